@@ -1,0 +1,40 @@
+#pragma once
+
+#include <functional>
+#include <unordered_map>
+
+// What an update rule sets for one command: enabled, and a check mark.
+class CCmdUI
+{
+public:
+    explicit CCmdUI(int id) : m_nID(id) {}
+    void Enable(bool enable = true) { m_bEnabled = enable; }
+    void SetCheck(bool check = true) { m_bChecked = check; m_bCheckSet = true; }
+
+    int m_nID;
+    bool m_bEnabled = true;
+    bool m_bChecked = false;
+    bool m_bCheckSet = false;
+};
+
+// An object on a command's route: the active pane, the document, the child
+// frame, the main frame or the application. Each declares which commands it
+// handles and which it has an update rule for.
+class CommandTarget
+{
+public:
+    virtual ~CommandTarget() = default;
+
+    bool HasHandler(int id) const { return m_handlers.count(id) != 0; }
+    bool HasUpdateRule(int id) const { return m_updateRules.count(id) != 0; }
+    void RunHandler(int id) const { m_handlers.at(id)(); }
+    void RunUpdateRule(int id, CCmdUI& ui) const { m_updateRules.at(id)(ui); }
+
+protected:
+    void OnCommand(int id, std::function<void()> handler) { m_handlers[id] = std::move(handler); }
+    void OnUpdateCommand(int id, std::function<void(CCmdUI&)> rule) { m_updateRules[id] = std::move(rule); }
+
+private:
+    std::unordered_map<int, std::function<void()>> m_handlers;
+    std::unordered_map<int, std::function<void(CCmdUI&)>> m_updateRules;
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "model/Recipe.h"
+#include "model/RcpList.h"
+
+#include <QString>
+
+class Archive;
+class QIODevice;
+
+// A book, or a chapter when it sits in another book's m_chapters.
+class RcpBook
+{
+public:
+    RcpBook() = default;
+    RcpBook(const RcpBook&) = delete;
+    RcpBook& operator=(const RcpBook&) = delete;
+    virtual ~RcpBook() = default;
+
+    void ClearContents();
+    void SortContents();
+    // Takes the source's name and appends deep copies of its chapters and recipes.
+    void CopyContentsFrom(const RcpBook& source);
+    void Serialize(Archive& ar);
+    void WriteText(QIODevice& file) const;
+
+    QString m_strName;
+    RcpList<RcpBook> m_chapters;
+    RcpList<Recipe> m_recipes;
+};
+
+using RcpBookNode = RcpNode<RcpBook>;
+using RcpBookList = RcpList<RcpBook>;
+
+template <> void RcpList<RcpBook>::SortByName();
