@@ -30,7 +30,7 @@ public:
     void RunHandler(int id) const { m_handlers.at(id)(); }
     void RunUpdateRule(int id, CCmdUI& ui) const { m_updateRules.at(id)(ui); }
 
-protected:
+    // Table entries; a target normally fills its own in its constructor.
     void OnCommand(int id, std::function<void()> handler) { m_handlers[id] = std::move(handler); }
     void OnUpdateCommand(int id, std::function<void(CCmdUI&)> rule) { m_updateRules[id] = std::move(rule); }
 

@@ -70,4 +70,25 @@ enum StringId : int {
     IDR_TARVELTYPE = 129,        // document strings; menu 129
     IDS_DEFAULT_FONT_FACE = 143, // "Times New Roman"
     IDS_CANNOT_WRITE_FILE = 156, // "Can not write to the file."
+    IDS_OLE_INIT_FAILED = 100,
+    IDS_NEW_RECIPE = 141,           // caption of the recipe sheet for Add recipe
+    IDS_MODIFY_RECIPE = 142,        // caption of the recipe sheet for Modify
+    IDS_ASK_DELETE_RECIPE = 153,
+    IDS_ASK_DELETE_ITEM = 154,
+    IDS_RICHEDIT_LOAD_FAILED = 155,
+    IDS_SEARCH_RESULTS = 157,       // base of the results windows' titles
+    IDS_NO_RECIPE_FOUND = 158,
+    IDS_PREVIEW_ONE_PAGE = 61505,
+    IDS_PREVIEW_TWO_PAGE = 61506,
+    IDS_PRINT_PAGE = 61507,
+    IDS_PREVIEW_PAGES = 61508,
+    IDS_PRINT_START_FAILED = 61702,
+};
+
+// Context menus, each a single popup.
+enum MenuId : int {
+    IDR_RECIPE_MENU = 108, // tree pane, on a recipe
+    IDR_ITEM_MENU = 110,   // tree pane, on a book or chapter, or an empty tree
+    IDR_VIEW_MENU = 111,   // recipe pane
+    IDR_EDIT_MENU = 112,   // recipe text fields
 };

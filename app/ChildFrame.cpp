@@ -1,0 +1,269 @@
+#include "app/ChildFrame.h"
+
+#include "app/TarvelApp.h"
+#include "app/TarvelDoc.h"
+#include "recipeview/RecipeView.h"
+#include "res/CommandIds.h"
+#include "tree/LeftView.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QSplitter>
+#include <QTimer>
+
+CChildFrame::CChildFrame(CTarvelDoc* pDoc, QWidget* parent)
+    : QMdiSubWindow(parent), m_pDocument(pDoc)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    m_pSplitter = new QSplitter(Qt::Horizontal, this);
+    m_pSplitter->setChildrenCollapsible(false);
+    m_pTree = new CLeftView(m_pSplitter);
+    m_pRecipe = new CRecipeView(m_pSplitter);
+    m_pSplitter->addWidget(m_pTree);
+    m_pSplitter->addWidget(m_pRecipe);
+    m_pSplitter->setStretchFactor(0, 1);
+    m_pSplitter->setStretchFactor(1, 2);
+    setWidget(m_pSplitter);
+    pDoc->AddView(m_pTree);
+    pDoc->AddView(m_pRecipe);
+    m_pActivePane = m_pTree;
+
+    m_focusConnection = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (!now || m_bDestroying)
+            return;
+        if (now == m_pTree || m_pTree->isAncestorOf(now))
+            m_pActivePane = m_pTree;
+        else if (now == m_pRecipe || m_pRecipe->isAncestorOf(now))
+            m_pActivePane = m_pRecipe;
+    });
+    BindCommands();
+    UpdateTitle();
+}
+
+CChildFrame::~CChildFrame()
+{
+    disconnect(m_focusConnection);
+    DetachPanes();
+}
+
+void CChildFrame::DetachPanes()
+{
+    if (!m_pDocument)
+        return;
+    m_pDocument->RemoveView(m_pTree);
+    m_pDocument->RemoveView(m_pRecipe);
+    m_pDocument = nullptr;
+}
+
+QList<int> CChildFrame::InitialColumnWidths(int cx)
+{
+    return {cx / 3, (2 * cx) / 3};
+}
+
+void CChildFrame::BindCommands()
+{
+    OnCommand(ID_ADD_BOOK, [this] { m_pTree->OnAddBook(); });
+    OnCommand(ID_ADD_CHAPTER, [this] { m_pTree->OnAddChapter(); });
+    OnCommand(ID_ADD_RECIPE, [this] { m_pTree->OnAddRecipe(); });
+    OnCommand(ID_MODIFY_ITEM, [this] { m_pTree->OnModifyItem(); });
+    OnCommand(ID_DELETE_ITEM, [this] { m_pTree->OnDeleteItem(); });
+    OnCommand(ID_MOVE_UP, [this] { m_pTree->OnMoveUp(); });
+    OnCommand(ID_MOVE_DOWN, [this] { m_pTree->OnMoveDown(); });
+    for (int id : {ID_ADD_CHAPTER, ID_ADD_RECIPE, ID_MODIFY_ITEM, ID_DELETE_ITEM, ID_MOVE_UP, ID_MOVE_DOWN,
+                   ID_SAVE_AS_TEXT})
+        OnUpdateCommand(id, [this](CCmdUI& ui) { ui.Enable(m_pTree->HasSelection()); });
+
+    // Commands carried over to the panes only once the panes can do them.
+    if (m_pTree->HasHandler(ID_SAVE_AS_TEXT))
+        OnCommand(ID_SAVE_AS_TEXT, [this] { PostToTree(ID_SAVE_AS_TEXT); });
+    if (m_pRecipe->HasHandler(ID_COPY_RECIPE_TEXT)) {
+        OnCommand(ID_COPY_RECIPE_TEXT, [this] { RunRecipePaneCommand(ID_COPY_RECIPE_TEXT); });
+        for (int id : {ID_COPY_ITEM, ID_CUT_ITEM}) {
+            OnCommand(id, [this, id] {
+                RunRecipePaneCommand(ID_COPY_RECIPE_TEXT);
+                PostToTree(id);
+            });
+        }
+    }
+    for (int id : {ID_PAGE_SETUP, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW})
+        if (m_pRecipe->HasHandler(id))
+            OnCommand(id, [this, id] { RunRecipePaneCommand(id); });
+
+    OnCommand(ID_NEXT_PANE, [this] { SwitchPane(); });
+    OnCommand(ID_PREV_PANE, [this] { SwitchPane(); });
+    OnCommand(ID_WINDOW_SPLIT, [this] { StartSplitTracking(); });
+}
+
+void CChildFrame::PostToTree(int id)
+{
+    // Runs after the current command has finished, like a posted message.
+    QPointer<CLeftView> tree = m_pTree;
+    QTimer::singleShot(0, tree, [tree, id] {
+        if (tree && tree->HasHandler(id))
+            tree->RunHandler(id);
+    });
+}
+
+void CChildFrame::RunRecipePaneCommand(int id)
+{
+    if (m_pRecipe->HasHandler(id))
+        m_pRecipe->RunHandler(id);
+}
+
+CommandTarget* CChildFrame::GetActivePane() const
+{
+    if (m_pActivePane == m_pRecipe)
+        return m_pRecipe;
+    return m_pTree;
+}
+
+QWidget* CChildFrame::GetActivePaneWidget() const
+{
+    return m_pActivePane == m_pRecipe ? static_cast<QWidget*>(m_pRecipe) : static_cast<QWidget*>(m_pTree);
+}
+
+void CChildFrame::SetActivePane(QWidget* pane)
+{
+    if (pane == m_pTree || pane == m_pRecipe) {
+        m_pActivePane = pane;
+        pane->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void CChildFrame::SwitchPane()
+{
+    SetActivePane(GetActivePaneWidget() == m_pTree ? static_cast<QWidget*>(m_pRecipe)
+                                                   : static_cast<QWidget*>(m_pTree));
+}
+
+void CChildFrame::InitialUpdate()
+{
+    m_pTree->OnInitialUpdate();
+    m_pRecipe->OnInitialUpdate();
+}
+
+void CChildFrame::ActivateFrame()
+{
+    showMaximized();
+    if (mdiArea())
+        mdiArea()->setActiveSubWindow(this);
+    GetActivePaneWidget()->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void CChildFrame::UpdateTitle()
+{
+    if (!m_pDocument)
+        return;
+    QString title = m_pDocument->GetTitle();
+    // With several windows on one document each shows its number.
+    if (auto* app = CTarvelApp::Instance()) {
+        const auto frames = app->FramesOf(m_pDocument);
+        if (frames.size() > 1) {
+            const auto it = std::find(frames.begin(), frames.end(), this);
+            if (it != frames.end())
+                title += QStringLiteral(":%1").arg(int(it - frames.begin()) + 1);
+        }
+    }
+    setWindowTitle(title);
+}
+
+void CChildFrame::DestroyWithoutAsking()
+{
+    m_bDestroying = true;
+    disconnect(m_focusConnection);
+    DetachPanes();
+    hide();
+}
+
+void CChildFrame::closeEvent(QCloseEvent* event)
+{
+    if (m_bDestroying || !m_pDocument) {
+        event->accept();
+        return;
+    }
+    CTarvelApp* app = CTarvelApp::Instance();
+    if (app && app->FramesOf(m_pDocument).size() <= 1) {
+        // The last window of a document: closing it closes the document,
+        // which may ask to save; the document then removes this frame.
+        event->ignore();
+        CTarvelDoc* doc = m_pDocument;
+        QTimer::singleShot(0, app, [app, doc] {
+            for (const auto& d : app->GetDocuments())
+                if (d.get() == doc) {
+                    app->CloseDocument(doc);
+                    return;
+                }
+        });
+        return;
+    }
+    m_bDestroying = true;
+    DetachPanes();
+    event->accept();
+    if (app) {
+        QTimer::singleShot(0, app, [app] {
+            for (const auto& d : app->GetDocuments())
+                for (CChildFrame* f : app->FramesOf(d.get()))
+                    f->UpdateTitle();
+            if (app->GetMainFrame())
+                app->GetMainFrame()->UpdateFrameTitle();
+        });
+    }
+}
+
+void CChildFrame::showEvent(QShowEvent* event)
+{
+    QMdiSubWindow::showEvent(event);
+    if (!m_bSized) {
+        m_bSized = true;
+        m_pSplitter->setSizes(InitialColumnWidths(m_pSplitter->width()));
+    }
+}
+
+void CChildFrame::StartSplitTracking()
+{
+    // The divider follows the arrow keys until Enter keeps or Escape undoes it.
+    m_bTrackingSplit = true;
+    m_splitBefore = m_pSplitter->sizes();
+    setFocus(Qt::OtherFocusReason);
+    qApp->installEventFilter(this);
+}
+
+bool CChildFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!m_bTrackingSplit)
+        return QMdiSubWindow::eventFilter(watched, event);
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        QList<int> sizes = m_pSplitter->sizes();
+        const int step = 8;
+        switch (key->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Right: {
+            const int delta = key->key() == Qt::Key_Left ? -step : step;
+            if (sizes.size() == 2 && sizes[0] + delta > 0 && sizes[1] - delta > 0) {
+                sizes[0] += delta;
+                sizes[1] -= delta;
+                m_pSplitter->setSizes(sizes);
+            }
+            return true;
+        }
+        case Qt::Key_Escape:
+            m_pSplitter->setSizes(m_splitBefore);
+            [[fallthrough]];
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            m_bTrackingSplit = false;
+            qApp->removeEventFilter(this);
+            GetActivePaneWidget()->setFocus();
+            return true;
+        default:
+            return true;
+        }
+    }
+    if (event->type() == QEvent::MouseButtonPress) {
+        m_bTrackingSplit = false;
+        qApp->removeEventFilter(this);
+    }
+    return QMdiSubWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "app/CommandTarget.h"
+
+#include <QMdiSubWindow>
+#include <QPointer>
+
+class CLeftView;
+class CRecipeView;
+class CTarvelDoc;
+class QSplitter;
+
+// One window on a document: the tree pane on the left, the recipe pane on
+// the right. Carries the tree's editing commands and the recipe pane's copy
+// and print commands, so that they work whichever pane is active.
+class CChildFrame : public QMdiSubWindow, public CommandTarget
+{
+    Q_OBJECT
+public:
+    explicit CChildFrame(CTarvelDoc* pDoc, QWidget* parent = nullptr);
+    ~CChildFrame() override;
+
+    CTarvelDoc* GetDocument() const { return m_pDocument; }
+    CLeftView* GetTreePane() const { return m_pTree; }
+    CRecipeView* GetRecipePane() const { return m_pRecipe; }
+    // The pane the user last clicked into or moved to; the tree at first.
+    CommandTarget* GetActivePane() const;
+    QWidget* GetActivePaneWidget() const;
+    void SetActivePane(QWidget* pane);
+
+    // Both panes' initial update, after the frame is placed.
+    void InitialUpdate();
+    // Shows the frame maximized and active.
+    void ActivateFrame();
+    void UpdateTitle();
+    // Detaches the panes from the document and hides the frame, without
+    // asking anything: the document is going away and the caller deletes it.
+    void DestroyWithoutAsking();
+    bool IsBeingDestroyed() const { return m_bDestroying; }
+
+    // Column widths of a frame cx pixels wide: one third and two thirds.
+    static QList<int> InitialColumnWidths(int cx);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BindCommands();
+    void PostToTree(int id);
+    void RunRecipePaneCommand(int id);
+    void SwitchPane();
+    void StartSplitTracking();
+    void DetachPanes();
+
+    CTarvelDoc* m_pDocument;
+    QSplitter* m_pSplitter;
+    CLeftView* m_pTree;
+    CRecipeView* m_pRecipe;
+    QPointer<QWidget> m_pActivePane;
+    QMetaObject::Connection m_focusConnection;
+    bool m_bSized = false;
+    bool m_bDestroying = false;
+    bool m_bTrackingSplit = false;
+    QList<int> m_splitBefore;
+};

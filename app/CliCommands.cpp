@@ -1,0 +1,306 @@
+#include "app/CliCommands.h"
+
+#include "model/CollectionFile.h"
+#include "model/DocumentErrors.h"
+#include "model/FileException.h"
+#include "model/RcpBook.h"
+
+#include <QCommandLineParser>
+#include <QFile>
+#include <QSaveFile>
+
+#include <cerrno>
+#include <exception>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+
+const char* const kVersion = "1.3";
+
+// Options the window's toolkit takes itself, and those of them followed by a value.
+const QStringList kToolkitFlags = {
+    QStringLiteral("reverse"), QStringLiteral("nograb"), QStringLiteral("dograb"),
+    QStringLiteral("sync"), QStringLiteral("widgetcount"),
+};
+const QStringList kToolkitValueOptions = {
+    QStringLiteral("platform"), QStringLiteral("platformpluginpath"), QStringLiteral("platformtheme"),
+    QStringLiteral("plugin"), QStringLiteral("qwindowgeometry"), QStringLiteral("qwindowicon"),
+    QStringLiteral("qwindowtitle"), QStringLiteral("session"), QStringLiteral("style"),
+    QStringLiteral("stylesheet"), QStringLiteral("display"), QStringLiteral("geometry"),
+    QStringLiteral("title"), QStringLiteral("qmljsdebugger"),
+};
+
+// An output that is either a file, replaced only once completely written, or
+// an already open stream.
+class Output
+{
+public:
+    Output(const QString& path, QIODevice& stream) : m_strPath(path), m_stream(stream) {}
+
+    QIODevice& Open()
+    {
+        if (m_strPath.isEmpty())
+            return m_stream;
+        m_file.setFileName(m_strPath);
+        errno = 0;
+        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+            const int err = errno;
+            if (err != 0)
+                throw FileException::FromOpenErrno(err, m_strPath);
+            throw FileException(FileException::CauseFromDevice(m_file.error(), 0), m_strPath);
+        }
+        return m_file;
+    }
+
+    void Commit()
+    {
+        if (m_strPath.isEmpty())
+            return;
+        errno = 0;
+        if (!m_file.commit()) {
+            const int err = errno;
+            throw FileException(FileException::CauseFromDevice(m_file.error(), err), m_strPath);
+        }
+    }
+
+private:
+    QString m_strPath;
+    QIODevice& m_stream;
+    QSaveFile m_file;
+};
+
+void WriteAll(QIODevice& device, const QByteArray& bytes)
+{
+    errno = 0;
+    if (device.write(bytes) != bytes.size()) {
+        const int err = errno;
+        auto* file = qobject_cast<QFileDevice*>(&device);
+        throw FileException(FileException::CauseFromDevice(file ? file->error() : QFileDevice::WriteError, err),
+                            file ? file->fileName() : QString());
+    }
+}
+
+// The escape for a character that cannot stand in a JSON string as it is, or
+// nothing. A lone half of a surrogate pair has no UTF-8 form; its escape keeps it.
+QByteArray JsonEscape(const QString& text, qsizetype i)
+{
+    const char16_t u = text.at(i).unicode();
+    switch (u) {
+    case '"': return "\\\"";
+    case '\\': return "\\\\";
+    case '\b': return "\\b";
+    case '\f': return "\\f";
+    case '\n': return "\\n";
+    case '\r': return "\\r";
+    case '\t': return "\\t";
+    default: break;
+    }
+    const QChar ch = text.at(i);
+    const bool lone = (ch.isHighSurrogate() && (i + 1 >= text.size() || !text.at(i + 1).isLowSurrogate()))
+        || (ch.isLowSurrogate() && (i == 0 || !text.at(i - 1).isHighSurrogate()));
+    if (u < 0x20 || lone)
+        return "\\u" + QByteArray::number(u, 16).rightJustified(4, '0');
+    return QByteArray();
+}
+
+void AppendJsonString(QByteArray& json, const QString& text)
+{
+    json += '"';
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QByteArray escape = JsonEscape(text, i);
+        if (escape.isEmpty())
+            continue;
+        json += QStringView(text).mid(run, i - run).toUtf8();
+        json += escape;
+        run = i + 1;
+    }
+    json += QStringView(text).mid(run).toUtf8();
+    json += '"';
+}
+
+void AppendJsonBook(QByteArray& json, const RcpBook& book)
+{
+    json += "{\"name\":";
+    AppendJsonString(json, book.m_strName);
+    json += ",\"chapters\":[";
+    for (const RcpBookNode* chapter = book.m_chapters.m_pHead; chapter; chapter = chapter->m_pNext) {
+        if (chapter != book.m_chapters.m_pHead)
+            json += ',';
+        AppendJsonBook(json, *chapter);
+    }
+    json += "],\"recipes\":[";
+    for (const RecipeNode* recipe = book.m_recipes.m_pHead; recipe; recipe = recipe->m_pNext) {
+        if (recipe != book.m_recipes.m_pHead)
+            json += ',';
+        json += "{\"name\":";
+        AppendJsonString(json, recipe->m_strName);
+        json += ",\"ingredients\":";
+        AppendJsonString(json, recipe->m_strIngredients);
+        json += ",\"method\":";
+        AppendJsonString(json, recipe->m_strMethod);
+        json += ",\"notes\":";
+        AppendJsonString(json, recipe->m_strNotes);
+        json += ",\"rating\":" + QByteArray::number(recipe->m_nRating) + '}';
+    }
+    json += "]}";
+}
+
+QByteArray CollectionJson(const RcpBookList& books)
+{
+    QByteArray json = "{\"books\":[";
+    for (const RcpBookNode* book = books.m_pHead; book; book = book->m_pNext) {
+        if (book != books.m_pHead)
+            json += ',';
+        AppendJsonBook(json, *book);
+    }
+    json += "]}\n";
+    return json;
+}
+
+enum class Action { none, exportText, exportJson, resave };
+
+int UsageError(QIODevice& err, const QString& message, const QCommandLineParser& parser)
+{
+    err.write(("tarvel: " + message + '\n').toLocal8Bit());
+    err.write(parser.helpText().toLocal8Bit());
+    return 2;
+}
+
+} // namespace
+
+bool IsCliInvocation(const QStringList& args)
+{
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        const QString& arg = args.at(i);
+        if (arg == QLatin1String("--"))
+            return false;
+        if (arg.size() < 2 || !arg.startsWith(QLatin1Char('-')))
+            continue;
+        QString name = arg.mid(arg.startsWith(QLatin1String("--")) ? 2 : 1);
+        name = name.section(QLatin1Char('='), 0, 0);
+        if (kToolkitFlags.contains(name))
+            continue;
+        if (kToolkitValueOptions.contains(name)) {
+            if (!arg.contains(QLatin1Char('=')))
+                ++i;
+            continue;
+        }
+        return true;
+    }
+    return false;
+}
+
+int RunCli(const QStringList& args)
+{
+    // Unbuffered on the descriptors, so a failing write is seen as it happens.
+    QFile out;
+    QFile err;
+    out.open(STDOUT_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered);
+    err.open(STDERR_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered);
+    return RunCli(args, out, err);
+}
+
+int RunCli(const QStringList& args, QIODevice& out, QIODevice& err)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Tarvel recipe collections without the window."));
+    const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")},
+                                        QStringLiteral("Show this help."));
+    const QCommandLineOption versionOption({QStringLiteral("v"), QStringLiteral("version")},
+                                           QStringLiteral("Show the version."));
+    const QCommandLineOption textOption(QStringLiteral("export-text"),
+                                        QStringLiteral("Write the collection FILE as plain text (code page 1251)."),
+                                        QStringLiteral("FILE"));
+    const QCommandLineOption jsonOption(QStringLiteral("export-json"),
+                                        QStringLiteral("Write the collection FILE as UTF-8 JSON."),
+                                        QStringLiteral("FILE"));
+    const QCommandLineOption resaveOption(QStringLiteral("resave"),
+                                          QStringLiteral("Read the collection FILE and write it again to OUT."),
+                                          QStringLiteral("FILE"));
+    const QCommandLineOption outputOption(QStringLiteral("o"),
+                                          QStringLiteral("Write the export to OUT instead of standard output."),
+                                          QStringLiteral("OUT"));
+    parser.addOptions({helpOption, versionOption, textOption, jsonOption, resaveOption, outputOption});
+    parser.addPositionalArgument(QStringLiteral("OUT"), QStringLiteral("Where --resave writes."),
+                                 QStringLiteral("[OUT]"));
+
+    if (!parser.parse(args))
+        return UsageError(err, parser.errorText(), parser);
+    if (parser.isSet(helpOption)) {
+        out.write(parser.helpText().toLocal8Bit());
+        return 0;
+    }
+    if (parser.isSet(versionOption)) {
+        out.write(QByteArray("tarvel ") + kVersion + '\n');
+        return 0;
+    }
+
+    Action action = Action::none;
+    QString input;
+    int actions = 0;
+    for (const auto& [option, kind] : {std::pair{&textOption, Action::exportText},
+                                       std::pair{&jsonOption, Action::exportJson},
+                                       std::pair{&resaveOption, Action::resave}}) {
+        const QStringList values = parser.values(*option);
+        if (values.isEmpty())
+            continue;
+        actions += int(values.size());
+        action = kind;
+        input = values.last();
+    }
+    if (actions != 1)
+        return UsageError(err, QStringLiteral("give exactly one of --export-text, --export-json or --resave"),
+                          parser);
+
+    const QStringList positional = parser.positionalArguments();
+    QString output;
+    if (action == Action::resave) {
+        if (parser.isSet(outputOption) || positional.size() != 1)
+            return UsageError(err, QStringLiteral("--resave takes FILE and OUT"), parser);
+        output = positional.first();
+    } else {
+        if (!positional.isEmpty())
+            return UsageError(err, QStringLiteral("unexpected argument %1").arg(positional.first()), parser);
+        if (parser.values(outputOption).size() > 1)
+            return UsageError(err, QStringLiteral("-o given more than once"), parser);
+        output = parser.value(outputOption);
+    }
+
+    RcpBookList books;
+    try {
+        ReadCollectionFile(input, books);
+    } catch (...) {
+        err.write((DescribeOpenFailure(std::current_exception()) + '\n').toLocal8Bit());
+        return 1;
+    }
+
+    try {
+        switch (action) {
+        case Action::resave:
+            WriteCollectionFile(output, books);
+            break;
+        case Action::exportText: {
+            Output target(output, out);
+            QIODevice& device = target.Open();
+            for (const RcpBookNode* book = books.m_pHead; book; book = book->m_pNext)
+                book->WriteText(device);
+            target.Commit();
+            break;
+        }
+        case Action::exportJson: {
+            Output target(output, out);
+            WriteAll(target.Open(), CollectionJson(books));
+            target.Commit();
+            break;
+        }
+        case Action::none:
+            break;
+        }
+    } catch (...) {
+        err.write((DescribeSaveFailure(std::current_exception()) + '\n').toLocal8Bit());
+        return 1;
+    }
+    return 0;
+}

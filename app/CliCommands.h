@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QStringList>
+
+class QIODevice;
+
+// The command line that needs no window: exporting and re-saving collections.
+
+// True when the arguments (program name first) ask for the command line
+// rather than the window: --export-text, --export-json, --resave, --help,
+// --version, or any option that neither this nor the window knows.
+bool IsCliInvocation(const QStringList& args);
+
+// Runs the command line under a QCoreApplication and returns the exit code:
+// 0 done, 1 a file could not be read or written, 2 a usage error.
+int RunCli(const QStringList& args);
+// The same, writing to the given streams instead of stdout and stderr.
+int RunCli(const QStringList& args, QIODevice& out, QIODevice& err);

@@ -1,0 +1,430 @@
+#include "app/MainFrame.h"
+
+#include "app/ChildFrame.h"
+#include "app/FramePlacement.h"
+#include "app/AppSettings.h"
+#include "app/TarvelApp.h"
+#include "app/TarvelDoc.h"
+#include "res/CommandIds.h"
+#include "res/Icons.h"
+#include "res/MenuTables.h"
+#include "res/StringTable.h"
+
+#include <QAction>
+#include <algorithm>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+
+// Edit keys belong to the text panes themselves; the frame leaves them alone so
+// that they do nothing while the tree pane has the focus.
+static bool IsPaneEditKey(int id)
+{
+    return id == ID_EDIT_COPY || id == ID_EDIT_CUT || id == ID_EDIT_PASTE || id == ID_EDIT_UNDO;
+}
+
+CMainFrame::CMainFrame(CTarvelApp* app) : m_pApp(app)
+{
+    setWindowTitle(LoadString(IDR_MAINFRAME));
+    setWindowIcon(AppIcon());
+    setAcceptDrops(true);
+
+    m_pMdiArea = new QMdiArea(this);
+    m_pMdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_pMdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(m_pMdiArea);
+    connect(m_pMdiArea, &QMdiArea::subWindowActivated, this, [this] { OnSubWindowActivated(); });
+
+    OnCommand(ID_WINDOW_NEW, [this] {
+        if (CChildFrame* frame = ActiveChildFrame())
+            m_pApp->CreateFrame(frame->GetDocument());
+    });
+    OnCommand(ID_WINDOW_CASCADE, [this] { m_pMdiArea->cascadeSubWindows(); });
+    OnCommand(ID_WINDOW_TILE_HORZ, [this] { m_pMdiArea->tileSubWindows(); });
+    OnCommand(ID_WINDOW_ARRANGE, [this] { ArrangeIcons(); });
+    for (int id : {ID_WINDOW_NEW, ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE})
+        OnUpdateCommand(id, [this](CCmdUI& ui) { ui.Enable(ActiveChildFrame() != nullptr); });
+    OnCommand(ID_VIEW_TOOLBAR, [this] { m_pToolBar->setVisible(!m_pToolBar->isVisible()); });
+    OnUpdateCommand(ID_VIEW_TOOLBAR, [this](CCmdUI& ui) { ui.SetCheck(m_pToolBar->isVisible()); });
+    OnCommand(ID_VIEW_STATUS_BAR, [this] { statusBar()->setVisible(!statusBar()->isVisible()); });
+    OnUpdateCommand(ID_VIEW_STATUS_BAR, [this](CCmdUI& ui) { ui.SetCheck(statusBar()->isVisible()); });
+
+    CreateActions();
+    for (const MenuItem& popup : MainMenu128())
+        m_menus128.push_back(BuildMenu(popup));
+    for (const MenuItem& popup : MainMenu129())
+        m_menus129.push_back(BuildMenu(popup));
+    CreateToolBar();
+    CreateStatusBar();
+    ShowMenuFor(false);
+    ApplyStoredPlacement();
+
+    // Command states follow the selection, the focus and the documents; like
+    // an idle-time refresh, a short timer keeps the toolbar current.
+    auto* idle = new QTimer(this);
+    idle->setInterval(150);
+    connect(idle, &QTimer::timeout, this, [this] { UpdateCommandUI(); });
+    idle->start();
+    UpdateCommandUI();
+}
+
+CMainFrame::~CMainFrame() = default;
+
+void CMainFrame::CreateActions()
+{
+    std::vector<int> ids;
+    for (const auto& popup : MainMenu128())
+        for (const MenuItem& item : popup.items)
+            ids.push_back(item.id);
+    for (const auto& popup : MainMenu129())
+        for (const MenuItem& item : popup.items)
+            ids.push_back(item.id);
+    for (int id : Toolbar128())
+        ids.push_back(id);
+    for (int id : ids)
+        if (id != 0)
+            Action(id);
+
+    std::map<int, QList<QKeySequence>> keys;
+    for (const Accelerator& acc : Accelerators128())
+        if (!IsPaneEditKey(acc.id))
+            keys[acc.id].append(acc.keys);
+    for (const auto& [id, sequences] : keys)
+        Action(id)->setShortcuts(sequences);
+}
+
+QAction* CMainFrame::Action(int id)
+{
+    auto it = m_actions.find(id);
+    if (it != m_actions.end())
+        return it->second;
+    auto* action = new QAction(this);
+    action->setStatusTip(CommandPrompt(id));
+    const QString tip = CommandTooltip(id);
+    if (!tip.isEmpty())
+        action->setToolTip(tip);
+    action->setIcon(ToolbarIcon(id));
+    action->setIconVisibleInMenu(false);
+    action->setShortcutContext(Qt::WindowShortcut);
+    if (id == ID_VIEW_TOOLBAR || id == ID_VIEW_STATUS_BAR)
+        action->setCheckable(true);
+    connect(action, &QAction::triggered, this, [this, id] { ExecuteCommand(id); });
+    addAction(action);
+    m_actions[id] = action;
+    return action;
+}
+
+QMenu* CMainFrame::BuildMenu(const MenuItem& popup)
+{
+    auto* menu = new QMenu(QString::fromUtf8(popup.text), this);
+    QAction* recentPlaceholder = nullptr;
+    for (const MenuItem& item : popup.items) {
+        if (item.id == 0) {
+            menu->addSeparator();
+        } else if (item.id == ID_FILE_MRU_FILE1) {
+            // Stands in for the recent files while there are none.
+            recentPlaceholder = menu->addAction(QString::fromUtf8(item.text));
+            recentPlaceholder->setEnabled(false);
+            recentPlaceholder->setObjectName(QStringLiteral("recentPlaceholder"));
+        } else {
+            QAction* action = Action(item.id);
+            action->setText(QString::fromUtf8(item.text));
+            menu->addAction(action);
+        }
+    }
+    const bool isWindowMenu = std::any_of(popup.items.begin(), popup.items.end(),
+                                          [](const MenuItem& i) { return i.id == ID_WINDOW_NEW; });
+    connect(menu, &QMenu::aboutToShow, this, [this, menu, recentPlaceholder, isWindowMenu] {
+        if (recentPlaceholder)
+            FillRecentFiles(menu);
+        if (isWindowMenu)
+            FillWindowList(menu);
+        UpdateCommandUI();
+    });
+    return menu;
+}
+
+void CMainFrame::FillRecentFiles(QMenu* menu)
+{
+    QAction* placeholder = menu->findChild<QAction*>(QStringLiteral("recentPlaceholder"), Qt::FindDirectChildrenOnly);
+    if (!placeholder)
+        return;
+    for (int i = 0; i < 4; ++i)
+        menu->removeAction(Action(ID_FILE_MRU_FILE1 + i));
+    const RecentFileList& recent = m_pApp->GetRecentFiles();
+    placeholder->setVisible(recent.Files().isEmpty());
+    for (int i = 0; i < recent.Files().size() && i < 4; ++i) {
+        QAction* action = Action(ID_FILE_MRU_FILE1 + i);
+        action->setText(recent.MenuText(i));
+        menu->insertAction(placeholder, action);
+    }
+}
+
+void CMainFrame::FillWindowList(QMenu* menu)
+{
+    for (QAction* action : m_windowListActions) {
+        menu->removeAction(action);
+        action->deleteLater();
+    }
+    m_windowListActions.clear();
+    const auto frames = ChildFrames();
+    if (frames.empty())
+        return;
+    m_windowListActions.push_back(menu->addSeparator());
+    CChildFrame* active = ActiveChildFrame();
+    int number = 1;
+    for (CChildFrame* frame : frames) {
+        QString title = frame->windowTitle();
+        title.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        QAction* action = menu->addAction(QStringLiteral("&%1 %2").arg(number++).arg(title));
+        action->setCheckable(true);
+        action->setChecked(frame == active);
+        connect(action, &QAction::triggered, frame, [frame] { frame->ActivateFrame(); });
+        m_windowListActions.push_back(action);
+    }
+}
+
+void CMainFrame::CreateToolBar()
+{
+    m_pToolBar = new QToolBar(QStringLiteral("Toolbar"), this);
+    m_pToolBar->setObjectName(QStringLiteral("mainToolBar"));
+    m_pToolBar->setMovable(false);
+    m_pToolBar->setFloatable(false);
+    m_pToolBar->setIconSize(QSize(16, 16));
+    m_pToolBar->toggleViewAction()->setVisible(false);
+    for (int id : Toolbar128()) {
+        if (id == 0)
+            m_pToolBar->addSeparator();
+        else
+            m_pToolBar->addAction(Action(id));
+    }
+    addToolBar(Qt::TopToolBarArea, m_pToolBar);
+    setContextMenuPolicy(Qt::NoContextMenu);
+}
+
+void CMainFrame::CreateStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    const QString ready = LoadString(IDS_IDLE_MESSAGE);
+    connect(bar, &QStatusBar::messageChanged, this, [bar, ready](const QString& message) {
+        if (message.isEmpty())
+            bar->showMessage(ready);
+    });
+    for (int id : {IDS_INDICATOR_CAPS, IDS_INDICATOR_NUM, IDS_INDICATOR_SCRL}) {
+        auto* label = new QLabel(LoadString(id), bar);
+        label->setFrameShape(QFrame::Panel);
+        label->setFrameShadow(QFrame::Sunken);
+        label->setAlignment(Qt::AlignCenter);
+        label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("SCRLW")));
+        // The lock keys' state cannot be read portably here; the panes show
+        // their names dimmed, as for a lock that is off.
+        label->setEnabled(false);
+        bar->addPermanentWidget(label);
+    }
+    bar->showMessage(ready);
+}
+
+void CMainFrame::ShowMenuFor(bool documentOpen)
+{
+    const int wanted = documentOpen ? 129 : 128;
+    if (m_nShownMenu == wanted)
+        return;
+    m_nShownMenu = wanted;
+    QMenuBar* bar = menuBar();
+    bar->clear();
+    for (QMenu* menu : documentOpen ? m_menus129 : m_menus128)
+        bar->addMenu(menu);
+}
+
+void CMainFrame::ShowAtStartup(bool maximized)
+{
+    if (StartupShowCommand(SW_SHOWNORMAL, false, maximized) == SW_SHOWMAXIMIZED)
+        showMaximized();
+    else
+        show();
+}
+
+CChildFrame* CMainFrame::CreateChildFrame(CTarvelDoc* pDoc)
+{
+    auto* frame = new CChildFrame(pDoc);
+    m_pMdiArea->addSubWindow(frame);
+    frame->InitialUpdate();
+    for (CChildFrame* other : ChildFrames())
+        if (other->GetDocument() == pDoc)
+            other->UpdateTitle();
+    frame->ActivateFrame();
+    return frame;
+}
+
+std::vector<CChildFrame*> CMainFrame::ChildFrames() const
+{
+    std::vector<CChildFrame*> frames;
+    for (QMdiSubWindow* window : m_pMdiArea->subWindowList(QMdiArea::CreationOrder))
+        if (auto* frame = qobject_cast<CChildFrame*>(window); frame && !frame->IsBeingDestroyed())
+            frames.push_back(frame);
+    return frames;
+}
+
+CChildFrame* CMainFrame::ActiveChildFrame() const
+{
+    auto* frame = qobject_cast<CChildFrame*>(m_pMdiArea->activeSubWindow());
+    if (!frame)
+        frame = qobject_cast<CChildFrame*>(m_pMdiArea->currentSubWindow());
+    return frame && !frame->IsBeingDestroyed() ? frame : nullptr;
+}
+
+CommandRouter::Route CMainFrame::CommandRoute() const
+{
+    CommandRouter::Route route;
+    if (CChildFrame* frame = ActiveChildFrame()) {
+        route.push_back(frame->GetActivePane());
+        route.push_back(frame->GetDocument());
+        route.push_back(frame);
+    }
+    route.push_back(this);
+    route.push_back(m_pApp);
+    return route;
+}
+
+CCmdUI CMainFrame::CommandState(int id) const
+{
+    return CommandRouter::QueryState(id, CommandRoute());
+}
+
+bool CMainFrame::ExecuteCommand(int id)
+{
+    const bool ran = CommandRouter::Execute(id, CommandRoute());
+    if (!m_bClosingForGood)
+        UpdateCommandUI();
+    return ran;
+}
+
+void CMainFrame::UpdateCommandUI()
+{
+    const CommandRouter::Route route = CommandRoute();
+    for (const auto& [id, action] : m_actions) {
+        const CCmdUI ui = CommandRouter::QueryState(id, route);
+        action->setEnabled(ui.m_bEnabled);
+        if (action->isCheckable())
+            action->setChecked(ui.m_bChecked);
+    }
+}
+
+void CMainFrame::OnSubWindowActivated()
+{
+    ShowMenuFor(ActiveChildFrame() != nullptr);
+    UpdateFrameTitle();
+    UpdateCommandUI();
+}
+
+void CMainFrame::UpdateFrameTitle()
+{
+    QString title = LoadString(IDR_MAINFRAME);
+    if (CChildFrame* frame = ActiveChildFrame())
+        title += QStringLiteral(" - ") + frame->windowTitle();
+    setWindowTitle(title);
+    if (!ActiveChildFrame() && ChildFrames().empty())
+        ShowMenuFor(false);
+}
+
+void CMainFrame::ArrangeIcons()
+{
+    // Minimized frames line up along the bottom of the area, left to right.
+    int x = 0;
+    const int bottom = m_pMdiArea->viewport()->height();
+    for (CChildFrame* frame : ChildFrames()) {
+        if (!frame->isMinimized())
+            continue;
+        const QSize size = frame->size();
+        frame->move(x, bottom - size.height());
+        x += size.width();
+    }
+}
+
+void CMainFrame::ApplyStoredPlacement()
+{
+    const RECT stored = GetAppSettings().m_rectFrame;
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect g = screen->geometry();
+    const RECT screenRect{0, 0, g.width(), g.height()};
+    if (UseStoredFrameRect(stored, screenRect)) {
+        move(stored.left, stored.top);
+        resize(stored.right - stored.left, stored.bottom - stored.top);
+    }
+}
+
+void CMainFrame::RememberPlacement()
+{
+    if (!isVisible())
+        return;
+    AppSettings& settings = GetAppSettings();
+    const Qt::WindowStates state = windowState();
+    settings.m_bMaximized = (state & Qt::WindowMaximized) && !(state & Qt::WindowMinimized);
+    if (!(state & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))) {
+        const QRect r = frameGeometry();
+        settings.m_rectFrame = RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+    }
+}
+
+void CMainFrame::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        RememberPlacement();
+}
+
+void CMainFrame::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    RememberPlacement();
+}
+
+void CMainFrame::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    RememberPlacement();
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    event->acceptProposedAction();
+    activateWindow();
+    for (const QUrl& url : urls)
+        if (url.isLocalFile())
+            m_pApp->OpenDocumentFile(url.toLocalFile());
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    if (m_bClosingForGood) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    m_pApp->OnAppExit();
+}
+
+void CMainFrame::CloseWithoutAsking()
+{
+    m_bClosingForGood = true;
+    close();
+}

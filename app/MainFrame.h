@@ -1,0 +1,79 @@
+#pragma once
+
+#include "app/CommandRouter.h"
+#include "app/CommandTarget.h"
+
+#include <QMainWindow>
+#include <map>
+#include <vector>
+
+class CChildFrame;
+class CTarvelApp;
+class CTarvelDoc;
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMenu;
+class QToolBar;
+struct MenuItem;
+
+// The main window: menus, toolbar, status bar and the area holding the child
+// frames. Every command from a menu, the toolbar or a key comes through
+// ExecuteCommand and takes the route of CommandRoute().
+class CMainFrame : public QMainWindow, public CommandTarget
+{
+    Q_OBJECT
+public:
+    explicit CMainFrame(CTarvelApp* app);
+    ~CMainFrame() override;
+
+    void ShowAtStartup(bool maximized);
+
+    CChildFrame* CreateChildFrame(CTarvelDoc* pDoc);
+    std::vector<CChildFrame*> ChildFrames() const;
+    CChildFrame* ActiveChildFrame() const;
+    QMdiArea* MdiArea() const { return m_pMdiArea; }
+
+    // The active pane, its document, the child frame, this frame, the application.
+    CommandRouter::Route CommandRoute() const;
+    CCmdUI CommandState(int id) const;
+    bool ExecuteCommand(int id);
+    // The one action of a command, shared by menus and the toolbar.
+    QAction* Action(int id);
+    // Refreshes the enabled and checked state of every command's action.
+    void UpdateCommandUI();
+
+    void UpdateFrameTitle();
+    void CloseWithoutAsking();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void CreateActions();
+    void CreateToolBar();
+    void CreateStatusBar();
+    QMenu* BuildMenu(const MenuItem& popup);
+    void ShowMenuFor(bool documentOpen);
+    void FillRecentFiles(QMenu* menu);
+    void FillWindowList(QMenu* menu);
+    void OnSubWindowActivated();
+    void ApplyStoredPlacement();
+    void RememberPlacement();
+    void ArrangeIcons();
+
+    CTarvelApp* m_pApp;
+    QMdiArea* m_pMdiArea = nullptr;
+    QToolBar* m_pToolBar = nullptr;
+    std::map<int, QAction*> m_actions;
+    std::vector<QMenu*> m_menus128;
+    std::vector<QMenu*> m_menus129;
+    std::vector<QAction*> m_windowListActions;
+    int m_nShownMenu = 0;
+    bool m_bClosingForGood = false;
+};

@@ -1,0 +1,288 @@
+#include "app/TarvelApp.h"
+
+#include "app/AboutDlg.h"
+#include "app/AppSettings.h"
+#include "app/ChildFrame.h"
+#include "app/DocumentFiles.h"
+#include "app/MainFrame.h"
+#include "app/MessageBox.h"
+#include "app/SettingsStore.h"
+#include "app/TarvelDoc.h"
+#include "app/WaitCursor.h"
+#include "res/CommandIds.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QSettings>
+
+static CTarvelApp* s_pApp = nullptr;
+
+// Each filter shows its own name; the second parenthesis is the pattern.
+static const QString kFileFilters = QStringLiteral("Tarvel Files (*.tvl) (*.tvl);;All Files (*.*) (*)");
+
+CTarvelApp::CTarvelApp()
+{
+    s_pApp = this;
+    OnCommand(ID_FILE_NEW, [this] { OnFileNew(); });
+    OnCommand(ID_FILE_OPEN, [this] { OnFileOpen(); });
+    OnCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
+    OnCommand(ID_APP_EXIT, [this] { OnAppExit(); });
+    for (int i = 0; i < 4; ++i) {
+        const int id = ID_FILE_MRU_FILE1 + i;
+        OnCommand(id, [this, i] { OnOpenRecentFile(i); });
+        OnUpdateCommand(id, [this, i](CCmdUI& ui) { ui.Enable(i < m_recentFiles.Files().size()); });
+    }
+}
+
+CTarvelApp::~CTarvelApp()
+{
+    delete m_pMainFrame;
+    m_documents.clear();
+    s_pApp = nullptr;
+}
+
+CTarvelApp* CTarvelApp::Instance()
+{
+    return s_pApp;
+}
+
+std::unique_ptr<QSettings> CTarvelApp::OpenSettings()
+{
+    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+                                       QStringLiteral("Morvane Software"), QStringLiteral("Tarvel"));
+}
+
+bool CTarvelApp::InitInstance(const QStringList& files)
+{
+    {
+        auto settings = OpenSettings();
+        m_recentFiles.ReadList(*settings);
+        LoadSettings(*settings, GetAppSettings(), SettingsEnvironment::Current());
+        m_bSettingsLoaded = true;
+    }
+    m_pMainFrame = new CMainFrame(this);
+    m_pMainFrame->ShowAtStartup(GetAppSettings().m_bMaximized);
+    for (const QString& file : files) {
+        if (!OpenDocumentFile(file)) {
+            AfxMessageBox(QStringLiteral("ProcessShellCommand failed."));
+            return false;
+        }
+    }
+    return true;
+}
+
+void CTarvelApp::ExitInstance()
+{
+    if (!m_bSettingsLoaded)
+        return;
+    auto settings = OpenSettings();
+    SaveSettings(*settings, GetAppSettings());
+    m_recentFiles.WriteList(*settings);
+}
+
+CTarvelDoc* CTarvelApp::AddDocument(std::unique_ptr<CTarvelDoc> doc)
+{
+    CTarvelDoc* pDoc = doc.get();
+    BindDocumentCommands(pDoc);
+    m_documents.push_back(std::move(doc));
+    CChildFrame* frame = CreateFrame(pDoc);
+    if (!frame) {
+        DestroyDocument(pDoc);
+        return nullptr;
+    }
+    return pDoc;
+}
+
+void CTarvelApp::BindDocumentCommands(CTarvelDoc* pDoc)
+{
+    pDoc->OnCommand(ID_FILE_CLOSE, [this, pDoc] { CloseDocument(pDoc); });
+    pDoc->OnCommand(ID_FILE_SAVE, [this, pDoc] { DoFileSave(pDoc); });
+    pDoc->OnCommand(ID_FILE_SAVE_AS, [this, pDoc] { DoSaveAs(pDoc); });
+}
+
+CTarvelDoc* CTarvelApp::OnFileNew()
+{
+    auto doc = std::make_unique<CTarvelDoc>();
+    doc->OnNewDocument();
+    doc->SetTitle(QStringLiteral("Collection%1").arg(++m_nUntitledCount));
+    return AddDocument(std::move(doc));
+}
+
+void CTarvelApp::OnFileOpen()
+{
+    QFileDialog dialog(m_pMainFrame, QStringLiteral("Open"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setNameFilters(kFileFilters.split(QStringLiteral(";;")));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    OpenDocumentFile(dialog.selectedFiles().first());
+}
+
+CTarvelDoc* CTarvelApp::OpenDocumentFile(const QString& path)
+{
+    const QString full = QFileInfo(path).absoluteFilePath();
+    for (const auto& doc : m_documents) {
+        if (!doc->GetPathName().isEmpty() && QFileInfo(doc->GetPathName()).absoluteFilePath() == full) {
+            const auto frames = FramesOf(doc.get());
+            if (!frames.empty())
+                frames.front()->ActivateFrame();
+            return doc.get();
+        }
+    }
+
+    auto doc = std::make_unique<CTarvelDoc>();
+    QString error;
+    {
+        CWaitCursor wait;
+        error = DocumentFiles::Load(*doc, full);
+    }
+    if (!error.isEmpty()) {
+        AfxMessageBox(error);
+        return nullptr;
+    }
+    doc->SetPathName(full);
+    doc->SetTitle(DocumentFiles::DisplayName(full));
+    doc->SetModifiedFlag(false);
+    m_recentFiles.Add(full);
+    return AddDocument(std::move(doc));
+}
+
+void CTarvelApp::OnOpenRecentFile(int index)
+{
+    if (index < 0 || index >= m_recentFiles.Files().size())
+        return;
+    const QString path = m_recentFiles.Files().at(index);
+    if (!OpenDocumentFile(path))
+        m_recentFiles.Remove(m_recentFiles.Files().indexOf(path));
+}
+
+void CTarvelApp::OnAppAbout()
+{
+    CAboutDlg about(m_pMainFrame);
+    about.exec();
+}
+
+bool CTarvelApp::OnAppExit()
+{
+    while (!m_documents.empty()) {
+        if (!CloseDocument(m_documents.front().get()))
+            return false;
+    }
+    if (m_pMainFrame)
+        m_pMainFrame->CloseWithoutAsking();
+    return true;
+}
+
+bool CTarvelApp::DoFileSave(CTarvelDoc* pDoc)
+{
+    const QString path = pDoc->GetPathName();
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists() || !info.isWritable())
+        return DoSaveAs(pDoc);
+    return SaveTo(pDoc, path, false);
+}
+
+bool CTarvelApp::DoSaveAs(CTarvelDoc* pDoc)
+{
+    QFileDialog dialog(m_pMainFrame, QStringLiteral("Save As"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setNameFilters(kFileFilters.split(QStringLiteral(";;")));
+    dialog.setDefaultSuffix(QStringLiteral("tvl"));
+    dialog.selectFile(DocumentFiles::ProposedSaveName(*pDoc));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    return SaveTo(pDoc, dialog.selectedFiles().first(), true);
+}
+
+bool CTarvelApp::SaveTo(CTarvelDoc* pDoc, const QString& path, bool rebind)
+{
+    QString error;
+    {
+        CWaitCursor wait;
+        error = DocumentFiles::Save(*pDoc, path);
+    }
+    if (!error.isEmpty()) {
+        AfxMessageBox(error);
+        return false;
+    }
+    pDoc->SetModifiedFlag(false);
+    if (rebind) {
+        const QString full = QFileInfo(path).absoluteFilePath();
+        pDoc->SetPathName(full);
+        pDoc->SetTitle(DocumentFiles::DisplayName(full));
+        m_recentFiles.Add(full);
+        RetitleFrames(pDoc);
+    }
+    return true;
+}
+
+bool CTarvelApp::SaveModified(CTarvelDoc* pDoc)
+{
+    if (!pDoc->IsModified())
+        return true;
+    const QString name = pDoc->GetPathName().isEmpty() ? pDoc->GetTitle()
+                                                       : DocumentFiles::DisplayName(pDoc->GetPathName());
+    switch (AfxMessageBox(QStringLiteral("Save changes to %1?").arg(name), MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {
+    case IDYES: return DoFileSave(pDoc);
+    case IDNO: return true;
+    default: return false;
+    }
+}
+
+bool CTarvelApp::CloseDocument(CTarvelDoc* pDoc)
+{
+    if (!SaveModified(pDoc))
+        return false;
+    DestroyDocument(pDoc);
+    return true;
+}
+
+void CTarvelApp::DestroyDocument(CTarvelDoc* pDoc)
+{
+    auto it = std::find_if(m_documents.begin(), m_documents.end(),
+                           [pDoc](const std::unique_ptr<CTarvelDoc>& d) { return d.get() == pDoc; });
+    if (it == m_documents.end())
+        return;
+    // Frames go first: their panes hold pointers into the records.
+    for (CChildFrame* frame : FramesOf(pDoc)) {
+        frame->DestroyWithoutAsking();
+        delete frame;
+    }
+    std::unique_ptr<CTarvelDoc> doomed = std::move(*it);
+    m_documents.erase(it);
+    doomed.reset();
+    if (m_pMainFrame)
+        m_pMainFrame->UpdateFrameTitle();
+}
+
+CChildFrame* CTarvelApp::CreateFrame(CTarvelDoc* pDoc)
+{
+    if (!m_pMainFrame)
+        return nullptr;
+    return m_pMainFrame->CreateChildFrame(pDoc);
+}
+
+std::vector<CChildFrame*> CTarvelApp::FramesOf(const CTarvelDoc* pDoc) const
+{
+    std::vector<CChildFrame*> result;
+    if (!m_pMainFrame)
+        return result;
+    for (CChildFrame* frame : m_pMainFrame->ChildFrames())
+        if (frame->GetDocument() == pDoc)
+            result.push_back(frame);
+    return result;
+}
+
+void CTarvelApp::RetitleFrames(CTarvelDoc* pDoc)
+{
+    for (CChildFrame* frame : FramesOf(pDoc))
+        frame->UpdateTitle();
+    if (m_pMainFrame)
+        m_pMainFrame->UpdateFrameTitle();
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "app/CommandTarget.h"
+#include "app/RecentFileList.h"
+
+#include <QObject>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+class CChildFrame;
+class CMainFrame;
+class CTarvelDoc;
+class QSettings;
+
+// The application: owns the open documents, the recent-file list and the main
+// frame; handles New, Open, the recent files, About and Exit.
+class CTarvelApp : public QObject, public CommandTarget
+{
+    Q_OBJECT
+public:
+    CTarvelApp();
+    ~CTarvelApp() override;
+
+    // The running application (null before construction and after destruction).
+    static CTarvelApp* Instance();
+
+    // Reads the settings and recent files, creates and shows the main frame and
+    // opens the files named on the command line. False ends the program.
+    bool InitInstance(const QStringList& files);
+    // Writes the settings and the recent-file list.
+    void ExitInstance();
+
+    CMainFrame* GetMainFrame() const { return m_pMainFrame; }
+    const std::vector<std::unique_ptr<CTarvelDoc>>& GetDocuments() const { return m_documents; }
+    RecentFileList& GetRecentFiles() { return m_recentFiles; }
+
+    CTarvelDoc* OnFileNew();
+    void OnFileOpen();
+    // Opens a file as Open does; an already open path activates its window.
+    // Returns null (after telling the user why) when the file cannot be read.
+    CTarvelDoc* OpenDocumentFile(const QString& path);
+    void OnOpenRecentFile(int index);
+    void OnAppAbout();
+    // Closes every document (asking about unsaved changes), then the main
+    // window. False when the user cancelled.
+    bool OnAppExit();
+
+    bool DoFileSave(CTarvelDoc* pDoc);
+    bool DoSaveAs(CTarvelDoc* pDoc);
+    // Asks "Save changes to %1?" for a modified document; false on Cancel or
+    // when the save failed.
+    bool SaveModified(CTarvelDoc* pDoc);
+    // Closes the document and all its frames after SaveModified; false when
+    // the user kept it open.
+    bool CloseDocument(CTarvelDoc* pDoc);
+    // Destroys a document whose last frame has gone, without asking.
+    void DestroyDocument(CTarvelDoc* pDoc);
+
+    // A further frame on the document (New Window).
+    CChildFrame* CreateFrame(CTarvelDoc* pDoc);
+    std::vector<CChildFrame*> FramesOf(const CTarvelDoc* pDoc) const;
+
+private:
+    CTarvelDoc* AddDocument(std::unique_ptr<CTarvelDoc> doc);
+    bool SaveTo(CTarvelDoc* pDoc, const QString& path, bool rebind);
+    void RetitleFrames(CTarvelDoc* pDoc);
+    void BindDocumentCommands(CTarvelDoc* pDoc);
+    static std::unique_ptr<QSettings> OpenSettings();
+
+    CMainFrame* m_pMainFrame = nullptr;
+    std::vector<std::unique_ptr<CTarvelDoc>> m_documents;
+    RecentFileList m_recentFiles;
+    int m_nUntitledCount = 0;
+    bool m_bSettingsLoaded = false;
+};

@@ -1,0 +1,41 @@
+#include "app/CliCommands.h"
+#include "app/TarvelApp.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+int main(int argc, char* argv[])
+{
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    if (IsCliInvocation(args)) {
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("tarvel"));
+        QCoreApplication::setApplicationVersion(QStringLiteral("1.3"));
+        return RunCli(QCoreApplication::arguments());
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Morvane Software"));
+    QApplication::setApplicationName(QStringLiteral("Tarvel"));
+    QApplication::setApplicationVersion(QStringLiteral("1.3"));
+    QApplication::setDesktopFileName(QStringLiteral("tarvel"));
+
+    // Standard buttons (OK, Cancel, Yes, No) in the user's language.
+    QTranslator qtTranslator;
+    if (qtTranslator.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&qtTranslator);
+
+    CTarvelApp tarvel;
+    QStringList files = QCoreApplication::arguments();
+    files.removeFirst();
+    const bool started = tarvel.InitInstance(files);
+    const int result = started ? app.exec() : 1;
+    tarvel.ExitInstance();
+    return result;
+}

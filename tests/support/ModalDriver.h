@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+// Answers the next modal dialog or message box from inside the test: polls
+// for QApplication::activeModalWidget() and hands it to the callback.
+void WhenModal(std::function<void(QWidget*)> answer, int timeoutMs = 5000);
+
+// Presses the message box button with this standard-button role text, and
+// records the box's text.
+void AnswerMessageBox(int standardButton, QString* textOut = nullptr);
