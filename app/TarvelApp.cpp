@@ -13,6 +13,8 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QSettings>
 
 static CTarvelApp* s_pApp = nullptr;
@@ -26,6 +28,7 @@ CTarvelApp::CTarvelApp()
     OnCommand(ID_FILE_NEW, [this] { OnFileNew(); });
     OnCommand(ID_FILE_OPEN, [this] { OnFileOpen(); });
     OnCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
+    OnCommand(ID_FILE_PRINT_SETUP, [this] { OnFilePrintSetup(); });
     OnCommand(ID_APP_EXIT, [this] { OnAppExit(); });
     for (int i = 0; i < 4; ++i) {
         const int id = ID_FILE_MRU_FILE1 + i;
@@ -163,6 +166,22 @@ void CTarvelApp::OnAppAbout()
 {
     CAboutDlg about(m_pMainFrame);
     about.exec();
+}
+
+QPrinter& CTarvelApp::GetPrinter()
+{
+    if (!m_pPrinter)
+        m_pPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *m_pPrinter;
+}
+
+void CTarvelApp::OnFilePrintSetup()
+{
+    QPrintDialog dialog(&GetPrinter(), m_pMainFrame);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.exec();
 }
 
 bool CTarvelApp::OnAppExit()

@@ -11,6 +11,7 @@
 class CChildFrame;
 class CMainFrame;
 class CTarvelDoc;
+class QPrinter;
 class QSettings;
 
 // The application: owns the open documents, the recent-file list and the main
@@ -42,6 +43,9 @@ public:
     CTarvelDoc* OpenDocumentFile(const QString& path);
     void OnOpenRecentFile(int index);
     void OnAppAbout();
+    // Chooses the printer and its options for later printing.
+    void OnFilePrintSetup();
+    QPrinter& GetPrinter();
     // Closes every document (asking about unsaved changes), then the main
     // window. False when the user cancelled.
     bool OnAppExit();
@@ -69,6 +73,7 @@ private:
     static std::unique_ptr<QSettings> OpenSettings();
 
     CMainFrame* m_pMainFrame = nullptr;
+    std::unique_ptr<QPrinter> m_pPrinter;
     std::vector<std::unique_ptr<CTarvelDoc>> m_documents;
     RecentFileList m_recentFiles;
     int m_nUntitledCount = 0;

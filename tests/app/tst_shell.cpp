@@ -1,0 +1,383 @@
+#include "app/ChildFrame.h"
+#include "app/CommandRouter.h"
+#include "app/DocumentFiles.h"
+#include "app/MainFrame.h"
+#include "app/TarvelApp.h"
+#include "app/TarvelDoc.h"
+#include "recipeview/RecipeView.h"
+#include "res/CommandIds.h"
+#include "tree/LeftView.h"
+#include "ModalDriver.h"
+
+#include <QFileDialog>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QSettings>
+#include <QSplitter>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The application with its main window, documents and frames, driven as a user
+// would through commands, with the file dialogs and message boxes answered here.
+class TestShell : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void newDocumentsAreNumbered();
+    void openFailures_data();
+    void openFailures();
+    void openForeignOrEmptyFileGivesEmptyCollection_data();
+    void openForeignOrEmptyFileGivesEmptyCollection();
+    void openingTheSamePathTwiceActivatesIt();
+    void saveUntitledGoesThroughSaveAs();
+    void failedSaveKeepsOldFileAndModifiedFlag();
+    void closeAnswers_data();
+    void closeAnswers();
+    void newWindowSharesTheDocument();
+    void commandsReachTheRightTarget_data();
+    void commandsReachTheRightTarget();
+    void noDocumentEnablesOnlyApplicationCommands();
+    void proposedSaveName_data();
+    void proposedSaveName();
+
+private:
+    QString WriteFile(const QString& name, const QByteArray& bytes);
+    // Accepts the next file dialog with this path.
+    void ChooseFile(const QString& path);
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<CTarvelApp> m_app;
+};
+
+void TestShell::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.filePath(QStringLiteral("config")));
+}
+
+void TestShell::init()
+{
+    m_app = std::make_unique<CTarvelApp>();
+    QVERIFY(m_app->InitInstance({}));
+}
+
+void TestShell::cleanup()
+{
+    for (const auto& doc : m_app->GetDocuments())
+        doc->SetModifiedFlag(false);
+    m_app->OnAppExit();
+    m_app.reset();
+}
+
+QString TestShell::WriteFile(const QString& name, const QByteArray& bytes)
+{
+    const QString path = m_dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QString();
+    file.write(bytes);
+    return path;
+}
+
+void TestShell::ChooseFile(const QString& path)
+{
+    WhenModal([path](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        QVERIFY(dialog);
+        dialog->selectFile(path);
+        dialog->accept();
+    });
+}
+
+void TestShell::newDocumentsAreNumbered()
+{
+    CMainFrame* main = m_app->GetMainFrame();
+    QCOMPARE(main->menuBar()->actions().size(), 3);  // menu 128: File, View, Help
+    QVERIFY(main->ExecuteCommand(ID_FILE_NEW));
+    QVERIFY(main->ExecuteCommand(ID_FILE_NEW));
+    QCOMPARE(m_app->GetDocuments().size(), size_t(2));
+    QCOMPARE(m_app->GetDocuments()[0]->GetTitle(), QStringLiteral("Collection1"));
+    QCOMPARE(m_app->GetDocuments()[1]->GetTitle(), QStringLiteral("Collection2"));
+    QCOMPARE(main->menuBar()->actions().size(), 6);  // menu 129
+    QVERIFY(main->ActiveChildFrame()->isMaximized());
+    QCOMPARE(main->windowTitle(), QStringLiteral("Morvane Tarvel - Collection2"));
+
+    QVERIFY(main->ExecuteCommand(ID_FILE_CLOSE));
+    QVERIFY(main->ExecuteCommand(ID_FILE_CLOSE));
+    QVERIFY(m_app->GetDocuments().empty());
+    QCOMPARE(main->menuBar()->actions().size(), 3);
+}
+
+void TestShell::openFailures_data()
+{
+    QTest::addColumn<QByteArray>("bytes");  // empty: the file does not exist
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("missing file") << QByteArray() << QStringLiteral("%1 was not found.");
+    QTest::newRow("four bytes") << QByteArray("TVL\0", 4) << QStringLiteral("Unexpected file format.");
+    QTest::newRow("recipe cut short")
+        << QByteArray::fromHex("54564c0001010000000141000000000100000001420000") << QStringLiteral("Unexpected file format.");
+}
+
+void TestShell::openFailures()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    const QString path = bytes.isEmpty() ? m_dir.filePath(QStringLiteral("absent.tvl"))
+                                         : WriteFile(QStringLiteral("bad.tvl"), bytes);
+    QString shown;
+    AnswerMessageBox(QMessageBox::Ok, &shown);
+    QVERIFY(!m_app->OpenDocumentFile(path));
+    QCOMPARE(shown, message.arg(QFileInfo(path).absoluteFilePath()));
+    QVERIFY(m_app->GetDocuments().empty());
+    QVERIFY(m_app->GetMainFrame()->ChildFrames().empty());
+}
+
+void TestShell::openForeignOrEmptyFileGivesEmptyCollection_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("zero length") << QByteArray("");
+    QTest::newRow("foreign magic") << QByteArray("PK\3\4xxxxxxxx");
+}
+
+void TestShell::openForeignOrEmptyFileGivesEmptyCollection()
+{
+    QFETCH(QByteArray, bytes);
+    const QString path = WriteFile(QStringLiteral("odd.tvl"), bytes);
+    CTarvelDoc* doc = m_app->OpenDocumentFile(path);
+    QVERIFY(doc);
+    QCOMPARE(doc->m_books.m_nCount, 0);
+    QVERIFY(!doc->IsModified());
+    QCOMPARE(doc->GetTitle(), QStringLiteral("odd.tvl"));
+}
+
+void TestShell::openingTheSamePathTwiceActivatesIt()
+{
+    const QString path = WriteFile(QStringLiteral("one.tvl"), QByteArray::fromHex("54564c000100000000"));
+    CTarvelDoc* first = m_app->OpenDocumentFile(path);
+    m_app->OnFileNew();
+    QCOMPARE(m_app->OpenDocumentFile(path), first);
+    QCOMPARE(m_app->GetDocuments().size(), size_t(2));
+    QCOMPARE(m_app->GetMainFrame()->ActiveChildFrame()->GetDocument(), first);
+    QCOMPARE(m_app->GetRecentFiles().Files().value(0), QFileInfo(path).absoluteFilePath());
+}
+
+void TestShell::saveUntitledGoesThroughSaveAs()
+{
+    CTarvelDoc* doc = m_app->OnFileNew();
+    RcpBookNode* book = doc->m_books.InsertNew(nullptr, false);
+    book->m_strName = QStringLiteral("Супы");
+    doc->SetModifiedFlag();
+
+    QString proposed;
+    const QString target = m_dir.filePath(QStringLiteral("saved.tvl"));
+    WhenModal([&proposed, target](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        QVERIFY(dialog);
+        proposed = QFileInfo(dialog->selectedFiles().value(0)).fileName();
+        dialog->selectFile(target);
+        dialog->accept();
+    });
+    QVERIFY(m_app->GetMainFrame()->ExecuteCommand(ID_FILE_SAVE));
+    QCOMPARE(proposed, QStringLiteral("Collection1.tvl"));
+    QVERIFY(!doc->IsModified());
+    QCOMPARE(doc->GetTitle(), QStringLiteral("saved.tvl"));
+    QCOMPARE(doc->GetPathName(), QFileInfo(target).absoluteFilePath());
+
+    CTarvelDoc reread;
+    QVERIFY(DocumentFiles::Load(reread, target).isEmpty());
+    QCOMPARE(reread.m_books.m_pHead->m_strName, QStringLiteral("Супы"));
+}
+
+void TestShell::failedSaveKeepsOldFileAndModifiedFlag()
+{
+    const QByteArray original = QByteArray::fromHex("54564c000100000000");
+    const QString path = WriteFile(QStringLiteral("keep.tvl"), original);
+    CTarvelDoc* doc = m_app->OpenDocumentFile(path);
+    QVERIFY(doc);
+    doc->m_books.InsertNew(nullptr, false)->m_strName = QStringLiteral("new");
+    doc->SetModifiedFlag();
+
+    // A folder the program may not write into: the replacement cannot be made.
+    QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+    const bool canStillWrite = QFileInfo(m_dir.path()).isWritable();  // true when run as root
+    QString shown;
+    if (!canStillWrite)
+        AnswerMessageBox(QMessageBox::Ok, &shown);
+    const bool saved = m_app->DoFileSave(doc);
+    QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (canStillWrite)
+        QSKIP("running with rights that ignore folder permissions");
+
+    QVERIFY(!saved);
+    QVERIFY(!shown.isEmpty());
+    QVERIFY(doc->IsModified());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), original);
+}
+
+void TestShell::closeAnswers_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<bool>("staysOpen");
+    QTest::addColumn<bool>("fileWritten");
+    QTest::newRow("cancel keeps it open and modified") << int(QMessageBox::Cancel) << true << false;
+    QTest::newRow("no discards") << int(QMessageBox::No) << false << false;
+    QTest::newRow("yes saves") << int(QMessageBox::Yes) << false << true;
+}
+
+void TestShell::closeAnswers()
+{
+    QFETCH(int, button);
+    QFETCH(bool, staysOpen);
+    QFETCH(bool, fileWritten);
+    const QString path = WriteFile(QStringLiteral("close.tvl"), QByteArray::fromHex("54564c000100000000"));
+    CTarvelDoc* doc = m_app->OpenDocumentFile(path);
+    doc->m_books.InsertNew(nullptr, false)->m_strName = QStringLiteral("B");
+    doc->SetModifiedFlag();
+
+    QString question;
+    AnswerMessageBox(button, &question);
+    QVERIFY(m_app->GetMainFrame()->ExecuteCommand(ID_FILE_CLOSE));
+    QCOMPARE(question, QStringLiteral("Save changes to close.tvl?"));
+    QCOMPARE(m_app->GetDocuments().size(), size_t(staysOpen ? 1 : 0));
+    if (staysOpen)
+        QVERIFY(doc->IsModified());
+    QCOMPARE(QFileInfo(path).size() > 9, fileWritten);
+}
+
+void TestShell::newWindowSharesTheDocument()
+{
+    CTarvelDoc* doc = m_app->OnFileNew();
+    CMainFrame* main = m_app->GetMainFrame();
+    QVERIFY(main->ExecuteCommand(ID_WINDOW_NEW));
+    const auto frames = m_app->FramesOf(doc);
+    QCOMPARE(frames.size(), size_t(2));
+    QCOMPARE(frames[0]->windowTitle(), QStringLiteral("Collection1:1"));
+    QCOMPARE(frames[1]->windowTitle(), QStringLiteral("Collection1:2"));
+    QCOMPARE(doc->GetViews().size(), size_t(4));
+
+    // Closing one of two windows keeps the document without asking.
+    doc->SetModifiedFlag();
+    frames[1]->close();
+    QTRY_COMPARE(m_app->FramesOf(doc).size(), size_t(1));
+    QCOMPARE(m_app->GetDocuments().size(), size_t(1));
+    QCOMPARE(doc->GetViews().size(), size_t(2));
+}
+
+// Who runs each command, by active pane: "tree", "recipe", "frame", "doc",
+// "main", "app", or "-" when nobody does and the command is disabled.
+void TestShell::commandsReachTheRightTarget_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("treeActive");
+    QTest::addColumn<QString>("recipeActive");
+
+    const auto row = [](const char* name, int id, const char* tree, const char* recipe) {
+        QTest::newRow(name) << id << QString::fromLatin1(tree) << QString::fromLatin1(recipe);
+    };
+    row("new", ID_FILE_NEW, "app", "app");
+    row("open", ID_FILE_OPEN, "app", "app");
+    row("about", ID_APP_ABOUT, "app", "app");
+    row("exit", ID_APP_EXIT, "app", "app");
+    row("close", ID_FILE_CLOSE, "doc", "doc");
+    row("save", ID_FILE_SAVE, "doc", "doc");
+    row("save as", ID_FILE_SAVE_AS, "doc", "doc");
+    row("add book", ID_ADD_BOOK, "tree", "frame");
+    row("add chapter", ID_ADD_CHAPTER, "tree", "frame");
+    row("add recipe", ID_ADD_RECIPE, "tree", "frame");
+    row("modify", ID_MODIFY_ITEM, "frame", "frame");
+    row("delete", ID_DELETE_ITEM, "frame", "frame");
+    row("move up", ID_MOVE_UP, "frame", "frame");
+    row("move down", ID_MOVE_DOWN, "frame", "frame");
+    row("sort", ID_SORT, "tree", "-");
+    row("new window", ID_WINDOW_NEW, "main", "main");
+    row("cascade", ID_WINDOW_CASCADE, "main", "main");
+    row("tile", ID_WINDOW_TILE_HORZ, "main", "main");
+    row("arrange icons", ID_WINDOW_ARRANGE, "main", "main");
+    row("toolbar", ID_VIEW_TOOLBAR, "main", "main");
+    row("status bar", ID_VIEW_STATUS_BAR, "main", "main");
+    row("next pane", ID_NEXT_PANE, "frame", "frame");
+    row("previous pane", ID_PREV_PANE, "frame", "frame");
+    row("split", ID_WINDOW_SPLIT, "frame", "frame");
+}
+
+void TestShell::commandsReachTheRightTarget()
+{
+    QFETCH(int, id);
+    QFETCH(QString, treeActive);
+    QFETCH(QString, recipeActive);
+
+    CTarvelDoc* doc = m_app->OnFileNew();
+    // A book and a selected recipe, so that selection-bound commands are enabled.
+    RcpBookNode* book = doc->m_books.InsertNew(nullptr, false);
+    book->m_strName = QStringLiteral("Книга");
+    book->m_recipes.InsertNew(nullptr, false)->m_strName = QStringLiteral("Рецепт");
+    CMainFrame* main = m_app->GetMainFrame();
+    CChildFrame* frame = main->ActiveChildFrame();
+    frame->GetTreePane()->OnRecordsChanged(nullptr);
+    QTreeWidgetItem* top = frame->GetTreePane()->topLevelItem(0);
+    QVERIFY(top && top->childCount() == 1);
+    frame->GetTreePane()->setCurrentItem(top->child(0));
+
+    const auto name = [&](const CommandTarget* t) -> QString {
+        if (!t) return QStringLiteral("-");
+        if (t == frame->GetTreePane()) return QStringLiteral("tree");
+        if (t == frame->GetRecipePane()) return QStringLiteral("recipe");
+        if (t == frame) return QStringLiteral("frame");
+        if (t == doc) return QStringLiteral("doc");
+        if (t == main) return QStringLiteral("main");
+        if (t == m_app.get()) return QStringLiteral("app");
+        return QStringLiteral("?");
+    };
+    for (const auto& [pane, expected] : {std::make_pair(static_cast<QWidget*>(frame->GetTreePane()), treeActive),
+                                         std::make_pair(static_cast<QWidget*>(frame->GetRecipePane()), recipeActive)}) {
+        frame->SetActivePane(pane);
+        const CommandRouter::Route route = main->CommandRoute();
+        const bool enabled = main->CommandState(id).m_bEnabled;
+        QCOMPARE(enabled ? name(CommandRouter::Handler(id, route)) : QStringLiteral("-"), expected);
+    }
+}
+
+void TestShell::noDocumentEnablesOnlyApplicationCommands()
+{
+    CMainFrame* main = m_app->GetMainFrame();
+    const QList<int> enabled{ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_PRINT_SETUP, ID_APP_ABOUT, ID_APP_EXIT, ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR};
+    const QList<int> disabled{ID_FILE_CLOSE, ID_FILE_SAVE, ID_ADD_BOOK, ID_ADD_RECIPE, ID_MODIFY_ITEM,
+                              ID_DELETE_ITEM, ID_SORT, ID_WINDOW_NEW, ID_WINDOW_CASCADE, ID_NEXT_PANE,
+                              ID_FILE_MRU_FILE1};
+    for (int id : enabled)
+        QVERIFY2(main->CommandState(id).m_bEnabled, qPrintable(QString::number(id)));
+    for (int id : disabled)
+        QVERIFY2(!main->CommandState(id).m_bEnabled, qPrintable(QString::number(id)));
+    // A disabled command does not run from any source.
+    QVERIFY(!main->ExecuteCommand(ID_ADD_BOOK));
+}
+
+void TestShell::proposedSaveName_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("proposed");
+    QTest::newRow("untitled") << "Collection1" << "Collection1.tvl";
+    QTest::newRow("cut at blank") << "My recipes" << "My.tvl";
+    QTest::newRow("cut at hash") << "a#b" << "a.tvl";
+    QTest::newRow("cut at semicolon") << "x;y" << "x.tvl";
+}
+
+void TestShell::proposedSaveName()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, proposed);
+    CTarvelDoc doc;
+    doc.SetTitle(title);
+    QCOMPARE(DocumentFiles::ProposedSaveName(doc), proposed);
+}
+
+QTEST_MAIN(TestShell)
+#include "tst_shell.moc"
