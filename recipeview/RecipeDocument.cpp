@@ -1,0 +1,38 @@
+#include "recipeview/RecipeDocument.h"
+
+#include "recipeview/TextPositionMap.h"
+
+#include <QTextCursor>
+#include <QTextDocument>
+
+void FillRecipeDocument(QTextDocument& doc, const RecipeRendering& rendering, const SectionFormats& formats)
+{
+    const TextPositionMap map(rendering.m_strText);
+
+    // Clearing also drops the previous recipe's formats, the first block's included.
+    doc.clear();
+    QTextCursor cursor(&doc);
+    cursor.beginEditBlock();
+    cursor.insertText(map.DocumentText(), QTextCharFormat());
+
+    for (int section = 0; section < RecipeRendering::SectionCount; ++section) {
+        if (!formats[section])
+            continue;
+        const RecipeRendering::Range& range = rendering.m_ranges[section];
+        const TextPositionMap::Span span = map.ToDocumentSpan(range.first, range.end);
+        if (span.isEmpty())
+            continue;
+        const QTextCharFormat format = ToTextCharFormat(*formats[section]);
+        cursor.setPosition(int(span.first));
+        cursor.setPosition(int(span.end), QTextCursor::KeepAnchor);
+        // The paragraph breaks in the span carry the format too, and an empty
+        // line takes its height from the break before it; the first line has
+        // no break before it and keeps its own.
+        cursor.mergeCharFormat(format);
+        if (span.first == 0) {
+            QTextCursor first(&doc);
+            first.mergeBlockCharFormat(format);
+        }
+    }
+    cursor.endEditBlock();
+}

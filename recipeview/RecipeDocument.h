@@ -1,0 +1,16 @@
+#pragma once
+
+#include "app/CharFormat.h"
+#include "recipeview/RecipeRendering.h"
+
+#include <array>
+
+class QTextDocument;
+
+using SectionFormats = std::array<const CHARFORMAT*, RecipeRendering::SectionCount>;
+
+// Replaces the document's contents with the rendering's text in the default
+// format, then lays each section's format over its range, name first. Only the
+// fields under a format's mask change, so a later section overrides an earlier
+// one where their ranges meet. A null format is skipped.
+void FillRecipeDocument(QTextDocument& doc, const RecipeRendering& rendering, const SectionFormats& formats);

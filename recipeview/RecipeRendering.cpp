@@ -1,0 +1,71 @@
+#include "recipeview/RecipeRendering.h"
+
+#include "model/Recipe.h"
+
+static const QString kSeparator = QStringLiteral("\r\n\r\n");
+
+QString RecipeRendering::UpperCaseName(const QString& name)
+{
+    QString upper = name;
+    const qsizetype n = upper.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = upper.at(i);
+        if (c.isHighSurrogate() && i + 1 < n && upper.at(i + 1).isLowSurrogate()) {
+            const char32_t cap = QChar::toUpper(QChar::surrogateToUcs4(c, upper.at(i + 1)));
+            // A capital outside the basic plane keeps the pair a pair.
+            if (QChar::requiresSurrogates(cap)) {
+                upper[i] = QChar(QChar::highSurrogate(cap));
+                upper[i + 1] = QChar(QChar::lowSurrogate(cap));
+            }
+            ++i;
+            continue;
+        }
+        // The micro sign is a unit ("5 µg"); its Greek capital would read as M.
+        if (c == QChar(0x00B5))
+            continue;
+        // QChar's simple mapping is one character to one (QString::toUpper
+        // would turn "ß" into "SS" and shift every later position).
+        upper[i] = c.toUpper();
+    }
+    return upper;
+}
+
+RecipeRendering RecipeRendering::Build(const Recipe& recipe)
+{
+    RecipeRendering r;
+    QString& text = r.m_strText;
+    text.reserve(recipe.m_strName.size() + recipe.m_strIngredients.size() + recipe.m_strMethod.size()
+                 + recipe.m_strNotes.size() + 3 * kSeparator.size());
+
+    text = UpperCaseName(recipe.m_strName);
+    if (!recipe.m_strName.isEmpty())
+        text += kSeparator;
+    const qsizetype e1 = text.size() - 1;
+
+    // An empty section starts and ends where the previous one ended, so its
+    // format covers nothing; a non-empty one starts right after that end.
+    text += recipe.m_strIngredients;
+    qsizetype s2 = e1;
+    if (!recipe.m_strIngredients.isEmpty()) {
+        text += kSeparator;
+        s2 = e1 + 1;
+    }
+    const qsizetype e2 = text.size() - 1;
+
+    text += recipe.m_strMethod;
+    qsizetype s3 = e2;
+    if (!recipe.m_strMethod.isEmpty()) {
+        text += kSeparator;
+        s3 = e2 + 1;
+    }
+    const qsizetype e3 = text.size() - 1;
+
+    text += recipe.m_strNotes;
+    const qsizetype s4 = recipe.m_strNotes.isEmpty() ? e3 : e3 + 1;
+    const qsizetype n = text.size();
+
+    // Each range stops one short of its separator's end, so the blank line
+    // after a section takes the section's height.
+    r.m_ranges = {Range{0, e1}, Range{s2, e2}, Range{s3, e3}, Range{s4, n}};
+    return r;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+
+class Recipe;
+
+// The text the recipe pane shows for one recipe and the four character ranges
+// its section formats go on. Positions count every character of the text, a
+// line break "\r\n" being two; a range is (first, end) as the pane selects it:
+// up to, not including, end; first -1 selects nothing; 0 to -1 is the whole text.
+class RecipeRendering
+{
+public:
+    enum Section { Name, Ingredients, Method, Notes, SectionCount };
+
+    struct Range {
+        qsizetype first = -1;
+        qsizetype end = -1;
+        bool operator==(const Range& o) const { return first == o.first && end == o.end; }
+    };
+
+    // Name in capitals, then ingredients, method and notes, each non-empty
+    // section but the notes followed by a blank line.
+    static RecipeRendering Build(const Recipe& recipe);
+    // Capitals character by character; the length never changes.
+    static QString UpperCaseName(const QString& name);
+
+    QString m_strText;
+    std::array<Range, SectionCount> m_ranges; // all select nothing until built
+};

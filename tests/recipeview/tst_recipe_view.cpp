@@ -1,0 +1,356 @@
+#include "app/AppSettings.h"
+#include "app/TarvelDoc.h"
+#include "model/Recipe.h"
+#include "recipeview/RecipeView.h"
+#include "CharacterFormat.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+constexpr quint32 kFullMask = CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT | CFM_PROTECTED | CFM_SIZE
+    | CFM_COLOR | CFM_FACE | CFM_OFFSET | CFM_CHARSET;
+
+CHARFORMAT Format(const QString& face, qint32 twips, quint32 effects, COLORREF color)
+{
+    CHARFORMAT cf;
+    cf.dwMask = kFullMask;
+    cf.dwEffects = effects;
+    cf.yHeight = twips;
+    cf.crTextColor = color;
+    cf.bCharSet = 204;
+    cf.szFaceName = face;
+    return cf;
+}
+
+// Stands in for the tree pane that reports a selection change.
+class SenderPane : public CView
+{
+public:
+    void OnUpdate(CView*) override {}
+};
+
+const COLORREF kStoredBack = 0xC0F0FF; // pale yellow
+const QColor kNameColor(200, 0, 0);
+const QColor kIngredientsColor(0, 0, 200);
+const QColor kMethodColor(0, 120, 0);
+const QColor kNoteColor(120, 120, 120);
+
+} // namespace
+
+char* toString(const RECT& r)
+{
+    return QTest::toString(QStringLiteral("(%1, %2, %3, %4)").arg(r.left).arg(r.top).arg(r.right).arg(r.bottom));
+}
+
+class TestRecipeView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void showsSectionsInTheirFormats();
+    void background_data();
+    void background();
+    void everyPaneOfTheDocumentFollows();
+    void renderingStartsAtTheTop();
+    void textCanBeCopiedButNotChanged();
+    void selectionShowsOnlyWithFocus();
+    void newPaneCopiesMarginsAndRendersOnce();
+    void drawsTheSections();
+
+private:
+    CRecipeView* AddPane();
+    void Show(const QString& name, const QString& ingredients, const QString& method, const QString& notes);
+
+    std::unique_ptr<CTarvelDoc> m_doc;
+    std::unique_ptr<RecipeNode> m_recipe;
+    std::unique_ptr<QWidget> m_window;
+    CRecipeView* m_pane = nullptr;
+    SenderPane m_tree;
+};
+
+void TestRecipeView::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+void TestRecipeView::init()
+{
+    AppSettings& s = GetAppSettings();
+    s = AppSettings();
+    s.m_fontName.cf = Format("DejaVu Serif", 360, CFE_BOLD, RefFromColor(kNameColor));
+    s.m_fontIngredients.cf = Format("DejaVu Sans", 220, 0, RefFromColor(kIngredientsColor));
+    s.m_fontMethod.cf = Format("DejaVu Sans Mono", 200, CFE_ITALIC, RefFromColor(kMethodColor));
+    s.m_fontNote.cf = Format("DejaVu Serif", 180, CFE_UNDERLINE, RefFromColor(kNoteColor));
+    s.m_crBackground = kStoredBack;
+    s.m_bDefaultBackground = true;
+
+    m_doc = std::make_unique<CTarvelDoc>();
+    m_doc->AddView(&m_tree);
+    m_recipe = std::make_unique<RecipeNode>();
+    m_window = std::make_unique<QWidget>();
+    new QVBoxLayout(m_window.get());
+    m_window->resize(420, 320);
+    m_pane = AddPane();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_pane->OnInitialUpdate();
+}
+
+void TestRecipeView::cleanup()
+{
+    m_window.reset();
+    m_doc.reset();
+    m_recipe.reset();
+}
+
+CRecipeView* TestRecipeView::AddPane()
+{
+    auto* pane = new CRecipeView(m_window.get());
+    m_window->layout()->addWidget(pane);
+    m_doc->AddView(pane);
+    return pane;
+}
+
+// What a selection in the tree does: the current recipe, then every pane.
+void TestRecipeView::Show(const QString& name, const QString& ingredients, const QString& method,
+                          const QString& notes)
+{
+    m_recipe->m_strName = name;
+    m_recipe->m_strIngredients = ingredients;
+    m_recipe->m_strMethod = method;
+    m_recipe->m_strNotes = notes;
+    m_doc->m_pCurRecipe = m_recipe.get();
+    m_doc->UpdateAllViews(&m_tree);
+}
+
+void TestRecipeView::showsSectionsInTheirFormats()
+{
+    Show("суп", "a", "b", "c");
+
+    QCOMPARE(m_pane->toPlainText(), QStringLiteral("СУП\n\na\n\nb\n\nc"));
+    QCOMPARE(m_recipe->m_strName, QStringLiteral("суп"));
+    const QTextDocument& doc = *m_pane->document();
+    struct Sample {
+        int pos;
+        QString family;
+        qreal points;
+        bool bold;
+        QColor color;
+    };
+    // С У П ¶ ¶ a ¶ ¶ b ¶ ¶ c: the blank line after each section is in its format.
+    const Sample samples[] = {
+        {0, "DejaVu Serif", 18, true, kNameColor},
+        {4, "DejaVu Serif", 18, true, kNameColor},
+        {5, "DejaVu Sans", 11, false, kIngredientsColor},
+        {7, "DejaVu Sans", 11, false, kIngredientsColor},
+        {8, "DejaVu Sans Mono", 10, false, kMethodColor},
+        {11, "DejaVu Serif", 9, false, kNoteColor},
+    };
+    for (const Sample& s : samples) {
+        const QTextCharFormat f = FormatOfCharacter(doc, s.pos);
+        const QString at = QStringLiteral("at %1").arg(s.pos);
+        QVERIFY2(f.fontFamilies().toStringList() == QStringList{s.family}, qPrintable(at));
+        QVERIFY2(qFuzzyCompare(f.fontPointSize(), s.points), qPrintable(at));
+        QVERIFY2((f.fontWeight() == QFont::Bold) == s.bold, qPrintable(at));
+        QVERIFY2(f.foreground().color() == s.color, qPrintable(at));
+    }
+    QVERIFY(FormatOfCharacter(doc, 8).fontItalic());
+    QVERIFY(FormatOfCharacter(doc, 11).fontUnderline());
+
+    // The pane reads the settings at each rendering, not when it was made.
+    GetAppSettings().m_fontName.cf.yHeight = 480;
+    m_doc->UpdateAllViews(nullptr);
+    QCOMPARE(FormatOfCharacter(doc, 0).fontPointSize(), 24.0);
+}
+
+void TestRecipeView::background_data()
+{
+    QTest::addColumn<bool>("useDefault");
+    QTest::addColumn<bool>("withRecipe");
+    QTest::newRow("system colour") << true << true;
+    QTest::newRow("stored colour") << false << true;
+    QTest::newRow("system colour, nothing shown") << true << false;
+    QTest::newRow("stored colour, nothing shown") << false << false;
+}
+
+void TestRecipeView::background()
+{
+    QFETCH(bool, useDefault);
+    QFETCH(bool, withRecipe);
+    const QColor system = QApplication::palette(m_pane).color(QPalette::Base);
+    QVERIFY(system != ColorFromRef(kStoredBack));
+
+    // Start from the other colour so the rendering has to change it.
+    GetAppSettings().m_bDefaultBackground = !useDefault;
+    Show("суп", "a", "b", "c");
+    GetAppSettings().m_bDefaultBackground = useDefault;
+    if (withRecipe)
+        Show("щи", "вода", "варить", "");
+    else {
+        m_doc->m_pCurRecipe = nullptr;
+        m_doc->UpdateAllViews(&m_tree);
+        QVERIFY(m_pane->toPlainText().isEmpty());
+    }
+
+    const QColor expected = useDefault ? system : ColorFromRef(kStoredBack);
+    QCOMPARE(m_pane->viewport()->palette().color(QPalette::Base), expected);
+    const QImage shot = m_pane->viewport()->grab().toImage();
+    QCOMPARE(shot.pixelColor(shot.width() - 3, shot.height() - 3), expected);
+}
+
+void TestRecipeView::everyPaneOfTheDocumentFollows()
+{
+    CRecipeView* second = AddPane();
+    second->OnInitialUpdate();
+
+    Show("Борщ", "свёкла", "варить", "со сметаной");
+    const QString shown = QStringLiteral("БОРЩ\n\nсвёкла\n\nварить\n\nсо сметаной");
+    QCOMPARE(m_pane->toPlainText(), shown);
+    QCOMPARE(second->toPlainText(), shown);
+
+    // A book or chapter selected: no current recipe, both panes empty.
+    m_doc->m_pCurRecipe = nullptr;
+    m_doc->UpdateAllViews(&m_tree);
+    QVERIFY(m_pane->toPlainText().isEmpty());
+    QVERIFY(second->toPlainText().isEmpty());
+}
+
+void TestRecipeView::renderingStartsAtTheTop()
+{
+    QStringList lines;
+    for (int i = 0; i < 200; ++i)
+        lines << QStringLiteral("строка %1 достаточно длинная, чтобы переноситься по ширине панели").arg(i);
+    Show("суп", lines.join("\r\n"), "b", "c");
+    QScrollBar* bar = m_pane->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    QCOMPARE(m_pane->horizontalScrollBar()->maximum(), 0); // wrapped at the width
+    m_pane->selectAll();
+    bar->setValue(bar->maximum());
+
+    Show("щи", lines.join("\r\n"), "b", "c");
+
+    QCOMPARE(m_pane->textCursor().position(), 0);
+    QVERIFY(!m_pane->textCursor().hasSelection());
+    QCOMPARE(bar->value(), 0);
+}
+
+void TestRecipeView::textCanBeCopiedButNotChanged()
+{
+    Show("суп", "a", "b", "c");
+    const QString shown = m_pane->toPlainText();
+    m_pane->setFocus();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+
+    QApplication::clipboard()->setText(QStringLiteral("вставка"));
+    QTest::keyClicks(m_pane, QStringLiteral("xyz"));
+    for (const QKeySequence& keys : {QKeySequence(QKeySequence::Paste), QKeySequence(QKeySequence::Cut),
+                                     QKeySequence(QKeySequence::Undo), QKeySequence(Qt::Key_Delete),
+                                     QKeySequence(Qt::Key_Backspace), QKeySequence(Qt::Key_Return)}) {
+        QTest::keySequence(m_pane, QKeySequence(QKeySequence::SelectAll));
+        QTest::keySequence(m_pane, keys);
+    }
+    QCOMPARE(m_pane->toPlainText(), shown);
+
+    // A double click selects the name; the keyboard copies it.
+    const QPoint name = m_pane->cursorRect(QTextCursor(m_pane->document())).center() + QPoint(4, 0);
+    QTest::mouseDClick(m_pane->viewport(), Qt::LeftButton, {}, name);
+    QCOMPARE(m_pane->textCursor().selectedText(), QStringLiteral("СУП"));
+    QTest::keySequence(m_pane, QKeySequence(QKeySequence::Copy));
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("СУП"));
+    QTest::keySequence(m_pane, QKeySequence(QKeySequence::SelectAll));
+    QTest::keySequence(m_pane, QKeySequence(QKeySequence::Copy));
+    QCOMPARE(QApplication::clipboard()->text(), shown);
+    QCOMPARE(m_pane->toPlainText(), shown);
+}
+
+void TestRecipeView::selectionShowsOnlyWithFocus()
+{
+    auto* other = new QLineEdit(m_window.get());
+    m_window->layout()->addWidget(other);
+    Show("суп", "a", "b", "c");
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    const QColor highlight = m_pane->palette().color(QPalette::Active, QPalette::Highlight);
+    auto highlighted = [this, &highlight] {
+        const QImage shot = m_pane->viewport()->grab().toImage();
+        int n = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                n += shot.pixelColor(x, y) == highlight;
+        return n;
+    };
+
+    m_pane->setFocus();
+    m_pane->selectAll();
+    QTRY_VERIFY(m_pane->hasFocus());
+    QVERIFY(highlighted() > 0);
+    other->setFocus();
+    QTRY_VERIFY(!m_pane->hasFocus());
+    QCOMPARE(highlighted(), 0);
+    QVERIFY(m_pane->textCursor().hasSelection());
+    // Hidden, the selection still leaves the section colours as they are.
+    const QImage shot = m_pane->viewport()->grab().toImage();
+    bool nameColorSeen = false;
+    for (int y = 0; y < shot.height() && !nameColorSeen; ++y)
+        for (int x = 0; x < shot.width() && !nameColorSeen; ++x)
+            nameColorSeen = shot.pixelColor(x, y) == kNameColor;
+    QVERIFY(nameColorSeen);
+}
+
+void TestRecipeView::newPaneCopiesMarginsAndRendersOnce()
+{
+    AppSettings& s = GetAppSettings();
+    const RECT first = m_pane->GetPageMargins();
+    QCOMPARE(first, s.m_rectPageMargin);
+    s.m_rectPageMargin = RECT{1000, 900, 800, 700};
+    QCOMPARE(m_pane->GetPageMargins(), first);
+
+    Show("суп", "a", "b", "c");
+    CRecipeView* later = AddPane();
+    QCOMPARE(later->GetPageMargins(), s.m_rectPageMargin);
+    QVERIFY(later->isReadOnly());
+    QVERIFY(later->toPlainText().isEmpty());
+    later->OnInitialUpdate();
+    QCOMPARE(later->toPlainText(), m_pane->toPlainText());
+}
+
+// Each section's colour is on the screen; with TARVEL_GRAB_DIR set the pane
+// is saved there as recipe-pane.png for a look.
+void TestRecipeView::drawsTheSections()
+{
+    GetAppSettings().m_bDefaultBackground = false;
+    Show("Борщ украинский", "свёкла — 2 шт.\r\nкапуста — 300 г\r\nкартофель — 4 шт.",
+         "Сварить бульон, добавить овощи и варить 20 минут. Подавать горячим.", "Со сметаной и зеленью.");
+    const QImage shot = m_pane->viewport()->grab().toImage();
+    const QString dir = qEnvironmentVariable("TARVEL_GRAB_DIR");
+    if (!dir.isEmpty())
+        QVERIFY(shot.save(dir + "/recipe-pane.png"));
+
+    // Glyph stems come out in the exact colour of their section.
+    auto seen = [&shot](const QColor& c) {
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                if (shot.pixelColor(x, y) == c)
+                    return true;
+        return false;
+    };
+    QVERIFY(seen(kNameColor));
+    QVERIFY(seen(kIngredientsColor));
+    QVERIFY(seen(kMethodColor));
+    QVERIFY(seen(kNoteColor));
+    QCOMPARE(shot.pixelColor(2, shot.height() - 2), ColorFromRef(kStoredBack));
+}
+
+QTEST_MAIN(TestRecipeView)
+#include "tst_recipe_view.moc"
