@@ -1,5 +1,6 @@
 #include "app/ChildFrame.h"
 
+#include "app/MainFrame.h"
 #include "app/TarvelApp.h"
 #include "app/TarvelDoc.h"
 #include "recipeview/RecipeView.h"
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QMdiArea>
 #include <QSplitter>
 #include <QTimer>
 

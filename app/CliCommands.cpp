@@ -3,14 +3,15 @@
 #include "model/CollectionFile.h"
 #include "model/DocumentErrors.h"
 #include "model/FileException.h"
+#include "model/OutputFile.h"
 #include "model/RcpBook.h"
 
 #include <QCommandLineParser>
 #include <QFile>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <exception>
+#include <optional>
 #include <unistd.h>
 #include <utility>
 
@@ -29,45 +30,6 @@ const QStringList kToolkitValueOptions = {
     QStringLiteral("qwindowtitle"), QStringLiteral("session"), QStringLiteral("style"),
     QStringLiteral("stylesheet"), QStringLiteral("display"), QStringLiteral("geometry"),
     QStringLiteral("title"), QStringLiteral("qmljsdebugger"),
-};
-
-// An output that is either a file, replaced only once completely written, or
-// an already open stream.
-class Output
-{
-public:
-    Output(const QString& path, QIODevice& stream) : m_strPath(path), m_stream(stream) {}
-
-    QIODevice& Open()
-    {
-        if (m_strPath.isEmpty())
-            return m_stream;
-        m_file.setFileName(m_strPath);
-        errno = 0;
-        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-            const int err = errno;
-            if (err != 0)
-                throw FileException::FromOpenErrno(err, m_strPath);
-            throw FileException(FileException::CauseFromDevice(m_file.error(), 0), m_strPath);
-        }
-        return m_file;
-    }
-
-    void Commit()
-    {
-        if (m_strPath.isEmpty())
-            return;
-        errno = 0;
-        if (!m_file.commit()) {
-            const int err = errno;
-            throw FileException(FileException::CauseFromDevice(m_file.error(), err), m_strPath);
-        }
-    }
-
-private:
-    QString m_strPath;
-    QIODevice& m_stream;
-    QSaveFile m_file;
 };
 
 void WriteAll(QIODevice& device, const QByteArray& bytes)
@@ -168,6 +130,21 @@ int UsageError(QIODevice& err, const QString& message, const QCommandLineParser&
     return 2;
 }
 
+// How many arguments from args[i] on form one of the toolkit's own options:
+// 0 when args[i] is none of them.
+int ToolkitOptionLength(const QStringList& args, qsizetype i)
+{
+    const QString& arg = args.at(i);
+    if (arg.size() < 2 || !arg.startsWith(QLatin1Char('-')))
+        return 0;
+    const QString name = arg.mid(arg.startsWith(QLatin1String("--")) ? 2 : 1).section(QLatin1Char('='), 0, 0);
+    if (kToolkitFlags.contains(name))
+        return 1;
+    if (kToolkitValueOptions.contains(name))
+        return arg.contains(QLatin1Char('=')) || i + 1 >= args.size() ? 1 : 2;
+    return 0;
+}
+
 } // namespace
 
 bool IsCliInvocation(const QStringList& args)
@@ -176,18 +153,12 @@ bool IsCliInvocation(const QStringList& args)
         const QString& arg = args.at(i);
         if (arg == QLatin1String("--"))
             return false;
-        if (arg.size() < 2 || !arg.startsWith(QLatin1Char('-')))
-            continue;
-        QString name = arg.mid(arg.startsWith(QLatin1String("--")) ? 2 : 1);
-        name = name.section(QLatin1Char('='), 0, 0);
-        if (kToolkitFlags.contains(name))
-            continue;
-        if (kToolkitValueOptions.contains(name)) {
-            if (!arg.contains(QLatin1Char('=')))
-                ++i;
+        if (const int length = ToolkitOptionLength(args, i)) {
+            i += length - 1;
             continue;
         }
-        return true;
+        if (arg.size() >= 2 && arg.startsWith(QLatin1Char('-')))
+            return true;
     }
     return false;
 }
@@ -204,6 +175,16 @@ int RunCli(const QStringList& args)
 
 int RunCli(const QStringList& args, QIODevice& out, QIODevice& err)
 {
+    // The toolkit's own options mean nothing here; a window would take them.
+    QStringList cliArgs;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const int length = i > 0 ? ToolkitOptionLength(args, i) : 0;
+        if (length)
+            i += length - 1;
+        else
+            cliArgs << args.at(i);
+    }
+
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Tarvel recipe collections without the window."));
     const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")},
@@ -226,7 +207,7 @@ int RunCli(const QStringList& args, QIODevice& out, QIODevice& err)
     parser.addPositionalArgument(QStringLiteral("OUT"), QStringLiteral("Where --resave writes."),
                                  QStringLiteral("[OUT]"));
 
-    if (!parser.parse(args))
+    if (!parser.parse(cliArgs))
         return UsageError(err, parser.errorText(), parser);
     if (parser.isSet(helpOption)) {
         out.write(parser.helpText().toLocal8Bit());
@@ -277,27 +258,29 @@ int RunCli(const QStringList& args, QIODevice& out, QIODevice& err)
     }
 
     try {
-        switch (action) {
-        case Action::resave:
+        if (action == Action::resave) {
             WriteCollectionFile(output, books);
-            break;
-        case Action::exportText: {
-            Output target(output, out);
-            QIODevice& device = target.Open();
+            return 0;
+        }
+        std::optional<OutputFile> file;
+        QIODevice* device = &out;
+        if (!output.isEmpty()) {
+            file.emplace(output);
+            device = &file->Open();
+        }
+        if (action == Action::exportJson) {
+            WriteAll(*device, CollectionJson(books));
+        } else {
             for (const RcpBookNode* book = books.m_pHead; book; book = book->m_pNext)
-                book->WriteText(device);
-            target.Commit();
-            break;
+                book->WriteText(*device);
         }
-        case Action::exportJson: {
-            Output target(output, out);
-            WriteAll(target.Open(), CollectionJson(books));
-            target.Commit();
-            break;
-        }
-        case Action::none:
-            break;
-        }
+        if (file)
+            file->Commit();
+    } catch (const FileException& e) {
+        // Standard output has no file name of its own to show.
+        const FileException named(e.GetCause(), e.GetPath().isEmpty() ? QStringLiteral("standard output") : e.GetPath());
+        err.write((DescribeFileError(named) + '\n').toLocal8Bit());
+        return 1;
     } catch (...) {
         err.write((DescribeSaveFailure(std::current_exception()) + '\n').toLocal8Bit());
         return 1;

@@ -329,12 +329,12 @@ void CMainFrame::OnSubWindowActivated()
 
 void CMainFrame::UpdateFrameTitle()
 {
-    QString title = LoadString(IDR_MAINFRAME);
-    if (CChildFrame* frame = ActiveChildFrame())
-        title += QStringLiteral(" - ") + frame->windowTitle();
-    setWindowTitle(title);
-    if (!ActiveChildFrame() && ChildFrames().empty())
+    // A maximized child frame adds " - [title]" to the main title itself;
+    // the base title stays untouched so that it can do so cleanly.
+    if (ActiveChildFrame() == nullptr && ChildFrames().empty()) {
+        setWindowTitle(LoadString(IDR_MAINFRAME));
         ShowMenuFor(false);
+    }
 }
 
 void CMainFrame::ArrangeIcons()
@@ -362,6 +362,9 @@ void CMainFrame::ApplyStoredPlacement()
     if (UseStoredFrameRect(stored, screenRect)) {
         move(stored.left, stored.top);
         resize(stored.right - stored.left, stored.bottom - stored.top);
+    } else {
+        // No usable stored place: a comfortable size, placed by the desktop.
+        resize(g.width() * 3 / 4, g.height() * 3 / 4);
     }
 }
 

@@ -90,7 +90,7 @@ void TestShell::ChooseFile(const QString& path)
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         QVERIFY(dialog);
         dialog->selectFile(path);
-        dialog->accept();
+        static_cast<QDialog*>(dialog)->accept();
     });
 }
 
@@ -105,7 +105,7 @@ void TestShell::newDocumentsAreNumbered()
     QCOMPARE(m_app->GetDocuments()[1]->GetTitle(), QStringLiteral("Collection2"));
     QCOMPARE(main->menuBar()->actions().size(), 6);  // menu 129
     QVERIFY(main->ActiveChildFrame()->isMaximized());
-    QCOMPARE(main->windowTitle(), QStringLiteral("Morvane Tarvel - Collection2"));
+    QCOMPARE(main->windowTitle(), QStringLiteral("Morvane Tarvel - [Collection2]"));
 
     QVERIFY(main->ExecuteCommand(ID_FILE_CLOSE));
     QVERIFY(main->ExecuteCommand(ID_FILE_CLOSE));
@@ -181,7 +181,7 @@ void TestShell::saveUntitledGoesThroughSaveAs()
         QVERIFY(dialog);
         proposed = QFileInfo(dialog->selectedFiles().value(0)).fileName();
         dialog->selectFile(target);
-        dialog->accept();
+        static_cast<QDialog*>(dialog)->accept();
     });
     QVERIFY(m_app->GetMainFrame()->ExecuteCommand(ID_FILE_SAVE));
     QCOMPARE(proposed, QStringLiteral("Collection1.tvl"));
@@ -315,7 +315,7 @@ void TestShell::commandsReachTheRightTarget()
     QFETCH(QString, recipeActive);
 
     CTarvelDoc* doc = m_app->OnFileNew();
-    // A book and a selected recipe, so that selection-bound commands are enabled.
+    // A selected book with a recipe, so that selection-bound commands are enabled.
     RcpBookNode* book = doc->m_books.InsertNew(nullptr, false);
     book->m_strName = QStringLiteral("Книга");
     book->m_recipes.InsertNew(nullptr, false)->m_strName = QStringLiteral("Рецепт");
@@ -324,7 +324,7 @@ void TestShell::commandsReachTheRightTarget()
     frame->GetTreePane()->OnRecordsChanged(nullptr);
     QTreeWidgetItem* top = frame->GetTreePane()->topLevelItem(0);
     QVERIFY(top && top->childCount() == 1);
-    frame->GetTreePane()->setCurrentItem(top->child(0));
+    frame->GetTreePane()->setCurrentItem(top);
 
     const auto name = [&](const CommandTarget* t) -> QString {
         if (!t) return QStringLiteral("-");
