@@ -1,0 +1,15 @@
+#include "edit/IngredientPage.h"
+
+#include <QVBoxLayout>
+
+CIngredientPage::CIngredientPage(QWidget* parent)
+    : CRecipePage(QStringLiteral("Состав"), &AppSettings::m_fontIngredients, parent)
+{
+    m_edit.setMinimumSize(DialogUnits(258, 128));
+
+    auto* layout = new QVBoxLayout(this);
+    const QSize margin = DialogUnits(7, 7);
+    layout->setContentsMargins(margin.width(), margin.height(), margin.width(), margin.height());
+    layout->addWidget(&m_edit);
+    setMinimumSize(DialogUnits(272, 143));
+}

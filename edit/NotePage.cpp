@@ -1,0 +1,86 @@
+#include "edit/NotePage.h"
+
+#include "res/Icons.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+
+struct RatingColumn {
+    const char* label; // the rating's name above its button
+    const char* button;
+};
+
+const RatingColumn kRatings[] = {
+    {"Плохо", "-2"},
+    {"Не очень", "-1"},
+    {"Не пробовал(а)", "0"},
+    {"Хорошо", "+1"},
+    {"Замечательно", "+2"},
+};
+
+} // namespace
+
+CNotePage::CNotePage(QWidget* parent)
+    : CRecipePage(QStringLiteral("Примечание"), &AppSettings::m_fontNote, parent)
+    , m_pRatingGroup(new QButtonGroup(this))
+{
+    m_edit.setMinimumSize(DialogUnits(258, 70));
+
+    auto* group = new QGroupBox(QStringLiteral("Мои заметки"), this);
+    auto* grid = new QGridLayout(group);
+    for (int i = 0; i < 5; ++i) {
+        auto* label = new QLabel(QString::fromUtf8(kRatings[i].label), group);
+        auto* button = new QRadioButton(QString::fromUtf8(kRatings[i].button), group);
+        auto* picture = new QLabel(group);
+        picture->setPixmap(RatingPicture(i));
+        m_pRatingGroup->addButton(button, i);
+        grid->addWidget(label, 0, i, Qt::AlignHCenter);
+        grid->addWidget(button, 1, i, Qt::AlignHCenter);
+        grid->addWidget(picture, 2, i, Qt::AlignHCenter);
+        grid->setColumnStretch(i, 1);
+    }
+    grid->setVerticalSpacing(DialogUnits(0, 2).height());
+
+    auto* layout = new QVBoxLayout(this);
+    const QSize margin = DialogUnits(7, 7);
+    layout->setContentsMargins(margin.width(), margin.height(), margin.width(), margin.height());
+    layout->setSpacing(DialogUnits(0, 5).height());
+    layout->addWidget(&m_edit, 1);
+    layout->addWidget(group);
+    setMinimumSize(DialogUnits(272, 143));
+
+    // The rating comes before the notes when moving with Tab.
+    setTabOrder(RatingButton(4), &m_edit);
+}
+
+QAbstractButton* CNotePage::RatingButton(int nIndex) const
+{
+    return m_pRatingGroup->button(nIndex);
+}
+
+void CNotePage::DoDataExchange(bool bSaveAndValidate)
+{
+    CRecipePage::DoDataExchange(bSaveAndValidate);
+    if (bSaveAndValidate) {
+        // With no button selected (an index the buttons do not have was
+        // preset) the caller's value stays rather than turning into -1.
+        if (m_pRatingGroup->checkedId() >= 0)
+            m_nRatingIndex = m_pRatingGroup->checkedId();
+        return;
+    }
+    if (QAbstractButton* button = m_pRatingGroup->button(m_nRatingIndex)) {
+        button->setChecked(true);
+    } else {
+        m_pRatingGroup->setExclusive(false);
+        for (QAbstractButton* b : m_pRatingGroup->buttons())
+            b->setChecked(false);
+        m_pRatingGroup->setExclusive(true);
+    }
+}

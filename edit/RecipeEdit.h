@@ -1,0 +1,80 @@
+#pragma once
+
+#include "app/CharFormat.h"
+#include "edit/CharRange.h"
+
+#include <QTextCharFormat>
+#include <QTextEdit>
+
+class QMenu;
+
+// The text field of a recipe page. It shows every character in the field's
+// default format (the section's font): pasted or dropped text arrives as plain
+// text and the whole text is given that format again, so no outside
+// formatting ever shows or reaches the recipe. A paste can be undone as a
+// whole, and a second undo brings it back.
+class CRecipeEdit : public QTextEdit {
+    Q_OBJECT
+public:
+    explicit CRecipeEdit(QWidget* parent = nullptr);
+    ~CRecipeEdit() override;
+
+    // One line (the name): no wrapping, Enter is left to the dialog, and
+    // pasted line breaks become spaces.
+    void SetOneLine(bool bOneLine);
+    bool IsOneLine() const { return m_bOneLine; }
+    // Height that shows one line of the default format with the frame.
+    int OneLineHeight() const;
+
+    // The whole text with "\r\n" line breaks.
+    QString GetText() const;
+    // Replaces the whole text; the field starts unmodified with nothing to undo.
+    void SetText(const QString& strText);
+
+    // The field's default character format: the whole text takes it at once.
+    // Not an edit: it leaves the undo history empty and the field unmodified.
+    void SetDefaultCharFormat(const CHARFORMAT& cf);
+    QTextCharFormat GetDefaultCharFormat() const { return m_cfDefault; }
+
+    // Selection as first and end positions. An end of -1 means the end of the
+    // text (0 to -1 selects all); a first of -1 leaves just the caret at the end.
+    CHARRANGE GetSel() const;
+    void SetSel(CHARRANGE cr);
+    void SetSel(int nFirst, int nEnd) { SetSel(CHARRANGE{nFirst, nEnd}); }
+    int GetTextLength() const;
+
+    // Commands of the field's context menu.
+    void OnEditUndo();
+    void OnEditCut();
+    void OnEditCopy();
+    void OnEditPaste();
+    void OnEditClear();
+    void OnEditSelectAll();
+    // Runs one of the menu's command ids; returns false for an id it does not know.
+    bool OnCommand(int nID);
+
+    // The context menu with its items grayed for the field's present state.
+    // The caller owns it; the items run their commands on this field.
+    QMenu* CreateContextMenu();
+
+protected:
+    bool event(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    // Plain text out of whatever the clipboard or a drop offers.
+    QString PlainTextOf(const QMimeData* source) const;
+    // The whole text and every paragraph's own format take the default format.
+    void ApplyDefaultFormat(QTextCursor& cursor) const;
+    // The whole text in the field's own form, paragraph breaks as U+2029.
+    QString RawText() const;
+
+    QTextCharFormat m_cfDefault;
+    bool m_bOneLine = false;
+    QString m_strSaved;   // whole text just before the last paste
+    CHARRANGE m_crSaved;  // selection just before the last paste
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "edit/IngredientPage.h"
+#include "edit/MethodPage.h"
+#include "edit/NamePage.h"
+#include "edit/NotePage.h"
+
+#include <QDialog>
+
+class QDialogButtonBox;
+class QTabWidget;
+
+// The modal sheet in which a recipe is entered or changed: four pages (name,
+// ingredients, method, notes with the rating), OK and Cancel. The caller sets
+// the pages' members, runs the sheet and, after IDOK, reads them back; a page
+// that was never opened keeps what the caller set.
+class CRecipeSheet : public QDialog {
+    Q_OBJECT
+public:
+    // captionStringId: "Новый рецепт" or "Изменить рецепт" from the string table.
+    explicit CRecipeSheet(int captionStringId, QWidget* parent = nullptr);
+    ~CRecipeSheet() override;
+
+    // Runs the sheet; IDOK or IDCANCEL.
+    int DoModal();
+
+    QTabWidget* TabWidget() const { return m_pTabs; }
+
+    CNamePage m_pageName;
+    CIngredientPage m_pageIngredients;
+    CMethodPage m_pageMethod;
+    CNotePage m_pageNote;
+
+private:
+    void OnOK();
+
+    QTabWidget* m_pTabs;
+    QDialogButtonBox* m_pButtons;
+};
