@@ -8,8 +8,8 @@ class CTarvelDoc;
 // on failure (empty on success).
 namespace DocumentFiles {
 
-// Reads the collection into the document's (empty) book list. On failure the
-// partly read books stay in the document, which the caller discards.
+// Reads the collection into the document's (empty) book list; on failure the
+// list is left as it was and the caller discards the document.
 QString Load(CTarvelDoc& doc, const QString& path);
 // Writes the whole collection. The file on disk is replaced only when the
 // whole write succeeded; a failure leaves the old file (or no file) behind.

@@ -19,9 +19,17 @@ public:
 
     void ClearContents();
     void SortContents();
-    // Takes the source's name and appends deep copies of its chapters and recipes.
+    // Takes the source's name and appends deep copies of its chapters and
+    // recipes. The source may be this book or contain it; a copy that fails
+    // (out of memory) leaves this book as it was.
     void CopyContentsFrom(const RcpBook& source);
+    // Writes or reads one book record with all it holds. Reading refuses
+    // nesting deeper than Archive::kMaxNesting.
     void Serialize(Archive& ar);
+    void Store(Archive& ar) const;
+    // Appends the book's plain-text layout (code page 1251): the name, then
+    // every chapter's layout, then the recipes. Throws FileException when
+    // the file cannot be written.
     void WriteText(QIODevice& file) const;
 
     QString m_strName;

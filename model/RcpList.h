@@ -53,6 +53,10 @@ public:
             return false;
         if (!pos && m_pHead)
             pos = before ? m_pHead : GetTail();
+        // Moving a node next to itself (such as the tail to the end of its own
+        // list) leaves it where it is.
+        if (pos == node)
+            return true;
         if (node->m_pOwner)
             node->m_pOwner->Unlink(node);
         node->m_pOwner = this;

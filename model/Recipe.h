@@ -15,8 +15,12 @@ public:
     virtual ~Recipe() = default;
 
     void CopyFrom(const Recipe& source);
+    // Writes or reads one recipe record, as the archive's direction says.
     void Serialize(Archive& ar);
+    // Writes one recipe record.
+    void Store(Archive& ar) const;
     // Appends the recipe's plain-text layout (code page 1251) to the file.
+    // Throws FileException when the file cannot be written.
     void WriteText(QIODevice& file) const;
 
     QString m_strName;

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QFileDevice>
+#include <QString>
+
+#include <exception>
+
+// A file that could not be opened, created, read or written. The cause picks
+// the text shown to the user; the path fills it in.
+class FileException : public std::exception
+{
+public:
+    enum Cause {
+        generic,
+        fileNotFound,
+        badPath,
+        tooManyOpenFiles,
+        accessDenied,
+        invalidFile,
+        removeCurrentDir,
+        directoryFull,
+        badSeek,
+        hardIO,
+        sharingViolation,
+        lockViolation,
+        diskFull,
+        endOfFile,
+    };
+
+    FileException(Cause cause, const QString& path);
+
+    // The cause of an operating-system error number (errno).
+    static Cause CauseFromErrno(int error);
+    // The cause of a failed operation on a file device; the errno value taken
+    // right after the failure, when there is one, gives the finer cause.
+    static Cause CauseFromDevice(QFileDevice::FileError error, int errnoValue);
+    // An open or create that failed with errno: ENOENT means a missing file,
+    // or a bad path when the folder is missing too.
+    static FileException FromOpenErrno(int error, const QString& path);
+
+    Cause GetCause() const { return m_cause; }
+    const QString& GetPath() const { return m_strPath; }
+    const char* what() const noexcept override;
+
+private:
+    Cause m_cause;
+    QString m_strPath;
+    QByteArray m_what;
+};

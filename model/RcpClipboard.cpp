@@ -1,0 +1,62 @@
+#include "model/RcpClipboard.h"
+
+RcpClipboard::~RcpClipboard()
+{
+    Clear();
+}
+
+void RcpClipboard::Clear()
+{
+    if (m_bEmpty)
+        return;
+    if (m_nKind == kindChapter || m_nKind == kindBook)
+        m_book.ClearContents();
+    m_bEmpty = true;
+}
+
+void RcpClipboard::SetRecipe(const Recipe& source)
+{
+    Clear();
+    m_recipe.CopyFrom(source);
+    m_nKind = kindRecipe;
+    m_bEmpty = false;
+}
+
+void RcpClipboard::SetBook(const RcpBook& source, int kind)
+{
+    Q_ASSERT(kind == kindChapter || kind == kindBook);
+    // Copy before letting go of the held item: the source may be part of it,
+    // and a copy that fails keeps the holder as it was.
+    RcpBook copy;
+    copy.CopyContentsFrom(source);
+    Clear();
+    m_book.m_strName = copy.m_strName;
+    while (RcpBookNode* chapter = copy.m_chapters.m_pHead)
+        m_book.m_chapters.MoveIn(chapter, nullptr, false);
+    while (RecipeNode* recipe = copy.m_recipes.m_pHead)
+        m_book.m_recipes.MoveIn(recipe, nullptr, false);
+    m_nKind = kind == kindChapter ? kindChapter : kindBook;
+    m_bEmpty = false;
+}
+
+bool RcpClipboard::PasteRecipeInto(Recipe& target) const
+{
+    if (m_bEmpty)
+        return false;
+    target.CopyFrom(m_recipe);
+    return true;
+}
+
+bool RcpClipboard::PasteBookInto(RcpBook& target) const
+{
+    if (m_bEmpty || (m_nKind != kindChapter && m_nKind != kindBook))
+        return false;
+    target.CopyContentsFrom(m_book);
+    return true;
+}
+
+RcpClipboard& GetRcpClipboard()
+{
+    static RcpClipboard clipboard;
+    return clipboard;
+}

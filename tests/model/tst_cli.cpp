@@ -1,0 +1,231 @@
+#include "ModelFixtures.h"
+
+#include "app/CliCommands.h"
+
+#include <QBuffer>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QByteArray kExample26 = Hex("54564C00 01 01000000 0141 00000000 01000000 0142 00 00 00 FEFF");
+
+struct CliResult {
+    int code;
+    QByteArray out;
+    QByteArray err;
+};
+
+CliResult Run(const QStringList& args)
+{
+    QBuffer out;
+    QBuffer err;
+    out.open(QIODevice::WriteOnly);
+    err.open(QIODevice::WriteOnly);
+    const int code = RunCli(QStringList{"tarvel"} + args, out, err);
+    return {code, out.data(), err.data()};
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+} // namespace
+
+class TestCli : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_strCollection;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        RcpBookList books;
+        RcpBookNode* book = AddBook(books, "Супы");
+        RcpBookNode* chapter = AddBook(book->m_chapters, "Cold \"ones\"");
+        RecipeNode* recipe = AddRecipe(*chapter, "Окрошка", -2);
+        recipe->m_strIngredients = "Квас\r\nОгурцы";
+        recipe->m_strMethod = "Mix\tand chill \\ serve";
+        recipe->m_strNotes = QString::fromUtf8("Tasty \xF0\x9F\x8D\xB2");
+        AddRecipe(*book, "Borscht", 2);
+        m_strCollection = m_dir.filePath("soups.tvl");
+        WriteCollectionFile(m_strCollection, books);
+    }
+
+    void isCliInvocation_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<bool>("cli");
+        QTest::newRow("no arguments") << QStringList() << false;
+        QTest::newRow("files") << QStringList{"a.tvl", "b.tvl"} << false;
+        QTest::newRow("toolkit options") << QStringList{"-platform", "offscreen", "-style=fusion", "--reverse", "a.tvl"} << false;
+        QTest::newRow("file after --") << QStringList{"--", "-odd.tvl"} << false;
+        QTest::newRow("export text") << QStringList{"--export-text", "a.tvl"} << true;
+        QTest::newRow("export json") << QStringList{"--export-json=a.tvl"} << true;
+        QTest::newRow("resave") << QStringList{"--resave", "a.tvl", "b.tvl"} << true;
+        QTest::newRow("help") << QStringList{"--help"} << true;
+        QTest::newRow("version") << QStringList{"--version"} << true;
+        QTest::newRow("unknown option") << QStringList{"a.tvl", "--frobnicate"} << true;
+    }
+
+    void isCliInvocation()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(bool, cli);
+        QCOMPARE(IsCliInvocation(QStringList{"tarvel"} + args), cli);
+    }
+
+    void exportJson()
+    {
+        const CliResult result = Run({"--export-json", m_strCollection});
+        QCOMPARE(result.code, 0);
+        QCOMPARE(result.err, QByteArray());
+        const QByteArray expected =
+            "{\"books\":[{\"name\":\"Супы\",\"chapters\":[{\"name\":\"Cold \\\"ones\\\"\",\"chapters\":[],\"recipes\":["
+            "{\"name\":\"Окрошка\",\"ingredients\":\"Квас\\r\\nОгурцы\",\"method\":\"Mix\\tand chill \\\\ serve\","
+            "\"notes\":\"Tasty \xF0\x9F\x8D\xB2\",\"rating\":-2}]}],\"recipes\":["
+            "{\"name\":\"Borscht\",\"ingredients\":\"\",\"method\":\"\",\"notes\":\"\",\"rating\":2}]}]}\n";
+        QCOMPARE(result.out, expected);
+        QJsonParseError error;
+        QJsonDocument::fromJson(result.out, &error);
+        QCOMPARE(error.error, QJsonParseError::NoError);
+    }
+
+    void exportTextAndResave()
+    {
+        const QString text = m_dir.filePath("out.txt");
+        WriteAll(text, "old contents that must go");
+        CliResult result = Run({"--export-text", m_strCollection, "-o", text});
+        QCOMPARE(result.code, 0);
+        QCOMPARE(ReadAll(text), Hex("D1F3EFFB 0D0A 0D0A") + "Cold \"ones\"\r\n\r\n" + Hex("CEEAF0EEF8EAE0 0D0A CAE2E0F1 0D0A CEE3F3F0F6FB 0D0A")
+                                    + "Mix\tand chill \\ serve\r\nTasty ?\r\n\r\n" + "Borscht\r\n\r\n\r\n\r\n\r\n");
+
+        result = Run({"--export-text", m_strCollection});
+        QCOMPARE(result.code, 0);
+        QCOMPARE(result.out, ReadAll(text));
+
+        const QString original = m_dir.filePath("example.tvl");
+        const QString copy = m_dir.filePath("copy.tvl");
+        WriteAll(original, kExample26 + "trailing");
+        result = Run({"--resave", original, copy});
+        QCOMPARE(result.code, 0);
+        QCOMPARE(ReadAll(copy), kExample26);
+    }
+
+    void failures_data()
+    {
+        QTest::addColumn<QStringList>("args"); // %1: a folder of the test's own
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("message"); // start of standard error
+        QTest::newRow("missing file") << QStringList{"--export-json", "%1/none.tvl"} << 1 << "%1/none.tvl was not found.\n";
+        QTest::newRow("cut file") << QStringList{"--export-text", "%1/cut.tvl"} << 1 << "Unexpected file format.\n";
+        QTest::newRow("save into missing folder") << QStringList{"--resave", "%1/cut.tvl", "%1/no/x.tvl"} << 1
+                                                  << "Unexpected file format.\n";
+        QTest::newRow("output into missing folder") << QStringList{"--resave", "%1/good.tvl", "%1/no/x.tvl"} << 1
+                                                    << "%1/no/x.tvl contains an invalid path.\n";
+        QTest::newRow("no action") << QStringList{"-o", "x"} << 2 << "tarvel: ";
+        QTest::newRow("two actions") << QStringList{"--export-text", "a", "--export-json", "b"} << 2 << "tarvel: ";
+        QTest::newRow("resave without OUT") << QStringList{"--resave", "%1/good.tvl"} << 2 << "tarvel: ";
+        QTest::newRow("resave with -o") << QStringList{"--resave", "%1/good.tvl", "-o", "x"} << 2 << "tarvel: ";
+        QTest::newRow("stray argument") << QStringList{"--export-text", "%1/good.tvl", "extra"} << 2 << "tarvel: ";
+        QTest::newRow("unknown option") << QStringList{"--frobnicate"} << 2 << "tarvel: Unknown option 'frobnicate'.";
+        QTest::newRow("value missing") << QStringList{"--export-json"} << 2 << "tarvel: Missing value after '--export-json'.";
+    }
+
+    void failures()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, code);
+        QFETCH(QString, message);
+        WriteAll(m_dir.filePath("cut.tvl"), kExample26.left(20));
+        WriteAll(m_dir.filePath("good.tvl"), kExample26);
+        for (QString& arg : args)
+            arg = arg.arg(m_dir.path());
+        const CliResult result = Run(args);
+        QCOMPARE(result.code, code);
+        QVERIFY2(QString::fromLocal8Bit(result.err).startsWith(message.arg(m_dir.path())), result.err.constData());
+        QCOMPARE(result.out, QByteArray());
+        QVERIFY(!QFile::exists(m_dir.filePath("no")));
+    }
+
+    void exportToPipe()
+    {
+        FifoReader fifo(m_dir.filePath("pipe"));
+        QVERIFY(fifo.IsOpen());
+        const CliResult result = Run({"--export-json", m_strCollection, "-o", m_dir.filePath("pipe")});
+        QCOMPARE(result.code, 0);
+        QVERIFY(fifo.StillAPipe());
+        QVERIFY(fifo.ReadAvailable().startsWith("{\"books\":"));
+    }
+
+    void standardOutputFull()
+    {
+        // Opened by descriptor, as standard output is: the file has no name.
+        const int fd = ::open("/dev/full", O_WRONLY);
+        QFile full;
+        if (fd < 0 || !full.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
+            QSKIP("no /dev/full");
+        QBuffer err;
+        err.open(QIODevice::WriteOnly);
+        QCOMPARE(RunCli({"tarvel", "--export-text", m_strCollection}, full, err), 1);
+        QCOMPARE(err.data(), QByteArray("Disk full while accessing standard output.\n"));
+    }
+
+    void helpAndVersion()
+    {
+        CliResult result = Run({"--version"});
+        QCOMPARE(result.code, 0);
+        QCOMPARE(result.out, QByteArray("tarvel 1.3\n"));
+        result = Run({"-platform", "offscreen", "-style=fusion", "--version"});
+        QCOMPARE(result.code, 0);
+        result = Run({"--help"});
+        QCOMPARE(result.code, 0);
+        QVERIFY(result.out.contains("--export-json <FILE>"));
+        QVERIFY(result.out.contains("--resave <FILE>"));
+    }
+
+#ifdef TARVEL_EXE
+    // The program itself answers on the command line without any display.
+    void programRunsWithoutDisplay()
+    {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("DISPLAY");
+        env.remove("WAYLAND_DISPLAY");
+        env.remove("QT_QPA_PLATFORM");
+        process.setProcessEnvironment(env);
+
+        process.start(TARVEL_EXE, {"--export-json", m_strCollection});
+        QVERIFY(process.waitForFinished());
+        QCOMPARE(process.exitCode(), 0);
+        QVERIFY(process.readAllStandardOutput().startsWith("{\"books\":[{\"name\":\"Супы\""));
+
+        process.start(TARVEL_EXE, {"--export-text", m_dir.filePath("none.tvl")});
+        QVERIFY(process.waitForFinished());
+        QCOMPARE(process.exitCode(), 1);
+        QCOMPARE(process.readAllStandardError(), (m_dir.filePath("none.tvl") + " was not found.\n").toLocal8Bit());
+
+        process.start(TARVEL_EXE, {"--bogus"});
+        QVERIFY(process.waitForFinished());
+        QCOMPARE(process.exitCode(), 2);
+    }
+#endif
+};
+
+QTEST_GUILESS_MAIN(TestCli)
+#include "tst_cli.moc"

@@ -1,0 +1,416 @@
+#include "ModelFixtures.h"
+
+#include "model/ArchiveException.h"
+#include "model/CodePage1251.h"
+#include "model/FileException.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+const QByteArray kExample26 = Hex("54564C00 01 01000000 0141 00000000 01000000 0142 00 00 00 FEFF");
+const QByteArray kEmpty9 = Hex("54564C00 01 00000000");
+
+// A device that cannot tell its size, like a pipe.
+class PipeDevice : public QIODevice
+{
+public:
+    explicit PipeDevice(const QByteArray& data) : m_data(data) { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        const qint64 n = qMin(maxSize, qint64(m_data.size() - m_pos));
+        memcpy(data, m_data.constData() + m_pos, size_t(n));
+        m_pos += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray m_data;
+    qsizetype m_pos = 0;
+};
+
+// A chain of books, each the only chapter of the one before.
+QByteArray NestedFile(int levels)
+{
+    QByteArray bytes = Hex("54564C00 01 01000000");
+    bytes.reserve(bytes.size() + qsizetype(levels) * 9);
+    const QByteArray open = Hex("00 01000000");
+    const QByteArray close = Hex("00 00000000 00000000");
+    for (int i = 1; i < levels; ++i)
+        bytes += open;
+    bytes += close;
+    for (int i = 1; i < levels; ++i)
+        bytes += Hex("00000000");
+    return bytes;
+}
+
+int Depth(const RcpBookList& books)
+{
+    int depth = 0;
+    for (const RcpBookNode* b = books.m_pHead; b; b = b->m_chapters.m_pHead)
+        ++depth;
+    return depth;
+}
+
+const QString kEarlyEnd = "Unexpected file format.";
+const QString kFailedOpen = "Failed to open document.";
+
+} // namespace
+
+class TestModelFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void exampleReadsAndWritesBack()
+    {
+        RcpBookList books;
+        QCOMPARE(LoadFromBytes(kExample26, books), QString());
+        QCOMPARE(Dump(books), QString("A[|B:-2]"));
+        QCOMPARE(SaveToBytes(books), kExample26);
+
+        RcpBookList none;
+        QCOMPARE(SaveToBytes(none), kEmpty9);
+        QCOMPARE(LoadFromBytes(kEmpty9, none), QString());
+        QCOMPARE(none.m_nCount, 0);
+    }
+
+    void read_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("message"); // empty: loads
+        QTest::addColumn<QString>("dump");
+
+        QTest::newRow("version 7") << Hex("54564C00 07 01000000 0141 00000000 01000000 0142 00 00 00 FEFF")
+                                   << QString() << "A[|B:-2]";
+        QTest::newRow("rating 5 kept") << Hex("54564C00 01 01000000 0141 00000000 01000000 0142 00 00 00 0500")
+                                       << QString() << "A[|B:5]";
+        QTest::newRow("trailing bytes ignored") << kExample26 + "garbage" << QString() << "A[|B:-2]";
+        QTest::newRow("magic TVL 01: empty") << Hex("54564C01 01 01000000 0141") << QString() << "";
+        QTest::newRow("negative counts read nothing")
+            << Hex("54564C00 01 01000000 0141 FFFFFFFF 00000080") << QString() << "A[|]";
+        QTest::newRow("negative book count") << Hex("54564C00 01 FFFFFFFF 0141") << QString() << "";
+
+        const QByteArray magic = Hex("54564C00");
+        for (int n = 1; n <= 4; ++n) {
+            QTest::addRow("%d magic bytes", n) << magic.left(n) << kEarlyEnd << "";
+            QTest::addRow("%d other bytes", n) << QByteArray(n, 'x') << kEarlyEnd << "";
+        }
+        for (int n = 5; n <= 8; ++n) {
+            QTest::addRow("%d bytes after magic", n) << Hex("54564C00 01 000000").left(n) << kEarlyEnd << "";
+            QTest::addRow("%d other bytes", n) << QByteArray(n, 'x') << QString() << "";
+        }
+        QTest::newRow("ends inside a recipe") << kExample26.left(24) << kEarlyEnd << "";
+        QTest::newRow("ends inside a rating") << kExample26.left(25) << kEarlyEnd << "";
+        QTest::newRow("count past the end") << Hex("54564C00 01 02000000 0141 00000000 00000000") << kEarlyEnd << "";
+        QTest::newRow("huge count") << Hex("54564C00 01 FFFFFF7F 00") << kEarlyEnd << "";
+        QTest::newRow("huge recipe count") << Hex("54564C00 01 01000000 00 00000000 FFFFFF7F") << kEarlyEnd << "";
+        QTest::newRow("32-bit length past the end") << Hex("54564C00 01 01000000 FF FFFF FFFFFFFF 41") << kEarlyEnd << "";
+        QTest::newRow("16-bit length past the end") << Hex("54564C00 01 01000000 FF FDFF 41") << kEarlyEnd << "";
+        QTest::newRow("wide length past the end") << Hex("54564C00 01 01000000 FF FEFF FF FFFF FFFFFFFF") << kEarlyEnd << "";
+        QTest::newRow("wide text cut short") << Hex("54564C00 01 01000000 FF FEFF 02 4100") << kEarlyEnd << "";
+        QTest::newRow("wide marker inside a wide length") << Hex("54564C00 01 01000000 FF FEFF FF FEFF 00 00000000 00000000") << kFailedOpen << "";
+
+        // Longer prefix forms than the writer uses, and the wide form.
+        QTest::newRow("16-bit prefix") << Hex("54564C00 01 01000000 FF 0300 414243 00000000 00000000")
+                                       << QString() << "ABC[|]";
+        QTest::newRow("32-bit prefix") << Hex("54564C00 01 01000000 FF FFFF 03000000 414243 00000000 00000000")
+                                       << QString() << "ABC[|]";
+        QTest::newRow("wide string") << Hex("54564C00 01 01000000 FF FEFF 02 2104 3F04 00000000 00000000")
+                                     << QString() << "Сп[|]";
+        QTest::newRow("wide with 16-bit count") << Hex("54564C00 01 01000000 FF FEFF FF 0100 4100 00000000 00000000")
+                                                << QString() << "A[|]";
+        QTest::newRow("1251 text") << Hex("54564C00 01 01000000 04 C1EEF0F9 00000000 00000000")
+                                   << QString() << "Борщ[|]";
+
+        // Chapters come before a book's recipes and keep order and depth.
+        QTest::newRow("nesting")
+            << Hex("54564C00 01 02000000"
+                   "0141 02000000"
+                   "  0143 01000000"
+                   "    0144 00000000 01000000 0172 000000 0000"
+                   "    00000000"
+                   "  0145 00000000 00000000"
+                   "  01000000 0161 000000 0000"
+                   "0142 00000000 00000000")
+            << QString() << "A[C[D[|r]|],E[|]|a] B[|]";
+    }
+
+    void read()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
+        QFETCH(QString, dump);
+        RcpBookList books;
+        QCOMPARE(LoadFromBytes(bytes, books), message);
+        if (message.isEmpty())
+            QCOMPARE(Dump(books), dump);
+
+        // Read from a file the same way; a device that cannot tell its size too.
+        QTemporaryDir dir;
+        const QString path = dir.filePath("c.tvl");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        RcpBookList fromFile;
+        QString fileMessage;
+        try {
+            ReadCollectionFile(path, fromFile);
+        } catch (...) {
+            fileMessage = DescribeOpenFailure(std::current_exception());
+        }
+        QCOMPARE(fileMessage, message);
+        QCOMPARE(Dump(fromFile), message.isEmpty() ? dump : QString());
+
+        PipeDevice pipe(bytes);
+        RcpBookList fromPipe;
+        QString pipeMessage;
+        try {
+            Archive ar(pipe, Archive::load);
+            SerializeCollection(ar, fromPipe);
+        } catch (...) {
+            pipeMessage = DescribeOpenFailure(std::current_exception());
+        }
+        QCOMPARE(pipeMessage, message);
+    }
+
+    void lengthPrefix_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QByteArray>("prefix");
+        QTest::newRow("0") << 0 << Hex("00");
+        QTest::newRow("254") << 254 << Hex("FE");
+        QTest::newRow("255") << 255 << Hex("FF FF00");
+        QTest::newRow("65533") << 65533 << Hex("FF FDFF");
+        QTest::newRow("65534") << 65534 << Hex("FF FFFF FEFF0000");
+        QTest::newRow("70000") << 70000 << Hex("FF FFFF 70110100");
+    }
+
+    void lengthPrefix()
+    {
+        QFETCH(int, length);
+        QFETCH(QByteArray, prefix);
+        RcpBookList books;
+        AddBook(books, QString(length, QChar(0x0416))); // Ж, one byte in the file
+        const QByteArray bytes = SaveToBytes(books);
+        QCOMPARE(bytes.mid(9, prefix.size()), prefix);
+        QCOMPARE(bytes.size(), 9 + prefix.size() + length + 8);
+        RcpBookList back;
+        QCOMPARE(LoadFromBytes(bytes, back), QString());
+        QCOMPARE(back.m_pHead->m_strName, books.m_pHead->m_strName);
+    }
+
+    // Every byte value comes back as the same byte; texts the code page cannot
+    // hold are written whole in the wide form and come back unchanged.
+    void textsRoundTrip_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("stored");
+        QTest::newRow("1251 text stays 8-bit") << QString("Щи €") << Hex("04 D9E82088");
+        QTest::newRow("u umlaut goes wide") << QString("ü") << Hex("FF FEFF 01 FC00");
+        QTest::newRow("pair of surrogates") << QString::fromUtf8("\xF0\x9F\x8D\xB2") << Hex("FF FEFF 02 3CD8 72DF");
+        QTest::newRow("lone surrogate") << QString(QChar(0xD800)) << Hex("FF FEFF 01 00D8");
+    }
+
+    void textsRoundTrip()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, stored);
+        RcpBookList books;
+        AddRecipe(*AddBook(books, "b"), "r")->m_strNotes = text;
+        const QByteArray bytes = SaveToBytes(books);
+        QVERIFY(bytes.contains(stored));
+        RcpBookList back;
+        QCOMPARE(LoadFromBytes(bytes, back), QString());
+        QCOMPARE(back.m_pHead->m_recipes.m_pHead->m_strNotes, text);
+    }
+
+    void allBytesRoundTrip()
+    {
+        QByteArray all;
+        for (int b = 0; b < 256; ++b)
+            all += char(b);
+        QByteArray file = Hex("54564C00 01 01000000 FF 0001") + all + Hex("00000000 00000000");
+        RcpBookList books;
+        QCOMPARE(LoadFromBytes(file, books), QString());
+        QCOMPARE(books.m_pHead->m_strName.size(), 256);
+        QCOMPARE(books.m_pHead->m_strName.at(0x98), QChar(0x98));
+        QCOMPARE(SaveToBytes(books), file);
+        QSet<QChar> distinct(books.m_pHead->m_strName.begin(), books.m_pHead->m_strName.end());
+        QCOMPARE(distinct.size(), 256);
+    }
+
+    void nesting_data()
+    {
+        QTest::addColumn<int>("levels");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("deepest accepted") << Archive::kMaxNesting << QString();
+        QTest::newRow("one level deeper") << Archive::kMaxNesting + 1 << kFailedOpen;
+        QTest::newRow("a million levels") << 1000000 << kFailedOpen;
+    }
+
+    void nesting()
+    {
+        QFETCH(int, levels);
+        QFETCH(QString, message);
+        const QByteArray bytes = NestedFile(levels);
+        RcpBookList books;
+        QCOMPARE(LoadFromBytes(bytes, books), message);
+        if (message.isEmpty()) {
+            QCOMPARE(Depth(books), levels);
+            QCOMPARE(SaveToBytes(books), bytes);
+        }
+    }
+
+    void zeroLengthFileIsEmpty()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("empty.tvl");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        RcpBookList books;
+        ReadCollectionFile(path, books);
+        QCOMPARE(books.m_nCount, 0);
+    }
+
+    void fileErrors_data()
+    {
+        QTest::addColumn<QString>("path"); // relative to a fresh folder
+        QTest::addColumn<bool>("save");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("open missing file") << "none.tvl" << false << "%1 was not found.";
+        QTest::newRow("open in missing folder") << "no/none.tvl" << false << "%1 contains an invalid path.";
+        QTest::newRow("open a folder") << "folder" << false << "Access to %1 was denied.";
+        QTest::newRow("save in missing folder") << "no/new.tvl" << true << "%1 contains an invalid path.";
+        QTest::newRow("save over a folder") << "folder" << true << "Access to %1 was denied.";
+    }
+
+    void fileErrors()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, save);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("folder"));
+        const QString full = dir.filePath(path);
+        RcpBookList books;
+        QString shown;
+        try {
+            if (save)
+                WriteCollectionFile(full, books);
+            else
+                ReadCollectionFile(full, books);
+            QFAIL("no error");
+        } catch (...) {
+            shown = save ? DescribeSaveFailure(std::current_exception())
+                         : DescribeOpenFailure(std::current_exception());
+        }
+        QCOMPARE(shown, message.arg(full));
+    }
+
+    void diskFullIsReported()
+    {
+        QFile full("/dev/full");
+        if (!full.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            QSKIP("no /dev/full");
+        RcpBookList books;
+        AddBook(books, "A");
+        QString shown;
+        try {
+            Archive ar(full, Archive::store);
+            SerializeCollection(ar, books);
+        } catch (...) {
+            shown = DescribeSaveFailure(std::current_exception());
+        }
+        QCOMPARE(shown, QString("Disk full while accessing /dev/full."));
+    }
+
+    // A save that fails part way leaves the old file as it was and no
+    // temporary file beside it.
+    void failedSaveKeepsOldFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("c.tvl");
+        RcpBookList small;
+        AddRecipe(*AddBook(small, "old"), "r");
+        WriteCollectionFile(path, small);
+        QFile oldFile(path);
+        QVERIFY(oldFile.open(QIODevice::ReadOnly));
+        const QByteArray oldBytes = oldFile.readAll();
+        oldFile.close();
+
+        RcpBookList big;
+        RcpBookNode* book = AddBook(big, "new");
+        for (int i = 0; i < 2000; ++i)
+            AddRecipe(*book, QString(100, 'x'));
+
+        // Files may not grow past 64 KiB while saving.
+        rlimit saved;
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        rlimit limited = saved;
+        limited.rlim_cur = 64 * 1024;
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
+        QString shown;
+        try {
+            WriteCollectionFile(path, big);
+        } catch (...) {
+            shown = DescribeSaveFailure(std::current_exception());
+        }
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+
+        QCOMPARE(shown, QString("Disk full while accessing %1.").arg(path));
+        QVERIFY(oldFile.open(QIODevice::ReadOnly));
+        QCOMPARE(oldFile.readAll(), oldBytes);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"c.tvl"});
+
+        WriteCollectionFile(path, big);
+        RcpBookList back;
+        ReadCollectionFile(path, back);
+        QCOMPARE(back.m_pHead->m_recipes.m_nCount, 2000);
+    }
+
+    // A target that is not a regular file is written in place, never replaced.
+    void saveToPipe()
+    {
+        QTemporaryDir dir;
+        FifoReader fifo(dir.filePath("pipe"));
+        QVERIFY(fifo.IsOpen());
+        RcpBookList books;
+        QVERIFY(LoadFromBytes(kExample26, books).isEmpty());
+        WriteCollectionFile(dir.filePath("pipe"), books);
+        QVERIFY(fifo.StillAPipe());
+        QCOMPARE(fifo.ReadAvailable(), kExample26);
+    }
+
+    // A failed read leaves the caller's list as it was.
+    void failedReadAddsNothing()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("cut.tvl");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(kExample26.left(20));
+        file.close();
+        RcpBookList books;
+        AddBook(books, "mine");
+        QVERIFY_THROWS_EXCEPTION(ArchiveException, ReadCollectionFile(path, books));
+        QCOMPARE(Dump(books), QString("mine[|]"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestModelFile)
+#include "tst_model_file.moc"

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Tarvel in build/ and starts it. Arguments
+# are passed on: collection files to open, or the command-line options.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash tools/deps.sh
+cmake -S . -B build -DTARVEL_TESTS=OFF -DTARVEL_BENCH=OFF
+cmake --build build -j"$(nproc)" --target tarvel
+exec build/tarvel "$@"

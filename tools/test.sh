@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Installs what is missing, then
+#   1. builds everything with g++ in build/ and runs every test;
+#   2. builds everything with clang, AddressSanitizer and UndefinedBehaviorSanitizer
+#      in build-sanitize/ and runs every test again;
+#   3. builds the collection reader's fuzz target in build-fuzz/ and fuzzes it
+#      for FUZZ_SECONDS (60) from a freshly written seed corpus.
+# Any failure stops the run with a non-zero exit.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+bash tools/deps.sh
+jobs=$(nproc)
+fuzz_seconds=${FUZZ_SECONDS:-60}
+passed=0
+
+# Runs ctest in a build folder and adds its passed tests to the total.
+run_tests() {
+    local log
+    log=$(mktemp)
+    (cd "$1" && ctest --output-on-failure --no-tests=error) 2>&1 | tee "$log"
+    local summary total failed
+    summary=$(grep -E '[0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)
+    rm -f "$log"
+    total=${summary##* }
+    failed=$(sed -E 's/.* ([0-9]+) tests? failed.*/\1/' <<<"$summary")
+    passed=$((passed + total - failed))
+}
+
+echo "== Build and test (g++)"
+cmake -S . -B build -DCMAKE_CXX_COMPILER=g++
+cmake --build build -j"$jobs"
+run_tests build
+
+echo "== Build and test with AddressSanitizer and UndefinedBehaviorSanitizer (clang)"
+cmake -S . -B build-sanitize -DCMAKE_CXX_COMPILER=clang++-14 -DTARVEL_SANITIZE=ON -DTARVEL_BENCH=OFF
+cmake --build build-sanitize -j"$jobs"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
+export LSAN_OPTIONS=suppressions=$root/tools/lsan.supp:print_suppressions=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+run_tests build-sanitize
+
+echo "== Fuzz the collection reader for ${fuzz_seconds}s (clang, libFuzzer)"
+cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++-14 -DTARVEL_FUZZ=ON -DTARVEL_TESTS=OFF -DTARVEL_BENCH=OFF
+cmake --build build-fuzz -j"$jobs" --target fuzz_collection_reader
+corpus=build-fuzz/corpus
+rm -rf "$corpus"
+bash tools/fuzz_seeds.sh "$corpus"
+build-fuzz/fuzz/fuzz_collection_reader -max_total_time="$fuzz_seconds" -timeout=20 -rss_limit_mb=4096 \
+    -artifact_prefix=build-fuzz/ -print_final_stats=1 "$corpus"
+
+echo "== All done"
+echo "tests: $passed passed, 0 failed"
