@@ -1,0 +1,98 @@
+#include "tree/ItemRules.h"
+
+#include <QTest>
+
+// The widget-free rules of the tree: where chapters go, which picture a
+// record gets, how labels and typed names are cut.
+class TestTreeRules : public QObject
+{
+    Q_OBJECT
+private slots:
+    void chapterPosition_data();
+    void chapterPosition();
+    void recipeImages_data();
+    void recipeImages();
+    void folderImages();
+    void labels();
+    void trimLeft_data();
+    void trimLeft();
+};
+
+void TestTreeRules::chapterPosition_data()
+{
+    QTest::addColumn<QString>("children"); // C chapter, R recipe
+    QTest::addColumn<int>("position");
+    QTest::newRow("no children") << "" << 0;
+    QTest::newRow("only recipes") << "RR" << 0;
+    QTest::newRow("only chapters") << "CCC" << 3;
+    QTest::newRow("chapters then recipes") << "CCRRR" << 2;
+    QTest::newRow("one chapter one recipe") << "CR" << 1;
+}
+
+void TestTreeRules::chapterPosition()
+{
+    QFETCH(QString, children);
+    QFETCH(int, position);
+    const auto kindAt = [&](int i) { return children.at(i) == 'C' ? itemChapter : itemRecipe; };
+    QCOMPARE(ChapterInsertPosition(int(children.size()), kindAt), position);
+}
+
+void TestTreeRules::recipeImages_data()
+{
+    QTest::addColumn<int>("rating");
+    QTest::addColumn<int>("image");
+    QTest::addColumn<int>("selected");
+    QTest::newRow("-2") << -2 << 4 << 9;
+    QTest::newRow("-1") << -1 << 5 << 10;
+    QTest::newRow("0") << 0 << 6 << 11;
+    QTest::newRow("+1") << 1 << 7 << 12;
+    QTest::newRow("+2") << 2 << 8 << 13;
+    // A file may hold any rating; it must not borrow a book's picture.
+    QTest::newRow("-7 from a file") << -7 << 4 << 9;
+    QTest::newRow("+9 from a file") << 9 << 8 << 13;
+}
+
+void TestTreeRules::recipeImages()
+{
+    QFETCH(int, rating);
+    QFETCH(int, image);
+    QFETCH(int, selected);
+    QCOMPARE(RecipeImage(rating), image);
+    QCOMPARE(RecipeSelectedImage(rating), selected);
+}
+
+void TestTreeRules::folderImages()
+{
+    QCOMPARE(FolderImage(itemBook, false), 0);
+    QCOMPARE(FolderImage(itemChapter, false), 1);
+    QCOMPARE(FolderImage(itemBook, true), 2);
+    QCOMPARE(FolderImage(itemChapter, true), 3);
+}
+
+void TestTreeRules::labels()
+{
+    const QString name(300, QChar(0x0411));
+    QCOMPARE(LabelFromName(name), name.left(255));
+    QCOMPARE(LabelFromName(QStringLiteral("Щи")), QStringLiteral("Щи"));
+    QCOMPARE(CopiedLabel(name.left(255)), name.left(254));
+}
+
+void TestTreeRules::trimLeft_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("two blanks") << "  Борщ" << "Борщ";
+    QTest::newRow("tab and blank, trailing kept") << "\t Борщ  " << "Борщ  ";
+    QTest::newRow("only blanks") << "   " << "";
+    QTest::newRow("nothing to trim") << "Борщ" << "Борщ";
+}
+
+void TestTreeRules::trimLeft()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    QCOMPARE(TrimLeft(typed), stored);
+}
+
+QTEST_APPLESS_MAIN(TestTreeRules)
+#include "tst_tree_rules.moc"

@@ -1,0 +1,16 @@
+#include "tree/LabelDelegate.h"
+
+#include <QMetaProperty>
+
+CLabelDelegate::CLabelDelegate(EndEdit onEndEdit, QObject* parent)
+    : QStyledItemDelegate(parent), m_onEndEdit(std::move(onEndEdit))
+{
+}
+
+void CLabelDelegate::setModelData(QWidget* editor, QAbstractItemModel* /*model*/,
+                                  const QModelIndex& index) const
+{
+    const QMetaProperty text = editor->metaObject()->userProperty();
+    if (m_onEndEdit && text.isValid())
+        m_onEndEdit(index, text.read(editor).toString());
+}
