@@ -7,10 +7,12 @@ NameCollator::NameCollator(const QLocale& locale) : m_locale(locale), m_collator
     m_collator.setCaseSensitivity(Qt::CaseInsensitive);
 }
 
+// Case is folded before collating too: some locales' collators (the C locale's
+// among them) give case-sensitive sort keys even when told to ignore case.
 static QString UpToZero(const QString& name)
 {
     const qsizetype zero = name.indexOf(QChar(0));
-    return zero < 0 ? name : name.left(zero);
+    return (zero < 0 ? name : name.left(zero)).toCaseFolded();
 }
 
 QCollatorSortKey NameCollator::SortKey(const QString& name) const

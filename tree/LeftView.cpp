@@ -107,13 +107,9 @@ void CLeftView::BindCommands()
     OnCommand(ID_ADD_CHAPTER, [this] { OnAddChapter(); });
     OnCommand(ID_ADD_RECIPE, [this] { OnAddRecipe(); });
     OnCommand(ID_MODIFY_RECIPE, [this] { OnModifyRecipe(); });
-    OnCommand(ID_MODIFY_ITEM, [this] { OnModifyItem(); });
     OnCommand(ID_DELETE_RECIPE, [this] { OnDeleteItem(); });
-    OnCommand(ID_DELETE_ITEM, [this] { OnDeleteItem(); });
     OnCommand(ID_MOVE_RECIPE_UP, [this] { OnMoveRecipeUp(); });
     OnCommand(ID_MOVE_RECIPE_DOWN, [this] { OnMoveRecipeDown(); });
-    OnCommand(ID_MOVE_UP, [this] { OnMoveUp(); });
-    OnCommand(ID_MOVE_DOWN, [this] { OnMoveDown(); });
     OnCommand(ID_SORT, [this] { OnSort(); });
 
     OnUpdateCommand(ID_ADD_CHAPTER, [this](CCmdUI& ui) { OnUpdateNeedSelection(ui); });

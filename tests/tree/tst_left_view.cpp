@@ -350,10 +350,12 @@ void TestLeftView::selectionReachesEveryRecipePane()
 
 void TestLeftView::commandTable()
 {
-    for (int id : {ID_ADD_BOOK, ID_ADD_CHAPTER, ID_ADD_RECIPE, ID_MODIFY_RECIPE, ID_MODIFY_ITEM,
-                   ID_DELETE_RECIPE, ID_DELETE_ITEM, ID_MOVE_RECIPE_UP, ID_MOVE_RECIPE_DOWN, ID_MOVE_UP,
-                   ID_MOVE_DOWN, ID_SORT})
+    for (int id : {ID_ADD_BOOK, ID_ADD_CHAPTER, ID_ADD_RECIPE, ID_MODIFY_RECIPE, ID_DELETE_RECIPE,
+                   ID_MOVE_RECIPE_UP, ID_MOVE_RECIPE_DOWN, ID_SORT})
         QVERIFY2(m_pA->HasHandler(id), qPrintable(QString::number(id)));
+    // These reach the pane through its child frame, which calls it directly.
+    for (int id : {ID_MODIFY_ITEM, ID_DELETE_ITEM, ID_MOVE_UP, ID_MOVE_DOWN})
+        QVERIFY2(!m_pA->HasHandler(id), qPrintable(QString::number(id)));
 
     struct Case {
         const char* select;
@@ -581,7 +583,7 @@ void TestLeftView::modifyRecipe()
         PressSheetButton(sheet, confirm ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel);
     });
 
-    m_pA->RunHandler(ID_MODIFY_ITEM);
+    m_pA->OnModifyItem();
 
     QCOMPARE(caption, QStringLiteral("Изменить рецепт"));
     QCOMPARE(presetName, QStringLiteral("Щи"));
@@ -658,7 +660,7 @@ void TestLeftView::deleteItem()
     QString asked;
     AnswerMessageBox(confirm ? QMessageBox::Ok : QMessageBox::Cancel, &asked);
 
-    m_pA->RunHandler(ID_DELETE_ITEM);
+    m_pA->OnDeleteItem();
 
     QCOMPARE(asked, question);
     QCOMPARE(m_pDoc->IsModified(), confirm);
@@ -774,7 +776,12 @@ void TestLeftView::moves()
     m_pA->SelectItem(Item(select));
     const QStringList before = RecordLines(m_pDoc->m_books);
 
-    m_pA->RunHandler(command);
+    if (command == ID_MOVE_UP)
+        m_pA->OnMoveUp();
+    else if (command == ID_MOVE_DOWN)
+        m_pA->OnMoveDown();
+    else
+        m_pA->RunHandler(command);
 
     QTreeWidgetItem* current = m_pA->currentItem();
     QCOMPARE(current->text(0), select);
