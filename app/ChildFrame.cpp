@@ -5,6 +5,7 @@
 #include "app/TarvelDoc.h"
 #include "recipeview/RecipeView.h"
 #include "res/CommandIds.h"
+#include "res/Icons.h"
 #include "tree/LeftView.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@ CChildFrame::CChildFrame(CTarvelDoc* pDoc, QWidget* parent)
     : QMdiSubWindow(parent), m_pDocument(pDoc)
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    setWindowIcon(AppIcon());
     m_pSplitter = new QSplitter(Qt::Horizontal, this);
     m_pSplitter->setChildrenCollapsible(false);
     m_pTree = new CLeftView(m_pSplitter);

@@ -2,6 +2,7 @@
 
 #include "app/ChildFrame.h"
 #include "app/FramePlacement.h"
+#include "app/LockKeyState.h"
 #include "app/AppSettings.h"
 #include "app/TarvelApp.h"
 #include "app/TarvelDoc.h"
@@ -49,7 +50,7 @@ CMainFrame::CMainFrame(CTarvelApp* app) : m_pApp(app)
         if (CChildFrame* frame = ActiveChildFrame())
             m_pApp->CreateFrame(frame->GetDocument());
     });
-    OnCommand(ID_WINDOW_CASCADE, [this] { m_pMdiArea->cascadeSubWindows(); });
+    OnCommand(ID_WINDOW_CASCADE, [this] { CascadeFrames(); });
     OnCommand(ID_WINDOW_TILE_HORZ, [this] { m_pMdiArea->tileSubWindows(); });
     OnCommand(ID_WINDOW_ARRANGE, [this] { ArrangeIcons(); });
     for (int id : {ID_WINDOW_NEW, ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE})
@@ -73,7 +74,10 @@ CMainFrame::CMainFrame(CTarvelApp* app) : m_pApp(app)
     // an idle-time refresh, a short timer keeps the toolbar current.
     auto* idle = new QTimer(this);
     idle->setInterval(150);
-    connect(idle, &QTimer::timeout, this, [this] { UpdateCommandUI(); });
+    connect(idle, &QTimer::timeout, this, [this] {
+        UpdateCommandUI();
+        UpdateLockIndicators();
+    });
     idle->start();
     UpdateCommandUI();
 }
@@ -226,12 +230,20 @@ void CMainFrame::CreateStatusBar()
         label->setFrameShadow(QFrame::Sunken);
         label->setAlignment(Qt::AlignCenter);
         label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("SCRLW")));
-        // The lock keys' state cannot be read portably here; the panes show
-        // their names dimmed, as for a lock that is off.
         label->setEnabled(false);
         bar->addPermanentWidget(label);
+        m_lockLabels.push_back(label);
     }
     bar->showMessage(ready);
+}
+
+void CMainFrame::UpdateLockIndicators()
+{
+    // A lock that is off, or that cannot be asked about, shows its name dimmed.
+    const LockKeyState state = LockKeyState::Query();
+    const bool on[] = {state.caps, state.num, state.scroll};
+    for (size_t i = 0; i < m_lockLabels.size() && i < 3; ++i)
+        m_lockLabels[i]->setEnabled(state.known && on[i]);
 }
 
 void CMainFrame::ShowMenuFor(bool documentOpen)
@@ -335,6 +347,18 @@ void CMainFrame::UpdateFrameTitle()
         setWindowTitle(LoadString(IDR_MAINFRAME));
         ShowMenuFor(false);
     }
+}
+
+void CMainFrame::CascadeFrames()
+{
+    // Overlapping frames, each two thirds of the area, so that every one of
+    // them is large enough to work in.
+    m_pMdiArea->cascadeSubWindows();
+    const QSize area = m_pMdiArea->viewport()->size();
+    for (CChildFrame* frame : ChildFrames())
+        if (!frame->isMinimized())
+            frame->resize(std::max(frame->width(), area.width() * 2 / 3),
+                          std::max(frame->height(), area.height() * 2 / 3));
 }
 
 void CMainFrame::ArrangeIcons()

@@ -58,6 +58,7 @@ private:
     void CreateActions();
     void CreateToolBar();
     void CreateStatusBar();
+    void UpdateLockIndicators();
     QMenu* BuildMenu(const MenuItem& popup);
     void ShowMenuFor(bool documentOpen);
     void FillRecentFiles(QMenu* menu);
@@ -65,6 +66,7 @@ private:
     void OnSubWindowActivated();
     void ApplyStoredPlacement();
     void RememberPlacement();
+    void CascadeFrames();
     void ArrangeIcons();
 
     CTarvelApp* m_pApp;
@@ -74,6 +76,7 @@ private:
     std::vector<QMenu*> m_menus128;
     std::vector<QMenu*> m_menus129;
     std::vector<QAction*> m_windowListActions;
+    std::vector<QLabel*> m_lockLabels;
     int m_nShownMenu = 0;
     bool m_bClosingForGood = false;
 };
