@@ -7,6 +7,13 @@ CLabelDelegate::CLabelDelegate(EndEdit onEndEdit, QObject* parent)
 {
 }
 
+QWidget* CLabelDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                      const QModelIndex& index) const
+{
+    m_pEditor = QStyledItemDelegate::createEditor(parent, option, index);
+    return m_pEditor;
+}
+
 void CLabelDelegate::setModelData(QWidget* editor, QAbstractItemModel* /*model*/,
                                   const QModelIndex& index) const
 {

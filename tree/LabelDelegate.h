@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QStyledItemDelegate>
 
 #include <functional>
@@ -15,9 +16,15 @@ public:
 
     CLabelDelegate(EndEdit onEndEdit, QObject* parent);
 
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model,
                       const QModelIndex& index) const override;
 
+    // The label editor last opened: null once deleted, hidden once closed.
+    QWidget* OpenEditor() const { return m_pEditor; }
+
 private:
     EndEdit m_onEndEdit;
+    mutable QPointer<QWidget> m_pEditor;
 };

@@ -386,6 +386,16 @@ void CLeftView::EditLabel(QTreeWidgetItem* h)
         editItem(h, 0);
 }
 
+void CLeftView::EndLabelEdit()
+{
+    auto* delegate = qobject_cast<CLabelDelegate*>(itemDelegate());
+    QWidget* editor = delegate ? delegate->OpenEditor() : nullptr;
+    if (state() != EditingState || !editor || !editor->isVisible())
+        return;
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
 int CLeftView::IndexOf(const QTreeWidgetItem* h) const
 {
     if (!h)
@@ -481,7 +491,8 @@ void CLeftView::OnSelChanged(QTreeWidgetItem* hNew)
 
 void CLeftView::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier)
+    // The keypad's Delete counts as well.
+    if (event->key() == Qt::Key_Delete && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier)
         OnDeleteItem();
     QTreeWidget::keyPressEvent(event);
 }
@@ -490,8 +501,13 @@ void CLeftView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (QTreeWidgetItem* h = itemAt(event->position().toPoint())) {
         SelectItem(h);
-        if (IsRecipeItem(h))
+        if (IsRecipeItem(h)) {
+            // The first click on the selected item has a label edit pending;
+            // the double-click cancels it now, not after the sheet, which
+            // would leave an editor with the old name open behind it.
+            edit(indexFromItem(h), DoubleClicked, event);
             OnModifyRecipe();
+        }
     }
     QTreeWidget::mouseDoubleClickEvent(event);
 }
@@ -791,6 +807,9 @@ void CLeftView::OnMoveRecipeDown()
     RecipeNode* nextRecord = GetRecipeRecord(next);
     if (!curRecord || !nextRecord || !nextRecord->m_pOwner)
         return;
+    // cur is made anew below: a label being typed into it (a menu command
+    // leaves the editor open) must reach the record and the copy.
+    EndLabelEdit();
     QTreeWidgetItem* item = CopyItem(cur, itemRecipe);
     InsertSibling(cur->parent(), IndexOf(next) + 1, item);
     nextRecord->m_pOwner->MoveIn(curRecord, nextRecord, false);
@@ -828,6 +847,7 @@ void CLeftView::OnMoveChapterDown()
     RcpBookNode* nextRecord = GetBookRecord(next);
     if (!nextRecord->m_pOwner)
         return;
+    EndLabelEdit();
     QTreeWidgetItem* item = CopyItem(cur, itemChapter);
     InsertSibling(cur->parent(), IndexOf(next) + 1, item);
     nextRecord->m_pOwner->MoveIn(curRecord, nextRecord, false);

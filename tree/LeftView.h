@@ -124,7 +124,7 @@ private:
     QTreeWidgetItem* CopyItem(const QTreeWidgetItem* h, ItemKind kind);
     // A book or chapter item with all its descendants, built before it joins
     // the tree so that the view hears of one insertion. Items whose records
-    // are in pExpanded are collected into pToExpand.
+    // are in pRestore->expanded are collected into its toExpand.
     struct Restore {
         QSet<const void*> expanded;
         const void* selected = nullptr;
@@ -144,6 +144,8 @@ private:
     void ForgetRecipe(const RecipeNode* pRecipe);
     void ForgetRecipesIn(const RcpBookNode* pBook);
     QIcon ItemIcon(int image, int selectedImage);
+    // Ends an open label edit with its text, as leaving the editor would.
+    void EndLabelEdit();
     void BindCommands();
 
     QHash<int, QIcon> m_icons;

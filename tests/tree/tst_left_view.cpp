@@ -109,12 +109,15 @@ private slots:
     void doubleClick();
     void deleteItem_data();
     void deleteItem();
+    void deleteKeyAsks_data();
     void deleteKeyAsks();
     void deletingLastChildClosesChapter();
     void deletingTheShownRecipeElsewhere();
     void moves_data();
     void moves();
     void movedOrderSurvivesSaveAndReopen();
+    void moveDownEndsLabelEdit_data();
+    void moveDownEndsLabelEdit();
     void moveBranch_data();
     void moveBranch();
     void sort();
@@ -631,6 +634,24 @@ void TestLeftView::doubleClick()
     QVERIFY(baking->isExpanded());
     QCOMPARE(CLeftView::GetItemImage(baking), 3);
     QVERIFY(!m_pDoc->IsModified());
+
+    // On a recipe already selected (here reached by keyboard) the first click
+    // has a label edit pending: the sheet must not find an editor with the
+    // old name behind it.
+    m_pA->SelectItem(Item("Щи"));
+    m_pA->SelectItem(Item("Каша"));
+    bool editorBehind = true;
+    WhenModal([&](QWidget* modal) {
+        QTest::qWait(QApplication::doubleClickInterval() + 200);
+        editorBehind = LabelEditor(m_pA) != nullptr;
+        static_cast<CRecipeSheet*>(modal)->m_pageName.m_edit.setPlainText(QStringLiteral("Каша гречневая"));
+        PressSheetButton(modal, QDialogButtonBox::Ok);
+    });
+    doubleClick(Item("Каша"));
+    QTest::qWait(QApplication::doubleClickInterval() + 200);
+    QVERIFY(!editorBehind);
+    QVERIFY(!LabelEditor(m_pA));
+    QCOMPARE(CLeftView::GetRecipeRecord(Item("Каша гречневая"))->m_strName, QStringLiteral("Каша гречневая"));
 }
 
 void TestLeftView::deleteItem_data()
@@ -674,13 +695,21 @@ void TestLeftView::deleteItem()
     VerifyMirrors();
 }
 
+void TestLeftView::deleteKeyAsks_data()
+{
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Delete") << int(Qt::NoModifier);
+    QTest::newRow("keypad Delete") << int(Qt::KeypadModifier);
+}
+
 void TestLeftView::deleteKeyAsks()
 {
+    QFETCH(int, modifiers);
     m_pA->SelectItem(Item("Выпечка"));
     m_pA->setFocus();
     QString asked;
     AnswerMessageBox(QMessageBox::Ok, &asked);
-    QTest::keyClick(m_pA, Qt::Key_Delete);
+    QTest::keyClick(m_pA, Qt::Key_Delete, Qt::KeyboardModifiers(modifiers));
     QCOMPARE(asked, QStringLiteral("Are you sure you wish to delete this item? "));
     QVERIFY(!Item("Выпечка"));
     QVERIFY(!Item("Пирог"));
@@ -818,6 +847,34 @@ void TestLeftView::movedOrderSurvivesSaveAndReopen()
     QCOMPARE(ItemLines(pane).replaceInStrings(QRegularExpression(" @.*"), QString()),
              ItemLines(*m_pA).replaceInStrings(QRegularExpression(" @.*"), QString()));
     QCOMPARE(ChildLabels(pane, pane.topLevelItem(0)), (QStringList{"Выпечка", "Супы", "Борщ", "Каша", "Щи"}));
+}
+
+void TestLeftView::moveDownEndsLabelEdit_data()
+{
+    QTest::addColumn<QString>("select");
+    QTest::newRow("recipe") << "Борщ";
+    QTest::newRow("chapter") << "Супы";
+}
+
+void TestLeftView::moveDownEndsLabelEdit()
+{
+    // A menu command runs while the label editor stays open.
+    QFETCH(QString, select);
+    QTreeWidgetItem* old = Item(select);
+    const void* record = old->data(0, RecordRole).value<void*>();
+    m_pA->SelectItem(old);
+    m_pA->EditLabel(old);
+    QLineEdit* editor = LabelEditor(m_pA);
+    QVERIFY(editor);
+    editor->setText(QStringLiteral("Переименовано"));
+
+    m_pA->OnMoveDown();
+
+    QTreeWidgetItem* moved = m_pA->currentItem();
+    QCOMPARE(moved->data(0, RecordRole).value<void*>(), record);
+    QCOMPARE(moved->text(0), QStringLiteral("Переименовано"));
+    QVERIFY(!LabelEditor(m_pA));
+    VerifyMirrors();
 }
 
 void TestLeftView::moveBranch_data()
