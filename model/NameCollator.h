@@ -52,11 +52,15 @@ void SortListByName(RcpList<T>& list, BeforeRelink beforeRelink)
     std::stable_sort(entries.begin(), entries.end(),
                      [](const Entry& a, const Entry& b) { return a.key.compare(b.key) < 0; });
 
+    // Every node is visited before the list is touched: a visit that throws
+    // (out of memory) leaves the list whole, in its old order.
+    for (Entry& entry : entries)
+        beforeRelink(*entry.node);
+
     list.m_pHead = nullptr;
     list.m_nCount = 0;
     for (Entry& entry : entries) {
         Node* node = entry.node;
-        beforeRelink(*node);
         node->m_pNext = nullptr;
         if (!list.m_pHead) {
             list.m_pHead = node;

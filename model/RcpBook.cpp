@@ -88,7 +88,7 @@ void RcpBook::Store(Archive& ar) const
 
 void RcpBook::WriteText(QIODevice& file) const
 {
-    AppendText(file, m_strName + QStringLiteral("\r\n\r\n"));
+    AppendText(file, LayoutField(m_strName).toString() + QLatin1String("\r\n\r\n"));
     for (const RcpBookNode* chapter = m_chapters.m_pHead; chapter; chapter = chapter->m_pNext)
         chapter->WriteText(file);
     for (const RecipeNode* recipe = m_recipes.m_pHead; recipe; recipe = recipe->m_pNext)

@@ -38,8 +38,13 @@ void Recipe::Store(Archive& ar) const
 
 void Recipe::WriteText(QIODevice& file) const
 {
-    const QString crlf = QStringLiteral("\r\n");
-    AppendText(file, m_strName + crlf + m_strIngredients + crlf + m_strMethod + crlf + m_strNotes + crlf + crlf);
+    QString text;
+    for (const QString* field : {&m_strName, &m_strIngredients, &m_strMethod, &m_strNotes}) {
+        text += LayoutField(*field);
+        text += QLatin1String("\r\n");
+    }
+    text += QLatin1String("\r\n");
+    AppendText(file, text);
 }
 
 template <>

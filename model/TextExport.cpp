@@ -28,3 +28,9 @@ void AppendText(QIODevice& file, const QString& text)
     if (written != bytes.size())
         ThrowWriteError(file, err);
 }
+
+QStringView LayoutField(const QString& text)
+{
+    const qsizetype zero = text.indexOf(QChar(0));
+    return zero < 0 ? QStringView(text) : QStringView(text).left(zero);
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 class QIODevice;
 
@@ -9,3 +10,7 @@ class QIODevice;
 // when the file cannot be written. On a buffered QFile a write error may only
 // show when the caller flushes; open it Unbuffered to learn of it here.
 void AppendText(QIODevice& file, const QString& text);
+
+// A text as the layouts fill it in: it ends at its first zero character, as a
+// C string does, so what a damaged file holds after a zero stays out.
+QStringView LayoutField(const QString& text);

@@ -5,6 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash tools/deps.sh
-cmake -S . -B build -DTARVEL_TESTS=OFF -DTARVEL_BENCH=OFF
+# The same compiler as tools/test.sh, which shares build/.
+cmake -S . -B build -DCMAKE_CXX_COMPILER=g++ -DTARVEL_TESTS=OFF -DTARVEL_BENCH=OFF -DTARVEL_SANITIZE=OFF -DTARVEL_FUZZ=OFF
 cmake --build build -j"$(nproc)" --target tarvel
 exec build/tarvel "$@"

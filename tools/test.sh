@@ -29,12 +29,13 @@ run_tests() {
 }
 
 echo "== Build and test (g++)"
-cmake -S . -B build -DCMAKE_CXX_COMPILER=g++
+# Every option given, so whatever tools/run.sh left in build/ is overridden.
+cmake -S . -B build -DCMAKE_CXX_COMPILER=g++ -DTARVEL_TESTS=ON -DTARVEL_BENCH=ON -DTARVEL_SANITIZE=OFF -DTARVEL_FUZZ=OFF
 cmake --build build -j"$jobs"
 run_tests build
 
 echo "== Build and test with AddressSanitizer and UndefinedBehaviorSanitizer (clang)"
-cmake -S . -B build-sanitize -DCMAKE_CXX_COMPILER=clang++-14 -DTARVEL_SANITIZE=ON -DTARVEL_BENCH=OFF
+cmake -S . -B build-sanitize -DCMAKE_CXX_COMPILER=clang++-14 -DTARVEL_SANITIZE=ON -DTARVEL_TESTS=ON -DTARVEL_BENCH=OFF
 cmake --build build-sanitize -j"$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export LSAN_OPTIONS=suppressions=$root/tools/lsan.supp:print_suppressions=0

@@ -32,6 +32,9 @@ private slots:
                                           << Hex("D9E8 0D0A CAE0EFF3F1F2E0 0D0A 0D0A A8 0D0A 0D0A");
         QTest::newRow("line breaks as stored") << QStringList{"a", "1\r\n2", "x\ny", ""}
                                                << QByteArray("a\r\n1\r\n2\r\nx\ny\r\n\r\n\r\n");
+        QTest::newRow("a zero ends a text")
+            << QStringList{QString("Soup") + QChar(0) + "junk", "Beet", QString(QChar(0)) + "x", ""}
+            << QByteArray("Soup\r\nBeet\r\n\r\n\r\n\r\n");
         QTest::newRow("missing characters become ?")
             << QStringList{"ü", QString::fromUtf8("\xF0\x9F\x8D\xB2"), "", ""} << QByteArray("?\r\n?\r\n\r\n\r\n\r\n");
     }
