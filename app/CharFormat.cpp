@@ -39,9 +39,10 @@ QTextCharFormat ToTextCharFormat(const CHARFORMAT& cf)
         f.setForeground(ColorFromRef(cf.crTextColor));
     if ((m & CFM_FACE) && !cf.szFaceName.isEmpty())
         f.setFontFamilies({cf.szFaceName});
-    if ((m & CFM_OFFSET) && cf.yOffset != 0)
-        f.setVerticalAlignment(cf.yOffset > 0 ? QTextCharFormat::AlignSuperScript
-                                              : QTextCharFormat::AlignSubScript);
+    if (m & CFM_OFFSET)
+        f.setVerticalAlignment(cf.yOffset > 0   ? QTextCharFormat::AlignSuperScript
+                               : cf.yOffset < 0 ? QTextCharFormat::AlignSubScript
+                                                : QTextCharFormat::AlignNormal);
     return f;
 }
 

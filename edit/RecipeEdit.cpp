@@ -4,10 +4,12 @@
 #include "res/CommandIds.h"
 #include "res/MenuTables.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -23,6 +25,21 @@ namespace {
 constexpr quint32 kAllCharAttributes = 0xF800001F;
 
 constexpr int kContextMenu = 112;
+
+// The most characters the user can bring into a field by typing, pasting or
+// dropping. A longer text put in by the page stays whole.
+constexpr int kTextLimit = 32767;
+
+// The start of text that fits in nRoom characters, never half a surrogate pair.
+QString FitText(const QString& str, int nRoom)
+{
+    if (str.size() <= nRoom)
+        return str;
+    qsizetype n = qMax(nRoom, 0);
+    if (n > 0 && str.at(n - 1).isHighSurrogate())
+        --n;
+    return str.left(n);
+}
 
 } // namespace
 
@@ -79,7 +96,12 @@ void CRecipeEdit::SetText(const QString& strText)
 
 void CRecipeEdit::SetDefaultCharFormat(const CHARFORMAT& cf)
 {
+    // Effects and a raise outside the format's mask are not applied, just as
+    // the recipe pane leaves them out; the field shows them plain.
     CHARFORMAT all = cf;
+    all.dwEffects &= cf.dwMask | ~quint32(CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT | CFM_PROTECTED);
+    if (!(cf.dwMask & CFM_OFFSET))
+        all.yOffset = 0;
     all.dwMask = kAllCharAttributes;
     m_cfDefault = ToTextCharFormat(all);
     document()->setDefaultFont(ToFont(all));
@@ -135,10 +157,18 @@ QString CRecipeEdit::PlainTextOf(const QMimeData* source) const
     QString str;
     if (source->hasText())
         str = source->text();
-    else if (source->hasHtml())
+    if (str.isEmpty() && source->hasHtml())
         str = QTextDocumentFragment::fromHtml(source->html()).toPlainText();
+    // Pictures come out of rich text as object marks; only the words are wanted.
+    str.remove(QChar::ObjectReplacementCharacter);
     str = RecipeToFieldText(str);
     return m_bOneLine ? ToOneLine(str) : str;
+}
+
+int CRecipeEdit::RoomLeft() const
+{
+    const QTextCursor c = textCursor();
+    return kTextLimit - (GetTextLength() - (c.selectionEnd() - c.selectionStart()));
 }
 
 bool CRecipeEdit::canInsertFromMimeData(const QMimeData* source) const
@@ -150,7 +180,7 @@ void CRecipeEdit::insertFromMimeData(const QMimeData* source)
 {
     if (isReadOnly())
         return;
-    const QString str = PlainTextOf(source);
+    const QString str = FitText(PlainTextOf(source), RoomLeft());
     if (str.isEmpty())
         return;
     QTextCursor c = textCursor();
@@ -168,7 +198,7 @@ void CRecipeEdit::OnEditPaste()
 
     QTextCursor r = textCursor();
     r.beginEditBlock();
-    const QString str = PlainTextOf(QGuiApplication::clipboard()->mimeData());
+    const QString str = FitText(PlainTextOf(QGuiApplication::clipboard()->mimeData()), RoomLeft());
     if (!str.isEmpty())
         r.insertText(str, m_cfDefault);
     // Pasted text and old text alike take the field's own format.
@@ -306,9 +336,7 @@ FieldKey FieldKeyOf(const QKeyEvent* event)
     case Qt::Key_Insert:
         return (mods & Qt::ShiftModifier) ? FieldKey::Paste : FieldKey::None;
     case Qt::Key_Z:
-        // Ctrl+Shift+Z stays the control's redo.
-        return (mods & Qt::ControlModifier) && !(mods & Qt::ShiftModifier) ? FieldKey::Undo
-                                                                            : FieldKey::None;
+        return (mods & Qt::ControlModifier) ? FieldKey::Undo : FieldKey::None;
     default:
         return FieldKey::None;
     }
@@ -317,6 +345,15 @@ FieldKey FieldKeyOf(const QKeyEvent* event)
 bool IsEnterKey(const QKeyEvent* event)
 {
     return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+}
+
+// How many characters the control's own handling of the key would type.
+int TypedLength(const QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::InsertParagraphSeparator) || event->matches(QKeySequence::InsertLineSeparator))
+        return 1;
+    const QString text = event->text();
+    return !text.isEmpty() && text.at(0).isPrint() ? int(text.size()) : 0;
 }
 
 } // namespace
@@ -358,5 +395,29 @@ void CRecipeEdit::keyPressEvent(QKeyEvent* event)
         event->ignore(); // on to the dialog, whose default button is OK
         return;
     }
+    if (const int nTyped = TypedLength(event); nTyped > 0 && !isReadOnly()) {
+        const QTextCursor c = textCursor();
+        // Overwriting replaces the character after the caret.
+        const int nReplaced = overwriteMode() && !c.hasSelection() && !c.atBlockEnd() ? 1 : 0;
+        if (nTyped > RoomLeft() + nReplaced) {
+            QApplication::beep();
+            event->accept();
+            return;
+        }
+    }
     QTextEdit::keyPressEvent(event);
+}
+
+void CRecipeEdit::inputMethodEvent(QInputMethodEvent* event)
+{
+    const QString& commit = event->commitString();
+    const int nRoom = RoomLeft() + event->replacementLength();
+    if (commit.size() <= nRoom) {
+        QTextEdit::inputMethodEvent(event);
+        return;
+    }
+    QInputMethodEvent fitted(event->preeditString(), event->attributes());
+    fitted.setCommitString(FitText(commit, nRoom), event->replacementStart(), event->replacementLength());
+    QTextEdit::inputMethodEvent(&fitted);
+    event->accept();
 }

@@ -12,7 +12,8 @@ class QMenu;
 // default format (the section's font): pasted or dropped text arrives as plain
 // text and the whole text is given that format again, so no outside
 // formatting ever shows or reaches the recipe. A paste can be undone as a
-// whole, and a second undo brings it back.
+// whole, and a second undo brings it back. Typing, pasting and dropping stop
+// at 32,767 characters; a longer text set by the page is kept whole.
 class CRecipeEdit : public QTextEdit {
     Q_OBJECT
 public:
@@ -60,6 +61,7 @@ public:
 protected:
     bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
@@ -68,6 +70,8 @@ protected:
 private:
     // Plain text out of whatever the clipboard or a drop offers.
     QString PlainTextOf(const QMimeData* source) const;
+    // Characters the user may still bring in, in place of the selection.
+    int RoomLeft() const;
     // The whole text and every paragraph's own format take the default format.
     void ApplyDefaultFormat(QTextCursor& cursor) const;
     // The whole text in the field's own form, paragraph breaks as U+2029.

@@ -22,7 +22,11 @@ void FillRecipeDocument(QTextDocument& doc, const RecipeRendering& rendering, co
         const TextPositionMap::Span span = map.ToDocumentSpan(range.first, range.end);
         if (span.isEmpty())
             continue;
-        const QTextCharFormat format = ToTextCharFormat(*formats[section]);
+        QTextCharFormat format = ToTextCharFormat(*formats[section]);
+        // A section on the baseline takes back a raise the name format gave
+        // the whole text.
+        if ((formats[section]->dwMask & CFM_OFFSET) && formats[section]->yOffset == 0)
+            format.setVerticalAlignment(QTextCharFormat::AlignNormal);
         cursor.setPosition(int(span.first));
         cursor.setPosition(int(span.end), QTextCursor::KeepAnchor);
         // The paragraph breaks in the span carry the format too, and an empty

@@ -4,12 +4,19 @@
 #include "model/Recipe.h"
 #include "recipeview/RecipeDocument.h"
 
+#include <QMouseEvent>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
+
+// Width in pixels of the strip at the left edge that selects whole lines.
+static constexpr int kSelectionBarWidth = 8;
 
 CRecipeView::CRecipeView(QWidget* parent)
     : QTextEdit(parent)
+    , m_pSelectionBar(new QWidget(this))
 {
     AppSettings& settings = GetAppSettings();
     m_pNameFont = &settings.m_fontName.cf;
@@ -26,6 +33,14 @@ CRecipeView::CRecipeView(QWidget* parent)
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     setLineWrapMode(QTextEdit::WidgetWidth);
     setUndoRedoEnabled(false);
+
+    // The strip lies beside the text on the pane's background.
+    m_pSelectionBar->setObjectName(QStringLiteral("selectionBar"));
+    m_pSelectionBar->setBackgroundRole(QPalette::Base);
+    m_pSelectionBar->setAutoFillBackground(true);
+    m_pSelectionBar->setCursor(Qt::ArrowCursor);
+    m_pSelectionBar->installEventFilter(this);
+    setViewportMargins(kSelectionBarWidth, 0, 0, 0);
 }
 
 CRecipeView::~CRecipeView()
@@ -60,6 +75,89 @@ void CRecipeView::OnUpdate(CView* /*pSender*/)
                        {m_pNameFont, m_pIngredientsFont, m_pMethodFont, m_pNoteFont});
 
     setTextCursor(QTextCursor(document()));
+    m_barAnchor = {0, 0};
     horizontalScrollBar()->setValue(0);
     verticalScrollBar()->setValue(0);
+}
+
+bool CRecipeView::viewportEvent(QEvent* event)
+{
+    // The strip runs beside the text area, never over a scroll bar.
+    if (event->type() == QEvent::Resize || event->type() == QEvent::Move) {
+        const QRect text = viewport()->geometry();
+        m_pSelectionBar->setGeometry(text.left() - kSelectionBarWidth, text.top(), kSelectionBarWidth, text.height());
+    }
+    return QTextEdit::viewportEvent(event);
+}
+
+std::pair<int, int> CRecipeView::LineAt(int y) const
+{
+    const int pos = cursorForPosition(QPoint(0, y)).position();
+    const QTextBlock block = document()->findBlock(pos);
+    const QTextLayout* layout = block.layout();
+    const QTextLine line = layout ? layout->lineForTextPosition(pos - block.position()) : QTextLine();
+    if (!line.isValid())
+        return {block.position(), block.position()};
+    const int first = block.position() + line.textStart();
+    int end = first + line.textLength();
+    // The last line of a paragraph takes its paragraph break along.
+    if (line.lineNumber() == layout->lineCount() - 1)
+        end = qMin(block.position() + block.length(), document()->characterCount() - 1);
+    return {first, end};
+}
+
+void CRecipeView::SelectFromBar(QEvent* event)
+{
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    const std::pair<int, int> line = LineAt(mouse->position().toPoint().y());
+    QTextCursor cursor(document());
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        m_barAnchor = line;
+        cursor.setPosition(line.first);
+        cursor.setPosition(line.second, QTextCursor::KeepAnchor);
+        break;
+    case QEvent::MouseMove:
+        // Whole lines from the first one to the one under the pointer, either way.
+        if (line.first >= m_barAnchor.first) {
+            cursor.setPosition(m_barAnchor.first);
+            cursor.setPosition(line.second, QTextCursor::KeepAnchor);
+        } else {
+            cursor.setPosition(m_barAnchor.second);
+            cursor.setPosition(line.first, QTextCursor::KeepAnchor);
+        }
+        break;
+    default: { // a double click: the whole paragraph
+        const QTextBlock block = document()->findBlock(line.first);
+        m_barAnchor = {block.position(),
+                       qMin(block.position() + block.length(), document()->characterCount() - 1)};
+        cursor.setPosition(m_barAnchor.first);
+        cursor.setPosition(m_barAnchor.second, QTextCursor::KeepAnchor);
+        break;
+    }
+    }
+    setTextCursor(cursor);
+}
+
+bool CRecipeView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_pSelectionBar)
+        return QTextEdit::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
+            return false;
+        // The selection shows only while the pane has the focus.
+        setFocus(Qt::MouseFocusReason);
+        SelectFromBar(event);
+        return true;
+    case QEvent::MouseMove:
+        if (!(static_cast<QMouseEvent*>(event)->buttons() & Qt::LeftButton))
+            return false;
+        SelectFromBar(event);
+        return true;
+    default:
+        return false;
+    }
 }

@@ -136,6 +136,10 @@ void TestRecipeEdit::pasteNormalisesFormat_data()
         << QStringLiteral("Мука, Жир\r\nСоль, сахар") << 14;
     QTest::newRow("plain with crlf") << "ctrl+v" << QStringLiteral(", Жир\r\nСоль") << QString()
                                      << QStringLiteral("Мука, Жир\r\nСоль, сахар") << 14;
+    // Empty plain text beside rich text with a picture: the words, not the picture.
+    QTest::newRow("empty plain text, picture in html")
+        << "ctrl+v" << QStringLiteral("") << QStringLiteral("<img src=\"a.png\">, <b>Жир</b><img src=\"b.png\">")
+        << QStringLiteral("Мука, Жир, сахар") << 9;
 }
 
 void TestRecipeEdit::pasteNormalisesFormat()
@@ -163,6 +167,7 @@ void TestRecipeEdit::pasteUndoSequence_data()
 {
     QTest::addColumn<QString>("how"); // of undoing
     QTest::newRow("ctrl+z") << "ctrl+z";
+    QTest::newRow("ctrl+shift+z") << "ctrl+shift+z";
     QTest::newRow("menu") << "menu";
 }
 
@@ -172,6 +177,8 @@ void TestRecipeEdit::pasteUndoSequence()
     const auto undo = [&](CRecipeEdit& edit) {
         if (how == QLatin1String("ctrl+z"))
             QTest::keyClick(&edit, Qt::Key_Z, Qt::ControlModifier);
+        else if (how == QLatin1String("ctrl+shift+z"))
+            QTest::keyClick(&edit, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
         else
             OpenMenu(edit, ID_EDIT_UNDO);
     };
@@ -338,6 +345,49 @@ void TestRecipeEdit::menuCommands()
     OpenMenu(f.edit, ID_EDIT_CUT);
     QCOMPARE(f.edit.GetText(), QStringLiteral("перец"));
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Соль, "));
+}
+
+void TestRecipeEdit::textLimit()
+{
+    // A longer text put in by the page stays whole.
+    const QString longText(40000, u'а');
+    Field kept(longText);
+    QCOMPARE(kept.edit.GetText(), longText);
+
+    // Pasting stops at the limit, typing beyond it is refused.
+    // 32,760 characters, a line break counting one.
+    Field f((QString(79, u'x') + QStringLiteral("\r\n")).repeated(409) + QString(40, u'x'));
+    f.edit.SetSel(32760, 32760);
+    SetClipboard(QStringLiteral("0123456789"));
+    QTest::keyClick(&f.edit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(f.edit.GetTextLength(), 32767);
+    QVERIFY(f.edit.GetText().endsWith(QStringLiteral("x0123456")));
+    Type(&f.edit, QStringLiteral("y\n"));
+    QCOMPARE(f.edit.GetTextLength(), 32767);
+
+    // Typing over a selection has the selection's room.
+    f.edit.SetSel(0, 2);
+    Type(&f.edit, QStringLiteral("yzw"));
+    QCOMPARE(f.edit.GetTextLength(), 32767);
+    QVERIFY(f.edit.GetText().startsWith(QStringLiteral("yzx")));
+}
+
+// Attributes outside the section format's mask are not applied to the field.
+void TestRecipeEdit::formatOutsideMaskStaysPlain()
+{
+    CHARFORMAT cf = FieldFormat();
+    cf.dwEffects |= CFE_BOLD | CFE_UNDERLINE; // underline is outside the mask
+    cf.yOffset = 100;                         // and so is the offset
+
+    CRecipeEdit edit;
+    edit.SetDefaultCharFormat(cf);
+    edit.SetText(QStringLiteral("Соль"));
+
+    const QTextCharFormat f = edit.document()->begin().begin().fragment().charFormat();
+    QCOMPARE(f.fontWeight(), int(QFont::Bold));
+    QVERIFY(f.fontItalic());
+    QVERIFY(!f.fontUnderline());
+    QCOMPARE(f.verticalAlignment(), QTextCharFormat::AlignNormal);
 }
 
 void TestRecipeEdit::oneLineField()

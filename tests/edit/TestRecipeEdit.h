@@ -16,5 +16,7 @@ private slots:
     void menuOrderAndGraying_data();
     void menuOrderAndGraying();
     void menuCommands();
+    void textLimit();
+    void formatOutsideMaskStaysPlain();
     void oneLineField();
 };

@@ -231,6 +231,7 @@ void TestRecipeRendering::laterSectionOverridesOnlyItsMask()
     FillRecipe(recipe, {"", "a", "b", "c"});
     CHARFORMAT name = Format(400, CFE_BOLD | CFE_ITALIC);
     name.crTextColor = 0x0000FF; // red
+    name.yOffset = 60;           // raised
     CHARFORMAT ingredients = Format(220, 0, CFM_COLOR | CFM_SIZE);
     ingredients.crTextColor = 0xFF0000; // blue
     const CHARFORMAT method = Format(240);
@@ -244,9 +245,11 @@ void TestRecipeRendering::laterSectionOverridesOnlyItsMask()
     QVERIFY(a.fontItalic());
     QCOMPARE(a.fontPointSize(), 11.0);
     QCOMPARE(a.foreground().color(), QColor(Qt::blue));
+    QCOMPARE(a.verticalAlignment(), QTextCharFormat::AlignSuperScript);
     const QTextCharFormat b = FormatOfCharacter(doc, 3);
     QCOMPARE(b.fontWeight(), int(QFont::Normal));
     QVERIFY(!b.fontItalic());
+    QCOMPARE(b.verticalAlignment(), QTextCharFormat::AlignNormal);
     const QTextCharFormat c = FormatOfCharacter(doc, 6);
     QVERIFY(c.fontUnderline());
     QCOMPARE(c.fontFamilies().toStringList(), QStringList{"DejaVu Serif"});

@@ -68,6 +68,7 @@ private slots:
     void selectionShowsOnlyWithFocus();
     void newPaneCopiesMarginsAndRendersOnce();
     void drawsTheSections();
+    void selectionBarSelectsLines();
 
 private:
     CRecipeView* AddPane();
@@ -350,6 +351,53 @@ void TestRecipeView::drawsTheSections()
     QVERIFY(seen(kMethodColor));
     QVERIFY(seen(kNoteColor));
     QCOMPARE(shot.pixelColor(2, shot.height() - 2), ColorFromRef(kStoredBack));
+}
+
+// The strip at the left edge: a click selects the line beside it with its
+// break, a drag whole lines, a double click the paragraph.
+void TestRecipeView::selectionBarSelectsLines()
+{
+    const QString method = QStringLiteral("Сварить бульон, добавить овощи и варить двадцать минут на медленном огне, "
+                                          "помешивая и снимая пену");
+    Show("суп", "a\r\nb", method, "c");
+    auto* bar = m_pane->findChild<QWidget*>(QStringLiteral("selectionBar"));
+    QVERIFY(bar);
+    QCOMPARE(bar->geometry().right() + 1, m_pane->viewport()->geometry().left());
+    QCOMPARE(bar->height(), m_pane->viewport()->height());
+
+    auto lineY = [this](int pos) {
+        QTextCursor c(m_pane->document());
+        c.setPosition(pos);
+        return m_pane->cursorRect(c).center().y();
+    };
+    auto send = [bar](QEvent::Type type, int y) {
+        const QPointF at(2, y);
+        QMouseEvent e(type, at, bar->mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(bar, &e);
+    };
+    const QChar br = QChar::ParagraphSeparator;
+
+    // С У П ¶ ¶ a ¶ b ¶ ¶ method...
+    send(QEvent::MouseButtonPress, lineY(1));
+    QCOMPARE(m_pane->textCursor().selectedText(), QStringLiteral("СУП") + br);
+    QVERIFY(m_pane->hasFocus());
+    send(QEvent::MouseMove, lineY(7));
+    QCOMPARE(m_pane->textCursor().selectedText(), QStringLiteral("СУП") + br + br + "a" + br + "b" + br);
+    send(QEvent::MouseButtonRelease, lineY(7));
+
+    // The method wraps; a click by its last line takes that line and the break.
+    const int methodStart = 10;
+    const int secondLine = int(method.indexOf(QStringLiteral("пену")));
+    QVERIFY(lineY(methodStart + secondLine) > lineY(methodStart));
+    send(QEvent::MouseButtonPress, lineY(methodStart + secondLine));
+    const QString line = m_pane->textCursor().selectedText();
+    QVERIFY(line.size() > 1 && line.size() <= method.size());
+    QVERIFY(line.endsWith(br));
+    QVERIFY(method.endsWith(line.chopped(1)));
+    send(QEvent::MouseButtonRelease, lineY(methodStart + secondLine));
+    send(QEvent::MouseButtonDblClick, lineY(methodStart + secondLine));
+    QCOMPARE(m_pane->textCursor().selectedText(), method + br);
 }
 
 QTEST_MAIN(TestRecipeView)
