@@ -180,6 +180,25 @@ void CChildFrame::DestroyWithoutAsking()
     hide();
 }
 
+void CChildFrame::changeEvent(QEvent* event)
+{
+    // Maximizing, restoring or rearranging the frame hides it for a moment,
+    // and the focus leaves the pane the user was in; the active pane stays
+    // what it was and gets the focus back.
+    const QPointer<QWidget> active = m_pActivePane;
+    QMdiSubWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || m_bDestroying)
+        return;
+    if (active && active != m_pActivePane) {
+        m_pActivePane = active;
+        QWidget* focus = QApplication::focusWidget();
+        if (focus && isAncestorOf(focus))
+            active->setFocus(Qt::OtherFocusReason);
+    }
+    if (auto* app = CTarvelApp::Instance(); app && app->GetMainFrame())
+        app->GetMainFrame()->UpdateFrameTitle();
+}
+
 void CChildFrame::closeEvent(QCloseEvent* event)
 {
     if (m_bDestroying || !m_pDocument) {

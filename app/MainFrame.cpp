@@ -270,6 +270,7 @@ CChildFrame* CMainFrame::CreateChildFrame(CTarvelDoc* pDoc)
 {
     auto* frame = new CChildFrame(pDoc);
     m_pMdiArea->addSubWindow(frame);
+    connect(frame, &QWidget::windowTitleChanged, this, [this] { UpdateFrameTitle(); });
     frame->InitialUpdate();
     for (CChildFrame* other : ChildFrames())
         if (other->GetDocument() == pDoc)
@@ -341,12 +342,21 @@ void CMainFrame::OnSubWindowActivated()
 
 void CMainFrame::UpdateFrameTitle()
 {
-    // A maximized child frame adds " - [title]" to the main title itself;
-    // the base title stays untouched so that it can do so cleanly.
-    if (ActiveChildFrame() == nullptr && ChildFrames().empty()) {
-        setWindowTitle(LoadString(IDR_MAINFRAME));
-        ShowMenuFor(false);
+    // The program's name, then the active document's title; a maximized frame
+    // shows its own title in brackets instead, as its caption is hidden.
+    // Qt rewrites the title itself when a frame is maximized or restored, so
+    // this runs after every such change and has the last word.
+    QString title = LoadString(IDR_MAINFRAME);
+    if (CChildFrame* frame = ActiveChildFrame()) {
+        if (frame->isMaximized())
+            title += QStringLiteral(" - [%1]").arg(frame->windowTitle());
+        else if (frame->GetDocument())
+            title += QStringLiteral(" - %1").arg(frame->GetDocument()->GetTitle());
     }
+    if (windowTitle() != title)
+        setWindowTitle(title);
+    if (ChildFrames().empty())
+        ShowMenuFor(false);
 }
 
 void CMainFrame::CascadeFrames()
@@ -382,20 +392,41 @@ void CMainFrame::ApplyStoredPlacement()
     if (!screen)
         return;
     const QRect g = screen->geometry();
-    const RECT screenRect{0, 0, g.width(), g.height()};
+    const RECT screenRect{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
     if (UseStoredFrameRect(stored, screenRect)) {
+        // The stored rectangle is the outer one, frame included; move() places
+        // the frame but resize() sizes the inside, so the frame's share is
+        // taken off once the window manager has put a frame around it.
         move(stored.left, stored.top);
         resize(stored.right - stored.left, stored.bottom - stored.top);
+        m_sizeOuterWanted = QSize(stored.right - stored.left, stored.bottom - stored.top);
     } else {
         // No usable stored place: a comfortable size, placed by the desktop.
         resize(g.width() * 3 / 4, g.height() * 3 / 4);
     }
 }
 
+bool CMainFrame::FitStoredOuterSize()
+{
+    if (!m_sizeOuterWanted.isValid() || windowState() != Qt::WindowNoState)
+        return false;
+    const QSize frame = frameGeometry().size() - geometry().size();
+    if (frame.width() <= 0 && frame.height() <= 0)
+        return false;
+    const QSize inner = m_sizeOuterWanted - frame;
+    m_sizeOuterWanted = QSize();
+    if (!inner.isValid() || inner == size())
+        return false;
+    resize(inner);
+    return true;
+}
+
 void CMainFrame::RememberPlacement()
 {
     if (!isVisible())
         return;
+    if (FitStoredOuterSize())
+        return;  // the resize comes back here with the right size
     AppSettings& settings = GetAppSettings();
     const Qt::WindowStates state = windowState();
     settings.m_bMaximized = (state & Qt::WindowMaximized) && !(state & Qt::WindowMinimized);
@@ -410,6 +441,15 @@ void CMainFrame::changeEvent(QEvent* event)
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange)
         RememberPlacement();
+}
+
+void CMainFrame::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // The first size and place come before the window counts as visible, and
+    // the window system may settle the frame just after this; both are kept
+    // once the show is over, whether the window is moved later or not.
+    QTimer::singleShot(0, this, [this] { RememberPlacement(); });
 }
 
 void CMainFrame::moveEvent(QMoveEvent* event)
@@ -442,12 +482,13 @@ void CMainFrame::dropEvent(QDropEvent* event)
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
-    if (m_bClosingForGood) {
+    // Closing the window is Exit: every document is closed first, and a
+    // Cancel keeps the program running. OnAppExit closes this window again,
+    // which Qt ignores while this close is under way, so the event decides.
+    if (m_bClosingForGood || m_pApp->OnAppExit())
         event->accept();
-        return;
-    }
-    event->ignore();
-    m_pApp->OnAppExit();
+    else
+        event->ignore();
 }
 
 void CMainFrame::CloseWithoutAsking()

@@ -4,6 +4,7 @@
 #include "app/CommandTarget.h"
 
 #include <QMainWindow>
+#include <QSize>
 #include <map>
 #include <vector>
 
@@ -50,6 +51,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -66,6 +68,9 @@ private:
     void OnSubWindowActivated();
     void ApplyStoredPlacement();
     void RememberPlacement();
+    // Takes the window frame's share off a stored outer size; true when it
+    // resized the window.
+    bool FitStoredOuterSize();
     void CascadeFrames();
     void ArrangeIcons();
 
@@ -77,6 +82,7 @@ private:
     std::vector<QMenu*> m_menus129;
     std::vector<QAction*> m_windowListActions;
     std::vector<QLabel*> m_lockLabels;
+    QSize m_sizeOuterWanted;  // stored outer size still waiting for the frame's size
     int m_nShownMenu = 0;
     bool m_bClosingForGood = false;
 };

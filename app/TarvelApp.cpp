@@ -17,6 +17,9 @@
 #include <QPrinter>
 #include <QSettings>
 
+#include <algorithm>
+#include <utility>
+
 static CTarvelApp* s_pApp = nullptr;
 
 // Each filter shows its own name; the second parenthesis is the pattern.
@@ -39,7 +42,8 @@ CTarvelApp::CTarvelApp()
 
 CTarvelApp::~CTarvelApp()
 {
-    delete m_pMainFrame;
+    // Frames going down with the main frame must not find it half destroyed.
+    delete std::exchange(m_pMainFrame, nullptr);
     m_documents.clear();
     s_pApp = nullptr;
 }
@@ -186,13 +190,27 @@ void CTarvelApp::OnFilePrintSetup()
 
 bool CTarvelApp::OnAppExit()
 {
-    while (!m_documents.empty()) {
-        if (!CloseDocument(m_documents.front().get()))
+    // Every modified document is asked about before any is closed: a Cancel,
+    // or a save that failed, keeps them all open.
+    std::vector<CTarvelDoc*> docs;
+    for (const auto& doc : m_documents)
+        docs.push_back(doc.get());
+    for (CTarvelDoc* pDoc : docs) {
+        // A dialog on the way runs events, which may have closed a document.
+        if (HasDocument(pDoc) && !SaveModified(pDoc))
             return false;
     }
+    while (!m_documents.empty())
+        DestroyDocument(m_documents.back().get());
     if (m_pMainFrame)
         m_pMainFrame->CloseWithoutAsking();
     return true;
+}
+
+bool CTarvelApp::HasDocument(const CTarvelDoc* pDoc) const
+{
+    return std::any_of(m_documents.begin(), m_documents.end(),
+                       [pDoc](const std::unique_ptr<CTarvelDoc>& d) { return d.get() == pDoc; });
 }
 
 bool CTarvelApp::DoFileSave(CTarvelDoc* pDoc)

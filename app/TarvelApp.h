@@ -46,8 +46,8 @@ public:
     // Chooses the printer and its options for later printing.
     void OnFilePrintSetup();
     QPrinter& GetPrinter();
-    // Closes every document (asking about unsaved changes), then the main
-    // window. False when the user cancelled.
+    // Asks about every modified document, then closes them all and the main
+    // window. False, with nothing closed, when the user cancelled.
     bool OnAppExit();
 
     bool DoFileSave(CTarvelDoc* pDoc);
@@ -60,6 +60,7 @@ public:
     bool CloseDocument(CTarvelDoc* pDoc);
     // Destroys a document whose last frame has gone, without asking.
     void DestroyDocument(CTarvelDoc* pDoc);
+    bool HasDocument(const CTarvelDoc* pDoc) const;
 
     // A further frame on the document (New Window).
     CChildFrame* CreateFrame(CTarvelDoc* pDoc);

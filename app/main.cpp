@@ -34,6 +34,8 @@ int main(int argc, char* argv[])
     CTarvelApp tarvel;
     QStringList files = QCoreApplication::arguments();
     files.removeFirst();
+    // "--" only marks the end of the options: what follows are file names.
+    files.removeOne(QStringLiteral("--"));
     const bool started = tarvel.InitInstance(files);
     const int result = started ? app.exec() : 1;
     tarvel.ExitInstance();

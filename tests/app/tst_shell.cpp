@@ -1,3 +1,4 @@
+#include "app/AppSettings.h"
 #include "app/ChildFrame.h"
 #include "app/CommandRouter.h"
 #include "app/DocumentFiles.h"
@@ -9,6 +10,7 @@
 #include "tree/LeftView.h"
 #include "ModalDriver.h"
 
+#include <QAbstractButton>
 #include <QFileDialog>
 #include <QMdiArea>
 #include <QMenuBar>
@@ -16,6 +18,7 @@
 #include <QSettings>
 #include <QSplitter>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 
 // The application with its main window, documents and frames, driven as a user
@@ -39,6 +42,10 @@ private slots:
     void closeAnswers_data();
     void closeAnswers();
     void newWindowSharesTheDocument();
+    void rearrangingKeepsActivePaneAndTitle();
+    void closingTheMainWindowIsExit();
+    void placementIsKeptFromTheStart();
+    void storedPlacementComesBack();
     void commandsReachTheRightTarget_data();
     void commandsReachTheRightTarget();
     void noDocumentEnablesOnlyApplicationCommands();
@@ -271,6 +278,103 @@ void TestShell::newWindowSharesTheDocument()
     QCOMPARE(doc->GetViews().size(), size_t(2));
 }
 
+void TestShell::rearrangingKeepsActivePaneAndTitle()
+{
+    CMainFrame* main = m_app->GetMainFrame();
+    main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    m_app->OnFileNew();
+    m_app->OnFileNew();
+    CChildFrame* frame = main->ActiveChildFrame();
+    QCOMPARE(frame->GetActivePaneWidget(), frame->GetTreePane());
+
+    QVERIFY(main->ExecuteCommand(ID_WINDOW_CASCADE));
+    QCOMPARE(main->ActiveChildFrame(), frame);
+    QCOMPARE(frame->GetActivePaneWidget(), frame->GetTreePane());
+    QVERIFY(frame->GetTreePane()->hasFocus());
+    QCOMPARE(main->windowTitle(), QStringLiteral("Morvane Tarvel - Collection2"));
+
+    frame->showMaximized();
+    QCOMPARE(main->windowTitle(), QStringLiteral("Morvane Tarvel - [Collection2]"));
+    frame->showNormal();
+    QCOMPARE(main->windowTitle(), QStringLiteral("Morvane Tarvel - Collection2"));
+    QCOMPARE(frame->GetActivePaneWidget(), frame->GetTreePane());
+}
+
+void TestShell::closingTheMainWindowIsExit()
+{
+    CMainFrame* main = m_app->GetMainFrame();
+    CTarvelDoc* first = m_app->OnFileNew();
+    CTarvelDoc* second = m_app->OnFileNew();
+    first->SetModifiedFlag();
+    second->SetModifiedFlag();
+
+    // No for the first, Cancel for the second: nothing is closed.
+    QString firstQuestion, secondQuestion;
+    WhenModal([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        QVERIFY(box);
+        firstQuestion = box->text();
+        AnswerMessageBox(QMessageBox::Cancel, &secondQuestion);
+        box->button(QMessageBox::No)->click();
+    });
+    QVERIFY(!main->close());
+    QCOMPARE(firstQuestion, QStringLiteral("Save changes to Collection1?"));
+    QCOMPARE(secondQuestion, QStringLiteral("Save changes to Collection2?"));
+    QCOMPARE(m_app->GetDocuments().size(), size_t(2));
+    QVERIFY(first->IsModified());
+    QVERIFY(main->isVisible());
+
+    second->SetModifiedFlag(false);
+    AnswerMessageBox(QMessageBox::No);
+    QVERIFY(main->close());
+    QVERIFY(m_app->GetDocuments().empty());
+    QVERIFY(!main->isVisible());
+}
+
+void TestShell::placementIsKeptFromTheStart()
+{
+    // Shown and never moved: its place is still what the next start uses.
+    CMainFrame* main = m_app->GetMainFrame();
+    const auto kept = [] {
+        const RECT r = GetAppSettings().m_rectFrame;
+        return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
+    };
+    QVERIFY(QTest::qWaitForWindowExposed(main));
+    QTRY_COMPARE(kept(), main->frameGeometry());
+    QVERIFY(!GetAppSettings().m_bMaximized);
+
+    main->showMaximized();
+    QVERIFY(GetAppSettings().m_bMaximized);
+    main->showMinimized();
+    QVERIFY(!GetAppSettings().m_bMaximized);
+}
+
+void TestShell::storedPlacementComesBack()
+{
+    // The stored rectangle is the outer one, frame included, and the window
+    // comes back at exactly that rectangle, not larger by its frame.
+    m_app->OnAppExit();
+    m_app.reset();
+    const QString key = QStringLiteral("Options/FrameRect");
+    QByteArray blob(16, '\0');
+    const qint32 values[] = {100, 80, 700, 580};
+    for (int i = 0; i < 4; ++i)
+        qToLittleEndian<qint32>(values[i], blob.data() + 4 * i);
+    QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Morvane Software"),
+              QStringLiteral("Tarvel")).setValue(key, blob);
+
+    m_app = std::make_unique<CTarvelApp>();
+    const bool started = m_app->InitInstance({});
+    QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Morvane Software"),
+              QStringLiteral("Tarvel")).remove(key);
+    QVERIFY(started);
+    CMainFrame* main = m_app->GetMainFrame();
+    QVERIFY(QTest::qWaitForWindowExposed(main));
+    QTRY_COMPARE(main->frameGeometry(), QRect(100, 80, 600, 500));
+    QTRY_COMPARE(GetAppSettings().m_rectFrame, (RECT{100, 80, 700, 580}));
+}
+
 // Who runs each command, by active pane: "tree", "recipe", "frame", "doc",
 // "main", "app", or "-" when nobody does and the command is disabled.
 void TestShell::commandsReachTheRightTarget_data()
@@ -284,6 +388,7 @@ void TestShell::commandsReachTheRightTarget_data()
     };
     row("new", ID_FILE_NEW, "app", "app");
     row("open", ID_FILE_OPEN, "app", "app");
+    row("print setup", ID_FILE_PRINT_SETUP, "app", "app");
     row("about", ID_APP_ABOUT, "app", "app");
     row("exit", ID_APP_EXIT, "app", "app");
     row("close", ID_FILE_CLOSE, "doc", "doc");
