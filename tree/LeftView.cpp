@@ -494,6 +494,13 @@ void CLeftView::keyPressEvent(QKeyEvent* event)
     // The keypad's Delete counts as well.
     if (event->key() == Qt::Key_Delete && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier)
         OnDeleteItem();
+    // The editing keys mean nothing in the tree: the view would otherwise put
+    // the current label on the system clipboard.
+    if (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut)
+        || event->matches(QKeySequence::Paste) || event->matches(QKeySequence::Undo)) {
+        event->accept();
+        return;
+    }
     QTreeWidget::keyPressEvent(event);
 }
 

@@ -9,7 +9,10 @@
 #include "res/CommandIds.h"
 #include "res/Icons.h"
 
+#include "model/RcpClipboard.h"
+
 #include <QAbstractButton>
+#include <QClipboard>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -111,6 +114,7 @@ private slots:
     void deleteItem();
     void deleteKeyAsks_data();
     void deleteKeyAsks();
+    void editKeysDoNothing();
     void deletingLastChildClosesChapter();
     void deletingTheShownRecipeElsewhere();
     void moves_data();
@@ -714,6 +718,21 @@ void TestLeftView::deleteKeyAsks()
     QVERIFY(!Item("Выпечка"));
     QVERIFY(!Item("Пирог"));
     VerifyMirrors();
+}
+
+void TestLeftView::editKeysDoNothing()
+{
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    m_pA->SelectItem(Item("Выпечка"));
+    m_pA->setFocus();
+    const QStringList records = RecordLines(m_pDoc->m_books);
+    for (const QKeySequence& keys : {QKeySequence(QKeySequence::Copy), QKeySequence(QKeySequence::Cut),
+                                     QKeySequence(QKeySequence::Paste), QKeySequence(QKeySequence::Undo)})
+        QTest::keySequence(m_pA, keys);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
+    QVERIFY(GetRcpClipboard().IsEmpty());
+    QCOMPARE(RecordLines(m_pDoc->m_books), records);
+    QVERIFY(!m_pDoc->IsModified());
 }
 
 void TestLeftView::deletingLastChildClosesChapter()
