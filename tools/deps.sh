@@ -7,6 +7,7 @@ packages=(
     cmake make g++ clang-14 libclang-rt-14-dev
     qt6-base-dev qt6-translations-l10n libx11-dev
     libbenchmark-dev
+    fonts-dejavu-core fonts-liberation2
     xvfb xauth
 )
 
