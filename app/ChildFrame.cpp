@@ -212,11 +212,8 @@ void CChildFrame::closeEvent(QCloseEvent* event)
         event->ignore();
         CTarvelDoc* doc = m_pDocument;
         QTimer::singleShot(0, app, [app, doc] {
-            for (const auto& d : app->GetDocuments())
-                if (d.get() == doc) {
-                    app->CloseDocument(doc);
-                    return;
-                }
+            if (app->HasDocument(doc))
+                app->CloseDocument(doc);
         });
         return;
     }
@@ -225,11 +222,11 @@ void CChildFrame::closeEvent(QCloseEvent* event)
     event->accept();
     if (app) {
         QTimer::singleShot(0, app, [app] {
-            for (const auto& d : app->GetDocuments())
-                for (CChildFrame* f : app->FramesOf(d.get()))
+            if (CMainFrame* main = app->GetMainFrame()) {
+                for (CChildFrame* f : main->ChildFrames())
                     f->UpdateTitle();
-            if (app->GetMainFrame())
-                app->GetMainFrame()->UpdateFrameTitle();
+                main->UpdateFrameTitle();
+            }
         });
     }
 }
