@@ -45,6 +45,8 @@ RecipePager::RecipePager(const QTextDocument& shown, QPaintDevice& target, const
     m_pDoc->documentLayout()->setPaintDevice(&target);
     m_pDoc->setDocumentMargin(0);
     m_pDoc->setTextWidth(m_print.width());
+    // The layout is done lazily; asking for the size finishes it.
+    m_pDoc->documentLayout()->documentSize();
 
     for (QTextBlock block = m_pDoc->begin(); block.isValid(); block = block.next()) {
         const QTextLayout* layout = block.layout();
