@@ -3,6 +3,7 @@
 #include "recipeview/PageGeometry.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QPen>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QTextBlock>
@@ -57,6 +58,7 @@ RecipePager::RecipePager(const QTextDocument& shown, QPaintDevice& target, const
             const QTextLine line = layout->lineAt(i);
             m_lines.push_back({y + line.y(), y + line.y() + line.height()});
             m_linePositions.push_back(block.position() + line.textStart());
+            m_lineIndexes.emplace_back(block.blockNumber(), i);
         }
     }
     m_pageStarts = PageStartLines(m_lines, m_print.height());
@@ -90,10 +92,14 @@ void RecipePager::DrawPage(QPainter& painter, int page, bool marginGuides) const
         painter.save();
         painter.translate(m_print.left(), m_print.top() - top);
         painter.setClipRect(visible, Qt::IntersectClip);
-        QAbstractTextDocumentLayout::PaintContext context;
-        context.clip = visible;
-        context.palette.setColor(QPalette::Text, Qt::black);
-        m_pDoc->documentLayout()->draw(&painter, context);
+        painter.setPen(Qt::black);
+        // Line by line, so that nothing of the lines before or after the page
+        // goes into the output, not even hidden under a clip.
+        for (size_t i = first; i < end; ++i) {
+            const QTextBlock block = m_pDoc->findBlockByNumber(m_lineIndexes[i].first);
+            const QTextLayout* layout = block.layout();
+            layout->lineAt(m_lineIndexes[i].second).draw(&painter, layout->position());
+        }
         painter.restore();
     }
     if (marginGuides)

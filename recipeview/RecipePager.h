@@ -4,6 +4,7 @@
 #include <QRect>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QPainter;
@@ -55,6 +56,7 @@ private:
     std::unique_ptr<QTextDocument> m_pDoc;
     std::vector<LineExtent> m_lines;
     std::vector<int> m_linePositions; // text position of each line's first character
+    std::vector<std::pair<int, int>> m_lineIndexes; // block number and line number of each line
     std::vector<int> m_pageStarts;    // first line of each page
     QRect m_paper;
     QRect m_print;
