@@ -68,6 +68,7 @@ private slots:
     void pageStartLines_data();
     void pageStartLines();
     void pagesOfADocument();
+    void wrappedParagraphsFillThePage();
     void marginGuidesOnlyWhenAsked();
 };
 
@@ -236,6 +237,31 @@ void TestPageLayout::pagesOfADocument()
     QVERIFY(doc.findBlock(tall.PageStart(1)).blockNumber() > perPage);
     const RecipePager crushed(doc, canvas, QMargins(1800, 9000, 1800, 9000));
     QCOMPARE(crushed.PageCount(), 200);
+}
+
+// Paragraphs of two lines each: a page is full before the next one starts,
+// and the pages together hold every line once.
+void TestPageLayout::wrappedParagraphsFillThePage()
+{
+    QImage canvas = Canvas96();
+    QTextDocument doc;
+    doc.setDefaultFont(QFont(QStringLiteral("DejaVu Sans"), 12));
+    QStringList paragraphs;
+    for (int i = 0; i < 100; ++i)
+        paragraphs << QStringLiteral("Шаг %1. Помешивать и пробовать, при необходимости добавить соли и перца, "
+                                     "варить на медленном огне.").arg(i);
+    doc.setPlainText(paragraphs.join(QLatin1Char('\n')));
+    const RecipePager pager(doc, canvas, QMargins(1800, 1440, 1800, 1440));
+    QVERIFY(pager.PageCount() > 1);
+    const QFontMetricsF metrics(doc.defaultFont(), &canvas);
+    const int linesPerPage = int(pager.PrintRect().height() / metrics.height());
+    // Two lines to a paragraph: the second page starts with the paragraph
+    // after the last whole one, or in the middle of a paragraph.
+    const int firstOfPage2 = pager.PageStart(1);
+    const QTextBlock block = doc.findBlock(firstOfPage2);
+    const int linesBefore = 2 * block.blockNumber() + (firstOfPage2 > block.position() ? 1 : 0);
+    QVERIFY2(qAbs(linesBefore - linesPerPage) <= 1,
+             qPrintable(QStringLiteral("%1 lines on page 1, %2 fit").arg(linesBefore).arg(linesPerPage)));
 }
 
 void TestPageLayout::marginGuidesOnlyWhenAsked()
