@@ -108,9 +108,10 @@ void RecipePrinting::Print(CRecipeView& pane, Prompt prompt)
     const QString title = TitleOf(pane);
     printer.setDocName(title);
     QPointer<CRecipeView> guard(&pane);
+    // Every job starts with all pages; only the dialog narrows that down.
+    printer.setPrintRange(QPrinter::AllPages);
+    printer.setFromTo(0, 0);
     if (prompt == AskFirst) {
-        printer.setPrintRange(QPrinter::AllPages);
-        printer.setFromTo(0, 0);
         QPrintDialog dialog(&printer, pane.window());
         dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange
                           | QAbstractPrintDialog::PrintShowPageSize);

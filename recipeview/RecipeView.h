@@ -43,9 +43,6 @@ public:
     const RECT& GetPageMargins() const { return m_rectMargin; }
     void SetPageMargins(const RECT& margins) { m_rectMargin = margins; }
 
-    static constexpr qint32 kPaperWidth = 12240;  // twips, 8.5 inches
-    static constexpr qint32 kPaperHeight = 15840; // twips, 11 inches
-
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

@@ -7,6 +7,7 @@
 #include "model/Recipe.h"
 #include "recipeview/PrintPreviewDialog.h"
 #include "recipeview/RecipePager.h"
+#include "recipeview/RecipePrinting.h"
 #include "recipeview/RecipeView.h"
 #include "res/CommandIds.h"
 #include "tree/LeftView.h"
@@ -23,6 +24,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QtTest>
 
 #include <memory>
@@ -134,6 +136,9 @@ private slots:
     void pageSetup_data();
     void pageSetup();
     void previewPagesAndGuides();
+    void previewPrintButtonPrints();
+    void pageRangesAndCopies_data();
+    void pageRangesAndCopies();
     void recipeMenuThroughTheFrame();
 
 private:
@@ -412,6 +417,68 @@ void TestRecipePrint::previewPagesAndGuides()
     QVERIFY(CommandRouter::Execute(ID_FILE_PRINT_PREVIEW, TreeRoute(m_frames[0].get())));
     QCOMPARE(statuses, (QStringList{"Page 1", "Page 2", "Pages 1-2", "Pages 3-4"}));
     QVERIFY(guidesSeen);
+}
+
+void TestRecipePrint::previewPrintButtonPrints()
+{
+    Show(QStringLiteral("Щи"), QStringLiteral("капуста"), QStringLiteral("варить"), QString());
+    const QString path = PdfPath(QStringLiteral("from-preview"));
+    WhenModal([path](QWidget* modal) {
+        PrintToFileFromDialog(path);
+        for (QPushButton* button : modal->findChildren<QPushButton*>())
+            if (button->text() == QStringLiteral("Печать..."))
+                button->click();
+    });
+    m_frames[0]->GetRecipePane()->OnFilePrintPreview();
+    QCOMPARE(PdfLines(path, 1), (QStringList{"ЩИ", "капуста", "варить"}));
+}
+
+void TestRecipePrint::pageRangesAndCopies_data()
+{
+    QTest::addColumn<int>("from"); // 0: all pages
+    QTest::addColumn<int>("to");
+    QTest::addColumn<int>("copies");
+    QTest::addColumn<bool>("collate");
+    QTest::addColumn<QList<int>>("pages"); // the pages of the text, as they come out
+    QTest::newRow("all") << 0 << 0 << 1 << false << QList<int>{1, 2, 3, 4};
+    QTest::newRow("two and three") << 2 << 3 << 1 << false << QList<int>{2, 3};
+    QTest::newRow("range past the end") << 3 << 99 << 1 << false << QList<int>{3, 4};
+    QTest::newRow("collated copies") << 1 << 2 << 2 << true << QList<int>{1, 2, 1, 2};
+    QTest::newRow("uncollated copies") << 1 << 2 << 2 << false << QList<int>{1, 1, 2, 2};
+}
+
+void TestRecipePrint::pageRangesAndCopies()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(int, copies);
+    QFETCH(bool, collate);
+    QFETCH(QList<int>, pages);
+    QStringList lines;
+    for (int i = 0; i < 150; ++i)
+        lines << QStringLiteral("строка %1").arg(i);
+    Show(QStringLiteral("Борщ"), QString(), lines.join(QStringLiteral("\r\n")), QString());
+    QPrinter& printer = GetAppPrinter();
+    const QString path = PdfPath(QStringLiteral("range"));
+    printer.setOutputFileName(path);
+    printer.setPrintRange(from ? QPrinter::PageRange : QPrinter::AllPages);
+    printer.setFromTo(from, to);
+    printer.setCopyCount(copies);
+    printer.setCollateCopies(collate);
+    const RecipePager pager(*m_frames[0]->GetRecipePane()->document(), printer, QMargins(1800, 1440, 1800, 1440));
+    QCOMPARE(pager.PageCount(), 4);
+    QVERIFY(RecipePrinting::PrintPages(printer, pager));
+
+    // Each printed sheet is known by its first line.
+    QStringList firstLines;
+    for (int page = 1; page <= PdfPages(path); ++page)
+        firstLines << PdfLines(path, page).value(0);
+    QStringList expected;
+    for (int page : pages) {
+        const int start = pager.PageStart(page - 1);
+        expected << m_frames[0]->GetRecipePane()->document()->findBlock(start).text();
+    }
+    QCOMPARE(firstLines, expected);
 }
 
 // Menu 111 of the frame's recipe pane: Modify goes to the tree through the
