@@ -14,6 +14,7 @@
 #include "ModalDriver.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
@@ -140,6 +141,7 @@ private slots:
     void pageRangesAndCopies_data();
     void pageRangesAndCopies();
     void recipeMenuThroughTheFrame();
+    void copyRecipeTextThroughTheFrame();
 
 private:
     CChildFrame* AddFrame();
@@ -500,6 +502,24 @@ void TestRecipePrint::recipeMenuThroughTheFrame()
     QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(-1, -1), QPoint(-1, -1));
     QApplication::sendEvent(pane, &event);
     QCOMPARE(states, (QStringList{"Копировать off", "Выбрать всё on", "Модифицировать... off"}));
+}
+
+// The shown recipe's text reaches the system clipboard from the tree pane's
+// Copy text and, with the recipe pane active, from the Edit menu's Copy.
+void TestRecipePrint::copyRecipeTextThroughTheFrame()
+{
+    Show(QStringLiteral("Щи"), QStringLiteral("капуста"), QStringLiteral("варить"), QString());
+    CChildFrame* frame = m_frames[0].get();
+    // Without notes the method's blank line ends the text.
+    const QString shown = QStringLiteral("ЩИ\n\nкапуста\n\nварить\n\n");
+    QApplication::clipboard()->setText(QStringLiteral("прежнее"));
+    QVERIFY(CommandRouter::Execute(ID_COPY_RECIPE_TEXT, TreeRoute(frame)));
+    QCOMPARE(QApplication::clipboard()->text(), shown);
+
+    QApplication::clipboard()->setText(QStringLiteral("прежнее"));
+    const CommandRouter::Route recipeActive{frame->GetRecipePane(), m_doc.get(), frame};
+    QVERIFY(CommandRouter::Execute(ID_COPY_ITEM, recipeActive));
+    QCOMPARE(QApplication::clipboard()->text(), shown);
 }
 
 QTEST_MAIN(TestRecipePrint)
