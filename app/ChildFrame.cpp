@@ -90,9 +90,10 @@ void CChildFrame::BindCommands()
             });
         }
     }
-    for (int id : {ID_PAGE_SETUP, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW})
-        if (m_pRecipe->HasHandler(id))
-            OnCommand(id, [this, id] { RunRecipePaneCommand(id); });
+    // Printing works from the tree pane too, on this frame's recipe pane.
+    OnCommand(ID_PAGE_SETUP, [this] { m_pRecipe->OnPageSetup(); });
+    OnCommand(ID_FILE_PRINT, [this] { m_pRecipe->OnFilePrint(); });
+    OnCommand(ID_FILE_PRINT_PREVIEW, [this] { m_pRecipe->OnFilePrintPreview(); });
 
     OnCommand(ID_NEXT_PANE, [this] { SwitchPane(); });
     OnCommand(ID_PREV_PANE, [this] { SwitchPane(); });

@@ -1,6 +1,7 @@
 #include "app/TarvelApp.h"
 
 #include "app/AboutDlg.h"
+#include "app/AppPrinter.h"
 #include "app/AppSettings.h"
 #include "app/ChildFrame.h"
 #include "app/DocumentFiles.h"
@@ -174,15 +175,15 @@ void CTarvelApp::OnAppAbout()
 
 QPrinter& CTarvelApp::GetPrinter()
 {
-    if (!m_pPrinter)
-        m_pPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    return *m_pPrinter;
+    return GetAppPrinter();
 }
 
 void CTarvelApp::OnFilePrintSetup()
 {
     QPrintDialog dialog(&GetPrinter(), m_pMainFrame);
-    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+    // Printing to a file stays on offer: on a machine without a printer it is
+    // the only choice, and the list must never be empty.
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     dialog.exec();

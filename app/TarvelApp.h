@@ -74,7 +74,6 @@ private:
     static std::unique_ptr<QSettings> OpenSettings();
 
     CMainFrame* m_pMainFrame = nullptr;
-    std::unique_ptr<QPrinter> m_pPrinter;
     std::vector<std::unique_ptr<CTarvelDoc>> m_documents;
     RecentFileList m_recentFiles;
     int m_nUntitledCount = 0;

@@ -1,10 +1,18 @@
 #include "recipeview/RecipeView.h"
 
+#include "app/CommandRouter.h"
 #include "app/TarvelDoc.h"
 #include "model/Recipe.h"
 #include "recipeview/RecipeDocument.h"
+#include "recipeview/RecipePrinting.h"
+#include "res/CommandIds.h"
+#include "res/MenuTables.h"
 
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -41,6 +49,19 @@ CRecipeView::CRecipeView(QWidget* parent)
     m_pSelectionBar->setCursor(Qt::ArrowCursor);
     m_pSelectionBar->installEventFilter(this);
     setViewportMargins(kSelectionBarWidth, 0, 0, 0);
+    BindCommands();
+}
+
+void CRecipeView::BindCommands()
+{
+    OnCommand(ID_EDIT_COPY, [this] { OnEditCopy(); });
+    OnUpdateCommand(ID_EDIT_COPY, [this](CCmdUI& ui) { ui.Enable(textCursor().hasSelection()); });
+    OnCommand(ID_SELECT_ALL, [this] { OnSelectAll(); });
+    OnCommand(ID_COPY_RECIPE_TEXT, [this] { OnCopyRecipeText(); });
+    OnCommand(ID_FILE_PRINT, [this] { OnFilePrint(); });
+    OnCommand(ID_FILE_PRINT_DIRECT, [this] { OnFilePrintDirect(); });
+    OnCommand(ID_FILE_PRINT_PREVIEW, [this] { OnFilePrintPreview(); });
+    OnCommand(ID_PAGE_SETUP, [this] { OnPageSetup(); });
 }
 
 CRecipeView::~CRecipeView()
@@ -160,4 +181,130 @@ bool CRecipeView::eventFilter(QObject* watched, QEvent* event)
     default:
         return false;
     }
+}
+
+void CRecipeView::OnEditCopy()
+{
+    QTextCursor selection = textCursor();
+    if (!selection.hasSelection())
+        return;
+    // Pasted elsewhere, whatever was selected comes out in the method's font.
+    selection.mergeCharFormat(ToTextCharFormat(*m_pMethodFont));
+    copy();
+    OnUpdate(nullptr);
+}
+
+void CRecipeView::OnSelectAll()
+{
+    selectAll();
+}
+
+void CRecipeView::OnCopyRecipeText()
+{
+    QTextCursor all(document());
+    all.select(QTextCursor::Document);
+    setTextCursor(all);
+    // Text without a format of its own takes the method's font from now on.
+    document()->setDefaultFont(ToFont(*m_pMethodFont));
+    if (all.hasSelection())
+        copy();
+    OnUpdate(nullptr);
+}
+
+void CRecipeView::OnFilePrint()
+{
+    RecipePrinting::Print(*this, RecipePrinting::AskFirst);
+}
+
+void CRecipeView::OnFilePrintDirect()
+{
+    RecipePrinting::Print(*this, RecipePrinting::WithoutAsking);
+}
+
+void CRecipeView::OnFilePrintPreview()
+{
+    RecipePrinting::Preview(*this);
+}
+
+void CRecipeView::OnPageSetup()
+{
+    RecipePrinting::PageSetup(*this);
+}
+
+void CRecipeView::ShowContextMenu(const QPoint& globalPos)
+{
+    // The menu's commands go where the main menu's would with this pane
+    // active: the pane, its document, then the frames around it.
+    QPointer<CRecipeView> self(this);
+    auto route = [self] {
+        CommandRouter::Route r{self.data(), self->GetDocument()};
+        for (QWidget* w = self->parentWidget(); w; w = w->parentWidget())
+            if (auto* target = dynamic_cast<const CommandTarget*>(w))
+                r.push_back(target);
+        return r;
+    };
+
+    QMenu menu(this);
+    const CommandRouter::Route before = route();
+    for (const MenuItem& item : ContextMenu(IDR_VIEW_MENU).items) {
+        if (item.IsSeparator()) {
+            menu.addSeparator();
+            continue;
+        }
+        QAction* action = menu.addAction(item.Text());
+        action->setData(item.id);
+        action->setEnabled(CommandRouter::QueryState(item.id, before).m_bEnabled);
+    }
+    QAction* chosen = menu.exec(globalPos);
+    if (chosen && self)
+        CommandRouter::Execute(chosen->data().toInt(), route());
+}
+
+void CRecipeView::contextMenuEvent(QContextMenuEvent* event)
+{
+    event->accept();
+    // From the keyboard the menu opens just inside the pane's top-left corner.
+    const QPoint at = event->reason() == QContextMenuEvent::Mouse
+                          ? event->globalPos()
+                          : mapToGlobal(contentsRect().topLeft() + QPoint(5, 5));
+    setFocus(Qt::PopupFocusReason);
+    ShowContextMenu(at);
+}
+
+void CRecipeView::mousePressEvent(QMouseEvent* event)
+{
+    // The right button only opens the menu: the caret and the selection stay.
+    if (event->button() == Qt::RightButton) {
+        setFocus(Qt::MouseFocusReason);
+        event->accept();
+        return;
+    }
+    QTextEdit::mousePressEvent(event);
+}
+
+void CRecipeView::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (event->matches(QKeySequence::Copy) || (key == Qt::Key_Insert && mods == Qt::ControlModifier)) {
+        if (textCursor().hasSelection())
+            OnEditCopy();
+        event->accept();
+        return;
+    }
+    if (key == Qt::Key_F10 && mods == Qt::ShiftModifier) {
+        QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint(), QPoint(), event->modifiers());
+        contextMenuEvent(&menuEvent);
+        return;
+    }
+    // Cut, paste and undo have nothing to act on in a read-only pane.
+    const bool editKey = event->matches(QKeySequence::Cut) || event->matches(QKeySequence::Paste)
+        || event->matches(QKeySequence::Undo) || (key == Qt::Key_Delete && mods == Qt::ShiftModifier)
+        || (key == Qt::Key_Insert && mods == Qt::ShiftModifier)
+        || (key == Qt::Key_Backspace && mods == Qt::AltModifier);
+    if (editKey) {
+        event->accept();
+        return;
+    }
+    QTextEdit::keyPressEvent(event);
 }

@@ -12,7 +12,8 @@
 // formatted, read-only text on the recipe-pane background. The text can be
 // selected and copied but never changed. A narrow strip at the left edge
 // selects whole lines: a click takes the line beside it, a drag more lines,
-// a double click the paragraph.
+// a double click the paragraph. Its own commands copy text, select all and
+// print; a right click or the context-menu key opens its menu.
 class CRecipeView : public QTextEdit, public CView, public CommandTarget
 {
     Q_OBJECT
@@ -26,19 +27,35 @@ public:
     // the view at the top. The sender is ignored.
     void OnUpdate(CView* pSender) override;
 
+    // Copy: the selection goes to the system clipboard in the method format,
+    // then the pane renders afresh.
+    void OnEditCopy();
+    void OnSelectAll();
+    // The whole shown text to the system clipboard, then a fresh rendering.
+    void OnCopyRecipeText();
+    void OnFilePrint();
+    // Prints on the application's printer without asking anything.
+    void OnFilePrintDirect();
+    void OnFilePrintPreview();
+    void OnPageSetup();
+
     // Print margins in twips, copied from the settings when the pane was made.
     const RECT& GetPageMargins() const { return m_rectMargin; }
     void SetPageMargins(const RECT& margins) { m_rectMargin = margins; }
 
-    static constexpr qint32 kPaperWidth = 12240;  // twips, 8.5 inches
-    static constexpr qint32 kPaperHeight = 15840; // twips, 11 inches
-
 protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
 
 private:
+    void BindCommands();
     void ApplyBackground();
+    // Menu 111 at a point on the screen; the chosen command takes the
+    // route from this pane outwards.
+    void ShowContextMenu(const QPoint& globalPos);
     // The displayed line at a height in the view, as positions from its
     // first character up to the next line's first.
     std::pair<int, int> LineAt(int y) const;

@@ -9,6 +9,7 @@ packages=(
     libbenchmark-dev
     fonts-dejavu-core fonts-liberation2
     xvfb xauth
+    poppler-utils
 )
 
 missing=()

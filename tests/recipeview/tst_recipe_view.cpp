@@ -1,12 +1,16 @@
 #include "app/AppSettings.h"
+#include "app/CommandRouter.h"
 #include "app/TarvelDoc.h"
 #include "model/Recipe.h"
 #include "recipeview/RecipeView.h"
+#include "res/CommandIds.h"
 #include "CharacterFormat.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -69,6 +73,10 @@ private slots:
     void newPaneCopiesMarginsAndRendersOnce();
     void drawsTheSections();
     void selectionBarSelectsLines();
+    void copyUsesTheMethodFormat();
+    void copyRecipeText();
+    void contextMenu_data();
+    void contextMenu();
 
 private:
     CRecipeView* AddPane();
@@ -258,7 +266,9 @@ void TestRecipeView::textCanBeCopiedButNotChanged()
     QTest::keyClicks(m_pane, QStringLiteral("xyz"));
     for (const QKeySequence& keys : {QKeySequence(QKeySequence::Paste), QKeySequence(QKeySequence::Cut),
                                      QKeySequence(QKeySequence::Undo), QKeySequence(Qt::Key_Delete),
-                                     QKeySequence(Qt::Key_Backspace), QKeySequence(Qt::Key_Return)}) {
+                                     QKeySequence(Qt::Key_Backspace), QKeySequence(Qt::Key_Return),
+                                     QKeySequence(Qt::SHIFT | Qt::Key_Insert), QKeySequence(Qt::SHIFT | Qt::Key_Delete),
+                                     QKeySequence(Qt::ALT | Qt::Key_Backspace)}) {
         QTest::keySequence(m_pane, QKeySequence(QKeySequence::SelectAll));
         QTest::keySequence(m_pane, keys);
     }
@@ -398,6 +408,119 @@ void TestRecipeView::selectionBarSelectsLines()
     send(QEvent::MouseButtonRelease, lineY(methodStart + secondLine));
     send(QEvent::MouseButtonDblClick, lineY(methodStart + secondLine));
     QCOMPARE(m_pane->textCursor().selectedText(), method + br);
+}
+
+// Ctrl+C: the selection, name included, goes out in the method's format, as
+// rich and as plain text; the pane then shows the recipe afresh.
+void TestRecipeView::copyUsesTheMethodFormat()
+{
+    Show("суп", "вода", "варить долго", "c");
+    m_pane->setFocus();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QTextCursor part(m_pane->document());
+    part.setPosition(1);
+    part.setPosition(17, QTextCursor::KeepAnchor); // "УП", two breaks, "вода", two breaks, "варить"
+    m_pane->setTextCursor(part);
+    QVERIFY(CommandRouter::QueryState(ID_EDIT_COPY, {m_pane}).m_bEnabled);
+    QTest::keyClick(m_pane, Qt::Key_C, Qt::ControlModifier);
+
+    const QMimeData* copied = QApplication::clipboard()->mimeData();
+    QVERIFY(copied->hasHtml());
+    QCOMPARE(copied->text(), QStringLiteral("УП\n\nвода\n\nварить"));
+    const QString html = copied->html();
+    QVERIFY2(html.contains("DejaVu Sans Mono"), qPrintable(html));
+    QVERIFY2(!html.contains("DejaVu Serif"), qPrintable(html));
+    QVERIFY(html.contains("font-style:italic"));
+
+    // Back as it was: the name in its own font, from the top, no selection.
+    QCOMPARE(FormatOfCharacter(*m_pane->document(), 1).fontFamilies().toStringList(), QStringList{"DejaVu Serif"});
+    QVERIFY(!m_pane->textCursor().hasSelection());
+    QCOMPARE(m_pane->textCursor().position(), 0);
+    QVERIFY(!CommandRouter::QueryState(ID_EDIT_COPY, {m_pane}).m_bEnabled);
+
+    // Ctrl+Insert copies as well; with nothing selected Copy is off and the
+    // key leaves the clipboard alone.
+    QApplication::clipboard()->setText(QStringLiteral("прежнее"));
+    QTest::keyClick(m_pane, Qt::Key_Insert, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("прежнее"));
+    m_pane->OnSelectAll();
+    QTest::keyClick(m_pane, Qt::Key_Insert, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), m_pane->toPlainText());
+}
+
+void TestRecipeView::copyRecipeText()
+{
+    Show("суп", "", "варить", "горячим");
+    QApplication::clipboard()->setText(QStringLiteral("прежнее"));
+    m_pane->RunHandler(ID_COPY_RECIPE_TEXT);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("СУП\n\nварить\n\nгорячим"));
+    QVERIFY(QApplication::clipboard()->mimeData()->html().contains("DejaVu Serif"));
+    QVERIFY(!m_pane->textCursor().hasSelection());
+
+    // Nothing shown: nothing to copy.
+    m_doc->m_pCurRecipe = nullptr;
+    m_doc->UpdateAllViews(&m_tree);
+    QApplication::clipboard()->setText(QStringLiteral("прежнее"));
+    m_pane->RunHandler(ID_COPY_RECIPE_TEXT);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("прежнее"));
+}
+
+void TestRecipeView::contextMenu_data()
+{
+    QTest::addColumn<bool>("fromKeyboard");
+    QTest::addColumn<bool>("withSelection");
+    QTest::newRow("right press, nothing selected") << false << false;
+    QTest::newRow("right press on a selection") << false << true;
+    QTest::newRow("menu key") << true << false;
+}
+
+// Menu 111: where it opens, its states, and that Select all runs from it.
+void TestRecipeView::contextMenu()
+{
+    QFETCH(bool, fromKeyboard);
+    QFETCH(bool, withSelection);
+    Show("суп", "вода", "варить", "c");
+    m_pane->setFocus();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QTextCursor part(m_pane->document());
+    if (withSelection) {
+        part.setPosition(5);
+        part.setPosition(9, QTextCursor::KeepAnchor);
+    }
+    m_pane->setTextCursor(part);
+
+    QStringList states;
+    QPoint openedAt;
+    QTimer::singleShot(50, [&] {
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!popup)
+            return;
+        openedAt = popup->pos();
+        for (QAction* action : popup->actions())
+            if (!action->isSeparator())
+                states << QStringLiteral("%1 %2").arg(action->text(), action->isEnabled() ? "on" : "off");
+        popup->setActiveAction(popup->actions().at(1));
+        QTest::keyClick(popup, Qt::Key_Return);
+    });
+    const QPoint click = m_pane->viewport()->rect().center();
+    if (fromKeyboard) {
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(-1, -1), QPoint(-1, -1));
+        QApplication::sendEvent(m_pane, &event);
+    } else {
+        QTest::mousePress(m_pane->viewport(), Qt::RightButton, {}, click);
+        // The press leaves the selection alone, so Copy stays on with one.
+        QContextMenuEvent event(QContextMenuEvent::Mouse, click, m_pane->viewport()->mapToGlobal(click));
+        QApplication::sendEvent(m_pane->viewport(), &event);
+    }
+    QTRY_COMPARE(states.size(), 3);
+
+    QCOMPARE(states, (QStringList{withSelection ? "Копировать on" : "Копировать off", "Выбрать всё on",
+                                  "Модифицировать... off"}));
+    const QPoint expected = fromKeyboard ? m_pane->mapToGlobal(m_pane->contentsRect().topLeft() + QPoint(5, 5))
+                                         : m_pane->viewport()->mapToGlobal(click);
+    QCOMPARE(openedAt, expected);
+    // Select all was chosen.
+    QCOMPARE(m_pane->textCursor().selectedText().size(), m_pane->document()->characterCount() - 1);
 }
 
 QTEST_MAIN(TestRecipeView)
