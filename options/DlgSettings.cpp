@@ -14,6 +14,9 @@ CDlgSettings::CDlgSettings(const QString& caption, QWidget* parent, int selectPa
 {
     setWindowTitle(caption);
     m_pTabs = new QTabWidget(this);
+    // Both tab captions are shown whole; the sheet widens to hold them.
+    m_pTabs->setUsesScrollButtons(false);
+    m_pTabs->setElideMode(Qt::ElideNone);
     auto* buttons =
         new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply, this);
     m_pApplyButton = buttons->button(QDialogButtonBox::Apply);
