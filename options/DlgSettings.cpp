@@ -33,7 +33,7 @@ CDlgSettings::CDlgSettings(const QString& caption, QWidget* parent, int selectPa
     AddPage(&m_pageRecipe);
     // A page gets its controls the first time its tab is shown.
     connect(m_pTabs, &QTabWidget::currentChanged, this, [this](int index) {
-        if (isVisible() && index >= 0 && index < int(m_pages.size()))
+        if (m_bStarted && index >= 0 && index < int(m_pages.size()))
             m_pages[index]->Create();
     });
 }
@@ -56,15 +56,19 @@ int CDlgSettings::DoModal()
     return exec();
 }
 
-void CDlgSettings::showEvent(QShowEvent* event)
+void CDlgSettings::setVisible(bool visible)
 {
-    if (m_nSelectPage >= 0 && m_nSelectPage < int(m_pages.size())) {
-        m_pTabs->setCurrentIndex(m_nSelectPage);
-        m_nSelectPage = -1;
+    // The first page's controls exist before the sheet takes its size and place.
+    if (visible) {
+        if (!m_bStarted) {
+            m_bStarted = true;
+            if (m_nSelectPage >= 0 && m_nSelectPage < int(m_pages.size()))
+                m_pTabs->setCurrentIndex(m_nSelectPage);
+        }
+        if (CPropertyPage* page = qobject_cast<CPropertyPage*>(m_pTabs->currentWidget()))
+            page->Create();
     }
-    if (CPropertyPage* page = qobject_cast<CPropertyPage*>(m_pTabs->currentWidget()))
-        page->Create();
-    QDialog::showEvent(event);
+    QDialog::setVisible(visible);
 }
 
 bool CDlgSettings::ApplyPages()

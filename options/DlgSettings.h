@@ -28,8 +28,7 @@ public:
     CRecipePropPage m_pageRecipe;
     CTreePropPage m_pageTree;
 
-protected:
-    void showEvent(QShowEvent* event) override;
+    void setVisible(bool visible) override;
 
 private:
     void AddPage(CPropertyPage* page);
@@ -42,4 +41,5 @@ private:
     QTabWidget* m_pTabs;
     QPushButton* m_pApplyButton;
     int m_nSelectPage;
+    bool m_bStarted = false;  // shown at least once
 };

@@ -3,7 +3,9 @@
 #include <QColor>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
@@ -44,7 +46,11 @@ CFontDialog::CFontDialog(const LOGFONT& start, QWidget* parent) : QDialog(parent
     m_pFontChooser = new QFontDialog(this);
     m_pFontChooser->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
     m_pFontChooser->setWindowFlags(Qt::Widget);
-    m_pFontChooser->setCurrentFont(FontFromLogFont(start));
+    // A face that is not installed opens on the face drawn in its place.
+    QFont font = FontFromLogFont(start);
+    if (!QFontDatabase::families().contains(start.lfFaceName, Qt::CaseInsensitive))
+        font.setFamily(QFontInfo(font).family());
+    m_pFontChooser->setCurrentFont(font);
 
     m_pColorBox = new QComboBox(this);
     m_pColorBox->setObjectName(QStringLiteral("colorBox"));
