@@ -97,9 +97,8 @@ void CRecipePropPage::OnInitDialog()
     connect(m_pChosenRadio, &QRadioButton::clicked, this, &CRecipePropPage::OnChosenBackground);
     connect(m_pColorButton, &QPushButton::clicked, this, &CRecipePropPage::OnBackgroundColor);
 
-    m_nBackground = m_bDefaultBackground ? 0 : 1;
     m_pColorButton->setEnabled(!m_bDefaultBackground);
-    (m_nBackground == 0 ? m_pDefaultRadio : m_pChosenRadio)->setChecked(true);
+    (m_bDefaultBackground ? m_pDefaultRadio : m_pChosenRadio)->setChecked(true);
     SetPreviewBackground(m_bDefaultBackground, m_crBackground);
     FormatPreview();
 }
@@ -154,7 +153,6 @@ void CRecipePropPage::OnBackgroundColor()
 
 void CRecipePropPage::OnDefaultBackground()
 {
-    m_nBackground = 0;
     m_pColorButton->setEnabled(false);
     m_bDefaultBackground = true;
     SetPreviewBackground(true, m_crBackground);
@@ -163,7 +161,6 @@ void CRecipePropPage::OnDefaultBackground()
 
 void CRecipePropPage::OnChosenBackground()
 {
-    m_nBackground = 1;
     m_pColorButton->setEnabled(true);
     m_bDefaultBackground = false;
     SetPreviewBackground(false, m_crBackground);

@@ -51,7 +51,6 @@ private:
     bool* m_pDefaultBack;
     COLORREF m_crBackground;
     bool m_bDefaultBackground;
-    int m_nBackground = -1;  // 0: the system window colour, 1: the chosen colour
 
     QTextEdit* m_pPreview = nullptr;
     QRadioButton* m_pDefaultRadio = nullptr;
