@@ -6,6 +6,7 @@
 #include "app/AppSettings.h"
 #include "app/TarvelApp.h"
 #include "app/TarvelDoc.h"
+#include "options/DlgSettings.h"
 #include "res/CommandIds.h"
 #include "res/Icons.h"
 #include "res/MenuTables.h"
@@ -59,6 +60,7 @@ CMainFrame::CMainFrame(CTarvelApp* app) : m_pApp(app)
     OnUpdateCommand(ID_VIEW_TOOLBAR, [this](CCmdUI& ui) { ui.SetCheck(m_pToolBar->isVisible()); });
     OnCommand(ID_VIEW_STATUS_BAR, [this] { statusBar()->setVisible(!statusBar()->isVisible()); });
     OnUpdateCommand(ID_VIEW_STATUS_BAR, [this](CCmdUI& ui) { ui.SetCheck(statusBar()->isVisible()); });
+    OnCommand(ID_OPTIONS, [this] { OnOptions(); });
 
     CreateActions();
     for (const MenuItem& popup : MainMenu128())
@@ -495,4 +497,16 @@ void CMainFrame::CloseWithoutAsking()
 {
     m_bClosingForGood = true;
     close();
+}
+
+void CMainFrame::OnOptions()
+{
+    // The sheet writes the settings itself and refreshes every pane of every
+    // open collection on OK and Apply; its result does not matter here.
+    CTarvelApp* app = m_pApp;
+    CDlgSettings sheet(QStringLiteral("Options"), this, 0, GetAppSettings(), [app] {
+        for (const auto& doc : app->GetDocuments())
+            doc->UpdateAllViews(nullptr);
+    });
+    sheet.DoModal();
 }

@@ -72,6 +72,7 @@ private:
     // resized the window.
     bool FitStoredOuterSize();
     void CascadeFrames();
+    void OnOptions();
     void ArrangeIcons();
 
     CTarvelApp* m_pApp;

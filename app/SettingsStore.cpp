@@ -29,10 +29,6 @@ const QString kDefaultFaceName = QStringLiteral("Times New Roman");
 constexpr quint32 kDefaultHeight = 200;   // 10 points
 constexpr quint32 kDefaultCharSet = 204;  // Cyrillic
 
-// Past the largest size a recipe text can be set in; keeps a damaged
-// height from asking the font engine for glyphs taller than any screen.
-constexpr qint64 kMaxPoints = 1638;
-
 // A 32-bit value: an integer while this run holds it, its decimal text once
 // read back from the file. Signed and unsigned spellings of the same 32 bits
 // are both taken; anything else counts as absent.
@@ -78,38 +74,12 @@ void WriteRect(QSettings& reg, const QString& name, const RECT& rect)
     reg.setValue(name, bytes);
 }
 
-// A face name fits the 32-character field of the stored font, zero included.
-QString FitFaceName(QString face)
-{
-    const qsizetype zero = face.indexOf(QChar(0));
-    if (zero >= 0)
-        face.truncate(zero);
-    if (face.size() > 31) {
-        face.truncate(31);
-        if (face.back().isHighSurrogate())
-            face.chop(1);
-    }
-    return face;
-}
-
 QString ReadFaceName(QSettings& reg, const QString& name)
 {
     const QVariant v = reg.value(name);
     if (v.typeId() != QMetaType::QString)
         return kDefaultFaceName;
     return FitFaceName(v.toString());
-}
-
-QFont::StyleHint StyleHintOf(quint8 pitchAndFamily)
-{
-    switch (pitchAndFamily & 0xF0) {
-    case 0x10: return QFont::Serif;       // roman
-    case 0x20: return QFont::SansSerif;   // swiss
-    case 0x30: return QFont::Monospace;   // modern
-    case 0x40: return QFont::Cursive;     // script
-    case 0x50: return QFont::Decorative;  // decorative
-    default: return QFont::AnyStyle;
-    }
 }
 
 } // namespace
@@ -210,27 +180,7 @@ void WriteFont(QSettings& reg, const RcpFont& font, const QString& key)
 
 QFont MakeDisplayFont(const RcpFont& font, int logicalDpiY)
 {
-    const CHARFORMAT& cf = font.cf;
-    QFont result(cf.szFaceName);
-
-    // Only whole points count (210 twips show as 10 points); a height that is
-    // not positive keeps the default size.
-    const qint64 points = std::min<qint64>(cf.yHeight / 20, kMaxPoints);
-    const qint64 dpi = logicalDpiY > 0 ? logicalDpiY : 96;
-    const qint64 pixels = (points * dpi + 36) / 72;
-    if (points > 0 && pixels > 0)
-        result.setPixelSize(int(pixels));
-
-    result.setWeight((cf.dwEffects & CFE_BOLD) ? QFont::Bold : QFont::Normal);
-    result.setItalic(cf.dwEffects & CFE_ITALIC);
-    result.setUnderline(cf.dwEffects & CFE_UNDERLINE);
-    result.setStrikeOut(cf.dwEffects & CFE_STRIKEOUT);
-
-    // The family bits guide the substitute when the face is not installed.
-    result.setStyleHint(StyleHintOf(cf.bPitchAndFamily), QFont::PreferOutline);
-    if ((cf.bPitchAndFamily & 0x03) == 1)
-        result.setFixedPitch(true);
-    return result;
+    return FontFromLogFont(DisplayLogFont(font.cf, logicalDpiY));
 }
 
 QFont MakeDisplayFont(const RcpFont& font)
