@@ -4,6 +4,15 @@
 
 namespace {
 
+// Room for one more element, growing by half: an array that grows one
+// element at a time must not be copied whole each time.
+template <class Vector>
+void MakeRoomForOne(Vector& v)
+{
+    if (v.size() == v.capacity())
+        v.reserve(v.size() + v.size() / 2 + 8);
+}
+
 // Observer calls for an edit without observer.
 class NoObserver : public CollectionObserver
 {
@@ -178,7 +187,7 @@ RcpBookNode* CollectionEdit::InsertBranch(CollectionFolder& parent, int index, s
     CollectionObserver& observer = Observer(m_pObserver);
     // Everything that can fail (memory) happens before anyone is told.
     std::unique_ptr<CollectionFolder> folder = BuildFolder(branch.get(), &parent, index);
-    parent.m_chapters.reserve(parent.m_chapters.size() + 1);
+    MakeRoomForOne(parent.m_chapters);
 
     observer.BeginInsertRows(parent, index, index);
     RcpBookNode* node = branch.release();
@@ -200,7 +209,7 @@ RecipeNode* CollectionEdit::InsertRecipe(CollectionFolder& parent, int index, st
     if (index < 0)
         index = count;
     RecipeList& list = parent.m_pBook->m_recipes;
-    parent.m_recipes.reserve(parent.m_recipes.size() + 1);
+    MakeRoomForOne(parent.m_recipes);
 
     const int row = parent.ChapterCount() + index;
     CollectionObserver& observer = Observer(m_pObserver);
@@ -262,7 +271,7 @@ bool CollectionEdit::MoveRow(CollectionFolder& from, int row, CollectionFolder& 
         if (&from == &to && (destination == row || destination == row + 1))
             return false;
         const int index = (&from == &to && destination > row) ? destination - 1 : destination;
-        to.m_chapters.reserve(to.m_chapters.size() + 1);
+        MakeRoomForOne(to.m_chapters);
         RcpBookNode* node = folder->m_pBook;
         RcpBookNode* before = destination < to.ChapterCount() ? to.m_chapters[size_t(destination)]->m_pBook : nullptr;
 
@@ -298,7 +307,7 @@ bool CollectionEdit::MoveRow(CollectionFolder& from, int row, CollectionFolder& 
     const int i = row - from.ChapterCount();
     const int d = destination - chapters;
     RecipeNode* before = d < count ? to.m_recipes[size_t(d)] : nullptr;
-    to.m_recipes.reserve(to.m_recipes.size() + 1);
+    MakeRoomForOne(to.m_recipes);
 
     observer.BeginMoveRow(from, row, to, destination);
     from.m_recipes.erase(from.m_recipes.begin() + i);
