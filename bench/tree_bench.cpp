@@ -105,8 +105,18 @@ struct Pane {
     }
 };
 
+// Cases whose title holds this text run (all when empty).
+QString g_filter;
+
+bool Selected(const char* what)
+{
+    return g_filter.isEmpty() || QString::fromUtf8(what).contains(g_filter);
+}
+
 void Report(const char* what, const std::function<void(Pane&)>& prepare, const std::function<void(Pane&)>& run)
 {
+    if (!Selected(what))
+        return;
     qint64 best = -1;
     for (int i = 0; i < 3; ++i) {
         Pane pane;
@@ -130,6 +140,9 @@ int main(int argc, char** argv)
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
     GetAppSettings().m_fontTreeLabel.bEmpty = true;
+    // tree_bench [TEXT]: only the cases whose title holds TEXT.
+    if (argc > 1)
+        g_filter = QString::fromLocal8Bit(argv[1]);
 
     const auto chapters = [](Pane& p) { Fill(p.doc->m_books, 10, 100, 100); };
     const auto oneBook = [](Pane& p) { Fill(p.doc->m_books, 1, 0, 100000); };
@@ -164,7 +177,7 @@ int main(int argc, char** argv)
            [](Pane& p) { p.view->OnMoveUp(); });
 
     // 1,000,000 recipes.
-    {
+    if (Selected("open: 1,000,000 recipes")) {
         Pane p;
         million(p);
         const double before = ResidentMB();
@@ -175,7 +188,7 @@ int main(int argc, char** argv)
         std::printf("%-78s %6lld ms, %5.1f MB\n", "open: 1,000,000 recipes in 1,000 chapters, tree shown (time, memory)",
                     static_cast<long long>(ms), ResidentMB() - before);
     }
-    {
+    if (Selected("open: one book of 1,000,000 recipes")) {
         Pane p;
         millionBook(p);
         const double before = ResidentMB();
@@ -192,6 +205,8 @@ int main(int argc, char** argv)
     // with the book open in both (every open window lays out its rows again
     // when rows come, go or move under an open item).
     for (const bool open : {false, true}) {
+        if (!Selected(open ? "1,000,000 recipes, book open" : "1,000,000 recipes, book closed"))
+            continue;
         Pane p;
         millionBook(p);
         p.Open(true);
@@ -215,6 +230,11 @@ int main(int argc, char** argv)
         time("add a recipe", [&] {
             Recipe recipe;
             recipe.m_strName = QStringLiteral("Новый");
+            p.view->InsertRecipeItem(recipe, p.Index(0));
+        });
+        time("add another recipe", [&] {
+            Recipe recipe;
+            recipe.m_strName = QStringLiteral("Ещё один");
             p.view->InsertRecipeItem(recipe, p.Index(0));
         });
         time("delete a recipe in the middle", [&] { p.view->DeleteRecipeItem(p.Index(0, 400000)); });

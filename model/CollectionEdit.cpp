@@ -88,7 +88,10 @@ std::unique_ptr<CollectionFolder> CollectionEdit::BuildFolder(RcpBookNode* pBook
             stack.push_back(chapter.get());
             folder->m_chapters.push_back(std::move(chapter));
         }
-        folder->m_recipes.reserve(size_t(std::max(0, book.m_recipes.m_nCount)));
+        // Room to grow: growing a large array later copies it whole, and the
+        // first add after opening should not pay for that.
+        const size_t recipes = size_t(std::max(0, book.m_recipes.m_nCount));
+        folder->m_recipes.reserve(recipes + recipes / 4);
         for (RecipeNode* r = book.m_recipes.m_pHead; r; r = r->m_pNext)
             folder->m_recipes.push_back(r);
     }

@@ -99,8 +99,10 @@ bool CollectionModel::hasChildren(const QModelIndex& parent) const
 
 ItemKind CollectionModel::Kind(const QModelIndex& index)
 {
+    // Asked for every shown row at every layout: a plain look at the class
+    // of the model, no cast.
     const auto* parent = static_cast<const CollectionFolder*>(index.internalPointer());
-    if (!index.isValid() || !parent || !qobject_cast<const CollectionModel*>(index.model()))
+    if (!index.isValid() || !parent || index.model()->metaObject() != &CollectionModel::staticMetaObject)
         return ItemKind(0);
     if (parent->IsChapterRow(index.row()))
         return parent->IsRoot() ? itemBook : itemChapter;
@@ -185,10 +187,11 @@ QVariant CollectionModel::data(const QModelIndex& index, int role) const
 
 Qt::ItemFlags CollectionModel::flags(const QModelIndex& index) const
 {
-    if (!Kind(index))
+    const ItemKind kind = Kind(index);
+    if (!kind)
         return Qt::NoItemFlags;
     Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable;
-    if (Kind(index) == itemRecipe)
+    if (kind == itemRecipe)
         flags |= Qt::ItemNeverHasChildren;
     return flags;
 }
