@@ -14,6 +14,7 @@
 #include "model/RcpClipboard.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemModelTester>
 #include <QClipboard>
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -1199,6 +1200,7 @@ void TestLeftView::randomEdits()
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     const auto restore = qScopeGuard([&] { QLocale::setDefault(saved); });
     const QAbstractItemModel* model = m_pA->model();
+    QAbstractItemModelTester tester(m_pA->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     // Any row, found by walking down from the root at random.
     const auto randomItem = [&]() -> QModelIndex {
         QModelIndex parent;
