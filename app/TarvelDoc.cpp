@@ -1,7 +1,9 @@
 #include "app/TarvelDoc.h"
 
 #include "app/View.h"
+#include "model/CollectionEdit.h"
 #include "model/CollectionFile.h"
+#include "tree/CollectionModel.h"
 
 #include <algorithm>
 
@@ -17,12 +19,23 @@ CTarvelDoc::~CTarvelDoc()
     m_pCurRecipe = nullptr;
     for (CView* view : m_views)
         view->m_pDocument = nullptr;
+    // The panes let go of the model when it goes (QObject's destroyed).
+    m_pModel.reset();
+    m_pEdit.reset();
+}
+
+void CTarvelDoc::SetModifiedFlag(bool bModified)
+{
+    if (m_bModified == bModified)
+        return;
+    m_bModified = bModified;
+    emit ModifiedChanged(bModified);
 }
 
 bool CTarvelDoc::OnNewDocument()
 {
     m_strPathName.clear();
-    m_bModified = false;
+    SetModifiedFlag(false);
     return true;
 }
 
@@ -49,6 +62,58 @@ void CTarvelDoc::UpdateAllViews(CView* pSender)
             view->OnUpdate(pSender);
 }
 
+void CTarvelDoc::SetCurRecipe(RecipeNode* pRecipe, CView* pSender)
+{
+    m_pCurRecipe = pRecipe;
+    emit CurrentRecipeChanged();
+    UpdateAllViews(pSender);
+}
+
+CollectionModel* CTarvelDoc::GetModel()
+{
+    if (m_pModel)
+        return m_pModel.get();
+    m_pEdit = std::make_unique<CollectionEdit>(m_books);
+    m_pModel = std::make_unique<CollectionModel>(*m_pEdit);
+    CollectionModel* model = m_pModel.get();
+    connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this, &CTarvelDoc::ForgetRemovedCurrent);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, [this] {
+        if (!m_bLostCurrent)
+            return;
+        m_bLostCurrent = false;
+        emit CurrentRecipeChanged();
+        UpdateAllViews(nullptr);
+    });
+    connect(model, &QAbstractItemModel::rowsInserted, this, &CTarvelDoc::RecordsChanged);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, &CTarvelDoc::RecordsChanged);
+    connect(model, &QAbstractItemModel::rowsMoved, this, &CTarvelDoc::RecordsChanged);
+    connect(model, &QAbstractItemModel::dataChanged, this, &CTarvelDoc::RecordsChanged);
+    connect(model, &QAbstractItemModel::layoutChanged, this, &CTarvelDoc::RecordsChanged);
+    connect(model, &QAbstractItemModel::modelReset, this, &CTarvelDoc::RecordsChanged);
+    return model;
+}
+
+void CTarvelDoc::ForgetRemovedCurrent(const QModelIndex& parent, int first, int last)
+{
+    // The record is still there while its rows are about to go.
+    if (m_pCurRecipe && m_pModel->RowsHold(parent, first, last, m_pCurRecipe)) {
+        m_pCurRecipe = nullptr;
+        m_bLostCurrent = true;
+    }
+}
+
+void CTarvelDoc::ResetRecords()
+{
+    const bool hadCurrent = m_pCurRecipe != nullptr;
+    m_pCurRecipe = nullptr;
+    if (m_pEdit)
+        m_pEdit->Reset();
+    if (hadCurrent) {
+        emit CurrentRecipeChanged();
+        UpdateAllViews(nullptr);
+    }
+}
+
 static bool BookContainsRecipe(const RcpBook& book, const RecipeNode* pRecipe)
 {
     for (const RecipeNode* r = book.m_recipes.m_pHead; r; r = r->m_pNext)
@@ -68,17 +133,4 @@ bool CTarvelDoc::ContainsRecipe(const RecipeNode* pRecipe) const
         if (BookContainsRecipe(*b, pRecipe))
             return true;
     return false;
-}
-
-void CTarvelDoc::RecordsChanged(CView* pSender)
-{
-    const bool lostCurrent = m_pCurRecipe && !ContainsRecipe(m_pCurRecipe);
-    if (lostCurrent)
-        m_pCurRecipe = nullptr;
-    const std::vector<CView*> views = m_views;
-    for (CView* view : views)
-        if (view != pSender && std::find(m_views.begin(), m_views.end(), view) != m_views.end())
-            view->OnRecordsChanged(pSender);
-    if (lostCurrent)
-        UpdateAllViews(pSender);
 }

@@ -3,16 +3,24 @@
 #include "app/CommandTarget.h"
 #include "model/RcpBook.h"
 
+#include <QObject>
 #include <QString>
+
+#include <memory>
 #include <vector>
 
 class Archive;
 class CView;
+class CollectionEdit;
+class CollectionModel;
 
 // One open collection: its books, the recipe last selected in one of its tree
-// panes, its file and title, and the panes that show it.
-class CTarvelDoc : public CommandTarget
+// panes, its file and title, the panes that show it, and the one item model
+// that all its tree panes show. Every change of the records goes through the
+// model's edits (GetModel()->Edit()), so every pane follows it in place.
+class CTarvelDoc : public QObject, public CommandTarget
 {
+    Q_OBJECT
 public:
     CTarvelDoc();
     ~CTarvelDoc() override;
@@ -22,7 +30,7 @@ public:
     void Serialize(Archive& ar);
 
     bool IsModified() const { return m_bModified; }
-    void SetModifiedFlag(bool bModified = true) { m_bModified = bModified; }
+    void SetModifiedFlag(bool bModified = true);
     bool OnNewDocument();
 
     const QString& GetTitle() const { return m_strTitle; }
@@ -36,18 +44,39 @@ public:
 
     // OnUpdate on every pane but the sender.
     void UpdateAllViews(CView* pSender);
-    // After a pane changed the records: forgets a current recipe that is no
-    // longer in the collection, then has every other pane rebuild.
-    void RecordsChanged(CView* pSender);
+    // The recipe the recipe panes show (null: none); every pane but the
+    // sender hears of it.
+    void SetCurRecipe(RecipeNode* pRecipe, CView* pSender);
+
+    // The item model of the records, made from them on first use (so after
+    // they were read).
+    CollectionModel* GetModel();
+    // The records were replaced as a whole, not through the edits: the model
+    // is made again from them and the current recipe is forgotten.
+    void ResetRecords();
     // True when the recipe node is somewhere in this collection.
     bool ContainsRecipe(const RecipeNode* pRecipe) const;
 
     RcpBookList m_books;
     RecipeNode* m_pCurRecipe = nullptr;
 
+signals:
+    // The modified flag changed.
+    void ModifiedChanged(bool bModified);
+    // m_pCurRecipe was set, or forgotten because its record went.
+    void CurrentRecipeChanged();
+    // Records were added, deleted, moved, sorted or changed.
+    void RecordsChanged();
+
 private:
+    void ForgetRemovedCurrent(const QModelIndex& parent, int first, int last);
+
     std::vector<CView*> m_views;
     QString m_strTitle;
     QString m_strPathName;
     bool m_bModified = false;
+    bool m_bLostCurrent = false;
+    // Declared after m_books: they go first, the records last.
+    std::unique_ptr<CollectionEdit> m_pEdit;
+    std::unique_ptr<CollectionModel> m_pModel;
 };

@@ -14,9 +14,6 @@ public:
     // Called once, after the pane is placed in its frame.
     virtual void OnInitialUpdate() { OnUpdate(nullptr); }
     virtual void OnUpdate(CView* pSender) = 0;
-    // The records were changed by another pane (items added, deleted or
-    // moved): a pane that mirrors the records rebuilds from them.
-    virtual void OnRecordsChanged(CView* /*pSender*/) {}
 
 private:
     friend class CTarvelDoc;

@@ -9,11 +9,6 @@ QString LabelFromName(const QString& name)
     return name.left(kMaxLabelLength);
 }
 
-QString CopiedLabel(const QString& label)
-{
-    return label.left(kMaxCopiedLabelLength);
-}
-
 int RecipeImage(int rating)
 {
     return imgRecipe + std::clamp(rating, -2, 2);

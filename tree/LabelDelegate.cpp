@@ -2,8 +2,8 @@
 
 #include <QMetaProperty>
 
-CLabelDelegate::CLabelDelegate(EndEdit onEndEdit, QObject* parent)
-    : QStyledItemDelegate(parent), m_onEndEdit(std::move(onEndEdit))
+CLabelDelegate::CLabelDelegate(EndEdit onEndEdit, IconFor iconFor, QObject* parent)
+    : QStyledItemDelegate(parent), m_onEndEdit(std::move(onEndEdit)), m_iconFor(std::move(iconFor))
 {
 }
 
@@ -20,4 +20,16 @@ void CLabelDelegate::setModelData(QWidget* editor, QAbstractItemModel* /*model*/
     const QMetaProperty text = editor->metaObject()->userProperty();
     if (m_onEndEdit && text.isValid())
         m_onEndEdit(index, text.read(editor).toString());
+}
+
+void CLabelDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (!m_iconFor)
+        return;
+    const QIcon icon = m_iconFor(index);
+    if (!icon.isNull()) {
+        option->icon = icon;
+        option->features |= QStyleOptionViewItem::HasDecoration;
+    }
 }

@@ -2,101 +2,72 @@
 
 #include "app/AppSettings.h"
 #include "app/MessageBox.h"
-#include "app/SettingsStore.h"
 #include "app/TarvelDoc.h"
 #include "app/WaitCursor.h"
 #include "edit/RecipeSheet.h"
 #include "res/CommandIds.h"
-#include "res/Icons.h"
 #include "res/StringTable.h"
+#include "tree/CollectionModel.h"
 #include "tree/LabelDelegate.h"
+#include "tree/LabelFont.h"
 
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QScrollBar>
+
+#include <vector>
 
 namespace {
 
 constexpr int TVE_COLLAPSE = 1;
 constexpr int TVE_EXPAND = 2;
 
-// Character set number of Cyrillic fonts.
-constexpr quint8 RUSSIAN_CHARSET = 204;
-
-// The desktop has no stock system font with a character set, so it never
-// counts as Cyrillic: with no tree font chosen yet, the built-in default
-// becomes the setting at once.
-bool SystemFontIsCyrillic()
+void ReadSheet(const CRecipeSheet& sheet, Recipe& recipe)
 {
-    return false;
-}
-
-CHARFORMAT DefaultLabelFormat()
-{
-    CHARFORMAT cf;
-    cf.dwMask = 0xF800001F;
-    cf.dwEffects = 0;
-    cf.yHeight = 200;
-    cf.yOffset = 0;
-    cf.crTextColor = 0;
-    cf.bCharSet = RUSSIAN_CHARSET;
-    cf.bPitchAndFamily = 0;
-    cf.szFaceName = LoadString(IDS_DEFAULT_FONT_FACE);
-    return cf;
-}
-
-// The records below a book or chapter, walked without recursion: chapters
-// may nest deeper than the stack would allow.
-template <class Visit>
-void ForEachRecipeIn(const RcpBookNode* pBook, Visit visit)
-{
-    std::vector<const RcpBookNode*> stack{pBook};
-    while (!stack.empty()) {
-        const RcpBookNode* book = stack.back();
-        stack.pop_back();
-        for (const RcpBookNode* c = book->m_chapters.m_pHead; c; c = c->m_pNext)
-            stack.push_back(c);
-        for (const RecipeNode* r = book->m_recipes.m_pHead; r; r = r->m_pNext)
-            visit(r);
-    }
+    recipe.m_strName = TrimLeft(sheet.m_pageName.m_strText);
+    recipe.m_strIngredients = sheet.m_pageIngredients.m_strText;
+    recipe.m_strMethod = sheet.m_pageMethod.m_strText;
+    recipe.m_strNotes = sheet.m_pageNote.m_strText;
+    recipe.m_nRating = qint16(sheet.m_pageNote.m_nRatingIndex - 2);
 }
 
 } // namespace
 
-CLeftView::CLeftView(QWidget* parent) : QTreeWidget(parent)
+CLeftView::CLeftView(QWidget* parent) : QTreeView(parent)
 {
-    setColumnCount(1);
     setHeaderHidden(true);
     setRootIsDecorated(true);
     setUniformRowHeights(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setIconSize(QSize(16, 16));
-    // A click on the label of the selected item edits it; a double-click is
-    // left to the pane (recipes) and the tree (expanding).
-    setEditTriggers(QAbstractItemView::SelectedClicked);
+    // A long label is shown whole and the pane scrolls sideways to it.
+    setTextElideMode(Qt::ElideNone);
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // A click on the label of the selected item, or F2, edits it; a
+    // double-click is left to the pane (recipes) and the tree (expanding).
+    setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
     setItemDelegate(new CLabelDelegate(
-        [this](const QModelIndex& index, const QString& text) {
-            OnEndLabelEdit(itemFromIndex(index), text);
+        [this](const QModelIndex& index, const QString& text) { OnEndLabelEdit(index, text); },
+        [this](const QModelIndex& index) {
+            const CollectionModel* model = GetModel();
+            return model ? model->ItemIcon(GetItemImage(index), GetItemSelectedImage(index)) : QIcon();
         },
         this));
 
-    connect(this, &QTreeWidget::itemExpanded, this,
-            [this](QTreeWidgetItem* h) { OnItemExpanding(h, TVE_EXPAND); });
-    connect(this, &QTreeWidget::itemCollapsed, this,
-            [this](QTreeWidgetItem* h) { OnItemExpanding(h, TVE_COLLAPSE); });
-    connect(this, &QTreeWidget::itemSelectionChanged, this,
-            [this] { OnSelChanged(GetSelectedItem()); });
+    connect(this, &QTreeView::expanded, this, [this](const QModelIndex& h) { OnItemExpanding(h, TVE_EXPAND); });
+    connect(this, &QTreeView::collapsed, this, [this](const QModelIndex& h) { OnItemExpanding(h, TVE_COLLAPSE); });
 
     BindCommands();
 }
 
 CLeftView::~CLeftView()
 {
-    // The tree's own destruction reports selection changes and may end a
-    // label edit; nobody listens any more, and clearing first drops an open
-    // label editor without committing it to a pane half torn down.
+    // Tearing the view down may end a label edit or move the selection;
+    // nobody listens any more.
+    m_bClosing = true;
     disconnect(this, nullptr, this, nullptr);
-    clear();
     if (CTarvelDoc* doc = GetDocument())
         doc->RemoveView(this);
 }
@@ -117,273 +88,164 @@ void CLeftView::BindCommands()
     OnUpdateCommand(ID_SORT, [this](CCmdUI& ui) { OnUpdateSort(ui); });
 }
 
-ItemKind CLeftView::GetItemKind(const QTreeWidgetItem* h)
+CollectionModel* CLeftView::GetModel() const
 {
-    return h ? static_cast<ItemKind>(h->data(0, KindRole).toInt()) : ItemKind(0);
-}
-
-bool CLeftView::IsBookItem(const QTreeWidgetItem* h)
-{
-    return GetItemKind(h) == itemBook;
-}
-
-bool CLeftView::IsChapterItem(const QTreeWidgetItem* h)
-{
-    return GetItemKind(h) == itemChapter;
-}
-
-bool CLeftView::IsRecipeItem(const QTreeWidgetItem* h)
-{
-    return GetItemKind(h) == itemRecipe;
-}
-
-RcpBookNode* CLeftView::GetBookRecord(const QTreeWidgetItem* h)
-{
-    if (!IsBookItem(h) && !IsChapterItem(h))
-        return nullptr;
-    return static_cast<RcpBookNode*>(h->data(0, RecordRole).value<void*>());
-}
-
-RecipeNode* CLeftView::GetRecipeRecord(const QTreeWidgetItem* h)
-{
-    if (!IsRecipeItem(h))
-        return nullptr;
-    return static_cast<RecipeNode*>(h->data(0, RecordRole).value<void*>());
-}
-
-int CLeftView::GetItemImage(const QTreeWidgetItem* h)
-{
-    return h ? h->data(0, ImageRole).toInt() : -1;
-}
-
-int CLeftView::GetItemSelectedImage(const QTreeWidgetItem* h)
-{
-    return h ? h->data(0, SelectedImageRole).toInt() : -1;
-}
-
-bool CLeftView::IsInBranch(const QTreeWidgetItem* h, const QTreeWidgetItem* branch)
-{
-    for (; h; h = h->parent())
-        if (h == branch)
-            return true;
-    return false;
-}
-
-QIcon CLeftView::ItemIcon(int image, int selectedImage)
-{
-    const int key = image * 256 + selectedImage;
-    auto it = m_icons.constFind(key);
-    if (it != m_icons.constEnd())
-        return *it;
-    const QList<QIcon>& images = TreeImageList();
-    const QSize size = iconSize();
-    QIcon icon;
-    if (image >= 0 && image < images.size())
-        icon.addPixmap(images.at(image).pixmap(size), QIcon::Normal);
-    // Without a picture of its own the selected mode would be tinted.
-    if (selectedImage >= 0 && selectedImage < images.size())
-        icon.addPixmap(images.at(selectedImage).pixmap(size), QIcon::Selected);
-    m_icons.insert(key, icon);
-    return icon;
-}
-
-void CLeftView::SetItemImages(QTreeWidgetItem* h, int image, int selectedImage)
-{
-    if (!h)
-        return;
-    h->setData(0, ImageRole, image);
-    h->setData(0, SelectedImageRole, selectedImage);
-    h->setIcon(0, ItemIcon(image, selectedImage));
-}
-
-QTreeWidgetItem* CLeftView::NewItem(ItemKind kind, void* record, const QString& label, int image,
-                                    int selectedImage)
-{
-    auto* item = new QTreeWidgetItem;
-    item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable);
-    item->setText(0, label);
-    item->setData(0, KindRole, int(kind));
-    item->setData(0, RecordRole, QVariant::fromValue(record));
-    SetItemImages(item, image, selectedImage);
-    return item;
-}
-
-QTreeWidgetItem* CLeftView::NewFolderItem(RcpBookNode* pBook, ItemKind kind)
-{
-    const int image = FolderImage(kind, false);
-    return NewItem(kind, pBook, LabelFromName(pBook->m_strName), image, image);
-}
-
-QTreeWidgetItem* CLeftView::NewRecipeItem(RecipeNode* pRecipe)
-{
-    return NewItem(itemRecipe, pRecipe, LabelFromName(pRecipe->m_strName),
-                   RecipeImage(pRecipe->m_nRating), RecipeSelectedImage(pRecipe->m_nRating));
-}
-
-QTreeWidgetItem* CLeftView::CopyItem(const QTreeWidgetItem* h, ItemKind kind)
-{
-    return NewItem(kind, h->data(0, RecordRole).value<void*>(), CopiedLabel(h->text(0)),
-                   GetItemImage(h), GetItemSelectedImage(h));
-}
-
-QTreeWidgetItem* CLeftView::BuildBranch(RcpBookNode* pBook, ItemKind kind, Restore* pRestore)
-{
-    QTreeWidgetItem* root = NewFolderItem(pBook, kind);
-    std::vector<std::pair<RcpBookNode*, QTreeWidgetItem*>> stack{{pBook, root}};
-    while (!stack.empty()) {
-        auto [book, item] = stack.back();
-        stack.pop_back();
-        if (pRestore && pRestore->expanded.contains(book))
-            pRestore->toExpand.push_back(item);
-        if (pRestore && pRestore->selected == book)
-            pRestore->selectedItem = item;
-        QList<QTreeWidgetItem*> children;
-        children.reserve(qMax(0, book->m_chapters.m_nCount) + qMax(0, book->m_recipes.m_nCount));
-        for (RcpBookNode* c = book->m_chapters.m_pHead; c; c = c->m_pNext) {
-            QTreeWidgetItem* child = NewFolderItem(c, itemChapter);
-            children.append(child);
-            stack.emplace_back(c, child);
-        }
-        for (RecipeNode* r = book->m_recipes.m_pHead; r; r = r->m_pNext) {
-            QTreeWidgetItem* child = NewRecipeItem(r);
-            if (pRestore && pRestore->selected == r)
-                pRestore->selectedItem = child;
-            children.append(child);
-        }
-        item->addChildren(children);
-    }
-    return root;
-}
-
-void CLeftView::BuildTree(Restore* pRestore)
-{
-    CTarvelDoc* doc = GetDocument();
-    QList<QTreeWidgetItem*> books;
-    if (doc) {
-        books.reserve(qMax(0, doc->m_books.m_nCount));
-        for (RcpBookNode* b = doc->m_books.m_pHead; b; b = b->m_pNext)
-            books.append(BuildBranch(b, itemBook, pRestore));
-    }
-    addTopLevelItems(books);
+    return qobject_cast<CollectionModel*>(model());
 }
 
 void CLeftView::OnInitialUpdate()
 {
     OnUpdate(nullptr);
-    m_bRebuilding = true;
-    setUpdatesEnabled(false);
-    clear();
-    BuildTree(nullptr);
-    setUpdatesEnabled(true);
-    m_bRebuilding = false;
+    CTarvelDoc* doc = GetDocument();
+    if (!doc)
+        return;
+    CollectionModel* collection = doc->GetModel();
+    setModel(collection);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { OnSelChanged(GetSelectedItem()); });
+    // A book or chapter that lost its last child here or in another pane
+    // closes, so its picture and its state agree when children come back.
+    const auto closeIfEmpty = [this](const QModelIndex& parent) {
+        if (parent.isValid() && !model()->hasChildren(parent) && isExpanded(parent))
+            collapse(parent);
+    };
+    connect(collection, &QAbstractItemModel::rowsRemoved, this,
+            [closeIfEmpty](const QModelIndex& parent) { closeIfEmpty(parent); });
+    connect(collection, &QAbstractItemModel::rowsMoved, this,
+            [closeIfEmpty](const QModelIndex& parent) { closeIfEmpty(parent); });
 }
 
-void CLeftView::OnRecordsChanged(CView* /*pSender*/)
+void CLeftView::OnUpdate(CView* /*pSender*/)
 {
-    // Records are only compared by address here, never followed: the ones
-    // this pane remembers may be gone.
-    Restore restore;
-    std::vector<QTreeWidgetItem*> stack;
-    for (int i = 0; i < topLevelItemCount(); ++i)
-        stack.push_back(topLevelItem(i));
+    const std::optional<LabelLook> look = TreeLabelLook(GetAppSettings().m_fontTreeLabel);
+    if (!look)
+        return;
+    setFont(look->font);
+    if (look->color) {
+        QPalette pal = palette();
+        pal.setColor(QPalette::Text, *look->color);
+        setPalette(pal);
+    }
+}
+
+ItemKind CLeftView::GetItemKind(const QModelIndex& h)
+{
+    return CollectionModel::Kind(h);
+}
+
+bool CLeftView::IsBookItem(const QModelIndex& h)
+{
+    return GetItemKind(h) == itemBook;
+}
+
+bool CLeftView::IsChapterItem(const QModelIndex& h)
+{
+    return GetItemKind(h) == itemChapter;
+}
+
+bool CLeftView::IsRecipeItem(const QModelIndex& h)
+{
+    return GetItemKind(h) == itemRecipe;
+}
+
+RcpBookNode* CLeftView::GetBookRecord(const QModelIndex& h)
+{
+    return CollectionModel::BookRecord(h);
+}
+
+RecipeNode* CLeftView::GetRecipeRecord(const QModelIndex& h)
+{
+    return CollectionModel::RecipeRecord(h);
+}
+
+bool CLeftView::IsInBranch(const QModelIndex& h, const QModelIndex& branch)
+{
+    if (!branch.isValid())
+        return false;
+    for (QModelIndex i = h; i.isValid(); i = i.parent())
+        if (i == branch)
+            return true;
+    return false;
+}
+
+int CLeftView::GetItemImage(const QModelIndex& h) const
+{
+    const ItemKind kind = GetItemKind(h);
+    if (kind == itemBook || kind == itemChapter)
+        return FolderImage(kind, isExpanded(h) && model()->hasChildren(h));
+    return CollectionModel::Image(h);
+}
+
+int CLeftView::GetItemSelectedImage(const QModelIndex& h) const
+{
+    return IsRecipeItem(h) ? CollectionModel::SelectedImage(h) : GetItemImage(h);
+}
+
+QModelIndex CLeftView::GetSelectedItem() const
+{
+    const QModelIndex h = currentIndex();
+    return h.isValid() && selectionModel() && selectionModel()->isSelected(h) ? h : QModelIndex();
+}
+
+QModelIndex CLeftView::GetAddTarget() const
+{
+    const QModelIndex h = GetSelectedItem();
+    return IsRecipeItem(h) ? h.parent() : h;
+}
+
+void CLeftView::ResetFolderImage(const QModelIndex& h)
+{
+    if ((IsBookItem(h) || IsChapterItem(h)) && !model()->hasChildren(h) && isExpanded(h))
+        collapse(h);
+}
+
+void CLeftView::OnItemExpanding(const QModelIndex& h, int action)
+{
+    // Nothing selected stays out of sight: the recipe pane and the commands
+    // never act on a hidden item.
+    if (action == TVE_COLLAPSE) {
+        const QModelIndex selected = GetSelectedItem();
+        if (selected.isValid() && selected != h && IsInBranch(selected, h))
+            SelectItem(h);
+    }
+}
+
+void CLeftView::SelectItem(const QModelIndex& h)
+{
+    if (!h.isValid())
+        return;
+    std::vector<QModelIndex> above;
+    for (QModelIndex p = h.parent(); p.isValid(); p = p.parent())
+        above.push_back(p);
+    for (auto it = above.rbegin(); it != above.rend(); ++it)
+        if (!isExpanded(*it))
+            expand(*it);
+    setCurrentIndex(h);
+    scrollTo(h);
+}
+
+void CLeftView::EditLabel(const QModelIndex& h)
+{
+    if (h.isValid())
+        edit(h);
+}
+
+void CLeftView::CollapseBranch(const QModelIndex& h)
+{
+    const CollectionModel* collection = GetModel();
+    const CollectionFolder* top = collection ? collection->Folder(h) : nullptr;
+    if (!h.isValid() || !top)
+        return;
+    std::vector<const CollectionFolder*> stack{top};
     while (!stack.empty()) {
-        QTreeWidgetItem* item = stack.back();
+        const CollectionFolder* folder = stack.back();
         stack.pop_back();
-        if (item->childCount() == 0)
-            continue;
-        if (item->isExpanded())
-            restore.expanded.insert(item->data(0, RecordRole).value<void*>());
-        for (int i = 0; i < item->childCount(); ++i)
-            stack.push_back(item->child(i));
+        const QModelIndex index = collection->IndexOf(*folder);
+        if (isExpanded(index))
+            collapse(index);
+        for (const auto& chapter : folder->m_chapters)
+            stack.push_back(chapter.get());
     }
-    if (QTreeWidgetItem* selected = GetSelectedItem())
-        restore.selected = selected->data(0, RecordRole).value<void*>();
-    const int scroll = verticalScrollBar()->value();
-
-    m_bRebuilding = true;
-    setUpdatesEnabled(false);
-    clear();
-    BuildTree(&restore);
-    for (QTreeWidgetItem* item : restore.toExpand)
-        item->setExpanded(true);
-    if (restore.selectedItem) {
-        // Scrolling to it would open its collapsed parents.
-        const bool scrolls = hasAutoScroll();
-        setAutoScroll(false);
-        setCurrentItem(restore.selectedItem);
-        setAutoScroll(scrolls);
-    }
-    verticalScrollBar()->setValue(scroll);
-    setUpdatesEnabled(true);
-    m_bRebuilding = false;
-}
-
-QTreeWidgetItem* CLeftView::AddBookToTree(RcpBookNode* pBook, QTreeWidgetItem* hParent)
-{
-    if (!pBook)
-        return nullptr;
-    QTreeWidgetItem* parent = IsRecipeItem(hParent) ? hParent->parent() : hParent;
-    QTreeWidgetItem* item = BuildBranch(pBook, hParent ? itemChapter : itemBook);
-    if (parent)
-        parent->insertChild(ChapterPosition(parent), item);
-    else
-        addTopLevelItem(item);
-    return item;
-}
-
-QTreeWidgetItem* CLeftView::AddRecipeToTree(RecipeNode* pRecipe, QTreeWidgetItem* hParent)
-{
-    if (!pRecipe || !hParent)
-        return nullptr;
-    QTreeWidgetItem* item = NewRecipeItem(pRecipe);
-    hParent->addChild(item);
-    return item;
-}
-
-void CLeftView::ResetFolderImage(QTreeWidgetItem* h)
-{
-    if (!h || h->childCount() != 0 || IsRecipeItem(h))
-        return;
-    // An item without children cannot stay open: closing it keeps the state
-    // in step with the picture when children come back.
-    h->setExpanded(false);
-    const int image = FolderImage(IsBookItem(h) ? itemBook : itemChapter, false);
-    SetItemImages(h, image, image);
-}
-
-int CLeftView::ChapterPosition(const QTreeWidgetItem* hParent) const
-{
-    if (!hParent)
-        return topLevelItemCount();
-    return ChapterInsertPosition(hParent->childCount(),
-                                 [hParent](int i) { return GetItemKind(hParent->child(i)); });
-}
-
-void CLeftView::OnItemExpanding(QTreeWidgetItem* h, int action)
-{
-    if (action != TVE_EXPAND && action != TVE_COLLAPSE)
-        return;
-    if (!IsBookItem(h) && !IsChapterItem(h))
-        return;
-    const int image = FolderImage(GetItemKind(h), action == TVE_EXPAND);
-    SetItemImages(h, image, image);
-}
-
-void CLeftView::SelectItem(QTreeWidgetItem* h)
-{
-    if (!h)
-        return;
-    for (QTreeWidgetItem* p = h->parent(); p; p = p->parent())
-        if (!p->isExpanded())
-            p->setExpanded(true);
-    setCurrentItem(h);
-    scrollToItem(h);
-}
-
-void CLeftView::EditLabel(QTreeWidgetItem* h)
-{
-    if (h)
-        editItem(h, 0);
 }
 
 void CLeftView::EndLabelEdit()
@@ -396,97 +258,30 @@ void CLeftView::EndLabelEdit()
     closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
-int CLeftView::IndexOf(const QTreeWidgetItem* h) const
+void CLeftView::OnSelChanged(const QModelIndex& hNew)
 {
-    if (!h)
-        return -1;
-    QTreeWidgetItem* item = const_cast<QTreeWidgetItem*>(h);
-    return h->parent() ? h->parent()->indexOfChild(item) : indexOfTopLevelItem(item);
-}
-
-QTreeWidgetItem* CLeftView::PrevSibling(const QTreeWidgetItem* h) const
-{
-    const int index = IndexOf(h);
-    if (index <= 0)
-        return nullptr;
-    return h->parent() ? h->parent()->child(index - 1) : topLevelItem(index - 1);
-}
-
-QTreeWidgetItem* CLeftView::NextSibling(const QTreeWidgetItem* h) const
-{
-    const int index = IndexOf(h);
-    if (index < 0)
-        return nullptr;
-    return h->parent() ? h->parent()->child(index + 1) : topLevelItem(index + 1);
-}
-
-void CLeftView::InsertSibling(QTreeWidgetItem* parent, int index, QTreeWidgetItem* item)
-{
-    if (parent)
-        parent->insertChild(index, item);
-    else
-        insertTopLevelItem(index, item);
-}
-
-void CLeftView::DeleteItem(QTreeWidgetItem* h)
-{
-    if (!h)
+    if (m_bClosing)
         return;
-    if (IsInBranch(GetSelectedItem(), h)) {
-        QTreeWidgetItem* next = NextSibling(h);
-        if (!next)
-            next = PrevSibling(h);
-        if (!next)
-            next = h->parent();
-        setCurrentItem(next);
-    }
-    delete h;
-}
-
-void CLeftView::MoveChildren(QTreeWidgetItem* from, QTreeWidgetItem* to)
-{
-    if (from->childCount() == 0)
-        return;
-    QTreeWidgetItem* selected = GetSelectedItem();
-    if (selected != from && IsInBranch(selected, from))
-        setCurrentItem(from);
-    const QList<QTreeWidgetItem*> children = from->takeChildren();
-    std::vector<QTreeWidgetItem*> stack(children.begin(), children.end());
-    while (!stack.empty()) {
-        QTreeWidgetItem* item = stack.back();
-        stack.pop_back();
-        if (item->text(0).size() > kMaxCopiedLabelLength)
-            item->setText(0, CopiedLabel(item->text(0)));
-        for (int i = 0; i < item->childCount(); ++i)
-            stack.push_back(item->child(i));
-    }
-    to->addChildren(children);
-}
-
-void CLeftView::OnUpdate(CView* /*pSender*/)
-{
-    RcpFont& font = GetAppSettings().m_fontTreeLabel;
-    if (font.bEmpty) {
-        if (SystemFontIsCyrillic())
-            return;
-        font.cf = DefaultLabelFormat();
-        font.bEmpty = false;
-        setFont(MakeDisplayFont(font));
-        return;
-    }
-    setFont(MakeDisplayFont(font));
-    QPalette pal = palette();
-    pal.setColor(QPalette::Text, ColorFromRef(font.cf.crTextColor));
-    setPalette(pal);
-}
-
-void CLeftView::OnSelChanged(QTreeWidgetItem* hNew)
-{
     CTarvelDoc* doc = GetDocument();
-    if (m_bRebuilding || !doc)
-        return;
-    doc->m_pCurRecipe = GetRecipeRecord(hNew);
-    doc->UpdateAllViews(this);
+    const CollectionModel* collection = GetModel();
+    // A selection lost because its row went away is not the user's choice:
+    // the document keeps what it shows (and forgets a deleted recipe itself).
+    if (doc && collection && !collection->IsChanging())
+        doc->SetCurRecipe(GetRecipeRecord(hNew), this);
+    emit SelectionChanged();
+}
+
+QItemSelectionModel::SelectionFlags CLeftView::selectionCommand(const QModelIndex& index,
+                                                               const QEvent* event) const
+{
+    // Once an item is selected something stays selected: a click on empty
+    // space, Ctrl+click or Ctrl+Space never clears the selection.
+    if (!index.isValid())
+        return QItemSelectionModel::NoUpdate;
+    const QItemSelectionModel::SelectionFlags flags = QTreeView::selectionCommand(index, event);
+    if (flags & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle))
+        return QItemSelectionModel::ClearAndSelect;
+    return flags;
 }
 
 void CLeftView::keyPressEvent(QKeyEvent* event)
@@ -501,231 +296,178 @@ void CLeftView::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    QTreeWidget::keyPressEvent(event);
+    // F2 renames the selected item, never one that only has the focus.
+    if (event->key() == Qt::Key_F2 && event->modifiers() == Qt::NoModifier && state() != EditingState) {
+        EditLabel(GetSelectedItem());
+        event->accept();
+        return;
+    }
+    QTreeView::keyPressEvent(event);
 }
 
 void CLeftView::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    if (QTreeWidgetItem* h = itemAt(event->position().toPoint())) {
+    const QModelIndex h = indexAt(event->position().toPoint());
+    if (h.isValid()) {
         SelectItem(h);
         if (IsRecipeItem(h)) {
             // The first click on the selected item has a label edit pending;
             // the double-click cancels it now, not after the sheet, which
             // would leave an editor with the old name open behind it.
-            edit(indexFromItem(h), DoubleClicked, event);
+            edit(h, DoubleClicked, event);
             OnModifyRecipe();
         }
     }
-    QTreeWidget::mouseDoubleClickEvent(event);
+    QTreeView::mouseDoubleClickEvent(event);
 }
 
-QTreeWidgetItem* CLeftView::GetSelectedItem() const
+void CLeftView::SetModified()
 {
-    QTreeWidgetItem* h = currentItem();
-    return h && h->isSelected() ? h : nullptr;
+    if (CTarvelDoc* doc = GetDocument())
+        doc->SetModifiedFlag(true);
 }
 
-QTreeWidgetItem* CLeftView::GetAddTarget() const
-{
-    QTreeWidgetItem* h = GetSelectedItem();
-    return IsRecipeItem(h) ? h->parent() : h;
-}
-
-void CLeftView::MarkRecordsChanged()
+QModelIndex CLeftView::InsertBookItem(const QString& name)
 {
     CTarvelDoc* doc = GetDocument();
-    if (!doc)
+    CollectionModel* collection = GetModel();
+    if (!doc || !collection)
+        return QModelIndex();
+    return collection->IndexOfBook(collection->Edit().AddBook(name));
+}
+
+QModelIndex CLeftView::InsertChapterItem(const QString& name, const QModelIndex& hParent)
+{
+    const QModelIndex parent = IsRecipeItem(hParent) ? hParent.parent() : hParent;
+    CollectionModel* collection = GetModel();
+    CollectionFolder* folder = collection && parent.isValid() ? collection->Folder(parent) : nullptr;
+    if (!folder)
+        return QModelIndex();
+    return collection->IndexOfBook(collection->Edit().AddChapter(*folder, name));
+}
+
+QModelIndex CLeftView::InsertRecipeItem(const Recipe& src, const QModelIndex& hParent)
+{
+    const QModelIndex parent = IsRecipeItem(hParent) ? hParent.parent() : hParent;
+    CollectionModel* collection = GetModel();
+    CollectionFolder* folder = collection && parent.isValid() ? collection->Folder(parent) : nullptr;
+    if (!folder || !collection->Edit().AddRecipe(*folder, src))
+        return QModelIndex();
+    return collection->IndexAt(*folder, folder->RowCount() - 1);
+}
+
+void CLeftView::MoveSelectionOutOf(const QModelIndex& h)
+{
+    if (!IsInBranch(GetSelectedItem(), h))
         return;
-    doc->SetModifiedFlag(true);
-    doc->RecordsChanged(this);
+    QModelIndex next = h.siblingAtRow(h.row() + 1);
+    if (!next.isValid())
+        next = h.siblingAtRow(h.row() - 1);
+    if (!next.isValid())
+        next = h.parent();
+    if (next.isValid())
+        setCurrentIndex(next);
+    else
+        selectionModel()->clear();
 }
 
-QTreeWidgetItem* CLeftView::InsertBookItem(const QString& name)
+void CLeftView::DeleteItem(const QModelIndex& h)
 {
-    CTarvelDoc* doc = GetDocument();
-    if (!doc)
-        return nullptr;
-    RcpBookNode* book = doc->m_books.InsertNew(nullptr, false);
-    book->m_strName = name;
-    QTreeWidgetItem* item = NewFolderItem(book, itemBook);
-    addTopLevelItem(item);
-    return item;
-}
-
-QTreeWidgetItem* CLeftView::InsertChapterItem(const QString& name, QTreeWidgetItem* hParent)
-{
-    if (IsRecipeItem(hParent))
-        hParent = hParent->parent();
-    RcpBookNode* parent = GetBookRecord(hParent);
+    CollectionModel* collection = GetModel();
+    CollectionFolder* parent = collection ? collection->ParentFolder(h) : nullptr;
     if (!parent)
-        return nullptr;
-    RcpBookNode* chapter = parent->m_chapters.InsertNew(nullptr, false);
-    chapter->m_strName = name;
-    QTreeWidgetItem* item = NewFolderItem(chapter, itemChapter);
-    hParent->insertChild(ChapterPosition(hParent), item);
-    return item;
-}
-
-QTreeWidgetItem* CLeftView::InsertRecipeItem(const Recipe& src, QTreeWidgetItem* hParent)
-{
-    if (IsRecipeItem(hParent))
-        hParent = hParent->parent();
-    RcpBookNode* parent = GetBookRecord(hParent);
-    if (!parent)
-        return nullptr;
-    RecipeNode* recipe = parent->m_recipes.InsertNew(nullptr, false);
-    recipe->CopyFrom(src);
-    return AddRecipeToTree(recipe, hParent);
-}
-
-void CLeftView::ForgetRecipe(const RecipeNode* pRecipe)
-{
-    CTarvelDoc* doc = GetDocument();
-    if (doc && pRecipe && doc->m_pCurRecipe == pRecipe) {
-        doc->m_pCurRecipe = nullptr;
-        doc->UpdateAllViews(this);
-    }
-}
-
-void CLeftView::ForgetRecipesIn(const RcpBookNode* pBook)
-{
-    CTarvelDoc* doc = GetDocument();
-    if (!doc || !doc->m_pCurRecipe)
         return;
-    const RecipeNode* current = doc->m_pCurRecipe;
-    bool found = false;
-    ForEachRecipeIn(pBook, [&](const RecipeNode* r) { found = found || r == current; });
-    if (found)
-        ForgetRecipe(current);
+    const int row = h.row();
+    MoveSelectionOutOf(h);
+    collection->Edit().Delete(*parent, row);
 }
 
-void CLeftView::DeleteRecipeItem(QTreeWidgetItem* h)
+void CLeftView::DeleteRecipeItem(const QModelIndex& h)
 {
-    RecipeNode* recipe = GetRecipeRecord(h);
-    // The item goes first: no item ever points at a deleted record.
-    DeleteItem(h);
-    if (!recipe)
-        return;
-    if (recipe->m_pOwner)
-        recipe->m_pOwner->Unlink(recipe);
-    ForgetRecipe(recipe);
-    delete recipe;
+    if (IsRecipeItem(h))
+        DeleteItem(h);
 }
 
-void CLeftView::DeleteBranch(QTreeWidgetItem* h)
+void CLeftView::DeleteBranch(const QModelIndex& h)
 {
-    // The whole subtree goes at once, items and records: one by one would be
-    // quadratic for a chapter of many recipes.
-    RcpBookNode* book = GetBookRecord(h);
-    DeleteItem(h);
-    if (!book)
-        return;
-    if (book->m_pOwner)
-        book->m_pOwner->Unlink(book);
-    ForgetRecipesIn(book);
-    delete book;
+    if (IsBookItem(h) || IsChapterItem(h))
+        DeleteItem(h);
 }
 
-QTreeWidgetItem* CLeftView::MoveBranch(QTreeWidgetItem* hItem, QTreeWidgetItem* hTarget)
+QModelIndex CLeftView::MoveBranch(const QModelIndex& hItem, const QModelIndex& hTarget)
 {
-    if (!hItem || !hTarget || !hItem->parent() || IsInBranch(hTarget, hItem))
-        return nullptr;
+    CollectionModel* collection = GetModel();
     const bool isRecipe = IsRecipeItem(hItem);
-    if (!isRecipe && !IsChapterItem(hItem))
-        return nullptr;
-    RcpBookNode* oldParent = GetBookRecord(hItem->parent());
-
-    // The new parent and the item the new one goes after (null: first).
-    QTreeWidgetItem* newParentItem = nullptr;
-    QTreeWidgetItem* after = nullptr;
-    bool atEnd = false;
-    if (isRecipe && IsRecipeItem(hTarget) && hTarget->parent() == hItem->parent()) {
-        // Directly before the target recipe.
-        newParentItem = hItem->parent();
-        after = PrevSibling(hTarget);
-        if (after == hItem)
-            after = PrevSibling(hItem);
+    if (!collection || !hTarget.isValid() || IsInBranch(hTarget, hItem) || (!isRecipe && !IsChapterItem(hItem)))
+        return QModelIndex();
+    CollectionFolder* from = collection->ParentFolder(hItem);
+    const int row = hItem.row();
+    CollectionFolder* to = nullptr;
+    int destination = 0;
+    if (isRecipe && IsRecipeItem(hTarget) && hTarget.parent() == hItem.parent()) {
+        to = from;
+        destination = hTarget.row();
     } else {
-        newParentItem = IsRecipeItem(hTarget) ? hTarget->parent() : hTarget;
-        atEnd = true;
+        to = collection->Folder(IsRecipeItem(hTarget) ? hTarget.parent() : hTarget);
+        if (!to || to->IsRoot())
+            return QModelIndex();
+        destination = isRecipe ? to->RowCount() : to->ChapterCount();
     }
-    RcpBookNode* newParent = GetBookRecord(newParentItem);
-    if (!oldParent || !newParent)
-        return nullptr;
-
-    int index = 0;
-    QTreeWidgetItem* item = CopyItem(hItem, isRecipe ? itemRecipe : itemChapter);
-    if (isRecipe) {
-        RecipeNode* recipe = GetRecipeRecord(hItem);
-        if (recipe->m_pOwner == &oldParent->m_recipes)
-            oldParent->m_recipes.Unlink(recipe);
-        RecipeList& list = newParent->m_recipes;
-        if (atEnd)
-            list.MoveIn(recipe, nullptr, false);
-        else if (!IsRecipeItem(after))
-            list.MoveIn(recipe, nullptr, true);
-        else
-            list.MoveIn(recipe, GetRecipeRecord(after), false);
-        index = atEnd ? newParentItem->childCount() : after ? newParentItem->indexOfChild(after) + 1 : 0;
-    } else {
+    if (!isRecipe) {
         RcpBookNode* chapter = GetBookRecord(hItem);
-        if (chapter->m_pOwner == &oldParent->m_chapters)
-            oldParent->m_chapters.Unlink(chapter);
-        newParent->m_chapters.MoveIn(chapter, nullptr, false);
-        index = ChapterPosition(newParentItem);
+        collection->Edit().MoveRow(*from, row, *to, destination);
+        return collection->IndexOfBook(chapter);
     }
-    newParentItem->insertChild(index, item);
-    MoveChildren(hItem, item);
-    return item;
+    // A move that leaves the recipe where it is changes nothing.
+    if (!collection->Edit().MoveRow(*from, row, *to, destination))
+        return hItem;
+    return collection->IndexAt(*to, (to == from && destination > row) ? destination - 1 : destination);
 }
 
 void CLeftView::OnAddBook()
 {
-    QTreeWidgetItem* item = InsertBookItem(QStringLiteral("Book"));
-    if (!item)
+    const QModelIndex item = InsertBookItem(QStringLiteral("Book"));
+    if (!item.isValid())
         return;
     SelectItem(item);
-    MarkRecordsChanged();
+    SetModified();
     EditLabel(item);
 }
 
 void CLeftView::OnAddChapter()
 {
-    QTreeWidgetItem* item = InsertChapterItem(QStringLiteral("Chapter"), GetAddTarget());
-    if (!item)
+    const QModelIndex item = InsertChapterItem(QStringLiteral("Chapter"), GetAddTarget());
+    if (!item.isValid())
         return;
     SelectItem(item);
-    MarkRecordsChanged();
+    SetModified();
     EditLabel(item);
 }
 
 void CLeftView::OnAddRecipe()
 {
-    QTreeWidgetItem* target = GetAddTarget();
-    if (!target)
+    const QPersistentModelIndex target = GetAddTarget();
+    if (!target.isValid())
         return;
     CRecipeSheet sheet(IDS_NEW_RECIPE, window());
     sheet.m_pageNote.m_nRatingIndex = 2;
     if (sheet.DoModal() != IDOK)
         return;
+    // The sheet is modal but the target may have gone meanwhile.
     Recipe recipe;
-    recipe.m_strName = TrimLeft(sheet.m_pageName.m_strText);
-    recipe.m_strIngredients = sheet.m_pageIngredients.m_strText;
-    recipe.m_strMethod = sheet.m_pageMethod.m_strText;
-    recipe.m_strNotes = sheet.m_pageNote.m_strText;
-    recipe.m_nRating = qint16(sheet.m_pageNote.m_nRatingIndex - 2);
-    QTreeWidgetItem* item = InsertRecipeItem(recipe, target);
-    if (!item)
+    ReadSheet(sheet, recipe);
+    const QModelIndex item = InsertRecipeItem(recipe, target);
+    if (!item.isValid())
         return;
     SelectItem(item);
-    MarkRecordsChanged();
+    SetModified();
     EditLabel(item);
 }
 
 void CLeftView::OnModifyRecipe()
 {
-    QTreeWidgetItem* item = GetSelectedItem();
-    RecipeNode* recipe = GetRecipeRecord(item);
+    const QPersistentModelIndex item = GetSelectedItem();
+    const RecipeNode* recipe = GetRecipeRecord(item);
     if (!recipe)
         return;
     CRecipeSheet sheet(IDS_MODIFY_RECIPE, window());
@@ -734,47 +476,47 @@ void CLeftView::OnModifyRecipe()
     sheet.m_pageMethod.m_strText = recipe->m_strMethod;
     sheet.m_pageNote.m_strText = recipe->m_strNotes;
     sheet.m_pageNote.m_nRatingIndex = recipe->m_nRating + 2;
-    if (sheet.DoModal() != IDOK)
+    if (sheet.DoModal() != IDOK || !item.isValid())
         return;
-    recipe->m_strName = TrimLeft(sheet.m_pageName.m_strText);
-    recipe->m_strIngredients = sheet.m_pageIngredients.m_strText;
-    recipe->m_strMethod = sheet.m_pageMethod.m_strText;
-    recipe->m_strNotes = sheet.m_pageNote.m_strText;
-    recipe->m_nRating = qint16(sheet.m_pageNote.m_nRatingIndex - 2);
-    item->setText(0, recipe->m_strName);
-    SetItemImages(item, RecipeImage(recipe->m_nRating), RecipeSelectedImage(recipe->m_nRating));
+    CollectionModel* collection = GetModel();
+    Recipe values;
+    ReadSheet(sheet, values);
+    collection->Edit().ChangeRecipe(*collection->ParentFolder(item), item.row(), values);
     if (CTarvelDoc* doc = GetDocument())
         doc->UpdateAllViews(this);
-    MarkRecordsChanged();
+    SetModified();
 }
 
 void CLeftView::OnModifyItem()
 {
-    QTreeWidgetItem* item = GetSelectedItem();
+    const QModelIndex item = GetSelectedItem();
     if (IsRecipeItem(item))
         OnModifyRecipe();
     else
         EditLabel(item);
 }
 
-void CLeftView::OnEndLabelEdit(QTreeWidgetItem* h, const QString& text)
+void CLeftView::OnEndLabelEdit(const QModelIndex& h, const QString& text)
 {
-    if (!h)
+    CollectionModel* collection = GetModel();
+    CollectionFolder* parent = collection ? collection->ParentFolder(h) : nullptr;
+    if (m_bClosing || !parent)
         return;
-    h->setText(0, text);
-    if (RcpBookNode* book = GetBookRecord(h))
-        book->m_strName = text;
-    else if (RecipeNode* recipe = GetRecipeRecord(h))
-        recipe->m_strName = text;
-    MarkRecordsChanged();
+    collection->Edit().Rename(*parent, h.row(), text);
+    CTarvelDoc* doc = GetDocument();
+    // Every recipe pane showing the recipe shows its new name.
+    const RecipeNode* recipe = GetRecipeRecord(h);
+    if (doc && recipe && recipe == doc->m_pCurRecipe)
+        doc->UpdateAllViews(this);
+    SetModified();
 }
 
 void CLeftView::OnDeleteItem()
 {
-    QTreeWidgetItem* item = GetSelectedItem();
-    if (!item)
+    const QModelIndex item = GetSelectedItem();
+    if (!item.isValid())
         return;
-    QTreeWidgetItem* parent = item->parent();
+    const QPersistentModelIndex parent = item.parent();
     bool deleted = false;
     if (IsRecipeItem(item)) {
         if (AfxMessageBox(LoadString(IDS_ASK_DELETE_RECIPE), MB_OKCANCEL, window()) == IDOK) {
@@ -789,79 +531,72 @@ void CLeftView::OnDeleteItem()
     }
     ResetFolderImage(parent);
     if (deleted)
-        MarkRecordsChanged();
+        SetModified();
 }
 
 void CLeftView::OnMoveRecipeUp()
 {
-    QTreeWidgetItem* cur = GetSelectedItem();
-    QTreeWidgetItem* prev = PrevSibling(cur);
-    RecipeNode* curRecord = GetRecipeRecord(cur);
-    RecipeNode* prevRecord = GetRecipeRecord(prev);
-    if (!curRecord || !prevRecord || !curRecord->m_pOwner)
+    const QModelIndex cur = GetSelectedItem();
+    const QModelIndex prev = cur.siblingAtRow(cur.row() - 1);
+    CollectionModel* collection = GetModel();
+    if (!IsRecipeItem(cur) || !IsRecipeItem(prev))
         return;
-    InsertSibling(cur->parent(), IndexOf(cur) + 1, CopyItem(prev, itemRecipe));
-    curRecord->m_pOwner->MoveIn(prevRecord, curRecord, false);
-    DeleteItem(prev);
-    MarkRecordsChanged();
+    CollectionFolder* parent = collection->ParentFolder(cur);
+    if (collection->Edit().MoveRow(*parent, prev.row(), *parent, cur.row() + 1))
+        SetModified();
 }
 
 void CLeftView::OnMoveRecipeDown()
 {
-    QTreeWidgetItem* cur = GetSelectedItem();
-    QTreeWidgetItem* next = NextSibling(cur);
-    RecipeNode* curRecord = GetRecipeRecord(cur);
-    RecipeNode* nextRecord = GetRecipeRecord(next);
-    if (!curRecord || !nextRecord || !nextRecord->m_pOwner)
+    const QModelIndex cur = GetSelectedItem();
+    const QModelIndex next = cur.siblingAtRow(cur.row() + 1);
+    CollectionModel* collection = GetModel();
+    if (!IsRecipeItem(cur) || !IsRecipeItem(next))
         return;
-    // cur is made anew below: a label being typed into it (a menu command
-    // leaves the editor open) must reach the record and the copy.
+    // A label being typed (a menu command leaves the editor open) reaches
+    // the record first.
     EndLabelEdit();
-    QTreeWidgetItem* item = CopyItem(cur, itemRecipe);
-    InsertSibling(cur->parent(), IndexOf(next) + 1, item);
-    nextRecord->m_pOwner->MoveIn(curRecord, nextRecord, false);
-    SelectItem(item);
-    DeleteItem(cur);
-    MarkRecordsChanged();
+    CollectionFolder* parent = collection->ParentFolder(cur);
+    const int row = cur.row();
+    if (!collection->Edit().MoveRow(*parent, row, *parent, row + 2))
+        return;
+    SelectItem(collection->IndexAt(*parent, row + 1));
+    SetModified();
 }
 
 void CLeftView::OnMoveChapterUp()
 {
-    QTreeWidgetItem* cur = GetSelectedItem();
-    QTreeWidgetItem* prev = PrevSibling(cur);
+    const QModelIndex cur = GetSelectedItem();
+    const QModelIndex prev = cur.siblingAtRow(cur.row() - 1);
     // A book's neighbour is a book, which never qualifies.
     if (!IsChapterItem(cur) || !IsChapterItem(prev))
         return;
-    RcpBookNode* curRecord = GetBookRecord(cur);
-    RcpBookNode* prevRecord = GetBookRecord(prev);
-    if (!curRecord->m_pOwner)
+    CollectionModel* collection = GetModel();
+    CollectionFolder* parent = collection->ParentFolder(cur);
+    RcpBookNode* moved = GetBookRecord(prev);
+    if (!collection->Edit().MoveRow(*parent, prev.row(), *parent, cur.row() + 1))
         return;
-    QTreeWidgetItem* item = CopyItem(prev, itemChapter);
-    InsertSibling(cur->parent(), IndexOf(cur) + 1, item);
-    curRecord->m_pOwner->MoveIn(prevRecord, curRecord, false);
-    MoveChildren(prev, item);
-    DeleteItem(prev);
-    MarkRecordsChanged();
+    // The chapter that changed places shows closed, as does all below it.
+    CollapseBranch(collection->IndexOfBook(moved));
+    SetModified();
 }
 
 void CLeftView::OnMoveChapterDown()
 {
-    QTreeWidgetItem* cur = GetSelectedItem();
-    QTreeWidgetItem* next = NextSibling(cur);
+    const QModelIndex cur = GetSelectedItem();
+    const QModelIndex next = cur.siblingAtRow(cur.row() + 1);
     if (!IsChapterItem(cur) || !IsChapterItem(next))
         return;
-    RcpBookNode* curRecord = GetBookRecord(cur);
-    RcpBookNode* nextRecord = GetBookRecord(next);
-    if (!nextRecord->m_pOwner)
-        return;
     EndLabelEdit();
-    QTreeWidgetItem* item = CopyItem(cur, itemChapter);
-    InsertSibling(cur->parent(), IndexOf(next) + 1, item);
-    nextRecord->m_pOwner->MoveIn(curRecord, nextRecord, false);
-    MoveChildren(cur, item);
+    CollectionModel* collection = GetModel();
+    CollectionFolder* parent = collection->ParentFolder(cur);
+    RcpBookNode* moved = GetBookRecord(cur);
+    if (!collection->Edit().MoveRow(*parent, cur.row(), *parent, next.row() + 1))
+        return;
+    const QModelIndex item = collection->IndexOfBook(moved);
+    CollapseBranch(item);
     SelectItem(item);
-    DeleteItem(cur);
-    MarkRecordsChanged();
+    SetModified();
 }
 
 void CLeftView::OnMoveUp()
@@ -883,19 +618,16 @@ void CLeftView::OnMoveDown()
 void CLeftView::OnSort()
 {
     CWaitCursor wait;
-    QTreeWidgetItem* item = GetSelectedItem();
-    RcpBookNode* book = GetBookRecord(item);
-    if (!book)
+    const QModelIndex item = GetSelectedItem();
+    CollectionModel* collection = GetModel();
+    CollectionFolder* folder = collection && (IsBookItem(item) || IsChapterItem(item)) ? collection->Folder(item) : nullptr;
+    if (!folder)
         return;
-    book->SortContents();
-    qDeleteAll(item->takeChildren());
-    QList<QTreeWidgetItem*> children;
-    for (RcpBookNode* c = book->m_chapters.m_pHead; c; c = c->m_pNext)
-        children.append(BuildBranch(c, itemChapter));
-    for (RecipeNode* r = book->m_recipes.m_pHead; r; r = r->m_pNext)
-        children.append(NewRecipeItem(r));
-    item->addChildren(children);
-    MarkRecordsChanged();
+    collection->Edit().Sort(*folder);
+    // The item keeps its state; everything below it shows closed.
+    for (const auto& chapter : folder->m_chapters)
+        CollapseBranch(collection->IndexOf(*chapter));
+    SetModified();
 }
 
 void CLeftView::OnUpdateNeedSelection(CCmdUI& ui) const
@@ -905,6 +637,6 @@ void CLeftView::OnUpdateNeedSelection(CCmdUI& ui) const
 
 void CLeftView::OnUpdateSort(CCmdUI& ui) const
 {
-    const QTreeWidgetItem* item = GetSelectedItem();
-    ui.Enable((IsBookItem(item) || IsChapterItem(item)) && item->childCount() > 0);
+    const QModelIndex item = GetSelectedItem();
+    ui.Enable((IsBookItem(item) || IsChapterItem(item)) && model()->hasChildren(item));
 }

@@ -5,88 +5,78 @@
 #include "model/RcpBook.h"
 #include "tree/ItemRules.h"
 
-#include <QHash>
-#include <QIcon>
-#include <QSet>
-#include <QTreeWidget>
+#include <QItemSelectionModel>
+#include <QTreeView>
 
-#include <vector>
-
+class CollectionModel;
 class CTarvelDoc;
 
-// The tree pane: the document's books at the root, under each book or chapter
-// first its chapters, then its recipes. Every change of the collection is made
-// here, to the records and the items together. An item carries its kind, its
-// record (not owned; the document owns the records) and two image indexes
-// into TreeImageList() in the roles of ItemRules.h.
-//
-// Helpers that add, delete or move records leave the notification to their
-// caller: after a structural change call MarkRecordsChanged() once, so the
-// document is modified and its other panes rebuild.
-class CLeftView : public QTreeWidget, public CView, public CommandTarget
+// The tree pane: a view on its document's item model (books at the root,
+// under each book or chapter first its chapters, then its recipes), and the
+// commands that change the collection. The commands ask the document's
+// edits to change the records; every pane of the document follows through
+// the model, each keeping its own expansion, selection and scroll position.
+// An item is a model index; its kind, record and pictures are data roles.
+class CLeftView : public QTreeView, public CView, public CommandTarget
 {
     Q_OBJECT
 public:
     explicit CLeftView(QWidget* parent = nullptr);
     ~CLeftView() override;
 
+    // Shows the document's model; all items start collapsed.
     void OnInitialUpdate() override;
     // Applies the label font and colour of the settings.
     void OnUpdate(CView* pSender) override;
-    // Another pane changed the records: rebuild, keeping expansion and
-    // selection where their records still exist.
-    void OnRecordsChanged(CView* pSender) override;
 
-    static ItemKind GetItemKind(const QTreeWidgetItem* h);
-    static bool IsBookItem(const QTreeWidgetItem* h);
-    static bool IsChapterItem(const QTreeWidgetItem* h);
-    static bool IsRecipeItem(const QTreeWidgetItem* h);
+    CollectionModel* GetModel() const;
+
+    static ItemKind GetItemKind(const QModelIndex& h);
+    static bool IsBookItem(const QModelIndex& h);
+    static bool IsChapterItem(const QModelIndex& h);
+    static bool IsRecipeItem(const QModelIndex& h);
     // The record of a book or chapter item, or of a recipe item; null for
     // any other item.
-    static RcpBookNode* GetBookRecord(const QTreeWidgetItem* h);
-    static RecipeNode* GetRecipeRecord(const QTreeWidgetItem* h);
-    static int GetItemImage(const QTreeWidgetItem* h);
-    static int GetItemSelectedImage(const QTreeWidgetItem* h);
+    static RcpBookNode* GetBookRecord(const QModelIndex& h);
+    static RecipeNode* GetRecipeRecord(const QModelIndex& h);
     // True when h is branch or lies below it.
-    static bool IsInBranch(const QTreeWidgetItem* h, const QTreeWidgetItem* branch);
+    static bool IsInBranch(const QModelIndex& h, const QModelIndex& branch);
+    // The pictures of an item in this pane: a book or chapter that this
+    // pane shows expanded has its open picture.
+    int GetItemImage(const QModelIndex& h) const;
+    int GetItemSelectedImage(const QModelIndex& h) const;
 
     // The selected item: the current item while it is selected. (Focus alone
     // may give the tree a current item that nobody selected.)
-    QTreeWidgetItem* GetSelectedItem() const;
-    bool HasSelection() const { return GetSelectedItem() != nullptr; }
+    QModelIndex GetSelectedItem() const;
+    bool HasSelection() const { return GetSelectedItem().isValid(); }
     // The selected book or chapter, or the parent of a selected recipe.
-    QTreeWidgetItem* GetAddTarget() const;
+    QModelIndex GetAddTarget() const;
 
-    // The item of a book (no parent) or chapter record with everything below
-    // it, placed by the chapter position rule; a recipe parent stands for its
-    // own parent. The record must already sit in its list.
-    QTreeWidgetItem* AddBookToTree(RcpBookNode* pBook, QTreeWidgetItem* hParent);
-    // The item of a recipe record as the last child of hParent.
-    QTreeWidgetItem* AddRecipeToTree(RecipeNode* pRecipe, QTreeWidgetItem* hParent);
     // A book or chapter item left without children shows closed.
-    void ResetFolderImage(QTreeWidgetItem* h);
-    // Index among hParent's children where a new chapter item goes.
-    int ChapterPosition(const QTreeWidgetItem* hParent) const;
+    void ResetFolderImage(const QModelIndex& h);
     // Makes h the selected item; collapsed items above it open first.
-    void SelectItem(QTreeWidgetItem* h);
-    void EditLabel(QTreeWidgetItem* h);
-    // Removes an item with everything below it. A selection inside moves to
-    // the next sibling, else the previous one, else the parent.
-    void DeleteItem(QTreeWidgetItem* h);
-    void SetItemImages(QTreeWidgetItem* h, int image, int selectedImage);
+    void SelectItem(const QModelIndex& h);
+    void EditLabel(const QModelIndex& h);
+    // Closes h and every book or chapter below it in this pane.
+    void CollapseBranch(const QModelIndex& h);
 
-    QTreeWidgetItem* InsertBookItem(const QString& name);
-    QTreeWidgetItem* InsertChapterItem(const QString& name, QTreeWidgetItem* hParent);
-    // Appends a copy of src to the book or chapter of hParent.
-    QTreeWidgetItem* InsertRecipeItem(const Recipe& src, QTreeWidgetItem* hParent);
-    void DeleteRecipeItem(QTreeWidgetItem* h);
-    void DeleteBranch(QTreeWidgetItem* h);
-    // Moves a chapter or recipe with its subtree and records to the place
-    // named by hTarget and returns its new item; the caller deletes hItem.
-    // hTarget must be neither hItem nor below it.
-    QTreeWidgetItem* MoveBranch(QTreeWidgetItem* hItem, QTreeWidgetItem* hTarget);
-    // Marks the document modified and has its other panes rebuild.
-    void MarkRecordsChanged();
+    QModelIndex InsertBookItem(const QString& name);
+    QModelIndex InsertChapterItem(const QString& name, const QModelIndex& hParent);
+    // Appends a copy of src to the book or chapter of hParent (the parent of
+    // a recipe item).
+    QModelIndex InsertRecipeItem(const Recipe& src, const QModelIndex& hParent);
+    // Delete an item with its records. A selection inside moves to the next
+    // sibling, else the previous one, else the parent.
+    void DeleteRecipeItem(const QModelIndex& h);
+    void DeleteBranch(const QModelIndex& h);
+    // Moves a chapter or recipe with everything below it to the place named
+    // by hTarget: a recipe onto a recipe of its own parent goes directly
+    // before it, anything else goes into hTarget (the parent of a recipe
+    // target), a chapter after the chapters there, a recipe at the end.
+    // Returns the item at its new place; no item when refused (a book, or a
+    // target inside the item).
+    QModelIndex MoveBranch(const QModelIndex& hItem, const QModelIndex& hTarget);
 
     void OnAddBook();
     void OnAddChapter();
@@ -101,53 +91,34 @@ public:
     void OnMoveUp();
     void OnMoveDown();
     void OnSort();
-    // A committed label edit: the item and its record take the text as it is.
-    void OnEndLabelEdit(QTreeWidgetItem* h, const QString& text);
+    // A committed label edit: the record takes the text as it is.
+    void OnEndLabelEdit(const QModelIndex& h, const QString& text);
 
     void OnUpdateNeedSelection(CCmdUI& ui) const;
     void OnUpdateSort(CCmdUI& ui) const;
 
-    // action: 2 expanding, 1 collapsing.
-    void OnItemExpanding(QTreeWidgetItem* h, int action);
-    void OnSelChanged(QTreeWidgetItem* hNew);
+    // action: 2 expanded, 1 collapsed.
+    void OnItemExpanding(const QModelIndex& h, int action);
+    void OnSelChanged(const QModelIndex& hNew);
+
+signals:
+    // The selected item changed, whatever changed it.
+    void SelectionChanged();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event = nullptr) const override;
 
 private:
-    QTreeWidgetItem* NewFolderItem(RcpBookNode* pBook, ItemKind kind);
-    QTreeWidgetItem* NewRecipeItem(RecipeNode* pRecipe);
-    QTreeWidgetItem* NewItem(ItemKind kind, void* record, const QString& label, int image,
-                             int selectedImage);
-    // A new item with h's label (shortened as a copied label), images and record.
-    QTreeWidgetItem* CopyItem(const QTreeWidgetItem* h, ItemKind kind);
-    // A book or chapter item with all its descendants, built before it joins
-    // the tree so that the view hears of one insertion. Items whose records
-    // are in pRestore->expanded are collected into its toExpand.
-    struct Restore {
-        QSet<const void*> expanded;
-        const void* selected = nullptr;
-        std::vector<QTreeWidgetItem*> toExpand;
-        QTreeWidgetItem* selectedItem = nullptr;
-    };
-    QTreeWidgetItem* BuildBranch(RcpBookNode* pBook, ItemKind kind, Restore* pRestore = nullptr);
-    void BuildTree(Restore* pRestore);
-    // Hands the children of a moved item over to its new item: same records,
-    // same order, collapsed, labels as copied labels.
-    void MoveChildren(QTreeWidgetItem* from, QTreeWidgetItem* to);
-    QTreeWidgetItem* PrevSibling(const QTreeWidgetItem* h) const;
-    QTreeWidgetItem* NextSibling(const QTreeWidgetItem* h) const;
-    void InsertSibling(QTreeWidgetItem* parent, int index, QTreeWidgetItem* item);
-    int IndexOf(const QTreeWidgetItem* h) const;
-    // The document's current recipe is about to be deleted with rec: forget it.
-    void ForgetRecipe(const RecipeNode* pRecipe);
-    void ForgetRecipesIn(const RcpBookNode* pBook);
-    QIcon ItemIcon(int image, int selectedImage);
+    // Moves a selection inside h out of it before h goes.
+    void MoveSelectionOutOf(const QModelIndex& h);
+    void DeleteItem(const QModelIndex& h);
+    void SetModified();
     // Ends an open label edit with its text, as leaving the editor would.
     void EndLabelEdit();
     void BindCommands();
 
-    QHash<int, QIcon> m_icons;
-    bool m_bRebuilding = false;
+    bool m_bClosing = false;
 };

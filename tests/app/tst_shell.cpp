@@ -426,10 +426,10 @@ void TestShell::commandsReachTheRightTarget()
     book->m_recipes.InsertNew(nullptr, false)->m_strName = QStringLiteral("Рецепт");
     CMainFrame* main = m_app->GetMainFrame();
     CChildFrame* frame = main->ActiveChildFrame();
-    frame->GetTreePane()->OnRecordsChanged(nullptr);
-    QTreeWidgetItem* top = frame->GetTreePane()->topLevelItem(0);
-    QVERIFY(top && top->childCount() == 1);
-    frame->GetTreePane()->setCurrentItem(top);
+    doc->ResetRecords();
+    const QModelIndex top = frame->GetTreePane()->model()->index(0, 0);
+    QVERIFY(top.isValid() && frame->GetTreePane()->model()->rowCount(top) == 1);
+    frame->GetTreePane()->setCurrentIndex(top);
 
     const auto name = [&](const CommandTarget* t) -> QString {
         if (!t) return QStringLiteral("-");

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "model/RcpBook.h"
-#include "tree/LeftView.h"
+#include "tree/ItemRules.h"
 
+#include <QAbstractItemModel>
 #include <QStringList>
-#include <QTreeWidgetItem>
 
 #include <functional>
 
@@ -28,21 +28,25 @@ inline QString Address(const void* p)
     return QStringLiteral("@%1").arg(quintptr(p), 0, 16);
 }
 
-// One line per item in tree order: depth, kind, label and the record it
-// points at. Equal to RecordLines() exactly when the tree mirrors the records.
-inline QStringList ItemLines(const QTreeWidget& tree)
+// One line per row in tree order: depth, kind, label and the record it
+// stands for. Equal to RecordLines() exactly when the rows mirror the records.
+inline QStringList ModelLines(const QAbstractItemModel& model)
 {
     QStringList lines;
-    std::function<void(const QTreeWidgetItem*, int)> walk = [&](const QTreeWidgetItem* item, int depth) {
-        const char* kind = CLeftView::IsBookItem(item) ? "B" : CLeftView::IsChapterItem(item) ? "C" : "R";
-        lines << QStringLiteral("%1%2 %3 %4")
-                     .arg(QString(depth * 2, ' '), QLatin1String(kind), item->text(0),
-                          Address(item->data(0, RecordRole).value<void*>()));
-        for (int i = 0; i < item->childCount(); ++i)
-            walk(item->child(i), depth + 1);
+    std::function<void(const QModelIndex&, int)> walk = [&](const QModelIndex& parent, int depth) {
+        for (int row = 0; row < model.rowCount(parent); ++row) {
+            const QModelIndex index = model.index(row, 0, parent);
+            const int kind = index.data(KindRole).toInt();
+            const char* letter = kind == itemBook ? "B" : kind == itemChapter ? "C" : kind == itemRecipe ? "R" : "?";
+            lines << QStringLiteral("%1%2 %3 %4")
+                         .arg(QString(depth * 2, ' '), QLatin1String(letter), index.data().toString(),
+                              Address(index.data(RecordRole).value<void*>()));
+            if (index.parent() != parent)
+                lines << QStringLiteral("parent of %1 is wrong").arg(index.data().toString());
+            walk(index, depth + 1);
+        }
     };
-    for (int i = 0; i < tree.topLevelItemCount(); ++i)
-        walk(tree.topLevelItem(i), 0);
+    walk(QModelIndex(), 0);
     return lines;
 }
 
@@ -66,17 +70,17 @@ inline QStringList RecordLines(const RcpBookList& books, bool withAddress = true
     return lines;
 }
 
-inline QTreeWidgetItem* FindItem(const QTreeWidget& tree, const QString& label)
+inline QModelIndex FindItem(const QAbstractItemModel& model, const QString& label)
 {
-    const QList<QTreeWidgetItem*> found = tree.findItems(label, Qt::MatchExactly | Qt::MatchRecursive);
-    return found.isEmpty() ? nullptr : found.first();
+    const QModelIndexList found
+        = model.match(model.index(0, 0), Qt::DisplayRole, label, 1, Qt::MatchExactly | Qt::MatchRecursive);
+    return found.isEmpty() ? QModelIndex() : found.first();
 }
 
-inline QStringList ChildLabels(const QTreeWidget& tree, const QTreeWidgetItem* parent)
+inline QStringList ChildLabels(const QAbstractItemModel& model, const QModelIndex& parent)
 {
     QStringList labels;
-    const int n = parent ? parent->childCount() : tree.topLevelItemCount();
-    for (int i = 0; i < n; ++i)
-        labels << (parent ? parent->child(i) : tree.topLevelItem(i))->text(0);
+    for (int row = 0; row < model.rowCount(parent); ++row)
+        labels << model.index(row, 0, parent).data().toString();
     return labels;
 }

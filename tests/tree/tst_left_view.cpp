@@ -4,6 +4,8 @@
 #include "app/AppSettings.h"
 #include "app/SettingsStore.h"
 #include "app/TarvelDoc.h"
+#include "tree/CollectionModel.h"
+#include "tree/LeftView.h"
 #include "edit/RecipeSheet.h"
 #include "model/CollectionFile.h"
 #include "res/CommandIds.h"
@@ -12,6 +14,7 @@
 #include "model/RcpClipboard.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemModelTester>
 #include <QClipboard>
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -23,6 +26,11 @@
 #include <QTemporaryDir>
 #include <QScopeGuard>
 #include <QTest>
+#include <QBuffer>
+#include <QHeaderView>
+#include <QRandomGenerator>
+#include <QScrollBar>
+#include "model/Archive.h"
 
 #include <memory>
 
@@ -49,6 +57,38 @@ QImage Picture(const QIcon& icon, QIcon::Mode mode)
 QImage ImageAt(int index)
 {
     return Picture(TreeImageList().at(index), QIcon::Normal);
+}
+
+// The icon a pane draws for an item.
+QIcon PaneIcon(const CLeftView* pane, const QModelIndex& h)
+{
+    return pane->GetModel()->ItemIcon(pane->GetItemImage(h), pane->GetItemSelectedImage(h));
+}
+
+// The rows a pane shows, top to bottom, as it lays them out; and the same
+// from the model and the pane's expanded items. Equal when the pane follows
+// the model.
+QStringList ShownRows(const CLeftView* pane)
+{
+    QStringList rows;
+    for (QModelIndex h = pane->model()->index(0, 0); h.isValid(); h = pane->indexBelow(h))
+        rows << h.data().toString();
+    return rows;
+}
+
+QStringList ExpectedRows(const CLeftView* pane)
+{
+    QStringList rows;
+    std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
+        for (int row = 0; row < pane->model()->rowCount(parent); ++row) {
+            const QModelIndex h = pane->model()->index(row, 0, parent);
+            rows << h.data().toString();
+            if (pane->isExpanded(h))
+                walk(h);
+        }
+    };
+    walk(QModelIndex());
+    return rows;
 }
 
 // The open label editor, if any (a closed one may linger hidden until deleted).
@@ -126,11 +166,17 @@ private slots:
     void moveBranch();
     void sort();
     void otherPaneKeepsExpansionAndSelection();
+    void collapsingMovesTheSelectionUp();
+    void selectionIsNeverCleared_data();
+    void selectionIsNeverCleared();
+    void f2Renames();
+    void renamingTheShownRecipeInPlace();
+    void randomEdits();
 
 private:
     void Build(const std::function<void(RcpBookList&)>& fill);
     RcpBookNode* Book(const QString& name) const;
-    QTreeWidgetItem* Item(const QString& label) const { return FindItem(*m_pA, label); }
+    QModelIndex Item(const QString& label) const { return FindItem(*m_pA->model(), label); }
     void VerifyMirrors() const;
 
     std::unique_ptr<QWidget> m_pHost;
@@ -205,8 +251,10 @@ RcpBookNode* TestLeftView::Book(const QString& name) const
 void TestLeftView::VerifyMirrors() const
 {
     const QStringList records = RecordLines(m_pDoc->m_books);
-    QCOMPARE(ItemLines(*m_pA), records);
-    QCOMPARE(ItemLines(*m_pB), records);
+    for (const CLeftView* pane : {m_pA, m_pB}) {
+        QCOMPARE(ModelLines(*pane->model()), records);
+        QCOMPARE(ShownRows(pane), ExpectedRows(pane));
+    }
     QVERIFY(!m_pDoc->m_pCurRecipe || m_pDoc->ContainsRecipe(m_pDoc->m_pCurRecipe));
 }
 
@@ -218,19 +266,18 @@ void TestLeftView::treeShape()
     };
     QCOMPARE(RecordLines(m_pDoc->m_books, false).replaceInStrings(QRegularExpression(" $"), QString()), expected);
     VerifyMirrors();
-    QTreeWidgetItemIterator it(m_pA);
-    for (; *it; ++it)
-        QVERIFY2(!(*it)->isExpanded(), qPrintable((*it)->text(0)));
+    // All closed: only the books show.
+    QCOMPARE(ShownRows(m_pA), (QStringList{"Книга", "Пустая"}));
     QVERIFY(!m_pA->HasSelection());
     QCOMPARE(m_pDoc->m_pCurRecipe, nullptr);
-    QCOMPARE(CLeftView::GetItemImage(Item("Книга")), 0);
-    QCOMPARE(CLeftView::GetItemImage(Item("Супы")), 1);
+    QCOMPARE(m_pA->GetItemImage(Item("Книга")), 0);
+    QCOMPARE(m_pA->GetItemImage(Item("Супы")), 1);
 }
 
 void TestLeftView::emptyCollection()
 {
     Build([](RcpBookList&) {});
-    QCOMPARE(m_pA->topLevelItemCount(), 0);
+    QCOMPARE(m_pA->model()->rowCount(), 0);
     QCOMPARE(m_pShowA->m_pShown, nullptr);
 }
 
@@ -250,36 +297,38 @@ void TestLeftView::recipeImages()
     QFETCH(QString, recipe);
     QFETCH(int, image);
     QFETCH(int, selectedImage);
-    QTreeWidgetItem* item = Item(recipe);
-    QCOMPARE(CLeftView::GetItemImage(item), image);
-    QCOMPARE(CLeftView::GetItemSelectedImage(item), selectedImage);
-    QCOMPARE(Picture(item->icon(0), QIcon::Normal), ImageAt(image));
-    QCOMPARE(Picture(item->icon(0), QIcon::Selected), ImageAt(selectedImage));
+    const QModelIndex item = Item(recipe);
+    QCOMPARE(m_pA->GetItemImage(item), image);
+    QCOMPARE(m_pA->GetItemSelectedImage(item), selectedImage);
+    QCOMPARE(Picture(PaneIcon(m_pA, item), QIcon::Normal), ImageAt(image));
+    QCOMPARE(Picture(PaneIcon(m_pA, item), QIcon::Selected), ImageAt(selectedImage));
 }
 
 void TestLeftView::folderImagesFollowExpansion()
 {
-    QTreeWidgetItem* book = Item("Книга");
-    QTreeWidgetItem* soups = Item("Супы");
-    book->setExpanded(true);
-    QCOMPARE(CLeftView::GetItemImage(book), 2);
-    QCOMPARE(CLeftView::GetItemSelectedImage(book), 2);
-    QCOMPARE(Picture(book->icon(0), QIcon::Selected), ImageAt(2));
-    soups->setExpanded(true);
-    QCOMPARE(CLeftView::GetItemImage(soups), 3);
-    soups->setExpanded(false);
-    QCOMPARE(CLeftView::GetItemImage(soups), 1);
-    book->setExpanded(false);
-    QCOMPARE(CLeftView::GetItemImage(book), 0);
+    const QModelIndex book = Item("Книга");
+    const QModelIndex soups = Item("Супы");
+    m_pA->expand(book);
+    QCOMPARE(m_pA->GetItemImage(book), 2);
+    QCOMPARE(m_pA->GetItemSelectedImage(book), 2);
+    QCOMPARE(Picture(PaneIcon(m_pA, book), QIcon::Selected), ImageAt(2));
+    // The other window keeps its own state and pictures.
+    QCOMPARE(m_pB->GetItemImage(book), 0);
+    m_pA->expand(soups);
+    QCOMPARE(m_pA->GetItemImage(soups), 3);
+    m_pA->collapse(soups);
+    QCOMPARE(m_pA->GetItemImage(soups), 1);
+    m_pA->collapse(book);
+    QCOMPARE(m_pA->GetItemImage(book), 0);
 
     // Selecting a hidden recipe opens every closed item above it.
-    QTreeWidgetItem* okroshka = Item("Окрошка");
+    const QModelIndex okroshka = Item("Окрошка");
     m_pA->SelectItem(okroshka);
-    for (QTreeWidgetItem* p = okroshka->parent(); p; p = p->parent()) {
-        QVERIFY(p->isExpanded());
-        QCOMPARE(CLeftView::GetItemImage(p), CLeftView::IsBookItem(p) ? 2 : 3);
+    for (QModelIndex p = okroshka.parent(); p.isValid(); p = p.parent()) {
+        QVERIFY(m_pA->isExpanded(p));
+        QCOMPARE(m_pA->GetItemImage(p), CLeftView::IsBookItem(p) ? 2 : 3);
     }
-    QCOMPARE(CLeftView::GetItemImage(okroshka), 7);
+    QCOMPARE(m_pA->GetItemImage(okroshka), 7);
 }
 
 void TestLeftView::longNamesGiveShortLabels()
@@ -290,16 +339,22 @@ void TestLeftView::longNamesGiveShortLabels()
         AddRecipe(*book, longName + "р");
         AddRecipe(*book, QStringLiteral("Щи"));
     });
-    QTreeWidgetItem* book = m_pA->topLevelItem(0);
-    QCOMPARE(book->text(0), longName.left(255));
-    QCOMPARE(book->child(0)->text(0), longName.left(255));
+    const QAbstractItemModel* model = m_pA->model();
+    const QModelIndex book = model->index(0, 0);
+    QCOMPARE(book.data().toString(), longName.left(255));
+    QCOMPARE(model->index(0, 0, book).data().toString(), longName.left(255));
     QCOMPARE(CLeftView::GetBookRecord(book)->m_strName, longName);
 
-    // A label carried over by a move keeps one character less.
-    m_pA->SelectItem(book->child(0));
+    // A moved label is made from its record like any other.
+    m_pA->SelectItem(model->index(0, 0, book));
     m_pA->OnMoveRecipeDown();
-    QCOMPARE(book->child(1)->text(0), longName.left(254));
-    QCOMPARE(CLeftView::GetRecipeRecord(book->child(1))->m_strName, longName + "р");
+    QCOMPARE(model->index(1, 0, book).data().toString(), longName.left(255));
+    QCOMPARE(CLeftView::GetRecipeRecord(model->index(1, 0, book))->m_strName, longName + "р");
+
+    // Shown whole: the pane scrolls sideways to the end of a long label.
+    QCOMPARE(m_pA->textElideMode(), Qt::ElideNone);
+    QVERIFY(m_pA->horizontalScrollBar()->maximum() > 0);
+    QVERIFY(m_pA->horizontalScrollBar()->isVisible());
 }
 
 void TestLeftView::labelFont()
@@ -340,10 +395,10 @@ void TestLeftView::selectionReachesEveryRecipePane()
     QVERIFY(!m_pB->HasSelection());
 
     // A click in the other window's tree: the same document, the same recipe.
-    m_pB->topLevelItem(0)->setExpanded(true);
-    QTreeWidgetItem* kasha = FindItem(*m_pB, "Каша");
-    QTest::mouseClick(m_pB->viewport(), Qt::LeftButton, {}, m_pB->visualItemRect(kasha).center());
-    QCOMPARE(m_pB->currentItem(), kasha);
+    m_pB->expand(m_pB->model()->index(0, 0));
+    const QModelIndex kasha = FindItem(*m_pB->model(), "Каша");
+    QTest::mouseClick(m_pB->viewport(), Qt::LeftButton, {}, m_pB->visualRect(kasha).center());
+    QCOMPARE(m_pB->currentIndex(), kasha);
     QCOMPARE(m_pDoc->m_pCurRecipe, CLeftView::GetRecipeRecord(kasha));
     QCOMPARE(m_pShowA->m_pShown, CLeftView::GetRecipeRecord(kasha));
 
@@ -371,7 +426,10 @@ void TestLeftView::commandTable()
     };
     for (const Case& c : {Case{nullptr, false, false}, Case{"Щи", true, false}, Case{"Пустая", true, false},
                           Case{"Супы", true, true}, Case{"Книга", true, true}}) {
-        m_pA->setCurrentItem(c.select ? Item(c.select) : nullptr);
+        if (c.select)
+            m_pA->setCurrentIndex(Item(c.select));
+        else
+            m_pA->selectionModel()->clear();
         for (int id : {ID_ADD_CHAPTER, ID_ADD_RECIPE}) {
             CCmdUI ui(id);
             m_pA->RunUpdateRule(id, ui);
@@ -405,10 +463,10 @@ void TestLeftView::addBook()
 
     RcpBookNode* book = m_pDoc->m_books.GetTail();
     QCOMPARE(book->m_strName, QStringLiteral("Book"));
-    QTreeWidgetItem* item = m_pA->topLevelItem(m_pA->topLevelItemCount() - 1);
-    QCOMPARE(m_pA->currentItem(), item);
+    const QModelIndex item = m_pA->model()->index(m_pA->model()->rowCount() - 1, 0);
+    QCOMPARE(m_pA->currentIndex(), item);
     QVERIFY(CLeftView::IsBookItem(item));
-    QCOMPARE(CLeftView::GetItemImage(item), 0);
+    QCOMPARE(m_pA->GetItemImage(item), 0);
     QVERIFY(LabelEditor(m_pA));
     QVERIFY(m_pDoc->IsModified());
     QCOMPARE(m_pDoc->m_pCurRecipe, nullptr);
@@ -444,12 +502,12 @@ void TestLeftView::addChapter()
         QVERIFY(!m_pDoc->IsModified());
         return;
     }
-    QTreeWidgetItem* parentItem = Item(parent);
-    QCOMPARE(ChildLabels(*m_pA, parentItem), children);
-    QTreeWidgetItem* item = parentItem->child(int(children.indexOf("Chapter")));
-    QCOMPARE(m_pA->currentItem(), item);
+    const QModelIndex parentItem = Item(parent);
+    QCOMPARE(ChildLabels(*m_pA->model(), parentItem), children);
+    const QModelIndex item = m_pA->model()->index(int(children.indexOf("Chapter")), 0, parentItem);
+    QCOMPARE(m_pA->currentIndex(), item);
     QVERIFY(CLeftView::IsChapterItem(item));
-    QCOMPARE(CLeftView::GetItemImage(item), 1);
+    QCOMPARE(m_pA->GetItemImage(item), 1);
     QCOMPARE(CLeftView::GetBookRecord(item), CLeftView::GetBookRecord(parentItem)->m_chapters.GetTail());
     QVERIFY(LabelEditor(m_pA));
     QVERIFY(m_pDoc->IsModified());
@@ -482,16 +540,16 @@ void TestLeftView::labelEditing()
         m_pA->OnAddChapter();
     else
         m_pA->OnModifyItem();
-    QTreeWidgetItem* item = m_pA->currentItem();
+    const QPersistentModelIndex item = m_pA->currentIndex();
     QLineEdit* editor = LabelEditor(m_pA);
     QVERIFY(editor);
-    QCOMPARE(editor->text(), item->text(0));
+    QCOMPARE(editor->text(), item.data().toString());
 
     editor->setText(typed);
     QTest::keyClick(editor, Qt::Key(key));
     QTRY_VERIFY(!LabelEditor(m_pA)); // Enter commits on the next turn of the event loop
 
-    QCOMPARE(item->text(0), name);
+    QCOMPARE(item.data().toString(), name);
     QCOMPARE(CLeftView::GetBookRecord(item)->m_strName, name);
     QCOMPARE(m_pDoc->IsModified(), modified);
     VerifyMirrors();
@@ -537,11 +595,11 @@ void TestLeftView::addRecipe()
     QCOMPARE(recipe->m_strName, QStringLiteral("Блины"));
     QCOMPARE(recipe->m_strIngredients, QStringLiteral("мука\r\nмолоко"));
     QCOMPARE(recipe->m_nRating, qint16(2));
-    QTreeWidgetItem* item = m_pA->currentItem();
-    QCOMPARE(item, Item("Книга")->child(Item("Книга")->childCount() - 1));
+    const QModelIndex item = m_pA->currentIndex();
+    QCOMPARE(item, m_pA->model()->index(m_pA->model()->rowCount(Item("Книга")) - 1, 0, Item("Книга")));
     QCOMPARE(CLeftView::GetRecipeRecord(item), recipe);
-    QCOMPARE(CLeftView::GetItemImage(item), 8);
-    QCOMPARE(CLeftView::GetItemSelectedImage(item), 13);
+    QCOMPARE(m_pA->GetItemImage(item), 8);
+    QCOMPARE(m_pA->GetItemSelectedImage(item), 13);
     QCOMPARE(m_pDoc->m_pCurRecipe, recipe);
     QVERIFY(LabelEditor(m_pA));
     QVERIFY(m_pDoc->IsModified());
@@ -571,7 +629,7 @@ void TestLeftView::modifyRecipe_data()
 void TestLeftView::modifyRecipe()
 {
     QFETCH(bool, confirm);
-    QTreeWidgetItem* item = Item("Щи");
+    const QPersistentModelIndex item = Item("Щи");
     RecipeNode* recipe = CLeftView::GetRecipeRecord(item);
     recipe->m_strNotes = QStringLiteral("со сметаной");
     m_pA->SelectItem(item);
@@ -598,9 +656,11 @@ void TestLeftView::modifyRecipe()
     QCOMPARE(presetRating, 2);
     QCOMPARE(recipe->m_strName, confirm ? QStringLiteral("Щи суточные") : QStringLiteral("Щи"));
     QCOMPARE(recipe->m_nRating, qint16(confirm ? 2 : 0));
-    QCOMPARE(item->text(0), recipe->m_strName);
-    QCOMPARE(CLeftView::GetItemImage(item), confirm ? 8 : 6);
-    QCOMPARE(CLeftView::GetItemSelectedImage(item), confirm ? 13 : 11);
+    QCOMPARE(item.data().toString(), recipe->m_strName);
+    QCOMPARE(m_pA->GetItemImage(item), confirm ? 8 : 6);
+    QCOMPARE(m_pA->GetItemSelectedImage(item), confirm ? 13 : 11);
+    // The other window shows the change as well.
+    QCOMPARE(m_pB->GetItemImage(item), confirm ? 8 : 6);
     QCOMPARE(m_pDoc->IsModified(), confirm);
     // The recipe pane shows the change at once.
     QCOMPARE(m_pShowA->m_nUpdates, updates + (confirm ? 1 : 0));
@@ -611,11 +671,11 @@ void TestLeftView::modifyRecipe()
 void TestLeftView::doubleClick()
 {
     QWindow* window = m_pHost->windowHandle();
-    const auto doubleClick = [&](QTreeWidgetItem* item) {
-        const QPoint pos = m_pA->viewport()->mapTo(m_pHost.get(), m_pA->visualItemRect(item).center());
+    const auto doubleClick = [&](const QModelIndex& item) {
+        const QPoint pos = m_pA->viewport()->mapTo(m_pHost.get(), m_pA->visualRect(item).center());
         QTest::mouseDClick(window, Qt::LeftButton, {}, pos);
     };
-    Item("Книга")->setExpanded(true);
+    m_pA->expand(Item("Книга"));
     QString caption;
     WhenModal([&](QWidget* modal) {
         caption = modal->windowTitle();
@@ -623,7 +683,7 @@ void TestLeftView::doubleClick()
     });
     doubleClick(Item("Каша"));
     QCOMPARE(caption, QStringLiteral("Изменить рецепт"));
-    QCOMPARE(m_pA->currentItem(), Item("Каша"));
+    QCOMPARE(m_pA->currentIndex(), Item("Каша"));
 
     // A chapter only opens.
     bool shown = false;
@@ -631,12 +691,12 @@ void TestLeftView::doubleClick()
         shown = true;
         modal->close();
     }, 200);
-    QTreeWidgetItem* baking = Item("Выпечка");
+    const QModelIndex baking = Item("Выпечка");
     doubleClick(baking);
     QTest::qWait(300);
     QVERIFY(!shown);
-    QVERIFY(baking->isExpanded());
-    QCOMPARE(CLeftView::GetItemImage(baking), 3);
+    QVERIFY(m_pA->isExpanded(baking));
+    QCOMPARE(m_pA->GetItemImage(baking), 3);
     QVERIFY(!m_pDoc->IsModified());
 
     // On a recipe already selected (here reached by keyboard) the first click
@@ -693,7 +753,7 @@ void TestLeftView::deleteItem()
     if (!confirm)
         QCOMPARE(after, before);
     for (const QString& label : gone) {
-        QVERIFY2(!Item(label), qPrintable(label));
+        QVERIFY2(!Item(label).isValid(), qPrintable(label));
         QVERIFY2(after.filter(QRegularExpression(" " + label + " $")).isEmpty(), qPrintable(label));
     }
     VerifyMirrors();
@@ -715,8 +775,8 @@ void TestLeftView::deleteKeyAsks()
     AnswerMessageBox(QMessageBox::Ok, &asked);
     QTest::keyClick(m_pA, Qt::Key_Delete, Qt::KeyboardModifiers(modifiers));
     QCOMPARE(asked, QStringLiteral("Are you sure you wish to delete this item? "));
-    QVERIFY(!Item("Выпечка"));
-    QVERIFY(!Item("Пирог"));
+    QVERIFY(!Item("Выпечка").isValid());
+    QVERIFY(!Item("Пирог").isValid());
     VerifyMirrors();
 }
 
@@ -737,17 +797,22 @@ void TestLeftView::editKeysDoNothing()
 
 void TestLeftView::deletingLastChildClosesChapter()
 {
-    QTreeWidgetItem* baking = Item("Выпечка");
+    const QModelIndex baking = Item("Выпечка");
     m_pA->SelectItem(Item("Пирог"));
-    QVERIFY(baking->isExpanded());
-    QCOMPARE(CLeftView::GetItemImage(baking), 3);
+    m_pB->expand(baking.parent());
+    m_pB->expand(baking);
+    QVERIFY(m_pA->isExpanded(baking));
+    QCOMPARE(m_pA->GetItemImage(baking), 3);
     AnswerMessageBox(QMessageBox::Ok);
     m_pA->OnDeleteItem();
-    QCOMPARE(baking->childCount(), 0);
-    QCOMPARE(CLeftView::GetItemImage(baking), 1);
-    QCOMPARE(CLeftView::GetItemSelectedImage(baking), 1);
+    QCOMPARE(m_pA->model()->rowCount(baking), 0);
+    QCOMPARE(m_pA->GetItemImage(baking), 1);
+    QCOMPARE(m_pA->GetItemSelectedImage(baking), 1);
+    // In the other window too, and it is closed there.
+    QCOMPARE(m_pB->GetItemImage(baking), 1);
+    QVERIFY(!m_pB->isExpanded(baking));
     // The selection went to the chapter, which shows no recipe.
-    QCOMPARE(m_pA->currentItem(), baking);
+    QCOMPARE(m_pA->currentIndex(), baking);
     QCOMPARE(m_pDoc->m_pCurRecipe, nullptr);
     QCOMPARE(m_pShowB->m_pShown, nullptr);
 
@@ -755,7 +820,7 @@ void TestLeftView::deletingLastChildClosesChapter()
     m_pA->SelectItem(Item("Щи"));
     AnswerMessageBox(QMessageBox::Ok);
     m_pA->OnDeleteItem();
-    QCOMPARE(m_pA->currentItem(), Item("Каша"));
+    QCOMPARE(m_pA->currentIndex(), Item("Каша"));
     QCOMPARE(m_pDoc->m_pCurRecipe, CLeftView::GetRecipeRecord(Item("Каша")));
     VerifyMirrors();
 }
@@ -763,28 +828,29 @@ void TestLeftView::deletingLastChildClosesChapter()
 void TestLeftView::deletingTheShownRecipeElsewhere()
 {
     // The other window shows Окрошка; this one deletes the chapter around it.
-    m_pB->SelectItem(FindItem(*m_pB, "Окрошка"));
+    m_pB->SelectItem(FindItem(*m_pB->model(), "Окрошка"));
     QCOMPARE(m_pShowA->m_pShown, m_pDoc->m_pCurRecipe);
     m_pA->SelectItem(Item("Супы"));
-    m_pDoc->m_pCurRecipe = CLeftView::GetRecipeRecord(FindItem(*m_pB, "Окрошка"));
+    m_pDoc->m_pCurRecipe = CLeftView::GetRecipeRecord(FindItem(*m_pB->model(), "Окрошка"));
     AnswerMessageBox(QMessageBox::Ok);
     m_pA->OnDeleteItem();
-    QCOMPARE(m_pA->currentItem(), Item("Выпечка"));
+    QCOMPARE(m_pA->currentIndex(), Item("Выпечка"));
     QCOMPARE(m_pDoc->m_pCurRecipe, nullptr);
     QCOMPARE(m_pShowB->m_pShown, nullptr);
-    QVERIFY(!FindItem(*m_pB, "Окрошка"));
+    QVERIFY(!FindItem(*m_pB->model(), "Окрошка").isValid());
+    // The other window lost its selection with the row; nothing is hidden selected.
+    QVERIFY(!m_pB->HasSelection());
     VerifyMirrors();
 
     // The same through the helper, on a branch that is not selected here.
-    m_pB->SelectItem(FindItem(*m_pB, "Пирог"));
+    m_pB->SelectItem(FindItem(*m_pB->model(), "Пирог"));
     m_pA->SelectItem(Item("Книга"));
-    m_pDoc->m_pCurRecipe = CLeftView::GetRecipeRecord(FindItem(*m_pB, "Пирог"));
+    m_pDoc->m_pCurRecipe = CLeftView::GetRecipeRecord(FindItem(*m_pB->model(), "Пирог"));
     m_pA->DeleteBranch(Item("Выпечка"));
     QCOMPARE(m_pDoc->m_pCurRecipe, nullptr);
     QCOMPARE(m_pShowA->m_pShown, nullptr);
     QCOMPARE(m_pShowB->m_pShown, nullptr);
-    m_pA->MarkRecordsChanged();
-    QVERIFY(!FindItem(*m_pB, "Пирог"));
+    QVERIFY(!FindItem(*m_pB->model(), "Пирог").isValid());
     VerifyMirrors();
 }
 
@@ -823,6 +889,7 @@ void TestLeftView::moves()
     m_pA->expandAll();
     m_pA->SelectItem(Item(select));
     const QStringList before = RecordLines(m_pDoc->m_books);
+    m_pB->expandAll();
 
     if (command == ID_MOVE_UP)
         m_pA->OnMoveUp();
@@ -831,19 +898,23 @@ void TestLeftView::moves()
     else
         m_pA->RunHandler(command);
 
-    QTreeWidgetItem* current = m_pA->currentItem();
-    QCOMPARE(current->text(0), select);
-    QCOMPARE(ChildLabels(*m_pA, current->parent()), order);
+    const QModelIndex current = m_pA->currentIndex();
+    QCOMPARE(current.data().toString(), select);
+    QVERIFY(m_pA->HasSelection());
+    QCOMPARE(ChildLabels(*m_pA->model(), current.parent()), order);
     QCOMPARE(m_pDoc->IsModified(), modified);
     if (!modified)
         QCOMPARE(RecordLines(m_pDoc->m_books), before);
     if (!recreated.isEmpty()) {
-        // Made anew: closed, its subtree closed, its open picture kept.
-        QTreeWidgetItem* item = Item(recreated);
-        QVERIFY(!item->isExpanded());
-        QVERIFY(!item->child(0)->isExpanded());
-        QCOMPARE(CLeftView::GetItemImage(item), 3);
-        QCOMPARE(ChildLabels(*m_pA, item), (QStringList{"Холодные", "Уха"}));
+        // The chapter that changed places shows closed here, its subtree
+        // too; the other window keeps it open.
+        const QModelIndex item = Item(recreated);
+        QVERIFY(!m_pA->isExpanded(item));
+        QVERIFY(!m_pA->isExpanded(m_pA->model()->index(0, 0, item)));
+        QCOMPARE(m_pA->GetItemImage(item), 1);
+        QVERIFY(m_pB->isExpanded(item));
+        QVERIFY(m_pB->isExpanded(m_pA->model()->index(0, 0, item)));
+        QCOMPARE(ChildLabels(*m_pA->model(), item), (QStringList{"Холодные", "Уха"}));
     }
     VerifyMirrors();
 }
@@ -863,9 +934,10 @@ void TestLeftView::movedOrderSurvivesSaveAndReopen()
     CLeftView pane;
     reopened.AddView(&pane);
     pane.OnInitialUpdate();
-    QCOMPARE(ItemLines(pane).replaceInStrings(QRegularExpression(" @.*"), QString()),
-             ItemLines(*m_pA).replaceInStrings(QRegularExpression(" @.*"), QString()));
-    QCOMPARE(ChildLabels(pane, pane.topLevelItem(0)), (QStringList{"Выпечка", "Супы", "Борщ", "Каша", "Щи"}));
+    QCOMPARE(ModelLines(*pane.model()).replaceInStrings(QRegularExpression(" @.*"), QString()),
+             ModelLines(*m_pA->model()).replaceInStrings(QRegularExpression(" @.*"), QString()));
+    QCOMPARE(ChildLabels(*pane.model(), pane.model()->index(0, 0)),
+             (QStringList{"Выпечка", "Супы", "Борщ", "Каша", "Щи"}));
 }
 
 void TestLeftView::moveDownEndsLabelEdit_data()
@@ -879,8 +951,8 @@ void TestLeftView::moveDownEndsLabelEdit()
 {
     // A menu command runs while the label editor stays open.
     QFETCH(QString, select);
-    QTreeWidgetItem* old = Item(select);
-    const void* record = old->data(0, RecordRole).value<void*>();
+    const QModelIndex old = Item(select);
+    const void* record = old.data(RecordRole).value<void*>();
     m_pA->SelectItem(old);
     m_pA->EditLabel(old);
     QLineEdit* editor = LabelEditor(m_pA);
@@ -889,9 +961,9 @@ void TestLeftView::moveDownEndsLabelEdit()
 
     m_pA->OnMoveDown();
 
-    QTreeWidgetItem* moved = m_pA->currentItem();
-    QCOMPARE(moved->data(0, RecordRole).value<void*>(), record);
-    QCOMPARE(moved->text(0), QStringLiteral("Переименовано"));
+    const QModelIndex moved = m_pA->currentIndex();
+    QCOMPARE(moved.data(RecordRole).value<void*>(), record);
+    QCOMPARE(moved.data().toString(), QStringLiteral("Переименовано"));
     QVERIFY(!LabelEditor(m_pA));
     VerifyMirrors();
 }
@@ -921,17 +993,15 @@ void TestLeftView::moveBranch()
     QFETCH(QString, target);
     QFETCH(QString, parent);
     QFETCH(QStringList, children);
-    QTreeWidgetItem* old = Item(item);
-    const void* record = old->data(0, RecordRole).value<void*>();
+    const QModelIndex old = Item(item);
+    const void* record = old.data(RecordRole).value<void*>();
 
-    QTreeWidgetItem* moved = m_pA->MoveBranch(old, Item(target));
-    QVERIFY(moved);
-    m_pA->DeleteItem(old);
-    m_pA->MarkRecordsChanged();
+    const QModelIndex moved = m_pA->MoveBranch(old, Item(target));
+    QVERIFY(moved.isValid());
 
-    QCOMPARE(moved->parent(), Item(parent));
-    QCOMPARE(moved->data(0, RecordRole).value<void*>(), record);
-    QCOMPARE(ChildLabels(*m_pA, Item(parent)), children);
+    QCOMPARE(moved.parent(), Item(parent));
+    QCOMPARE(moved.data(RecordRole).value<void*>(), record);
+    QCOMPARE(ChildLabels(*m_pA->model(), Item(parent)), children);
     VerifyMirrors();
 }
 
@@ -951,20 +1021,27 @@ void TestLeftView::sort()
         for (const char* name : {"в", "Б", "а"})
             AddRecipe(*book, QString::fromUtf8(name));
     });
-    QTreeWidgetItem* book = m_pA->topLevelItem(0);
+    const QAbstractItemModel* model = m_pA->model();
+    const QModelIndex book = model->index(0, 0);
     m_pA->SelectItem(book);
-    book->setExpanded(true);
-    book->child(0)->setExpanded(true);
+    m_pA->expand(book);
+    m_pA->expand(model->index(0, 0, book));
+    // The other window has the first chapter, "b", open with "я" selected.
+    m_pB->SelectItem(model->index(0, 0, model->index(0, 0, book)));
+    m_pA->SelectItem(book);
 
     m_pA->RunHandler(ID_SORT);
 
-    QCOMPARE(m_pA->currentItem(), book);
-    QVERIFY(book->isExpanded());
-    QCOMPARE(ChildLabels(*m_pA, book), (QStringList{"A", "a", "b", "а", "Б", "в"}));
+    QCOMPARE(m_pA->currentIndex(), book);
+    QVERIFY(m_pA->isExpanded(book));
+    QCOMPARE(ChildLabels(*model, book), (QStringList{"A", "a", "b", "а", "Б", "в"}));
     for (int i = 0; i < 3; ++i) {
-        QCOMPARE(ChildLabels(*m_pA, book->child(i)), (QStringList{"Ю", "я"}));
-        QVERIFY(!book->child(i)->isExpanded());
+        QCOMPARE(ChildLabels(*model, model->index(i, 0, book)), (QStringList{"Ю", "я"}));
+        QVERIFY(!m_pA->isExpanded(model->index(i, 0, book)));
     }
+    // The other window follows its rows to their new places.
+    QVERIFY(m_pB->isExpanded(model->index(2, 0, book)));
+    QCOMPARE(m_pB->GetSelectedItem(), model->index(1, 0, model->index(2, 0, book)));
     QVERIFY(m_pDoc->IsModified());
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     VerifyMirrors();
@@ -972,26 +1049,256 @@ void TestLeftView::sort()
 
 void TestLeftView::otherPaneKeepsExpansionAndSelection()
 {
-    QTreeWidgetItem* uha = FindItem(*m_pB, "Уха");
-    m_pB->SelectItem(uha);
-    FindItem(*m_pB, "Книга")->setExpanded(true);
+    const QAbstractItemModel& model = *m_pB->model();
+    m_pB->setFixedHeight(80);
+    QTest::qWait(50);
+    m_pB->SelectItem(FindItem(model, "Уха"));
+    m_pB->expand(FindItem(model, "Книга"));
+    m_pB->verticalScrollBar()->setValue(m_pB->verticalScrollBar()->maximum());
+    const int scroll = m_pB->verticalScrollBar()->value();
+    QVERIFY(scroll > 0);
     RecipeNode* shown = m_pDoc->m_pCurRecipe;
-    QCOMPARE(shown, CLeftView::GetRecipeRecord(uha));
+    QCOMPARE(shown, CLeftView::GetRecipeRecord(FindItem(model, "Уха")));
     // Now the user works in the other window.
-    m_pA->setCurrentItem(Item("Супы"));
+    m_pA->setCurrentIndex(Item("Супы"));
     m_pDoc->m_pCurRecipe = shown;
+    const int updates = m_pShowB->m_nUpdates;
 
     m_pA->OnAddChapter();
 
     QCOMPARE(m_pDoc->m_pCurRecipe, nullptr);  // a chapter is selected in the pane in use
-    uha = FindItem(*m_pB, "Уха");
-    QCOMPARE(m_pB->currentItem(), uha);
-    QVERIFY(FindItem(*m_pB, "Книга")->isExpanded());
-    QVERIFY(FindItem(*m_pB, "Супы")->isExpanded());
-    QVERIFY(!FindItem(*m_pB, "Выпечка")->isExpanded());
-    QCOMPARE(CLeftView::GetItemImage(FindItem(*m_pB, "Супы")), 3);
-    QVERIFY(FindItem(*m_pB, "Chapter"));
+    const auto verifyOtherWindow = [&] {
+        QCOMPARE(m_pB->GetSelectedItem(), FindItem(model, "Уха"));
+        QVERIFY(m_pB->isExpanded(FindItem(model, "Книга")));
+        QVERIFY(m_pB->isExpanded(FindItem(model, "Супы")));
+        QVERIFY(!m_pB->isExpanded(FindItem(model, "Выпечка")));
+        QCOMPARE(m_pB->GetItemImage(FindItem(model, "Супы")), 3);
+        QCOMPARE(m_pB->verticalScrollBar()->value(), scroll);
+    };
+    verifyOtherWindow();
+    QVERIFY(FindItem(model, "Chapter").isValid());
     VerifyMirrors();
+
+    // Rename, move and delete there: this window stays as it was.
+    m_pA->OnEndLabelEdit(Item("Chapter"), QStringLiteral("Закуски"));
+    m_pA->SelectItem(Item("Щи"));
+    m_pA->OnMoveUp();
+    m_pA->SelectItem(Item("Выпечка"));
+    m_pA->OnMoveUp();
+    AnswerMessageBox(QMessageBox::Ok);
+    m_pA->SelectItem(Item("Закуски"));
+    m_pA->OnDeleteItem();
+    verifyOtherWindow();
+    // Nothing it showed was deleted: its recipe pane was not told anything
+    // but the selections made in the other window.
+    QVERIFY(m_pShowB->m_nUpdates >= updates);
+    VerifyMirrors();
+}
+
+void TestLeftView::collapsingMovesTheSelectionUp()
+{
+    m_pA->SelectItem(Item("Окрошка"));
+    m_pB->SelectItem(Item("Окрошка"));
+    QCOMPARE(m_pShowA->m_pShown, CLeftView::GetRecipeRecord(Item("Окрошка")));
+    // A click on the branch sign of Супы closes it.
+    const QModelIndex soups = Item("Супы");
+    const QRect rect = m_pA->visualRect(soups);
+    QTest::mouseClick(m_pA->viewport(), Qt::LeftButton, {}, QPoint(rect.left() - 8, rect.center().y()));
+    QVERIFY(!m_pA->isExpanded(soups));
+    QCOMPARE(m_pA->GetSelectedItem(), soups);
+    QCOMPARE(m_pDoc->m_pCurRecipe, nullptr);
+    QCOMPARE(m_pShowB->m_pShown, nullptr);
+    // The other window keeps its own.
+    QCOMPARE(m_pB->GetSelectedItem(), Item("Окрошка"));
+
+    // Closing the item itself, or one beside the selection, changes nothing.
+    m_pA->SelectItem(Item("Выпечка"));
+    m_pA->collapse(Item("Выпечка"));
+    m_pA->collapse(soups);
+    QCOMPARE(m_pA->GetSelectedItem(), Item("Выпечка"));
+    m_pA->collapse(Item("Книга"));
+    QCOMPARE(m_pA->GetSelectedItem(), Item("Книга"));
+}
+
+void TestLeftView::selectionIsNeverCleared_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("click on empty space") << "click";
+    QTest::newRow("Ctrl+click on the item") << "ctrl-click";
+    QTest::newRow("Ctrl+Space") << "ctrl-space";
+}
+
+void TestLeftView::selectionIsNeverCleared()
+{
+    QFETCH(QString, how);
+    m_pA->SelectItem(Item("Щи"));
+    m_pA->setFocus();
+    const RecipeNode* shchi = CLeftView::GetRecipeRecord(Item("Щи"));
+    if (how == "click")
+        QTest::mouseClick(m_pA->viewport(), Qt::LeftButton, {}, QPoint(20, m_pA->viewport()->height() - 5));
+    else if (how == "ctrl-click")
+        QTest::mouseClick(m_pA->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          m_pA->visualRect(Item("Щи")).center());
+    else
+        QTest::keyClick(m_pA, Qt::Key_Space, Qt::ControlModifier);
+    QCOMPARE(m_pA->GetSelectedItem(), Item("Щи"));
+    QCOMPARE(m_pDoc->m_pCurRecipe, shchi);
+    QCOMPARE(m_pShowB->m_pShown, shchi);
+}
+
+void TestLeftView::f2Renames()
+{
+    m_pA->SelectItem(Item("Выпечка"));
+    m_pA->setFocus();
+    QTest::keyClick(m_pA, Qt::Key_F2);
+    QLineEdit* editor = LabelEditor(m_pA);
+    QVERIFY(editor);
+    editor->setText(QStringLiteral("Пироги"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_VERIFY(!LabelEditor(m_pA));
+    QCOMPARE(Book("Пироги")->m_strName, QStringLiteral("Пироги"));
+    QVERIFY(m_pDoc->IsModified());
+
+    // Nothing selected: nothing to rename.
+    m_pA->selectionModel()->clear();
+    QTest::keyClick(m_pA, Qt::Key_F2);
+    QVERIFY(!LabelEditor(m_pA));
+}
+
+void TestLeftView::renamingTheShownRecipeInPlace()
+{
+    // Both recipe panes show Борщ; its label is renamed in the other window.
+    m_pA->SelectItem(Item("Борщ"));
+    m_pB->SelectItem(Item("Борщ"));
+    const int updatesA = m_pShowA->m_nUpdates;
+    const int updatesB = m_pShowB->m_nUpdates;
+    m_pB->EditLabel(Item("Борщ"));
+    QLineEdit* editor = LabelEditor(m_pB);
+    QVERIFY(editor);
+    editor->setText(QStringLiteral("Борщ украинский"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_VERIFY(!LabelEditor(m_pB));
+    QCOMPARE(m_pShowA->m_nUpdates, updatesA + 1);
+    QCOMPARE(m_pShowB->m_nUpdates, updatesB + 1);
+    QCOMPARE(m_pShowA->m_pShown->m_strName, QStringLiteral("Борщ украинский"));
+    QCOMPARE(Item("Борщ украинский").data().toString(), QStringLiteral("Борщ украинский"));
+
+    // Renaming another recipe leaves the recipe panes alone.
+    m_pA->OnEndLabelEdit(Item("Щи"), QStringLiteral("Щи зелёные"));
+    QCOMPARE(m_pShowA->m_nUpdates, updatesA + 1);
+}
+
+void TestLeftView::randomEdits()
+{
+    // Thousands of edits of every kind, from both windows, each followed by
+    // the checks: both trees show the records, the current recipe is alive,
+    // and the collection reads back as written.
+    QRandomGenerator rng(20261215);
+    const int steps = qEnvironmentVariableIntValue("TARVEL_RANDOM_STEPS") > 0
+        ? qEnvironmentVariableIntValue("TARVEL_RANDOM_STEPS") : 2000;
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(saved); });
+    const QAbstractItemModel* model = m_pA->model();
+    QAbstractItemModelTester tester(m_pA->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    // Any row, found by walking down from the root at random.
+    const auto randomItem = [&]() -> QModelIndex {
+        QModelIndex parent;
+        QModelIndex picked;
+        while (model->rowCount(parent) > 0) {
+            picked = model->index(int(rng.bounded(model->rowCount(parent))), 0, parent);
+            if (rng.bounded(3) == 0)
+                break;
+            parent = picked;
+        }
+        return picked;
+    };
+    const auto name = [&] { return QStringLiteral("n%1").arg(rng.bounded(1000)); };
+    for (int step = 0; step < steps; ++step) {
+        CLeftView* pane = rng.bounded(2) ? m_pA : m_pB;
+        if (rng.bounded(4) == 0)
+            pane->SelectItem(randomItem());
+        if (rng.bounded(8) == 0)
+            pane->expand(randomItem());
+        const QModelIndex selected = pane->GetSelectedItem();
+        switch (rng.bounded(10)) {
+        case 0:
+            if (model->rowCount() < 6)
+                pane->OnAddBook();
+            break;
+        case 1:
+            pane->OnAddChapter();
+            break;
+        case 2: {
+            Recipe recipe;
+            recipe.m_strName = name();
+            recipe.m_nRating = qint16(int(rng.bounded(5)) - 2);
+            pane->InsertRecipeItem(recipe, selected.isValid() ? selected : randomItem());
+            break;
+        }
+        case 3:
+            if (CLeftView::IsRecipeItem(selected))
+                pane->DeleteRecipeItem(selected);
+            else if (rng.bounded(4) == 0)
+                pane->DeleteBranch(selected);
+            break;
+        case 4:
+            pane->OnMoveUp();
+            break;
+        case 5:
+            pane->OnMoveDown();
+            break;
+        case 6:
+            pane->MoveBranch(randomItem(), randomItem());
+            break;
+        case 7:
+            pane->OnEndLabelEdit(randomItem(), name());
+            break;
+        case 8:
+            if (rng.bounded(5) == 0)
+                pane->OnSort();
+            break;
+        case 9:
+            if (const QModelIndex h = randomItem(); CLeftView::IsRecipeItem(h)) {
+                Recipe values;
+                values.m_strName = name();
+                values.m_strNotes = name();
+                values.m_nRating = qint16(int(rng.bounded(5)) - 2);
+                pane->GetModel()->Edit().ChangeRecipe(*pane->GetModel()->ParentFolder(h), h.row(), values);
+            }
+            break;
+        }
+        // A label editor opened by an add is closed as Escape would.
+        if (QLineEdit* editor = LabelEditor(pane))
+            QTest::keyClick(editor, Qt::Key_Escape);
+
+        const QStringList records = RecordLines(m_pDoc->m_books);
+        for (const CLeftView* view : {m_pA, m_pB}) {
+            QCOMPARE(ModelLines(*view->model()), records);
+            QCOMPARE(ShownRows(view), ExpectedRows(view));
+        }
+        QVERIFY(pane->GetModel()->Edit().MatchesRecords());
+        QVERIFY(!m_pDoc->m_pCurRecipe || m_pDoc->ContainsRecipe(m_pDoc->m_pCurRecipe));
+        QByteArray bytes;
+        {
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            Archive ar(buffer, Archive::store);
+            m_pDoc->Serialize(ar);
+        }
+        CTarvelDoc reread;
+        {
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::ReadOnly);
+            Archive ar(buffer, Archive::load);
+            reread.Serialize(ar);
+        }
+        QCOMPARE(RecordLines(reread.m_books, false), RecordLines(m_pDoc->m_books, false));
+        if (QTest::currentTestFailed()) {
+            qWarning("failed at step %d", step);
+            return;
+        }
+    }
 }
 
 QTEST_MAIN(TestLeftView)

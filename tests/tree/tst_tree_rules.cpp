@@ -2,14 +2,12 @@
 
 #include <QTest>
 
-// The widget-free rules of the tree: where chapters go, which picture a
-// record gets, how labels and typed names are cut.
+// The widget-free rules of the tree: which picture a record gets, how
+// labels and typed names are cut.
 class TestTreeRules : public QObject
 {
     Q_OBJECT
 private slots:
-    void chapterPosition_data();
-    void chapterPosition();
     void recipeImages_data();
     void recipeImages();
     void folderImages();
@@ -17,25 +15,6 @@ private slots:
     void trimLeft_data();
     void trimLeft();
 };
-
-void TestTreeRules::chapterPosition_data()
-{
-    QTest::addColumn<QString>("children"); // C chapter, R recipe
-    QTest::addColumn<int>("position");
-    QTest::newRow("no children") << "" << 0;
-    QTest::newRow("only recipes") << "RR" << 0;
-    QTest::newRow("only chapters") << "CCC" << 3;
-    QTest::newRow("chapters then recipes") << "CCRRR" << 2;
-    QTest::newRow("one chapter one recipe") << "CR" << 1;
-}
-
-void TestTreeRules::chapterPosition()
-{
-    QFETCH(QString, children);
-    QFETCH(int, position);
-    const auto kindAt = [&](int i) { return children.at(i) == 'C' ? itemChapter : itemRecipe; };
-    QCOMPARE(ChapterInsertPosition(int(children.size()), kindAt), position);
-}
 
 void TestTreeRules::recipeImages_data()
 {
@@ -74,7 +53,6 @@ void TestTreeRules::labels()
     const QString name(300, QChar(0x0411));
     QCOMPARE(LabelFromName(name), name.left(255));
     QCOMPARE(LabelFromName(QStringLiteral("Щи")), QStringLiteral("Щи"));
-    QCOMPARE(CopiedLabel(name.left(255)), name.left(254));
 }
 
 void TestTreeRules::trimLeft_data()
