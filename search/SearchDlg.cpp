@@ -53,7 +53,6 @@ const char* const kRatingItems[] = {"---", "Not Bad", "Not Tested", "Good", "Exc
 
 CSearchDlg::CSearchDlg(QWidget* parent)
     : QDialog(parent)
-    , m_comboRating(new QComboBox(this))
 {
     setWindowTitle(QStringLiteral("Поиск"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -81,6 +80,7 @@ CSearchDlg::CSearchDlg(QWidget* parent)
     }
 
     // The list keeps its order; a text typed into the field is never added.
+    m_comboRating = new QComboBox(this);
     m_comboRating->setEditable(true);
     m_comboRating->setInsertPolicy(QComboBox::NoInsert);
     for (const char* item : kRatingItems)
@@ -145,18 +145,8 @@ CSearchDlg::CSearchDlg(QWidget* parent)
     layout->addSpacing(DialogUnits(0, 6).height());
     layout->addLayout(buttonRow);
     setMinimumWidth(DialogUnits(280, 0).width());
-
-    // Tab goes through the controls in the order of the dialog's template.
-    const int tabOrder[] = {
-        IDC_NAME, IDC_NAME_ANY, IDC_NAME_ALL, IDC_NAME_EXACT,
-        IDC_INGREDIENTS, IDC_INGREDIENTS_ANY, IDC_INGREDIENTS_ALL, IDC_INGREDIENTS_EXACT,
-        IDC_METHOD, IDC_METHOD_ANY, IDC_METHOD_ALL, IDC_METHOD_EXACT,
-        IDC_NOTES, IDC_NOTES_ANY, IDC_NOTES_ALL, IDC_NOTES_EXACT,
-        IDC_RATING, IDC_MATCH_ANY, IDC_MATCH_ALL, IDC_MATCH_CASE, IDC_SORT_RESULTS,
-        IDOK, IDC_CLEAR, IDCANCEL,
-    };
-    for (size_t i = 1; i < std::size(tabOrder); ++i)
-        setTabOrder(m_controls.at(tabOrder[i - 1]), m_controls.at(tabOrder[i]));
+    // Tab goes through the controls in the order they were made above, which
+    // is the order of the dialog's template; a group of buttons is one stop.
 }
 
 QLineEdit* CSearchDlg::AddEdit(int nID)

@@ -45,7 +45,7 @@ public:
     int m_nNotesMode = -1;
     qint16 m_nMinRating = 0;
 
-    QComboBox* m_comboRating;
+    QComboBox* m_comboRating = nullptr;
 
 protected:
     // First time shown: the members go into the controls and the rating
