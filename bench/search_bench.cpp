@@ -153,6 +153,55 @@ void SearchAgainstRipgrep(const QString& dir)
     std::printf("  rg -i -c, export file    %8.1f ms  (%s lines)\n", rgMs, rgCount.constData());
 }
 
+// The Search command's run with every recipe of a 100,000-recipe collection
+// found: the search, the sort, the new window with its tree and the first
+// paint of it.
+void ResultsWindow(const QString& dir)
+{
+    RcpBookList books;
+    Fill(books, 100000);
+    const QString path = dir + QStringLiteral("/100k.tvl");
+    WriteCollectionFile(path, books);
+
+    for (bool bSort : {false, true}) {
+        const double ms = BestOfThree([&] {
+            SearchCriteria crit;
+            crit.m_bSortResults = bSort;
+            RecipeSearch search(crit, QStringLiteral("SearchResults"));
+            search.SearchBooks(books);
+            search.TakeResults();
+        });
+        std::printf("search and copy of 100,000 recipes, %s: %.1f ms\n", bSort ? "sorted" : "unsorted", ms);
+    }
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir + QStringLiteral("/config"));
+    CTarvelApp tarvel;
+    tarvel.InitInstance({path});
+    QApplication::processEvents();
+    std::printf("results window with 100,000 found recipes (open, fill the tree, expand, paint)\n");
+    for (bool bSort : {false, true}) {
+        double best = 1e100;
+        double bestPaint = 0;
+        for (int i = 0; i < 3; ++i) {
+            SearchCriteria& crit = tarvel.GetSearchCriteria();
+            crit.m_bSortResults = bSort;
+            QElapsedTimer timer;
+            timer.start();
+            tarvel.RunSearch(crit);
+            const double runMs = timer.nsecsElapsed() / 1e6;
+            QApplication::processEvents();
+            const double totalMs = timer.nsecsElapsed() / 1e6;
+            if (totalMs < best) {
+                best = totalMs;
+                bestPaint = totalMs - runMs;
+            }
+            tarvel.DestroyDocument(tarvel.GetDocuments().back().get());
+        }
+        std::printf("  %-22s %8.1f ms  (of which the first paint %.1f ms)\n",
+                    bSort ? "sorted by name" : "in found order", best, bestPaint);
+    }
+    tarvel.OnAppExit();
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -160,6 +209,9 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
     QTemporaryDir dir;
-    SearchAgainstRipgrep(dir.path());
+    const bool bWindowOnly = app.arguments().contains(QStringLiteral("--window"));
+    if (!bWindowOnly)
+        SearchAgainstRipgrep(dir.path());
+    ResultsWindow(dir.path());
     return 0;
 }
