@@ -55,7 +55,9 @@ CSearchDlg::CSearchDlg(QWidget* parent)
     : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Поиск"));
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    // A caption with the system menu and a close button, nothing to resize.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint);
 
     auto* grid = new QGridLayout;
     const struct {
@@ -145,6 +147,8 @@ CSearchDlg::CSearchDlg(QWidget* parent)
     layout->addSpacing(DialogUnits(0, 6).height());
     layout->addLayout(buttonRow);
     setMinimumWidth(DialogUnits(280, 0).width());
+    // A dialog of a fixed size, as its template gives it.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     // Tab goes through the controls in the order they were made above, which
     // is the order of the dialog's template; a group of buttons is one stop.
 }
