@@ -7,7 +7,6 @@
 #include "res/CommandIds.h"
 #include "search/SearchDlg.h"
 #include "tree/LeftView.h"
-#include "ModalDriver.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -17,6 +16,7 @@
 #include <QMessageBox>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <functional>
@@ -140,21 +140,26 @@ RcpBookNode* AddBook(RcpBookList& books, const QString& name)
 
 QString TestSearchWindow::Search(const std::function<void(CSearchDlg*)>& act)
 {
+    // One poll for the dialog and the message box that may follow, gone with
+    // the command: nothing is left waiting for a box that never came.
     QString message;
     bool dialogSeen = false;
-    WhenModal([&](QWidget* modal) {
-        auto* dlg = qobject_cast<CSearchDlg*>(modal);
-        if (!dlg) {
-            modal->close();
+    QTimer poll;
+    poll.setInterval(10);
+    connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
             return;
+        if (auto* dlg = qobject_cast<CSearchDlg*>(modal); dlg && !dialogSeen) {
+            dialogSeen = true;
+            act(dlg);
+        } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            message = box->text();
+            box->button(QMessageBox::Ok)->click();
         }
-        dialogSeen = true;
-        AnswerMessageBox(QMessageBox::Ok, &message);
-        act(dlg);
     });
+    poll.start();
     m_app->GetMainFrame()->ExecuteCommand(ID_SEARCH);
-    // A message box that never came still has its poll waiting.
-    QTest::qWait(50);
     if (!dialogSeen)
         return QStringLiteral("<no dialog>");
     return message;
