@@ -19,6 +19,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -98,14 +100,39 @@ bool WriteUtf8Export(const RcpBookList& books, const QString& path)
     return file.error() == QFileDevice::NoError;
 }
 
-double BestOfThree(const std::function<void()>& run)
+// Processor time of this process and of its finished children, in ms. On a
+// busy machine the wall clock counts time spent waiting for a core; this does
+// not, so both are shown.
+double CpuMs()
 {
-    double best = 1e100;
+    double ms = 0;
+    for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+        rusage usage{};
+        getrusage(who, &usage);
+        ms += (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
+            + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    }
+    return ms;
+}
+
+struct Timing {
+    double wallMs = 1e100;
+    double cpuMs = 1e100;
+};
+
+// after, if given, runs untimed after each run.
+Timing BestOfThree(const std::function<void()>& run, const std::function<void()>& after = {})
+{
+    Timing best;
     for (int i = 0; i < 3; ++i) {
         QElapsedTimer timer;
         timer.start();
+        const double cpuStart = CpuMs();
         run();
-        best = std::min(best, timer.nsecsElapsed() / 1e6);
+        best.wallMs = std::min(best.wallMs, timer.nsecsElapsed() / 1e6);
+        best.cpuMs = std::min(best.cpuMs, CpuMs() - cpuStart);
+        if (after)
+            after();
     }
     return best;
 }
@@ -131,26 +158,28 @@ void SearchAgainstRipgrep(const QString& dir)
                 QFile(exportPath).size() / 1e6, qPrintable(kQuery));
 
     qint32 found = 0;
-    const double searchMs = BestOfThree([&] {
+    const Timing search = BestOfThree([&] {
         SearchCriteria crit = AnyFieldQuery();
         RecipeSearch search(crit, QStringLiteral("SearchResults"));
         search.SearchBooks(books);
         found = crit.m_nFound;
     });
-    std::printf("  search, in memory        %8.1f ms  (%d recipes found)\n", searchMs, found);
+    std::printf("  search, in memory        %8.1f ms wall %8.1f ms processor  (%d recipes found)\n",
+                search.wallMs, search.cpuMs, found);
 
     QByteArray rgCount;
     QStringList rgArgs{QStringLiteral("-i"), QStringLiteral("-c")};
     for (const QString& word : kQuery.split(QLatin1Char(' ')))
         rgArgs << QStringLiteral("-e") << word;
     rgArgs << exportPath;
-    const double rgMs = BestOfThree([&] {
+    const Timing rg = BestOfThree([&] {
         QProcess rg;
         rg.start(QStringLiteral("rg"), rgArgs);
         rg.waitForFinished(-1);
         rgCount = rg.readAllStandardOutput().trimmed();
     });
-    std::printf("  rg -i -c, export file    %8.1f ms  (%s lines)\n", rgMs, rgCount.constData());
+    std::printf("  rg -i -c, export file    %8.1f ms wall %8.1f ms processor  (%s lines)\n",
+                rg.wallMs, rg.cpuMs, rgCount.constData());
 }
 
 // The Search command's run with every recipe of a 100,000-recipe collection
@@ -164,14 +193,15 @@ void ResultsWindow(const QString& dir)
     WriteCollectionFile(path, books);
 
     for (bool bSort : {false, true}) {
-        const double ms = BestOfThree([&] {
+        const Timing timing = BestOfThree([&] {
             SearchCriteria crit;
             crit.m_bSortResults = bSort;
             RecipeSearch search(crit, QStringLiteral("SearchResults"));
             search.SearchBooks(books);
             search.TakeResults();
         });
-        std::printf("search and copy of 100,000 recipes, %s: %.1f ms\n", bSort ? "sorted" : "unsorted", ms);
+        std::printf("search and copy of 100,000 recipes, %-8s %8.1f ms wall %8.1f ms processor\n",
+                    bSort ? "sorted:" : "unsorted:", timing.wallMs, timing.cpuMs);
     }
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir + QStringLiteral("/config"));
     CTarvelApp tarvel;
@@ -179,25 +209,18 @@ void ResultsWindow(const QString& dir)
     QApplication::processEvents();
     std::printf("results window with 100,000 found recipes (open, fill the tree, expand, paint)\n");
     for (bool bSort : {false, true}) {
-        double best = 1e100;
-        double bestPaint = 0;
-        for (int i = 0; i < 3; ++i) {
-            SearchCriteria& crit = tarvel.GetSearchCriteria();
-            crit.m_bSortResults = bSort;
-            QElapsedTimer timer;
-            timer.start();
-            tarvel.RunSearch(crit);
-            const double runMs = timer.nsecsElapsed() / 1e6;
-            QApplication::processEvents();
-            const double totalMs = timer.nsecsElapsed() / 1e6;
-            if (totalMs < best) {
-                best = totalMs;
-                bestPaint = totalMs - runMs;
-            }
-            tarvel.DestroyDocument(tarvel.GetDocuments().back().get());
-        }
-        std::printf("  %-22s %8.1f ms  (of which the first paint %.1f ms)\n",
-                    bSort ? "sorted by name" : "in found order", best, bestPaint);
+        SearchCriteria& crit = tarvel.GetSearchCriteria();
+        crit.m_bSortResults = bSort;
+        // Each run searches the collection alone: its results window goes
+        // before the next run.
+        const Timing timing = BestOfThree(
+            [&] {
+                tarvel.RunSearch(crit);
+                QApplication::processEvents();
+            },
+            [&] { tarvel.DestroyDocument(tarvel.GetDocuments().back().get()); });
+        std::printf("  %-22s %8.1f ms wall %8.1f ms processor\n", bSort ? "sorted by name" : "in found order",
+                    timing.wallMs, timing.cpuMs);
     }
     tarvel.OnAppExit();
 }
