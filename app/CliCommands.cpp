@@ -5,6 +5,7 @@
 #include "model/FileException.h"
 #include "model/OutputFile.h"
 #include "model/RcpBook.h"
+#include "search/SearchCommandLine.h"
 
 #include <QCommandLineParser>
 #include <QFile>
@@ -184,6 +185,10 @@ int RunCli(const QStringList& args, QIODevice& out, QIODevice& err)
         else
             cliArgs << args.at(i);
     }
+    if (SearchCommandLine::IsSearchInvocation(cliArgs))
+        return SearchCommandLine::Run(cliArgs, out, err, [](QIODevice& device, const RcpBookList& books) {
+            WriteAll(device, CollectionJson(books));
+        });
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Tarvel recipe collections without the window."));

@@ -11,6 +11,10 @@
 #include "app/TarvelDoc.h"
 #include "app/WaitCursor.h"
 #include "res/CommandIds.h"
+#include "res/StringTable.h"
+#include "search/RecipeSearch.h"
+#include "search/SearchDlg.h"
+#include "tree/LeftView.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -34,6 +38,8 @@ CTarvelApp::CTarvelApp()
     OnCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
     OnCommand(ID_FILE_PRINT_SETUP, [this] { OnFilePrintSetup(); });
     OnCommand(ID_APP_EXIT, [this] { OnAppExit(); });
+    OnCommand(ID_SEARCH, [this] { OnSearch(); });
+    OnUpdateCommand(ID_SEARCH, [this](CCmdUI& ui) { OnUpdateSearch(ui); });
     for (int i = 0; i < 4; ++i) {
         const int id = ID_FILE_MRU_FILE1 + i;
         OnCommand(id, [this, i] { OnOpenRecentFile(i); });
@@ -206,6 +212,50 @@ bool CTarvelApp::OnAppExit()
     if (m_pMainFrame)
         m_pMainFrame->CloseWithoutAsking();
     return true;
+}
+
+void CTarvelApp::OnSearch()
+{
+    CSearchDlg dialog(m_pMainFrame);
+    dialog.SetCriteria(m_searchCriteria);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    CWaitCursor wait;
+    dialog.GetCriteria(m_searchCriteria);
+    RunSearch(m_searchCriteria);
+}
+
+void CTarvelApp::OnUpdateSearch(CCmdUI& ui) const
+{
+    ui.Enable(!m_documents.empty());
+}
+
+void CTarvelApp::RunSearch(SearchCriteria& crit)
+{
+    const QString strResults = LoadString(IDS_SEARCH_RESULTS);
+    RecipeSearch search(crit, strResults);
+    for (const auto& doc : m_documents)
+        search.SearchBooks(doc->m_books);
+    std::unique_ptr<RcpBookNode> results = search.TakeResults();
+    if (!results) {
+        AfxMessageBox(LoadString(IDS_NO_RECIPE_FOUND), MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+
+    // A collection that has no file and nothing to save yet.
+    auto doc = std::make_unique<CTarvelDoc>();
+    doc->m_books.MoveIn(results.release(), nullptr, false);
+    const qint16 nNumber = qint16(m_nSearchCount + 1);
+    doc->SetTitle(QStringLiteral("%1%2 - %3 found").arg(strResults).arg(nNumber).arg(crit.m_nFound));
+    CTarvelDoc* pDoc = AddDocument(std::move(doc));
+    if (!pDoc)
+        return;
+    m_nSearchCount = nNumber;
+    // The results book opens at once.
+    for (CChildFrame* frame : FramesOf(pDoc)) {
+        QTreeView* tree = frame->GetTreePane();
+        tree->expand(tree->model()->index(0, 0));
+    }
 }
 
 bool CTarvelApp::HasDocument(const CTarvelDoc* pDoc) const

@@ -2,6 +2,7 @@
 
 #include "app/CommandTarget.h"
 #include "app/RecentFileList.h"
+#include "search/SearchCriteria.h"
 
 #include <QObject>
 #include <QStringList>
@@ -62,6 +63,15 @@ public:
     void DestroyDocument(CTarvelDoc* pDoc);
     bool HasDocument(const CTarvelDoc* pDoc) const;
 
+    // Search: the dialog preset with the last criteria, then the run over every
+    // open collection, results windows included.
+    void OnSearch();
+    void OnUpdateSearch(CCmdUI& ui) const;
+    // Opens the found recipes as a new collection window, or says that none
+    // was found (and then numbers no window).
+    void RunSearch(SearchCriteria& crit);
+    SearchCriteria& GetSearchCriteria() { return m_searchCriteria; }
+
     // A further frame on the document (New Window).
     CChildFrame* CreateFrame(CTarvelDoc* pDoc);
     std::vector<CChildFrame*> FramesOf(const CTarvelDoc* pDoc) const;
@@ -77,5 +87,7 @@ private:
     std::vector<std::unique_ptr<CTarvelDoc>> m_documents;
     RecentFileList m_recentFiles;
     int m_nUntitledCount = 0;
+    SearchCriteria m_searchCriteria;
+    qint16 m_nSearchCount = 0;  // results windows opened since start-up
     bool m_bSettingsLoaded = false;
 };

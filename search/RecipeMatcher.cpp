@@ -1,0 +1,94 @@
+#include "search/RecipeMatcher.h"
+
+#include "model/Recipe.h"
+#include "search/CaseFolding.h"
+#include "search/TextFinder.h"
+
+RecipeMatcher::RecipeMatcher(const SearchCriteria& crit)
+    : m_nMinRating(crit.m_nMinRating)
+    , m_bMatchAll(crit.m_bMatchAll)
+    , m_bMatchCase(crit.m_bMatchCase)
+{
+    const struct {
+        bool bGiven;
+        const QString& text;
+        qint32 nMode;
+        QString Recipe::*pField;
+    } fields[] = {
+        {crit.m_bNameGiven, crit.m_strNameText, crit.m_nNameMode, &Recipe::m_strName},
+        {crit.m_bIngredientsGiven, crit.m_strIngredientsText, crit.m_nIngredientsMode, &Recipe::m_strIngredients},
+        {crit.m_bMethodGiven, crit.m_strMethodText, crit.m_nMethodMode, &Recipe::m_strMethod},
+        {crit.m_bNotesGiven, crit.m_strNotesText, crit.m_nNotesMode, &Recipe::m_strNotes},
+    };
+    for (const auto& field : fields) {
+        if (!field.bGiven)
+            continue;
+        FieldTest test;
+        test.pField = field.pField;
+        test.nMode = field.nMode;
+        test.strText = m_bMatchCase ? field.text : CaseFolding::Lower(field.text);
+        test.words = Words(test.strText);
+        m_tests.push_back(std::move(test));
+    }
+}
+
+QStringList RecipeMatcher::Words(const QString& text)
+{
+    QStringList words;
+    qsizetype start = 0;
+    while (start <= text.size()) {
+        qsizetype end = text.indexOf(QLatin1Char(' '), start);
+        if (end < 0)
+            end = text.size();
+        qsizetype begin = start;
+        while (begin < end && SearchCriteria::IsBlank(text.at(begin)))
+            ++begin;
+        if (begin < end)
+            words << text.mid(begin, end - begin);
+        start = end + 1;
+    }
+    return words;
+}
+
+bool RecipeMatcher::FieldMatches(const FieldTest& test, const QString& fieldText)
+{
+    QStringView text = fieldText;
+    if (!m_bMatchCase) {
+        if (m_buffer.size() < size_t(text.size()))
+            m_buffer.resize(size_t(text.size()) + size_t(text.size()) / 2);
+        CaseFolding::LowerInto(text.utf16(), text.size(), m_buffer.data());
+        text = QStringView(m_buffer.data(), text.size());
+    }
+    switch (test.nMode) {
+    case SearchCriteria::modeAnyWord:
+        for (const QString& word : test.words)
+            if (TextFinder::Contains(text, word))
+                return true;
+        return false;
+    case SearchCriteria::modeAllWords:
+        for (const QString& word : test.words)
+            if (!TextFinder::Contains(text, word))
+                return false;
+        return true;
+    case SearchCriteria::modeExact:
+        return TextFinder::Contains(text, test.strText);
+    default:
+        // A mode nobody knows leaves the field as if it were not given.
+        return m_bMatchAll;
+    }
+}
+
+bool RecipeMatcher::Passes(const Recipe& recipe)
+{
+    // A failed rating test fails the recipe whatever its texts say.
+    if (m_nMinRating > -2 && recipe.m_nRating < m_nMinRating)
+        return false;
+    // With match-all every given field must match; otherwise one is enough,
+    // and a search that gives no text at all finds every recipe.
+    for (const FieldTest& test : m_tests) {
+        const bool matches = FieldMatches(test, recipe.*test.pField);
+        if (m_bMatchAll != matches)
+            return matches;
+    }
+    return m_bMatchAll || m_tests.empty();
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "model/RcpBook.h"
+#include "search/RecipeMatcher.h"
+
+#include <memory>
+
+struct SearchCriteria;
+
+// One search: walks books, chapters before a book's own recipes to any depth,
+// and collects copies of the recipes that pass in a results book of its own,
+// which belongs to no collection until it is taken.
+class RecipeSearch
+{
+public:
+    // Sets the criteria's found count to 0; each copy raises it by one.
+    RecipeSearch(SearchCriteria& crit, const QString& resultsName);
+
+    // Searches the book (or chapter) with everything under it.
+    void SearchBook(const RcpBook& book);
+    // Searches every book of a collection in list order.
+    void SearchBooks(const RcpBookList& books);
+    // Orders the results by name when the criteria ask for it (equal names
+    // keep the order they were found in) and hands them over; null when
+    // nothing was found.
+    std::unique_ptr<RcpBookNode> TakeResults();
+
+private:
+    SearchCriteria& m_crit;
+    RecipeMatcher m_matcher;
+    std::unique_ptr<RcpBookNode> m_pResults;
+};
