@@ -35,6 +35,20 @@ const QStringList kToolkitValueOptions = {
     QStringLiteral("title"), QStringLiteral("qmljsdebugger"),
 };
 
+// Whether the program started with standard output closed. Looked at before
+// anything else runs, since the first file opened later would take its
+// number; /dev/null takes it instead, so nothing is ever written there.
+const bool g_bStdoutClosedAtStart = [] {
+    if (::fcntl(STDOUT_FILENO, F_GETFD) != -1 || errno != EBADF)
+        return false;
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null >= 0 && null != STDOUT_FILENO) {
+        ::dup2(null, STDOUT_FILENO);
+        ::close(null);
+    }
+    return true;
+}();
+
 enum class Action { none, exportText, exportJson, resave };
 
 int UsageError(QIODevice& err, const QString& message, const QCommandLineParser& parser)
@@ -79,16 +93,7 @@ bool IsCliInvocation(const QStringList& args)
 
 int RunCli(const QStringList& args)
 {
-    // A closed standard output is told apart from a failing one; /dev/null
-    // takes its place, so that no file opened later becomes descriptor 1.
-    const bool outClosed = ::fcntl(STDOUT_FILENO, F_GETFD) == -1 && errno == EBADF;
-    if (outClosed) {
-        const int null = ::open("/dev/null", O_WRONLY);
-        if (null >= 0 && null != STDOUT_FILENO) {
-            ::dup2(null, STDOUT_FILENO);
-            ::close(null);
-        }
-    }
+    const bool outClosed = g_bStdoutClosedAtStart;
     // Unbuffered on the descriptors, so a failing write is seen as it happens.
     QFile out;
     QFile err;
