@@ -83,10 +83,13 @@ Archive::Archive(QIODevice& device, Mode mode) : m_device(device), m_mode(mode)
         m_bDeviceDone = true;
         return;
     }
-    m_buffer.reset(new char[size_t(kBufferSize)]);
+    // A store grows its buffer as the bytes come, so writing something small
+    // costs little; a load reads in full blocks.
+    m_nCapacity = mode == store ? 4096 : kBufferSize;
+    m_buffer.reset(new char[size_t(m_nCapacity)]);
     m_pData = m_buffer.get();
     m_pCur = m_buffer.get();
-    m_pEnd = mode == store ? m_pCur + kBufferSize : m_pCur;
+    m_pEnd = mode == store ? m_pCur + m_nCapacity : m_pCur;
     if (mode == load && !device.isSequential())
         m_nTotal = std::max<qint64>(0, device.size() - device.pos());
 }
@@ -121,12 +124,25 @@ void Archive::Flush()
     m_pCur = m_buffer.get();
 }
 
+void Archive::MakeRoom(qsizetype n)
+{
+    Flush();
+    if (m_nCapacity >= n || m_nCapacity >= kBufferSize)
+        return;
+    while (m_nCapacity < n && m_nCapacity < kBufferSize)
+        m_nCapacity *= 2;
+    m_buffer.reset(new char[size_t(m_nCapacity)]);
+    m_pData = m_buffer.get();
+    m_pCur = m_buffer.get();
+    m_pEnd = m_pCur + m_nCapacity;
+}
+
 void Archive::Write(const char* data, qint64 size)
 {
     Q_ASSERT(m_mode == store);
     while (size > 0) {
         if (m_pCur == m_pEnd)
-            Flush();
+            MakeRoom(std::min<qint64>(size, kBufferSize));
         const qint64 n = std::min<qint64>(size, m_pEnd - m_pCur);
         std::memcpy(m_pCur, data, size_t(n));
         m_pCur += n;
@@ -138,21 +154,21 @@ void Archive::Write(const char* data, qint64 size)
 void Archive::WriteWord(quint16 value)
 {
     if (m_pEnd - m_pCur < 2)
-        Flush();
+        MakeRoom(2);
     m_pCur = PutWord(m_pCur, value);
 }
 
 void Archive::WriteDWord(quint32 value)
 {
     if (m_pEnd - m_pCur < 4)
-        Flush();
+        MakeRoom(4);
     m_pCur = PutDWord(m_pCur, value);
 }
 
 void Archive::WriteLength(quint32 length)
 {
     if (m_pEnd - m_pCur < kMaxPrefix)
-        Flush();
+        MakeRoom(kMaxPrefix);
     m_pCur = PutLength(m_pCur, length);
 }
 
@@ -166,7 +182,7 @@ void Archive::WriteString(const QString& text)
         // Encoded straight into the buffer; a character the code page lacks
         // sends the whole text to the wide form instead.
         if (m_pEnd - m_pCur < size + kMaxPrefix)
-            Flush();
+            MakeRoom(size + kMaxPrefix);
         char* textAt = m_pCur + PrefixSize(quint32(size));
         if (CodePage1251::EncodeInto(units, size, textAt) == size) {
             PutLength(m_pCur, quint32(size));
@@ -177,7 +193,7 @@ void Archive::WriteString(const QString& text)
         WriteLength(quint32(size));
         for (qsizetype done = 0; done < size;) {
             if (m_pCur == m_pEnd)
-                Flush();
+                MakeRoom(kBufferSize);
             const qsizetype n = std::min<qsizetype>(size - done, m_pEnd - m_pCur);
             CodePage1251::EncodeInto(units + done, n, m_pCur);
             m_pCur += n;

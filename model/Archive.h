@@ -45,7 +45,7 @@ public:
     void WriteByte(quint8 value)
     {
         if (m_pCur == m_pEnd)
-            Flush();
+            MakeRoom(1);
         *m_pCur++ = char(value);
     }
     void WriteWord(quint16 value);
@@ -106,6 +106,8 @@ public:
     }
 
 private:
+    // Flushes, and grows the buffer (up to kBufferSize) until n bytes fit.
+    void MakeRoom(qsizetype n);
     void WriteLength(quint32 length);
     void WriteWide(const QString& text);
     quint32 ReadLength(bool* wide);
@@ -120,6 +122,7 @@ private:
     Mode m_mode;
     QString m_strPath;
     std::unique_ptr<char[]> m_buffer;
+    qsizetype m_nCapacity = 0; // size of m_buffer; a store starts small
     QByteArray m_source;      // the bytes of a QBuffer read in place
     const char* m_pData = nullptr; // start of the bytes at hand
     char* m_pCur = nullptr;   // next byte to read or write

@@ -9,7 +9,7 @@
 #include <cstring>
 
 ExportBuffer::ExportBuffer(QIODevice& device, const QString& pathName)
-    : m_device(device), m_strPath(pathName), m_bytes(2 * kFlushSize, Qt::Uninitialized)
+    : m_device(device), m_strPath(pathName), m_bytes(kFirstSize, Qt::Uninitialized)
 {
     if (m_strPath.isEmpty()) {
         if (auto* file = qobject_cast<QFileDevice*>(&device))
@@ -35,9 +35,14 @@ void ExportBuffer::Append(const char* data, qsizetype n)
 
 void ExportBuffer::MakeRoom(qsizetype n)
 {
-    Flush();
-    if (m_bytes.size() < n)
-        m_bytes.resize(n);
+    // Grow while small; write out once a megabyte has gathered.
+    if (m_nUsed >= kFlushSize)
+        Flush();
+    qsizetype size = m_bytes.size();
+    while (size - m_nUsed < n)
+        size *= 2;
+    if (size != m_bytes.size())
+        m_bytes.resize(size);
 }
 
 void ExportBuffer::Flush()

@@ -12,6 +12,8 @@ class ExportBuffer
 {
 public:
     static constexpr qsizetype kFlushSize = qsizetype(1) << 20;
+    // The buffer starts this small, so a short export costs little, and grows.
+    static constexpr qsizetype kFirstSize = 4096;
 
     // pathName names the file in errors; by default the device's file name.
     explicit ExportBuffer(QIODevice& device, const QString& pathName = QString());
@@ -25,12 +27,7 @@ public:
             MakeRoom(n);
         return m_bytes.data() + m_nUsed;
     }
-    void Advance(qsizetype n)
-    {
-        m_nUsed += n;
-        if (m_nUsed >= kFlushSize)
-            Flush();
-    }
+    void Advance(qsizetype n) { m_nUsed += n; }
     void Append(const char* data, qsizetype n);
     template <qsizetype N>
     void AppendLiteral(const char (&text)[N]) { Append(text, N - 1); }
