@@ -6,19 +6,27 @@
 #include "model/NameCollator.h"
 #include "model/TextExport.h"
 
+#include <vector>
+
 namespace {
 
 // Appends copies of source's chapters and recipes to target, which must be a
-// book outside source.
+// book outside source, at every depth without recursion: each book waits on
+// a stack with the source it copies until its lists are filled.
 void AppendCopies(RcpBook& target, const RcpBook& source)
 {
-    for (const RcpBookNode* chapter = source.m_chapters.m_pHead; chapter; chapter = chapter->m_pNext) {
-        RcpBookNode* copy = target.m_chapters.InsertNew(nullptr, false);
-        copy->m_strName = chapter->m_strName;
-        AppendCopies(*copy, *chapter);
+    std::vector<std::pair<RcpBook*, const RcpBook*>> pending{{&target, &source}};
+    while (!pending.empty()) {
+        const auto [to, from] = pending.back();
+        pending.pop_back();
+        for (const RcpBookNode* chapter = from->m_chapters.m_pHead; chapter; chapter = chapter->m_pNext) {
+            RcpBookNode* copy = to->m_chapters.InsertNew(nullptr, false);
+            copy->m_strName = chapter->m_strName;
+            pending.emplace_back(copy, chapter);
+        }
+        for (const RecipeNode* recipe = from->m_recipes.m_pHead; recipe; recipe = recipe->m_pNext)
+            to->m_recipes.InsertNew(nullptr, false)->CopyFrom(*recipe);
     }
-    for (const RecipeNode* recipe = source.m_recipes.m_pHead; recipe; recipe = recipe->m_pNext)
-        target.m_recipes.InsertNew(nullptr, false)->CopyFrom(*recipe);
 }
 
 } // namespace
@@ -95,5 +103,15 @@ void RcpBook::WriteText(QIODevice& file) const
 template <>
 void RcpList<RcpBook>::SortByName()
 {
-    SortListByName(*this, [](RcpBookNode& book) { book.SortContents(); });
+    // Every list of the subtree is sorted on its own, so they are taken one
+    // after another from a queue rather than by recursion.
+    std::vector<RcpList<RcpBook>*> lists{this};
+    for (size_t i = 0; i < lists.size(); ++i) {
+        SortListByName(*lists[i], [](RcpBookNode&) {});
+        for (RcpBookNode* book = lists[i]->m_pHead; book; book = book->m_pNext) {
+            book->m_recipes.SortByName();
+            if (book->m_chapters.m_pHead)
+                lists.push_back(&book->m_chapters);
+        }
+    }
 }

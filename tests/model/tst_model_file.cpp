@@ -349,7 +349,7 @@ private slots:
     }
 
     // Whatever depth can be saved reads back: the reader, the writer, the
-    // text export and deleting the tree all work without recursion.
+    // text export, copying, sorting and deleting work without recursion.
     void nesting_data()
     {
         QTest::addColumn<int>("levels");
@@ -371,6 +371,12 @@ private slots:
         text.open(QIODevice::WriteOnly);
         WriteCollectionText(text, books);
         QCOMPARE(text.data(), QByteArray("\r\n\r\n").repeated(levels));
+
+        // Copying and sorting such a tree works at any depth too.
+        RcpBookList copies;
+        AddBook(copies, "copy")->CopyContentsFrom(*books.m_pHead);
+        copies.SortByName();
+        QCOMPARE(Depth(copies), levels);
 
         // Built by hand as deep, then saved and opened as a file.
         RcpBookList built;
