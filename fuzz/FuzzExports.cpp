@@ -29,6 +29,15 @@ void Check(bool condition)
         std::abort();
 }
 
+// A text as the JSON parser gave it back, against the record's. QJsonDocument
+// drops a U+FEFF at the start of a string although the export writes it as
+// its UTF-8 bytes, like any other character.
+void CheckText(const QJsonValue& parsed, const QString& text)
+{
+    const QString back = parsed.toString();
+    Check(back == text || (text.startsWith(QChar(0xFEFF)) && back == text.mid(1)));
+}
+
 QString TakeText(FuzzedDataProvider& data)
 {
     const size_t units = data.ConsumeIntegralInRange<size_t>(0, 40);
@@ -100,7 +109,7 @@ void AppendPlain(QByteArray& out, const QString& text)
 // The expected text layout and, from the JSON, whether each record came back.
 void Walk(const RcpBook& book, const QJsonObject& json, QByteArray& text)
 {
-    Check(json.value("name").toString() == book.m_strName);
+    CheckText(json.value("name"), book.m_strName);
     AppendPlain(text, book.m_strName);
     text += "\r\n";
     const QJsonArray chapters = json.value("chapters").toArray();
@@ -113,10 +122,10 @@ void Walk(const RcpBook& book, const QJsonObject& json, QByteArray& text)
     i = 0;
     for (const RecipeNode* r = book.m_recipes.m_pHead; r; r = r->m_pNext) {
         const QJsonObject recipe = recipes.at(i++).toObject();
-        Check(recipe.value("name").toString() == r->m_strName);
-        Check(recipe.value("ingredients").toString() == r->m_strIngredients);
-        Check(recipe.value("method").toString() == r->m_strMethod);
-        Check(recipe.value("notes").toString() == r->m_strNotes);
+        CheckText(recipe.value("name"), r->m_strName);
+        CheckText(recipe.value("ingredients"), r->m_strIngredients);
+        CheckText(recipe.value("method"), r->m_strMethod);
+        CheckText(recipe.value("notes"), r->m_strNotes);
         Check(recipe.value("rating").toInt(99999) == r->m_nRating);
         for (const QString* field : {&r->m_strName, &r->m_strIngredients, &r->m_strMethod, &r->m_strNotes})
             AppendPlain(text, *field);
