@@ -3,8 +3,10 @@
 #include "model/CollectionFile.h"
 #include "model/DocumentErrors.h"
 #include "model/FileException.h"
+#include "model/JsonExport.h"
 #include "model/OutputFile.h"
 #include "model/RcpBook.h"
+#include "model/TextExport.h"
 #include "search/SearchCommandLine.h"
 
 #include <QCommandLineParser>
@@ -12,6 +14,7 @@
 
 #include <cerrno>
 #include <exception>
+#include <fcntl.h>
 #include <optional>
 #include <unistd.h>
 #include <utility>
@@ -33,94 +36,19 @@ const QStringList kToolkitValueOptions = {
     QStringLiteral("title"), QStringLiteral("qmljsdebugger"),
 };
 
-void WriteAll(QIODevice& device, const QByteArray& bytes)
-{
-    errno = 0;
-    if (device.write(bytes) != bytes.size()) {
-        const int err = errno;
-        auto* file = qobject_cast<QFileDevice*>(&device);
-        throw FileException(FileException::CauseFromDevice(file ? file->error() : QFileDevice::WriteError, err),
-                            file ? file->fileName() : QString());
+// Whether the program started with standard output closed. Looked at before
+// anything else runs, since the first file opened later would take its
+// number; /dev/null takes it instead, so nothing is ever written there.
+const bool g_bStdoutClosedAtStart = [] {
+    if (::fcntl(STDOUT_FILENO, F_GETFD) != -1 || errno != EBADF)
+        return false;
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null >= 0 && null != STDOUT_FILENO) {
+        ::dup2(null, STDOUT_FILENO);
+        ::close(null);
     }
-}
-
-// The escape for a character that cannot stand in a JSON string as it is, or
-// nothing. A lone half of a surrogate pair has no UTF-8 form; its escape keeps it.
-QByteArray JsonEscape(const QString& text, qsizetype i)
-{
-    const char16_t u = text.at(i).unicode();
-    switch (u) {
-    case '"': return "\\\"";
-    case '\\': return "\\\\";
-    case '\b': return "\\b";
-    case '\f': return "\\f";
-    case '\n': return "\\n";
-    case '\r': return "\\r";
-    case '\t': return "\\t";
-    default: break;
-    }
-    const QChar ch = text.at(i);
-    const bool lone = (ch.isHighSurrogate() && (i + 1 >= text.size() || !text.at(i + 1).isLowSurrogate()))
-        || (ch.isLowSurrogate() && (i == 0 || !text.at(i - 1).isHighSurrogate()));
-    if (u < 0x20 || lone)
-        return "\\u" + QByteArray::number(u, 16).rightJustified(4, '0');
-    return QByteArray();
-}
-
-void AppendJsonString(QByteArray& json, const QString& text)
-{
-    json += '"';
-    qsizetype run = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QByteArray escape = JsonEscape(text, i);
-        if (escape.isEmpty())
-            continue;
-        json += QStringView(text).mid(run, i - run).toUtf8();
-        json += escape;
-        run = i + 1;
-    }
-    json += QStringView(text).mid(run).toUtf8();
-    json += '"';
-}
-
-void AppendJsonBook(QByteArray& json, const RcpBook& book)
-{
-    json += "{\"name\":";
-    AppendJsonString(json, book.m_strName);
-    json += ",\"chapters\":[";
-    for (const RcpBookNode* chapter = book.m_chapters.m_pHead; chapter; chapter = chapter->m_pNext) {
-        if (chapter != book.m_chapters.m_pHead)
-            json += ',';
-        AppendJsonBook(json, *chapter);
-    }
-    json += "],\"recipes\":[";
-    for (const RecipeNode* recipe = book.m_recipes.m_pHead; recipe; recipe = recipe->m_pNext) {
-        if (recipe != book.m_recipes.m_pHead)
-            json += ',';
-        json += "{\"name\":";
-        AppendJsonString(json, recipe->m_strName);
-        json += ",\"ingredients\":";
-        AppendJsonString(json, recipe->m_strIngredients);
-        json += ",\"method\":";
-        AppendJsonString(json, recipe->m_strMethod);
-        json += ",\"notes\":";
-        AppendJsonString(json, recipe->m_strNotes);
-        json += ",\"rating\":" + QByteArray::number(recipe->m_nRating) + '}';
-    }
-    json += "]}";
-}
-
-QByteArray CollectionJson(const RcpBookList& books)
-{
-    QByteArray json = "{\"books\":[";
-    for (const RcpBookNode* book = books.m_pHead; book; book = book->m_pNext) {
-        if (book != books.m_pHead)
-            json += ',';
-        AppendJsonBook(json, *book);
-    }
-    json += "]}\n";
-    return json;
-}
+    return true;
+}();
 
 enum class Action { none, exportText, exportJson, resave };
 
@@ -166,10 +94,12 @@ bool IsCliInvocation(const QStringList& args)
 
 int RunCli(const QStringList& args)
 {
+    const bool outClosed = g_bStdoutClosedAtStart;
     // Unbuffered on the descriptors, so a failing write is seen as it happens.
     QFile out;
     QFile err;
-    out.open(STDOUT_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered);
+    if (!outClosed)
+        out.open(STDOUT_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered);
     err.open(STDERR_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered);
     return RunCli(args, out, err);
 }
@@ -187,7 +117,7 @@ int RunCli(const QStringList& args, QIODevice& out, QIODevice& err)
     }
     if (SearchCommandLine::IsSearchInvocation(cliArgs))
         return SearchCommandLine::Run(cliArgs, out, err, [](QIODevice& device, const RcpBookList& books) {
-            WriteAll(device, CollectionJson(books));
+            WriteCollectionJson(device, books);
         });
 
     QCommandLineParser parser;
@@ -246,12 +176,23 @@ int RunCli(const QStringList& args, QIODevice& out, QIODevice& err)
         if (parser.isSet(outputOption) || positional.size() != 1)
             return UsageError(err, QStringLiteral("--resave takes FILE and OUT"), parser);
         output = positional.first();
+        if (output.isEmpty())
+            return UsageError(err, QStringLiteral("OUT is an empty file name"), parser);
     } else {
         if (!positional.isEmpty())
             return UsageError(err, QStringLiteral("unexpected argument %1").arg(positional.first()), parser);
         if (parser.values(outputOption).size() > 1)
             return UsageError(err, QStringLiteral("-o given more than once"), parser);
         output = parser.value(outputOption);
+        if (parser.isSet(outputOption) && output.isEmpty())
+            return UsageError(err, QStringLiteral("-o takes a file name, not an empty one"), parser);
+    }
+    if (input.isEmpty())
+        return UsageError(err, QStringLiteral("FILE is an empty file name"), parser);
+    // Standard output that is not open at all has nowhere to take the export.
+    if (action != Action::resave && output.isEmpty() && !out.isOpen()) {
+        err.write("Standard output is closed.\n");
+        return 1;
     }
 
     RcpBookList books;
@@ -273,18 +214,16 @@ int RunCli(const QStringList& args, QIODevice& out, QIODevice& err)
             file.emplace(output);
             device = &file->Open();
         }
-        if (action == Action::exportJson) {
-            WriteAll(*device, CollectionJson(books));
-        } else {
-            for (const RcpBookNode* book = books.m_pHead; book; book = book->m_pNext)
-                book->WriteText(*device);
-        }
+        // Standard output has no file name of its own to show.
+        const QString shownName = output.isEmpty() ? QStringLiteral("standard output") : output;
+        if (action == Action::exportJson)
+            WriteCollectionJson(*device, books, shownName);
+        else
+            WriteCollectionText(*device, books, shownName);
         if (file)
             file->Commit();
     } catch (const FileException& e) {
-        // Standard output has no file name of its own to show.
-        const FileException named(e.GetCause(), e.GetPath().isEmpty() ? QStringLiteral("standard output") : e.GetPath());
-        err.write((DescribeFileError(named) + '\n').toLocal8Bit());
+        err.write((DescribeFileError(e) + '\n').toLocal8Bit());
         return 1;
     } catch (...) {
         err.write((DescribeSaveFailure(std::current_exception()) + '\n').toLocal8Bit());

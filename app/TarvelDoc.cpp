@@ -6,6 +6,7 @@
 #include "tree/CollectionModel.h"
 
 #include <algorithm>
+#include <vector>
 
 CTarvelDoc::CTarvelDoc() = default;
 
@@ -114,23 +115,22 @@ void CTarvelDoc::ResetRecords()
     }
 }
 
-static bool BookContainsRecipe(const RcpBook& book, const RecipeNode* pRecipe)
-{
-    for (const RecipeNode* r = book.m_recipes.m_pHead; r; r = r->m_pNext)
-        if (r == pRecipe)
-            return true;
-    for (const RcpBookNode* c = book.m_chapters.m_pHead; c; c = c->m_pNext)
-        if (BookContainsRecipe(*c, pRecipe))
-            return true;
-    return false;
-}
-
 bool CTarvelDoc::ContainsRecipe(const RecipeNode* pRecipe) const
 {
     if (!pRecipe)
         return false;
+    // Chapters nest to any depth: walk them with a stack of our own.
+    std::vector<const RcpBook*> pending;
     for (const RcpBookNode* b = m_books.m_pHead; b; b = b->m_pNext)
-        if (BookContainsRecipe(*b, pRecipe))
-            return true;
+        pending.push_back(b);
+    while (!pending.empty()) {
+        const RcpBook* book = pending.back();
+        pending.pop_back();
+        for (const RecipeNode* r = book->m_recipes.m_pHead; r; r = r->m_pNext)
+            if (r == pRecipe)
+                return true;
+        for (const RcpBookNode* c = book->m_chapters.m_pHead; c; c = c->m_pNext)
+            pending.push_back(c);
+    }
     return false;
 }

@@ -2,6 +2,7 @@
 // realistic shape: Cyrillic and Latin names, multi-line ingredients, a few
 // sentences of method and notes, books of chapters of some fifty recipes.
 
+#include "bench/CollectionGenerator.h"
 #include "model/Archive.h"
 #include "model/CollectionFile.h"
 #include "model/RcpBook.h"
@@ -13,63 +14,14 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <random>
 #include <vector>
 
 namespace {
 
-const char* const kDishes[] = {"Борщ", "Щи", "Окрошка", "Пельмени", "Блины", "Солянка", "Плов", "Винегрет",
-                               "Сырники", "Кулебяка", "Pasta", "Risotto", "Goulash", "Quiche", "Paella", "Tarte"};
-const char* const kWords[] = {"украинский", "с грибами", "домашний", "по-деревенски", "на скорую руку", "бабушкин",
-                              "alla carbonara", "provençale", "aux pommes", "with herbs", "постный", "праздничный"};
-const char* const kIngredients[] = {"Свёкла", "Картофель", "Морковь", "Лук репчатый", "Капуста", "Сметана",
-                                    "Говядина", "Мука", "Яйца", "Масло сливочное", "Olive oil", "Parmesan",
-                                    "Чеснок", "Соль, перец", "Лавровый лист", "Укроп"};
-const char* const kSentences[] = {
-    "Нарезать овощи соломкой и обжарить на сливочном масле до золотистого цвета.",
-    "Залить бульоном, довести до кипения и варить на медленном огне 40 минут.",
-    "Добавить специи, накрыть крышкой и дать настояться 15 минут.",
-    "Bring the water to a boil, add salt and cook until al dente.",
-    "Подавать горячим со сметаной и свежей зеленью.",
-    "Тесто раскатать тонко, вырезать кружки стаканом.",
-    "Stir constantly so that nothing sticks to the bottom of the pan.",
-    "Выпекать в духовке при 180 °C около получаса.",
-};
-
-template <size_t N>
-QString Pick(const char* const (&items)[N], std::mt19937& random)
-{
-    return QString::fromUtf8(items[random() % N]);
-}
-
-void FillRecipe(Recipe& recipe, std::mt19937& random)
-{
-    recipe.m_strName = Pick(kDishes, random) + ' ' + Pick(kWords, random);
-    const int lines = 4 + int(random() % 7);
-    for (int i = 0; i < lines; ++i)
-        recipe.m_strIngredients += Pick(kIngredients, random) + " — " + QString::number(1 + random() % 500) + " г\r\n";
-    const int sentences = 3 + int(random() % 5);
-    for (int i = 0; i < sentences; ++i)
-        recipe.m_strMethod += Pick(kSentences, random) + ' ';
-    recipe.m_strNotes = Pick(kSentences, random);
-    recipe.m_nRating = qint16(int(random() % 5) - 2);
-}
-
 // Books of ten chapters, each with fifty recipes.
 void MakeCollection(RcpBookList& books, int recipes)
 {
-    std::mt19937 random(1251);
-    int made = 0;
-    for (int b = 0; made < recipes; ++b) {
-        RcpBookNode* book = books.InsertNew(nullptr, false);
-        book->m_strName = Pick(kWords, random) + ' ' + QString::number(b);
-        for (int c = 0; c < 10 && made < recipes; ++c) {
-            RcpBookNode* chapter = book->m_chapters.InsertNew(nullptr, false);
-            chapter->m_strName = Pick(kDishes, random) + ' ' + QString::number(c);
-            for (int r = 0; r < 50 && made < recipes; ++r, ++made)
-                FillRecipe(*chapter->m_recipes.InsertNew(nullptr, false), random);
-        }
-    }
+    CollectionGenerator::Fill(books, recipes, 50);
 }
 
 QByteArray Save(const RcpBookList& books)
@@ -146,11 +98,10 @@ void BM_ReadFile(benchmark::State& state)
 void BM_SortRecipes(benchmark::State& state)
 {
     RcpBook book;
-    std::mt19937 random(1251);
     std::vector<RecipeNode*> order;
     for (int i = 0; i < state.range(0); ++i) {
         RecipeNode* recipe = book.m_recipes.InsertNew(nullptr, false);
-        FillRecipe(*recipe, random);
+        CollectionGenerator::FillRecipe(*recipe, unsigned(i));
         order.push_back(recipe);
     }
     for (auto _ : state) {

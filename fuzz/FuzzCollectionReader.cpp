@@ -1,11 +1,13 @@
 // Any bytes given to the reader end in a loaded collection or in one of the
-// two messages a failed open shows. A loaded collection also writes, reads
+// two messages a failed open shows (the reader may take 256 KiB of memory,
+// so that bound is tried too). A loaded collection also writes, reads
 // back and writes again to the same bytes, and exports as text.
 
 #include "model/Archive.h"
 #include "model/CollectionFile.h"
 #include "model/DocumentErrors.h"
 #include "model/RcpBook.h"
+#include "model/TextExport.h"
 
 #include <QBuffer>
 
@@ -29,6 +31,7 @@ void Load(const QByteArray& bytes, RcpBookList& books)
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     Archive ar(buffer, Archive::load);
+    ar.SetMemoryLimit(256 * 1024);
     SerializeCollection(ar, books);
 }
 
@@ -55,7 +58,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     QBuffer text;
     text.open(QIODevice::WriteOnly);
-    for (const RcpBookNode* book = books.m_pHead; book; book = book->m_pNext)
-        book->WriteText(text);
+    WriteCollectionText(text, books);
     return 0;
 }

@@ -4,21 +4,66 @@
 #include "model/CodePage1251.h"
 #include "model/FileException.h"
 
+#include <QBuffer>
 #include <QFileDevice>
 #include <QIODevice>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 namespace {
 
 // Longest length prefix value that still fits the 16-bit form; 0xFFFE marks a
 // wide string and 0xFFFF a 32-bit length.
 constexpr quint32 kMaxWordLength = 0xFFFD;
-// Read a string of unknown size in pieces of this much, so memory follows
-// the bytes actually present.
-constexpr qint64 kReadChunk = 1 << 16;
+// The longest length prefix: FF, FFFF and a 32-bit length.
+constexpr qsizetype kMaxPrefix = 7;
+
+inline quint16 Word(const char* p)
+{
+    const auto* b = reinterpret_cast<const unsigned char*>(p);
+    return quint16(b[0] | (b[1] << 8));
+}
+
+inline quint32 DWord(const char* p)
+{
+    const auto* b = reinterpret_cast<const unsigned char*>(p);
+    return quint32(b[0]) | (quint32(b[1]) << 8) | (quint32(b[2]) << 16) | (quint32(b[3]) << 24);
+}
+
+inline char* PutWord(char* p, quint16 value)
+{
+    p[0] = char(value & 0xFF);
+    p[1] = char(value >> 8);
+    return p + 2;
+}
+
+inline char* PutDWord(char* p, quint32 value)
+{
+    p[0] = char(value & 0xFF);
+    p[1] = char((value >> 8) & 0xFF);
+    p[2] = char((value >> 16) & 0xFF);
+    p[3] = char(value >> 24);
+    return p + 4;
+}
+
+// The length prefix of an 8-bit string; returns the end of what it wrote.
+inline char* PutLength(char* p, quint32 length)
+{
+    if (length < 0xFF) {
+        *p = char(length);
+        return p + 1;
+    }
+    *p++ = char(0xFF);
+    if (length <= kMaxWordLength)
+        return PutWord(p, quint16(length));
+    return PutDWord(PutWord(p, 0xFFFF), length);
+}
+
+inline qsizetype PrefixSize(quint32 length)
+{
+    return length < 0xFF ? 1 : length <= kMaxWordLength ? 3 : 7;
+}
 
 } // namespace
 
@@ -26,6 +71,27 @@ Archive::Archive(QIODevice& device, Mode mode) : m_device(device), m_mode(mode)
 {
     if (auto* file = qobject_cast<QFileDevice*>(&device))
         m_strPath = file->fileName();
+    auto* buffer = qobject_cast<QBuffer*>(&device);
+    if (mode == load && buffer && buffer->isReadable()) {
+        // The bytes are in memory already: read them where they are.
+        m_source = buffer->data();
+        const qint64 at = std::min<qint64>(buffer->pos(), m_source.size());
+        m_pData = m_source.constData() + at;
+        m_pCur = const_cast<char*>(m_pData);
+        m_pEnd = const_cast<char*>(m_source.constData() + m_source.size());
+        m_nTotal = m_source.size() - at;
+        m_bDeviceDone = true;
+        return;
+    }
+    // A store grows its buffer as the bytes come, so writing something small
+    // costs little; a load reads in full blocks.
+    m_nCapacity = mode == store ? 4096 : kBufferSize;
+    m_buffer.reset(new char[size_t(m_nCapacity)]);
+    m_pData = m_buffer.get();
+    m_pCur = m_buffer.get();
+    m_pEnd = mode == store ? m_pCur + m_nCapacity : m_pCur;
+    if (mode == load && !device.isSequential())
+        m_nTotal = std::max<qint64>(0, device.size() - device.pos());
 }
 
 Archive::~Archive() = default;
@@ -37,74 +103,109 @@ void Archive::ThrowDeviceError(int errnoValue) const
     throw FileException(FileException::CauseFromDevice(error, errnoValue), m_strPath);
 }
 
+void Archive::ThrowOutOfMemory()
+{
+    throw ArchiveException(ArchiveException::memory);
+}
+
 void Archive::Flush()
 {
-    if (m_mode != store || m_nPos == 0)
+    if (m_mode != store)
         return;
-    errno = 0;
-    const qint64 written = m_device.write(m_buffer, m_nPos);
-    const int err = errno;
-    if (written != m_nPos)
-        ThrowDeviceError(err);
-    m_nPos = 0;
+    const qint64 size = m_pCur - m_pData;
+    if (size > 0) {
+        errno = 0;
+        const qint64 written = m_device.write(m_pData, size);
+        const int err = errno;
+        if (written != size)
+            ThrowDeviceError(err);
+    }
+    m_nBase += size;
+    m_pCur = m_buffer.get();
+}
+
+void Archive::MakeRoom(qsizetype n)
+{
+    Flush();
+    if (m_nCapacity >= n || m_nCapacity >= kBufferSize)
+        return;
+    while (m_nCapacity < n && m_nCapacity < kBufferSize)
+        m_nCapacity *= 2;
+    m_buffer.reset(new char[size_t(m_nCapacity)]);
+    m_pData = m_buffer.get();
+    m_pCur = m_buffer.get();
+    m_pEnd = m_pCur + m_nCapacity;
 }
 
 void Archive::Write(const char* data, qint64 size)
 {
     Q_ASSERT(m_mode == store);
     while (size > 0) {
-        if (m_nPos == kBufferSize)
-            Flush();
-        const int n = int(std::min<qint64>(size, kBufferSize - m_nPos));
-        std::memcpy(m_buffer + m_nPos, data, size_t(n));
-        m_nPos += n;
+        if (m_pCur == m_pEnd)
+            MakeRoom(std::min<qint64>(size, kBufferSize));
+        const qint64 n = std::min<qint64>(size, m_pEnd - m_pCur);
+        std::memcpy(m_pCur, data, size_t(n));
+        m_pCur += n;
         data += n;
         size -= n;
     }
 }
 
-void Archive::WriteByte(quint8 value)
-{
-    Write(reinterpret_cast<const char*>(&value), 1);
-}
-
 void Archive::WriteWord(quint16 value)
 {
-    const char bytes[2] = {char(value & 0xFF), char(value >> 8)};
-    Write(bytes, 2);
+    if (m_pEnd - m_pCur < 2)
+        MakeRoom(2);
+    m_pCur = PutWord(m_pCur, value);
 }
 
 void Archive::WriteDWord(quint32 value)
 {
-    const char bytes[4] = {char(value & 0xFF), char((value >> 8) & 0xFF), char((value >> 16) & 0xFF),
-                           char(value >> 24)};
-    Write(bytes, 4);
+    if (m_pEnd - m_pCur < 4)
+        MakeRoom(4);
+    m_pCur = PutDWord(m_pCur, value);
 }
 
 void Archive::WriteLength(quint32 length)
 {
-    if (length < 0xFF) {
-        WriteByte(quint8(length));
-    } else if (length <= kMaxWordLength) {
-        WriteByte(0xFF);
-        WriteWord(quint16(length));
-    } else {
-        WriteByte(0xFF);
-        WriteWord(0xFFFF);
-        WriteDWord(length);
-    }
+    if (m_pEnd - m_pCur < kMaxPrefix)
+        MakeRoom(kMaxPrefix);
+    m_pCur = PutLength(m_pCur, length);
 }
 
 void Archive::WriteString(const QString& text)
 {
-    if (text.size() > qsizetype(0xFFFFFFFFu))
+    const qsizetype size = text.size();
+    if (size > qsizetype(0xFFFFFFFFu))
         throw ArchiveException(ArchiveException::memory);
-    QByteArray bytes;
-    if (CodePage1251::TryEncode(text, &bytes)) {
-        WriteLength(quint32(bytes.size()));
-        Write(bytes.constData(), bytes.size());
+    const auto* units = reinterpret_cast<const char16_t*>(text.constData());
+    if (size <= kBufferSize - kMaxPrefix) {
+        // Encoded straight into the buffer; a character the code page lacks
+        // sends the whole text to the wide form instead.
+        if (m_pEnd - m_pCur < size + kMaxPrefix)
+            MakeRoom(size + kMaxPrefix);
+        char* textAt = m_pCur + PrefixSize(quint32(size));
+        if (CodePage1251::EncodeInto(units, size, textAt) == size) {
+            PutLength(m_pCur, quint32(size));
+            m_pCur = textAt + size;
+            return;
+        }
+    } else if (CodePage1251::CanEncode(text)) {
+        WriteLength(quint32(size));
+        for (qsizetype done = 0; done < size;) {
+            if (m_pCur == m_pEnd)
+                MakeRoom(kBufferSize);
+            const qsizetype n = std::min<qsizetype>(size - done, m_pEnd - m_pCur);
+            CodePage1251::EncodeInto(units + done, n, m_pCur);
+            m_pCur += n;
+            done += n;
+        }
         return;
     }
+    WriteWide(text);
+}
+
+void Archive::WriteWide(const QString& text)
+{
     // A character the code page lacks: keep the text whole in UTF-16.
     WriteByte(0xFF);
     WriteWord(0xFFFE);
@@ -113,61 +214,67 @@ void Archive::WriteString(const QString& text)
         WriteWord(ch.unicode());
 }
 
-void Archive::FillBuffer()
+qsizetype Archive::Refill(qsizetype need)
 {
-    errno = 0;
-    const qint64 n = m_device.read(m_buffer, kBufferSize);
-    const int err = errno;
-    if (n < 0)
-        ThrowDeviceError(err);
-    m_nPos = 0;
-    m_nEnd = int(n);
+    qsizetype have = m_pEnd - m_pCur;
+    if (have >= need || m_bDeviceDone)
+        return have;
+    // Keep what is left at the front, then fill the rest of the block.
+    char* buffer = m_buffer.get();
+    std::memmove(buffer, m_pCur, size_t(have));
+    m_nBase += m_pCur - m_pData;
+    m_pData = buffer;
+    m_pCur = buffer;
+    m_pEnd = buffer + have;
+    while (have < need) {
+        errno = 0;
+        const qint64 n = m_device.read(m_pEnd, kBufferSize - have);
+        const int err = errno;
+        if (n < 0)
+            ThrowDeviceError(err);
+        if (n == 0) {
+            m_bDeviceDone = true;
+            break;
+        }
+        m_pEnd += n;
+        have += qsizetype(n);
+    }
+    return have;
 }
 
 void Archive::Read(char* data, qint64 size)
 {
     Q_ASSERT(m_mode == load);
     while (size > 0) {
-        if (m_nPos == m_nEnd) {
-            FillBuffer();
-            if (m_nEnd == 0)
-                throw ArchiveException(ArchiveException::endOfFile);
-        }
-        const int n = int(std::min<qint64>(size, m_nEnd - m_nPos));
-        std::memcpy(data, m_buffer + m_nPos, size_t(n));
-        m_nPos += n;
+        qsizetype have = m_pEnd - m_pCur;
+        if (have == 0 && (have = Refill(1)) == 0)
+            throw ArchiveException(ArchiveException::endOfFile);
+        const qint64 n = std::min<qint64>(size, have);
+        std::memcpy(data, m_pCur, size_t(n));
+        m_pCur += n;
         data += n;
         size -= n;
     }
 }
 
-quint8 Archive::ReadByte()
-{
-    unsigned char byte;
-    Read(reinterpret_cast<char*>(&byte), 1);
-    return byte;
-}
-
 quint16 Archive::ReadWord()
 {
-    unsigned char b[2];
-    Read(reinterpret_cast<char*>(b), 2);
-    return quint16(b[0] | (b[1] << 8));
+    if (m_pEnd - m_pCur >= 2 || Refill(2) >= 2) {
+        const quint16 value = Word(m_pCur);
+        m_pCur += 2;
+        return value;
+    }
+    throw ArchiveException(ArchiveException::endOfFile);
 }
 
 quint32 Archive::ReadDWord()
 {
-    unsigned char b[4];
-    Read(reinterpret_cast<char*>(b), 4);
-    return quint32(b[0]) | (quint32(b[1]) << 8) | (quint32(b[2]) << 16) | (quint32(b[3]) << 24);
-}
-
-qint64 Archive::BytesLeft() const
-{
-    if (m_device.isSequential())
-        return -1;
-    const qint64 buffered = m_mode == load ? m_nEnd - m_nPos : 0;
-    return std::max<qint64>(0, m_device.size() - m_device.pos()) + buffered;
+    if (m_pEnd - m_pCur >= 4 || Refill(4) >= 4) {
+        const quint32 value = DWord(m_pCur);
+        m_pCur += 4;
+        return value;
+    }
+    throw ArchiveException(ArchiveException::endOfFile);
 }
 
 void Archive::CheckCount(qint64 count, qint64 minBytes) const
@@ -177,25 +284,10 @@ void Archive::CheckCount(qint64 count, qint64 minBytes) const
         throw ArchiveException(ArchiveException::endOfFile);
 }
 
-QByteArray Archive::ReadBytes(qint64 size)
+void Archive::CheckMemoryFor(qint64 count, qint64 bytesEach) const
 {
-    const qint64 left = BytesLeft();
-    if (left >= 0 && size > left)
-        throw ArchiveException(ArchiveException::endOfFile);
-    QByteArray bytes;
-    if (left >= 0) {
-        bytes.resize(size);
-        Read(bytes.data(), size);
-        return bytes;
-    }
-    // Unknown size: grow only as the bytes arrive.
-    while (bytes.size() < size) {
-        const qint64 n = std::min(kReadChunk, size - bytes.size());
-        const qsizetype at = bytes.size();
-        bytes.resize(at + n);
-        Read(bytes.data() + at, n);
-    }
-    return bytes;
+    if (m_nMemoryLeft >= 0 && count > 0 && count > m_nMemoryLeft / bytesEach)
+        ThrowOutOfMemory();
 }
 
 quint32 Archive::ReadLength(bool* wide)
@@ -224,20 +316,49 @@ QString Archive::ReadString()
 {
     bool wide;
     const quint32 length = ReadLength(&wide);
-    if (!wide)
-        return CodePage1251::Decode(ReadBytes(length));
-    const QByteArray bytes = ReadBytes(qint64(length) * 2);
-    QString text(qsizetype(length), Qt::Uninitialized);
-    QChar* out = text.data();
-    const auto* in = reinterpret_cast<const unsigned char*>(bytes.constData());
-    for (quint32 i = 0; i < length; ++i)
-        out[i] = QChar(char16_t(in[2 * i] | (in[2 * i + 1] << 8)));
+    if (length == 0)
+        return QString();
+    const qint64 unitBytes = wide ? 2 : 1;
+    const qint64 left = BytesLeft();
+    if (left >= 0 && qint64(length) * unitBytes > left)
+        throw ArchiveException(ArchiveException::endOfFile);
+    ChargeMemory(StringCost(length));
+
+    // Where the size is unknown the text grows only as its bytes arrive.
+    const qsizetype step = left >= 0 ? qsizetype(length) : std::min<qsizetype>(length, kBufferSize);
+    QString text(step, Qt::Uninitialized);
+    qsizetype done = 0;
+    while (done < qsizetype(length)) {
+        qsizetype have = m_pEnd - m_pCur;
+        if (have < unitBytes && (have = Refill(unitBytes)) < unitBytes)
+            throw ArchiveException(ArchiveException::endOfFile);
+        const qsizetype n = std::min<qsizetype>(qsizetype(length) - done, have / unitBytes);
+        if (done + n > text.size())
+            text.resize(std::min<qsizetype>(length, std::max(done + n, 2 * text.size())));
+        char16_t* out = reinterpret_cast<char16_t*>(text.data()) + done;
+        if (!wide) {
+            CodePage1251::DecodeInto(m_pCur, n, out);
+        } else {
+            for (qsizetype i = 0; i < n; ++i)
+                out[i] = Word(m_pCur + 2 * i);
+        }
+        m_pCur += n * unitBytes;
+        done += n;
+    }
     return text;
 }
 
-Archive::NestingGuard::NestingGuard(Archive& ar) : m_ar(ar)
+void Archive::SetProgressHook(ProgressHook hook, qint64 total)
 {
-    if (m_ar.m_nDepth >= kMaxNesting)
-        throw ArchiveException(ArchiveException::tooDeep);
-    ++m_ar.m_nDepth;
+    m_progress = std::move(hook);
+    m_nProgressTotal = total;
+    m_nNextReport = m_progress ? Position() : std::numeric_limits<qint64>::max();
+}
+
+void Archive::ReportProgress()
+{
+    const qint64 at = Position();
+    m_nNextReport = at + kBufferSize;
+    if (m_progress && !m_progress(at, m_nProgressTotal))
+        throw ArchiveException(ArchiveException::cancelled);
 }

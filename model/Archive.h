@@ -4,20 +4,31 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <memory>
+
 class QIODevice;
+
+// Progress of a long read or write: the bytes done so far and the total, or
+// -1 when the total is not known. Returning false stops the work, which then
+// throws ArchiveException::cancelled. Called on the thread doing the work.
+using ProgressHook = std::function<bool(qint64 done, qint64 total)>;
 
 // Buffered byte stream over an open device, in one direction, for the
 // collection format: little-endian integers, length-prefixed strings.
 // Reading past the end throws ArchiveException::endOfFile; a failing device
-// throws FileException.
+// throws FileException. Reading works from large blocks (or straight from the
+// bytes of a QBuffer), and knows from the start how many bytes the device
+// holds, so a length is checked against what is present without asking the
+// device again. An archive is used by one thread at a time and shares nothing.
 class Archive
 {
 public:
     enum Mode { store, load };
 
-    static constexpr int kBufferSize = 4096;
-    // Deepest chapter nesting accepted from a file (books are level 1).
-    static constexpr int kMaxNesting = 1000;
+    static constexpr qsizetype kBufferSize = qsizetype(1) << 20;
 
     Archive(QIODevice& device, Mode mode);
     ~Archive();
@@ -31,7 +42,12 @@ public:
     void SetPathName(const QString& path) { m_strPath = path; }
     const QString& GetPathName() const { return m_strPath; }
 
-    void WriteByte(quint8 value);
+    void WriteByte(quint8 value)
+    {
+        if (m_pCur == m_pEnd)
+            MakeRoom(1);
+        *m_pCur++ = char(value);
+    }
     void WriteWord(quint16 value);
     void WriteDWord(quint32 value);
     void Write(const char* data, qint64 size);
@@ -41,43 +57,81 @@ public:
     // cannot report a failure and does not write.
     void Flush();
 
-    quint8 ReadByte();
+    quint8 ReadByte()
+    {
+        if (m_pCur != m_pEnd)
+            return quint8(*m_pCur++);
+        quint8 byte;
+        Read(reinterpret_cast<char*>(&byte), 1);
+        return byte;
+    }
     quint16 ReadWord();
     quint32 ReadDWord();
     void Read(char* data, qint64 size);
-    QByteArray ReadBytes(qint64 size);
     QString ReadString();
 
     // Bytes still to be read, or -1 when the device cannot tell.
-    qint64 BytesLeft() const;
+    qint64 BytesLeft() const { return m_nTotal < 0 ? -1 : m_nTotal - Position(); }
+    // Bytes read or written so far.
+    qint64 Position() const { return m_nBase + (m_pCur - m_pData); }
     // Throws an early end when count records of at least minBytes each cannot
     // fit in what is left, so a damaged count costs nothing.
     void CheckCount(qint64 count, qint64 minBytes) const;
 
-    // Counts one level of chapter nesting while reading.
-    class NestingGuard
+    // What reading may build in memory, in bytes; negative means no limit.
+    // Records read are charged against it (see ChargeMemory), and a read
+    // that would go past it stops with ArchiveException::memory.
+    void SetMemoryLimit(qint64 bytes) { m_nMemoryLeft = bytes; }
+    void ChargeMemory(qint64 bytes)
     {
-    public:
-        explicit NestingGuard(Archive& ar);
-        ~NestingGuard() { --m_ar.m_nDepth; }
-        NestingGuard(const NestingGuard&) = delete;
-        NestingGuard& operator=(const NestingGuard&) = delete;
+        if (m_nMemoryLeft >= 0 && (m_nMemoryLeft -= bytes) < 0)
+            ThrowOutOfMemory();
+    }
+    // Refuses at once count records of bytesEach when they cannot fit.
+    void CheckMemoryFor(qint64 count, qint64 bytesEach) const;
+    // What one record of the given size takes on the heap, and a string of
+    // that many characters.
+    static qint64 HeapCost(qint64 objectSize) { return (objectSize + 8 + 15) & ~qint64(15); }
+    static qint64 StringCost(qint64 units) { return units ? HeapCost(16 + 2 * (units + 1)) : 0; }
 
-    private:
-        Archive& m_ar;
-    };
+    // Reports progress to the hook about every kBufferSize bytes; total is
+    // what the hook is told the whole is (-1: unknown).
+    void SetProgressHook(ProgressHook hook, qint64 total);
+    // Calls the hook when it is due; throws ArchiveException::cancelled when
+    // the hook asks to stop.
+    void Tick()
+    {
+        if (Position() >= m_nNextReport)
+            ReportProgress();
+    }
 
 private:
+    // Flushes, and grows the buffer (up to kBufferSize) until n bytes fit.
+    void MakeRoom(qsizetype n);
     void WriteLength(quint32 length);
+    void WriteWide(const QString& text);
     quint32 ReadLength(bool* wide);
-    void FillBuffer();
+    // Makes at least need bytes (need <= kBufferSize) readable at m_pCur, or
+    // as many as are left; returns how many are readable.
+    qsizetype Refill(qsizetype need);
+    void ReportProgress();
     [[noreturn]] void ThrowDeviceError(int errnoValue) const;
+    [[noreturn]] static void ThrowOutOfMemory();
 
     QIODevice& m_device;
     Mode m_mode;
     QString m_strPath;
-    char m_buffer[kBufferSize];
-    int m_nPos = 0;  // next byte to read or write
-    int m_nEnd = 0;  // end of the bytes read into the buffer
-    int m_nDepth = 0;
+    std::unique_ptr<char[]> m_buffer;
+    qsizetype m_nCapacity = 0; // size of m_buffer; a store starts small
+    QByteArray m_source;      // the bytes of a QBuffer read in place
+    const char* m_pData = nullptr; // start of the bytes at hand
+    char* m_pCur = nullptr;   // next byte to read or write
+    char* m_pEnd = nullptr;   // end of the bytes read, or of the room to write
+    qint64 m_nBase = 0;       // file position of m_pData
+    qint64 m_nTotal = -1;     // bytes the device holds from where reading began
+    bool m_bDeviceDone = false; // all of the device's bytes are at hand
+    qint64 m_nMemoryLeft = -1;
+    ProgressHook m_progress;
+    qint64 m_nProgressTotal = -1;
+    qint64 m_nNextReport = std::numeric_limits<qint64>::max();
 };

@@ -5,10 +5,12 @@ const char* ArchiveException::what() const noexcept
     switch (m_kind) {
     case endOfFile:
         return "collection file ends early";
-    case tooDeep:
-        return "chapters nested too deeply";
+    case notACollection:
+        return "not a collection file";
     case memory:
-        return "record too large";
+        return "collection too large for the memory available";
+    case cancelled:
+        return "cancelled";
     case generic:
         break;
     }

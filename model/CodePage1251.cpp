@@ -1,8 +1,8 @@
 #include "model/CodePage1251.h"
 
-#include <algorithm>
 #include <array>
-#include <utility>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -18,80 +18,135 @@ constexpr std::array<char16_t, 64> kHighChars = {
     0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,
 };
 
-using ReverseTable = std::array<std::pair<char16_t, unsigned char>, 64>;
-
-ReverseTable MakeReverseTable()
+constexpr std::array<char16_t, 256> MakeToUnicode()
 {
-    ReverseTable table{};
-    for (int i = 0; i < 64; ++i)
-        table[i] = {kHighChars[i], static_cast<unsigned char>(0x80 + i)};
-    std::sort(table.begin(), table.end());
+    std::array<char16_t, 256> table{};
+    for (int b = 0; b < 0x80; ++b)
+        table[b] = char16_t(b);
+    for (int b = 0x80; b < 0xC0; ++b)
+        table[b] = kHighChars[b - 0x80];
+    for (int b = 0xC0; b < 0x100; ++b)
+        table[b] = char16_t(0x0410 + (b - 0xC0));
     return table;
 }
 
-const ReverseTable& Reverse()
+constexpr std::array<char16_t, 256> kToUnicode = MakeToUnicode();
+
+// Every character the code page has lies below U+2123. The table holds the
+// byte of each, and 0 for characters it lacks (U+0000 itself is byte 0).
+constexpr char16_t kFromUnicodeEnd = 0x2123;
+
+struct FromUnicodeTable {
+    std::array<unsigned char, kFromUnicodeEnd> bytes{};
+    constexpr FromUnicodeTable()
+    {
+        for (int b = 1; b < 256; ++b)
+            bytes[kToUnicode[b]] = static_cast<unsigned char>(b);
+    }
+};
+
+constexpr FromUnicodeTable kFromUnicode;
+
+inline bool Encode1(char16_t ch, unsigned char* byte)
 {
-    static const ReverseTable table = MakeReverseTable();
-    return table;
+    if (ch >= kFromUnicodeEnd)
+        return false;
+    *byte = kFromUnicode.bytes[ch];
+    return *byte != 0 || ch == 0;
 }
+
+constexpr std::uint64_t kHighBits8 = 0x8080808080808080ull;
+constexpr std::uint64_t kHighBits4x16 = 0xFF80FF80FF80FF80ull;
 
 } // namespace
 
 char16_t CodePage1251::ToUnicode(unsigned char byte)
 {
-    if (byte < 0x80)
-        return byte;
-    if (byte >= 0xC0)
-        return char16_t(0x0410 + (byte - 0xC0));
-    return kHighChars[byte - 0x80];
+    return kToUnicode[byte];
 }
 
 bool CodePage1251::FromUnicode(char16_t ch, unsigned char* byte)
 {
-    if (ch < 0x80) {
-        *byte = static_cast<unsigned char>(ch);
-        return true;
+    return Encode1(ch, byte);
+}
+
+void CodePage1251::DecodeInto(const char* data, qsizetype size, char16_t* out)
+{
+    const auto* in = reinterpret_cast<const unsigned char*>(data);
+    qsizetype i = 0;
+    while (i < size) {
+        // Eight ASCII bytes at a time widen without the table.
+        while (i + 8 <= size) {
+            std::uint64_t word;
+            std::memcpy(&word, in + i, 8);
+            if (word & kHighBits8)
+                break;
+            for (int k = 0; k < 8; ++k)
+                out[i + k] = in[i + k];
+            i += 8;
+        }
+        const qsizetype runEnd = i + 8 <= size ? i + 8 : size;
+        for (; i < runEnd; ++i)
+            out[i] = kToUnicode[in[i]];
     }
-    if (ch >= 0x0410 && ch <= 0x044F) {
-        *byte = static_cast<unsigned char>(0xC0 + (ch - 0x0410));
-        return true;
-    }
-    const ReverseTable& table = Reverse();
-    const auto it = std::lower_bound(table.begin(), table.end(), std::make_pair(ch, static_cast<unsigned char>(0)));
-    if (it == table.end() || it->first != ch)
-        return false;
-    *byte = it->second;
-    return true;
 }
 
 QString CodePage1251::Decode(const char* data, qsizetype size)
 {
+    if (size == 0)
+        return QString();
     QString text(size, Qt::Uninitialized);
-    QChar* out = text.data();
-    for (qsizetype i = 0; i < size; ++i)
-        out[i] = QChar(ToUnicode(static_cast<unsigned char>(data[i])));
+    DecodeInto(data, size, reinterpret_cast<char16_t*>(text.data()));
     return text;
+}
+
+qsizetype CodePage1251::EncodeInto(const char16_t* text, qsizetype size, char* out)
+{
+    qsizetype i = 0;
+    while (i < size) {
+        while (i + 4 <= size) {
+            std::uint64_t word;
+            std::memcpy(&word, text + i, 8);
+            if (word & kHighBits4x16)
+                break;
+            for (int k = 0; k < 4; ++k)
+                out[i + k] = char(text[i + k]);
+            i += 4;
+        }
+        const qsizetype runEnd = i + 4 <= size ? i + 4 : size;
+        for (; i < runEnd; ++i) {
+            unsigned char byte;
+            if (!Encode1(text[i], &byte))
+                return i;
+            out[i] = char(byte);
+        }
+    }
+    return size;
+}
+
+qsizetype CodePage1251::EncodeLossyInto(const char16_t* text, qsizetype size, char* out)
+{
+    qsizetype n = 0;
+    qsizetype i = 0;
+    while (i < size) {
+        const qsizetype done = EncodeInto(text + i, size - i, out + n);
+        i += done;
+        n += done;
+        if (i == size)
+            break;
+        // One character outside the code page is one '?', even when it takes two units.
+        if (QChar::isHighSurrogate(text[i]) && i + 1 < size && QChar::isLowSurrogate(text[i + 1]))
+            ++i;
+        ++i;
+        out[n++] = '?';
+    }
+    return n;
 }
 
 QByteArray CodePage1251::Encode(const QString& text)
 {
     QByteArray bytes(text.size(), Qt::Uninitialized);
-    char* out = bytes.data();
-    const QChar* in = text.constData();
-    const qsizetype size = text.size();
-    qsizetype n = 0;
-    for (qsizetype i = 0; i < size; ++i) {
-        unsigned char byte;
-        if (FromUnicode(in[i].unicode(), &byte)) {
-            out[n++] = static_cast<char>(byte);
-            continue;
-        }
-        // One character outside the code page is one '?', even when it takes two units.
-        if (in[i].isHighSurrogate() && i + 1 < size && in[i + 1].isLowSurrogate())
-            ++i;
-        out[n++] = '?';
-    }
-    bytes.truncate(n);
+    bytes.truncate(EncodeLossyInto(reinterpret_cast<const char16_t*>(text.constData()), text.size(), bytes.data()));
     return bytes;
 }
 
@@ -99,7 +154,7 @@ bool CodePage1251::CanEncode(const QString& text)
 {
     unsigned char byte;
     for (const QChar ch : text)
-        if (!FromUnicode(ch.unicode(), &byte))
+        if (!Encode1(ch.unicode(), &byte))
             return false;
     return true;
 }
@@ -107,13 +162,5 @@ bool CodePage1251::CanEncode(const QString& text)
 bool CodePage1251::TryEncode(const QString& text, QByteArray* out)
 {
     out->resize(text.size());
-    char* bytes = out->data();
-    const QChar* in = text.constData();
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        unsigned char byte;
-        if (!FromUnicode(in[i].unicode(), &byte))
-            return false;
-        bytes[i] = static_cast<char>(byte);
-    }
-    return true;
+    return EncodeInto(reinterpret_cast<const char16_t*>(text.constData()), text.size(), out->data()) == text.size();
 }

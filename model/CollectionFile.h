@@ -1,23 +1,51 @@
 #pragma once
 
+#include "model/Archive.h"
 #include "model/RcpBook.h"
 
 #include <QString>
 
-class Archive;
+class FileSystemCalls;
+
+// How a collection file is read. Everything here may run on a worker thread:
+// the records built belong to nobody else until the read returns.
+struct CollectionReadOptions {
+    // Bytes the collection may take in memory; negative: as much as the
+    // machine can give when the read starts (MemoryBudget).
+    qint64 memoryLimit = -1;
+    // Told the bytes read and the file's size about every megabyte; returning
+    // false stops the read.
+    ProgressHook progress;
+};
+
+// How a collection file is written.
+struct CollectionWriteOptions {
+    // Told the bytes written and about how many the file will hold.
+    ProgressHook progress;
+    // The system calls that put the file in place; the system's when null.
+    FileSystemCalls* calls = nullptr;
+};
 
 // Writes the whole collection, or reads one and appends its books, as the
-// archive's direction says. Storing flushes the archive at the end. A file
-// that does not start with the collection magic reads as no books at all.
+// archive's direction says. Storing flushes the archive at the end. Reading
+// fails with ArchiveException::notACollection when the bytes do not start
+// with the collection magic, and accepts chapters nested to any depth.
 void SerializeCollection(Archive& ar, RcpBookList& books);
 void StoreCollection(Archive& ar, const RcpBookList& books);
 
+// One book or recipe record, without recursion however deep the chapters go.
+void ReadBookRecord(Archive& ar, RcpBook& book);
+void WriteBookRecord(Archive& ar, const RcpBook& book);
+void ReadRecipeRecord(Archive& ar, Recipe& recipe);
+void WriteRecipeRecord(Archive& ar, const Recipe& recipe);
+
 // Reads the collection file at path and appends its books. A zero-length file
 // is an empty collection. On failure throws (FileException, ArchiveException,
-// std::bad_alloc) and leaves books unchanged.
-void ReadCollectionFile(const QString& path, RcpBookList& books);
+// std::bad_alloc) and leaves books unchanged; a read that would need more
+// memory than the limit fails with ArchiveException::memory.
+void ReadCollectionFile(const QString& path, RcpBookList& books, const CollectionReadOptions& options = {});
 
-// Writes the collection to path through a temporary file beside it, which
-// replaces the old file only once it is completely written and synced; on
-// failure throws and the old file is untouched (see OutputFile).
-void WriteCollectionFile(const QString& path, const RcpBookList& books);
+// Writes the collection to path through OutputFile: the old file is replaced
+// only once the new one is completely written and synced; on failure throws
+// and the old file is untouched.
+void WriteCollectionFile(const QString& path, const RcpBookList& books, const CollectionWriteOptions& options = {});

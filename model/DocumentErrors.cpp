@@ -48,6 +48,9 @@ QString DescribeFileError(const FileException& error)
     case FileException::endOfFile:
         text = "An attempt was made to access %1 past its end.";
         break;
+    case FileException::crossDevice:
+        text = "%1 could not be replaced because it is on another file system than its folder.";
+        break;
     }
     return QString::fromLatin1(text).arg(error.GetPath());
 }
@@ -60,7 +63,7 @@ QString DescribeOpenFailure(std::exception_ptr error)
     try {
         std::rethrow_exception(error);
     } catch (const ArchiveException& e) {
-        if (e.GetKind() == ArchiveException::endOfFile)
+        if (e.GetKind() == ArchiveException::endOfFile || e.GetKind() == ArchiveException::notACollection)
             return QStringLiteral("Unexpected file format.");
     } catch (const FileException& e) {
         return DescribeFileError(e);
@@ -81,4 +84,17 @@ QString DescribeSaveFailure(std::exception_ptr error)
     } catch (...) {
     }
     return failed;
+}
+
+bool WasCancelled(std::exception_ptr error)
+{
+    if (!error)
+        return false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const ArchiveException& e) {
+        return e.GetKind() == ArchiveException::cancelled;
+    } catch (...) {
+    }
+    return false;
 }

@@ -52,6 +52,8 @@ FileException::Cause FileException::CauseFromErrno(int error)
         return hardIO;
     case EMLINK:
         return directoryFull;
+    case EXDEV:
+        return crossDevice;
     default:
         return generic;
     }

@@ -25,6 +25,7 @@ public:
         lockViolation,
         diskFull,
         endOfFile,
+        crossDevice, // the target cannot be replaced from its own folder
     };
 
     FileException(Cause cause, const QString& path);

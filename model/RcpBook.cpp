@@ -1,27 +1,32 @@
 #include "model/RcpBook.h"
 
 #include "model/Archive.h"
+#include "model/CollectionFile.h"
+#include "model/ExportBuffer.h"
 #include "model/NameCollator.h"
 #include "model/TextExport.h"
 
+#include <vector>
+
 namespace {
 
-// Fewest bytes a record takes in a file: a book is an empty name and two
-// counts, a recipe four empty names and a rating.
-constexpr qint64 kMinBookBytes = 1 + 4 + 4;
-constexpr qint64 kMinRecipeBytes = 4 * 1 + 2;
-
 // Appends copies of source's chapters and recipes to target, which must be a
-// book outside source.
+// book outside source, at every depth without recursion: each book waits on
+// a stack with the source it copies until its lists are filled.
 void AppendCopies(RcpBook& target, const RcpBook& source)
 {
-    for (const RcpBookNode* chapter = source.m_chapters.m_pHead; chapter; chapter = chapter->m_pNext) {
-        RcpBookNode* copy = target.m_chapters.InsertNew(nullptr, false);
-        copy->m_strName = chapter->m_strName;
-        AppendCopies(*copy, *chapter);
+    std::vector<std::pair<RcpBook*, const RcpBook*>> pending{{&target, &source}};
+    while (!pending.empty()) {
+        const auto [to, from] = pending.back();
+        pending.pop_back();
+        for (const RcpBookNode* chapter = from->m_chapters.m_pHead; chapter; chapter = chapter->m_pNext) {
+            RcpBookNode* copy = to->m_chapters.InsertNew(nullptr, false);
+            copy->m_strName = chapter->m_strName;
+            pending.emplace_back(copy, chapter);
+        }
+        for (const RecipeNode* recipe = from->m_recipes.m_pHead; recipe; recipe = recipe->m_pNext)
+            to->m_recipes.InsertNew(nullptr, false)->CopyFrom(*recipe);
     }
-    for (const RecipeNode* recipe = source.m_recipes.m_pHead; recipe; recipe = recipe->m_pNext)
-        target.m_recipes.InsertNew(nullptr, false)->CopyFrom(*recipe);
 }
 
 } // namespace
@@ -53,50 +58,60 @@ void RcpBook::CopyContentsFrom(const RcpBook& source)
         m_recipes.MoveIn(recipe, nullptr, false);
 }
 
+RcpBook::~RcpBook()
+{
+    // Chapters nest to any depth: take them apart level by level here, so that
+    // deleting a deep tree never recurses once per level. Each chapter deleted
+    // below has no chapters left by then.
+    RcpBookNode* pending = m_chapters.m_pHead;
+    m_chapters.m_pHead = nullptr;
+    m_chapters.m_nCount = 0;
+    while (pending) {
+        RcpBookNode* chapter = pending;
+        pending = chapter->m_pNext;
+        if (RcpBookNode* inner = chapter->m_chapters.m_pHead) {
+            RcpBookNode* innerTail = inner->m_pPrev;
+            innerTail->m_pNext = pending;
+            pending = inner;
+            chapter->m_chapters.m_pHead = nullptr;
+            chapter->m_chapters.m_nCount = 0;
+        }
+        delete chapter;
+    }
+}
+
 void RcpBook::Serialize(Archive& ar)
 {
-    if (ar.IsStoring()) {
-        Store(ar);
-        return;
-    }
-    Archive::NestingGuard guard(ar);
-    m_strName = ar.ReadString();
-
-    // A node joins its list before its record is read; a failed read leaves a
-    // partial tree that the caller throws away.
-    const qint32 chapters = qint32(ar.ReadDWord());
-    ar.CheckCount(chapters, kMinBookBytes);
-    for (qint32 i = 0; i < chapters; ++i)
-        m_chapters.InsertNew(nullptr, false)->Serialize(ar);
-
-    const qint32 recipes = qint32(ar.ReadDWord());
-    ar.CheckCount(recipes, kMinRecipeBytes);
-    for (qint32 i = 0; i < recipes; ++i)
-        m_recipes.InsertNew(nullptr, false)->Serialize(ar);
+    if (ar.IsStoring())
+        WriteBookRecord(ar, *this);
+    else
+        ReadBookRecord(ar, *this);
 }
 
 void RcpBook::Store(Archive& ar) const
 {
-    ar.WriteString(m_strName);
-    ar.WriteDWord(quint32(m_chapters.m_nCount));
-    for (const RcpBookNode* chapter = m_chapters.m_pHead; chapter; chapter = chapter->m_pNext)
-        chapter->Store(ar);
-    ar.WriteDWord(quint32(m_recipes.m_nCount));
-    for (const RecipeNode* recipe = m_recipes.m_pHead; recipe; recipe = recipe->m_pNext)
-        recipe->Store(ar);
+    WriteBookRecord(ar, *this);
 }
 
 void RcpBook::WriteText(QIODevice& file) const
 {
-    AppendText(file, LayoutField(m_strName).toString() + QLatin1String("\r\n\r\n"));
-    for (const RcpBookNode* chapter = m_chapters.m_pHead; chapter; chapter = chapter->m_pNext)
-        chapter->WriteText(file);
-    for (const RecipeNode* recipe = m_recipes.m_pHead; recipe; recipe = recipe->m_pNext)
-        recipe->WriteText(file);
+    ExportBuffer out(file);
+    AppendBookText(out, *this);
+    out.Flush();
 }
 
 template <>
 void RcpList<RcpBook>::SortByName()
 {
-    SortListByName(*this, [](RcpBookNode& book) { book.SortContents(); });
+    // Every list of the subtree is sorted on its own, so they are taken one
+    // after another from a queue rather than by recursion.
+    std::vector<RcpList<RcpBook>*> lists{this};
+    for (size_t i = 0; i < lists.size(); ++i) {
+        SortListByName(*lists[i], [](RcpBookNode&) {});
+        for (RcpBookNode* book = lists[i]->m_pHead; book; book = book->m_pNext) {
+            book->m_recipes.SortByName();
+            if (book->m_chapters.m_pHead)
+                lists.push_back(&book->m_chapters);
+        }
+    }
 }

@@ -15,7 +15,7 @@ public:
     RcpBook() = default;
     RcpBook(const RcpBook&) = delete;
     RcpBook& operator=(const RcpBook&) = delete;
-    virtual ~RcpBook() = default;
+    virtual ~RcpBook();
 
     void ClearContents();
     void SortContents();
@@ -23,8 +23,8 @@ public:
     // recipes. The source may be this book or contain it; a copy that fails
     // (out of memory) leaves this book as it was.
     void CopyContentsFrom(const RcpBook& source);
-    // Writes or reads one book record with all it holds. Reading refuses
-    // nesting deeper than Archive::kMaxNesting.
+    // Writes or reads one book record with all it holds, chapters nested to
+    // any depth.
     void Serialize(Archive& ar);
     void Store(Archive& ar) const;
     // Appends the book's plain-text layout (code page 1251): the name, then

@@ -1,6 +1,7 @@
 #include "model/Recipe.h"
 
-#include "model/Archive.h"
+#include "model/CollectionFile.h"
+#include "model/ExportBuffer.h"
 #include "model/NameCollator.h"
 #include "model/TextExport.h"
 
@@ -15,36 +16,22 @@ void Recipe::CopyFrom(const Recipe& source)
 
 void Recipe::Serialize(Archive& ar)
 {
-    if (ar.IsStoring()) {
-        Store(ar);
-        return;
-    }
-    m_strName = ar.ReadString();
-    m_strIngredients = ar.ReadString();
-    m_strMethod = ar.ReadString();
-    m_strNotes = ar.ReadString();
-    // Any stored value is kept, even outside -2..+2.
-    m_nRating = qint16(ar.ReadWord());
+    if (ar.IsStoring())
+        WriteRecipeRecord(ar, *this);
+    else
+        ReadRecipeRecord(ar, *this);
 }
 
 void Recipe::Store(Archive& ar) const
 {
-    ar.WriteString(m_strName);
-    ar.WriteString(m_strIngredients);
-    ar.WriteString(m_strMethod);
-    ar.WriteString(m_strNotes);
-    ar.WriteWord(quint16(m_nRating));
+    WriteRecipeRecord(ar, *this);
 }
 
 void Recipe::WriteText(QIODevice& file) const
 {
-    QString text;
-    for (const QString* field : {&m_strName, &m_strIngredients, &m_strMethod, &m_strNotes}) {
-        text += LayoutField(*field);
-        text += QLatin1String("\r\n");
-    }
-    text += QLatin1String("\r\n");
-    AppendText(file, text);
+    ExportBuffer out(file);
+    AppendRecipeText(out, *this);
+    out.Flush();
 }
 
 template <>

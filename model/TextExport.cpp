@@ -1,36 +1,66 @@
 #include "model/TextExport.h"
 
 #include "model/CodePage1251.h"
-#include "model/FileException.h"
+#include "model/ExportBuffer.h"
 
-#include <QFileDevice>
-#include <QIODevice>
+#include <vector>
 
-#include <cerrno>
+namespace {
 
-[[noreturn]] static void ThrowWriteError(QIODevice& file, int err)
+// The field, then CR LF.
+void AppendLine(ExportBuffer& out, const QString& field)
 {
-    auto* device = qobject_cast<QFileDevice*>(&file);
-    const QFileDevice::FileError error = device ? device->error() : QFileDevice::UnspecifiedError;
-    throw FileException(FileException::CauseFromDevice(error, err), device ? device->fileName() : QString());
+    const QStringView text = LayoutField(field);
+    char* at = out.Reserve(text.size() + 2);
+    qsizetype n = CodePage1251::EncodeLossyInto(reinterpret_cast<const char16_t*>(text.data()), text.size(), at);
+    at[n++] = '\r';
+    at[n++] = '\n';
+    out.Advance(n);
 }
 
-void AppendText(QIODevice& file, const QString& text)
-{
-    const QByteArray bytes = CodePage1251::Encode(text);
-    if (!file.isSequential() && !file.seek(file.size())) {
-        auto* device = qobject_cast<QFileDevice*>(&file);
-        throw FileException(FileException::badSeek, device ? device->fileName() : QString());
-    }
-    errno = 0;
-    const qint64 written = file.write(bytes);
-    const int err = errno;
-    if (written != bytes.size())
-        ThrowWriteError(file, err);
-}
+} // namespace
 
 QStringView LayoutField(const QString& text)
 {
     const qsizetype zero = text.indexOf(QChar(0));
     return zero < 0 ? QStringView(text) : QStringView(text).left(zero);
+}
+
+void AppendRecipeText(ExportBuffer& out, const Recipe& recipe)
+{
+    AppendLine(out, recipe.m_strName);
+    AppendLine(out, recipe.m_strIngredients);
+    AppendLine(out, recipe.m_strMethod);
+    AppendLine(out, recipe.m_strNotes);
+    out.AppendLiteral("\r\n");
+}
+
+void AppendBookText(ExportBuffer& out, const RcpBook& book)
+{
+    // Each open book with the next of its chapters still to write.
+    std::vector<std::pair<const RcpBook*, const RcpBookNode*>> open;
+    AppendLine(out, book.m_strName);
+    out.AppendLiteral("\r\n");
+    open.emplace_back(&book, book.m_chapters.m_pHead);
+    while (!open.empty()) {
+        if (const RcpBookNode* chapter = open.back().second) {
+            open.back().second = chapter->m_pNext;
+            AppendLine(out, chapter->m_strName);
+            out.AppendLiteral("\r\n");
+            open.emplace_back(chapter, chapter->m_chapters.m_pHead);
+            continue;
+        }
+        const RcpBook* done = open.back().first;
+        open.pop_back();
+        for (const RecipeNode* recipe = done->m_recipes.m_pHead; recipe; recipe = recipe->m_pNext)
+            AppendRecipeText(out, *recipe);
+    }
+}
+
+void WriteCollectionText(QIODevice& file, const RcpBookList& books, const QString& pathName)
+{
+    ExportBuffer out(file, pathName);
+    for (const RcpBookNode* book = books.m_pHead; book; book = book->m_pNext)
+        AppendBookText(out, *book);
+    out.Flush();
 }

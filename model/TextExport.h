@@ -1,15 +1,24 @@
 #pragma once
 
+#include "model/RcpBook.h"
+
 #include <QString>
 #include <QStringView>
 
+class ExportBuffer;
 class QIODevice;
 
-// Appends text to the end of an open file as code page 1251 bytes, in one
-// write. A character the code page lacks becomes '?'. Throws FileException
-// when the file cannot be written. On a buffered QFile a write error may only
-// show when the caller flushes; open it Unbuffered to learn of it here.
-void AppendText(QIODevice& file, const QString& text);
+// The plain-text layouts, in code page 1251: a character the code page lacks
+// becomes '?'. A book's layout is its name and an empty line, then each
+// chapter's layout (at any depth, without recursion), then its recipes; a
+// recipe's is its four texts, each ending in CR LF, and one more CR LF.
+void AppendBookText(ExportBuffer& out, const RcpBook& book);
+void AppendRecipeText(ExportBuffer& out, const Recipe& recipe);
+
+// Appends the layout of every book to the end of an open file, through one
+// buffer. pathName names the file in errors (by default the device's name).
+// Throws FileException when the file cannot be written.
+void WriteCollectionText(QIODevice& file, const RcpBookList& books, const QString& pathName = QString());
 
 // A text as the layouts fill it in: it ends at its first zero character, as a
 // C string does, so what a damaged file holds after a zero stays out.

@@ -2,6 +2,8 @@
 
 #include "search/SearchCriteria.h"
 
+#include <vector>
+
 RecipeSearch::RecipeSearch(SearchCriteria& crit, const QString& resultsName)
     : m_crit(crit)
     , m_matcher(crit)
@@ -13,8 +15,28 @@ RecipeSearch::RecipeSearch(SearchCriteria& crit, const QString& resultsName)
 
 void RecipeSearch::SearchBook(const RcpBook& book)
 {
-    for (const RcpBookNode* chapter = book.m_chapters.m_pHead; chapter; chapter = chapter->m_pNext)
-        SearchBook(*chapter);
+    // Chapters nest as deep as a file holds them, so the walk keeps its own
+    // stack: each entry is a book and the next of its chapters to search; a
+    // book's own recipes come when all its chapters are done.
+    struct Level {
+        const RcpBook* book;
+        const RcpBookNode* nextChapter;
+    };
+    std::vector<Level> stack{{&book, book.m_chapters.m_pHead}};
+    while (!stack.empty()) {
+        Level& top = stack.back();
+        if (const RcpBookNode* chapter = top.nextChapter) {
+            top.nextChapter = chapter->m_pNext;
+            stack.push_back({chapter, chapter->m_chapters.m_pHead});
+            continue;
+        }
+        SearchRecipes(*top.book);
+        stack.pop_back();
+    }
+}
+
+void RecipeSearch::SearchRecipes(const RcpBook& book)
+{
     for (const RecipeNode* recipe = book.m_recipes.m_pHead; recipe; recipe = recipe->m_pNext) {
         if (!m_matcher.Passes(*recipe))
             continue;

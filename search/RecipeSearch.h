@@ -26,6 +26,9 @@ public:
     std::unique_ptr<RcpBookNode> TakeResults();
 
 private:
+    // The passing recipes of the book itself, not of its chapters.
+    void SearchRecipes(const RcpBook& book);
+
     SearchCriteria& m_crit;
     RecipeMatcher m_matcher;
     std::unique_ptr<RcpBookNode> m_pResults;

@@ -3,8 +3,9 @@
 #   1. builds everything with g++ in build/ and runs every test;
 #   2. builds everything with clang, AddressSanitizer and UndefinedBehaviorSanitizer
 #      in build-sanitize/ and runs every test again;
-#   3. builds the collection reader's fuzz target in build-fuzz/ and fuzzes it
-#      for FUZZ_SECONDS (60) from a freshly written seed corpus.
+#   3. builds the two fuzz targets in build-fuzz/ (the collection reader; the
+#      text and JSON exports) and fuzzes each for FUZZ_SECONDS (60), starting
+#      from the seed corpus kept in fuzz/seeds/.
 # Any failure stops the run with a non-zero exit.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -42,14 +43,19 @@ export LSAN_OPTIONS=suppressions=$root/tools/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 run_tests build-sanitize
 
-echo "== Fuzz the collection reader for ${fuzz_seconds}s (clang, libFuzzer)"
+echo "== Fuzz the collection reader and the exports for ${fuzz_seconds}s each (clang, libFuzzer)"
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++-14 -DTARVEL_FUZZ=ON -DTARVEL_TESTS=OFF -DTARVEL_BENCH=OFF
-cmake --build build-fuzz -j"$jobs" --target fuzz_collection_reader
-corpus=build-fuzz/corpus
-rm -rf "$corpus"
-bash tools/fuzz_seeds.sh "$corpus"
-build-fuzz/fuzz/fuzz_collection_reader -max_total_time="$fuzz_seconds" -timeout=20 -rss_limit_mb=4096 \
-    -artifact_prefix=build-fuzz/ -print_final_stats=1 "$corpus"
+cmake --build build-fuzz -j"$jobs" --target fuzz_collection_reader fuzz_exports
+for target in collection_reader:reader exports:exports; do
+    name=${target%%:*}
+    corpus=build-fuzz/corpus-${target##*:}
+    # A fresh copy of the kept seeds: what a run finds stays out of the repository.
+    rm -rf "$corpus"
+    mkdir -p "$corpus"
+    cp fuzz/seeds/${target##*:}/* "$corpus"/
+    build-fuzz/fuzz/fuzz_$name -max_total_time="$fuzz_seconds" -timeout=20 -rss_limit_mb=4096 \
+        -artifact_prefix=build-fuzz/ -print_final_stats=1 "$corpus"
+done
 
 echo "== All done"
 echo "tests: $passed passed, 0 failed"

@@ -34,8 +34,8 @@ private slots:
     void newDocumentsAreNumbered();
     void openFailures_data();
     void openFailures();
-    void openForeignOrEmptyFileGivesEmptyCollection_data();
-    void openForeignOrEmptyFileGivesEmptyCollection();
+    void openEmptyFileGivesEmptyCollection_data();
+    void openEmptyFileGivesEmptyCollection();
     void openingTheSamePathTwiceActivatesIt();
     void saveUntitledGoesThroughSaveAs();
     void failedSaveKeepsOldFileAndModifiedFlag();
@@ -129,6 +129,7 @@ void TestShell::openFailures_data()
     QTest::newRow("four bytes") << QByteArray("TVL\0", 4) << QStringLiteral("Unexpected file format.");
     QTest::newRow("recipe cut short")
         << QByteArray::fromHex("54564c0001010000000141000000000100000001420000") << QStringLiteral("Unexpected file format.");
+    QTest::newRow("foreign magic") << QByteArray("PK\3\4xxxxxxxx") << QStringLiteral("Unexpected file format.");
 }
 
 void TestShell::openFailures()
@@ -145,14 +146,13 @@ void TestShell::openFailures()
     QVERIFY(m_app->GetMainFrame()->ChildFrames().empty());
 }
 
-void TestShell::openForeignOrEmptyFileGivesEmptyCollection_data()
+void TestShell::openEmptyFileGivesEmptyCollection_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("zero length") << QByteArray("");
-    QTest::newRow("foreign magic") << QByteArray("PK\3\4xxxxxxxx");
 }
 
-void TestShell::openForeignOrEmptyFileGivesEmptyCollection()
+void TestShell::openEmptyFileGivesEmptyCollection()
 {
     QFETCH(QByteArray, bytes);
     const QString path = WriteFile(QStringLiteral("odd.tvl"), bytes);

@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -39,6 +40,14 @@ void WriteAll(const QString& path, const QByteArray& bytes)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
+}
+
+QByteArray RandomBytes()
+{
+    QByteArray bytes(4096, Qt::Uninitialized);
+    QRandomGenerator(9).fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
+    bytes[0] = 'R'; // never the magic
+    return bytes;
 }
 
 } // namespace
@@ -138,6 +147,10 @@ private slots:
                                                   << "Unexpected file format.\n";
         QTest::newRow("output into missing folder") << QStringList{"--resave", "%1/good.tvl", "%1/no/x.tvl"} << 1
                                                     << "%1/no/x.tvl contains an invalid path.\n";
+        QTest::newRow("not a collection") << QStringList{"--export-json", "%1/random.tvl"} << 1 << "Unexpected file format.\n";
+        QTest::newRow("empty file name") << QStringList{"--export-text", ""} << 2 << "tarvel: FILE is an empty file name";
+        QTest::newRow("empty -o") << QStringList{"--export-text", "%1/good.tvl", "-o", ""} << 2 << "tarvel: -o takes";
+        QTest::newRow("empty OUT") << QStringList{"--resave", "%1/good.tvl", ""} << 2 << "tarvel: OUT is an empty file name";
         QTest::newRow("no action") << QStringList{"-o", "x"} << 2 << "tarvel: ";
         QTest::newRow("two actions") << QStringList{"--export-text", "a", "--export-json", "b"} << 2 << "tarvel: ";
         QTest::newRow("resave without OUT") << QStringList{"--resave", "%1/good.tvl"} << 2 << "tarvel: ";
@@ -154,6 +167,7 @@ private slots:
         QFETCH(QString, message);
         WriteAll(m_dir.filePath("cut.tvl"), kExample26.left(20));
         WriteAll(m_dir.filePath("good.tvl"), kExample26);
+        WriteAll(m_dir.filePath("random.tvl"), RandomBytes());
         for (QString& arg : args)
             arg = arg.arg(m_dir.path());
         const CliResult result = Run(args);
@@ -161,6 +175,17 @@ private slots:
         QVERIFY2(QString::fromLocal8Bit(result.err).startsWith(message.arg(m_dir.path())), result.err.constData());
         QCOMPARE(result.out, QByteArray());
         QVERIFY(!QFile::exists(m_dir.filePath("no")));
+    }
+
+    // A file that is no collection is never written over with an empty one.
+    void foreignFileIsLeftAlone()
+    {
+        const QString path = m_dir.filePath("foreign.tvl");
+        WriteAll(path, RandomBytes());
+        const CliResult result = Run({"--resave", path, path});
+        QCOMPARE(result.code, 1);
+        QCOMPARE(result.err, QByteArray("Unexpected file format.\n"));
+        QCOMPARE(ReadAll(path), RandomBytes());
     }
 
     void exportToPipe()
@@ -223,6 +248,12 @@ private slots:
         process.start(TARVEL_EXE, {"--bogus"});
         QVERIFY(process.waitForFinished());
         QCOMPARE(process.exitCode(), 2);
+
+        // Started with standard output closed, it says so rather than writing elsewhere.
+        process.start("/bin/sh", {"-c", "exec >&-; exec \"$0\" --export-text \"$1\"", TARVEL_EXE, m_strCollection});
+        QVERIFY(process.waitForFinished());
+        QCOMPARE(process.exitCode(), 1);
+        QCOMPARE(process.readAllStandardError(), QByteArray("Standard output is closed.\n"));
     }
 #endif
 };

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class QIODevice;
+
+// One large buffer between an export and the file it goes to: the pieces are
+// put together in memory and reach the file a megabyte at a time, appended at
+// its end. A failing write throws FileException naming the path.
+class ExportBuffer
+{
+public:
+    static constexpr qsizetype kFlushSize = qsizetype(1) << 20;
+    // The buffer starts this small, so a short export costs little, and grows.
+    static constexpr qsizetype kFirstSize = 4096;
+
+    // pathName names the file in errors; by default the device's file name.
+    explicit ExportBuffer(QIODevice& device, const QString& pathName = QString());
+    ExportBuffer(const ExportBuffer&) = delete;
+    ExportBuffer& operator=(const ExportBuffer&) = delete;
+
+    // Room for n more bytes at the end; Advance says how many were used.
+    char* Reserve(qsizetype n)
+    {
+        if (m_bytes.size() - m_nUsed < n)
+            MakeRoom(n);
+        return m_bytes.data() + m_nUsed;
+    }
+    void Advance(qsizetype n) { m_nUsed += n; }
+    void Append(const char* data, qsizetype n);
+    template <qsizetype N>
+    void AppendLiteral(const char (&text)[N]) { Append(text, N - 1); }
+
+    // Writes out what is buffered; an export must end with this.
+    void Flush();
+
+private:
+    void MakeRoom(qsizetype n);
+    [[noreturn]] void ThrowWriteError(int errnoValue) const;
+
+    QIODevice& m_device;
+    QString m_strPath;
+    QByteArray m_bytes;
+    qsizetype m_nUsed = 0;
+};

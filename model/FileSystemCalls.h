@@ -1,0 +1,24 @@
+#pragma once
+
+#include <sys/types.h>
+
+// The system calls that put a saved file in place, one virtual function each,
+// returning what the system call returns with errno set on failure. The
+// writer uses the system's; a test hands it its own to make one call fail.
+class FileSystemCalls
+{
+public:
+    virtual ~FileSystemCalls();
+
+    virtual int Open(const char* path, int flags, mode_t mode);
+    virtual ssize_t Write(int fd, const void* data, size_t size);
+    // fdatasync: the file's bytes are on the device.
+    virtual int DataSync(int fd);
+    // fsync of a folder: a rename in it is on the device.
+    virtual int SyncFolder(int fd);
+    virtual int Close(int fd);
+    virtual int Rename(const char* from, const char* to);
+    virtual int Unlink(const char* path);
+
+    static FileSystemCalls& System();
+};

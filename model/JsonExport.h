@@ -1,0 +1,20 @@
+#pragma once
+
+#include "model/RcpBook.h"
+
+#include <QString>
+
+class ExportBuffer;
+class QIODevice;
+
+// The whole collection as UTF-8 JSON, one line:
+// {"books":[{"name":…,"chapters":[…],"recipes":[{"name":…,"ingredients":…,
+// "method":…,"notes":…,"rating":N}]}]} and a line break. Characters that
+// cannot stand in a JSON string as they are (quote, backslash, controls, a
+// lone half of a surrogate pair) are escaped. Chapters nest to any depth
+// without recursion.
+void AppendCollectionJson(ExportBuffer& out, const RcpBookList& books);
+
+// Writes it to an open file through one buffer; pathName names the file in
+// errors (by default the device's name). Throws FileException.
+void WriteCollectionJson(QIODevice& file, const RcpBookList& books, const QString& pathName = QString());
