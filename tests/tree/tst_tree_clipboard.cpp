@@ -13,9 +13,11 @@
 #include "res/StringTable.h"
 #include "tree/CollectionModel.h"
 #include "tree/LeftView.h"
+#include "recipeview/RecipeView.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -172,6 +174,10 @@ private slots:
     void clipboard();
     void commandStates_data();
     void commandStates();
+    void recipePaneStates_data();
+    void recipePaneStates();
+    void recipePaneCutAndCopy_data();
+    void recipePaneCutAndCopy();
     void rightPress_data();
     void rightPress();
     void menuKeyOpensSelectedItemsMenu();
@@ -356,6 +362,70 @@ void TestTreeClipboard::commandStates()
     }
     if (!cutCopy)
         QVERIFY(!CommandRouter::Execute(ID_CUT_ITEM, route));
+}
+
+void TestTreeClipboard::recipePaneStates_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<bool>("enabled");
+    // With the recipe pane active and nothing selected in the tree, a book held.
+    QTest::newRow("cut") << int(ID_CUT_ITEM) << true;
+    QTest::newRow("copy") << int(ID_COPY_ITEM) << true;
+    QTest::newRow("paste") << int(ID_PASTE_ITEM) << false;
+    QTest::newRow("sort") << int(ID_SORT) << false;
+    QTest::newRow("copy recipe") << int(ID_COPY_RECIPE) << false;
+    QTest::newRow("save item as text") << int(ID_SAVE_AS_TEXT) << false;
+    QTest::newRow("add book") << int(ID_ADD_BOOK) << true;
+}
+
+void TestTreeClipboard::recipePaneStates()
+{
+    QFETCH(int, id);
+    QFETCH(bool, enabled);
+    RcpBook held;
+    GetRcpClipboard().SetBook(held, RcpClipboard::kindBook);
+    m_pA->pane->selectionModel()->clear();
+    const CommandRouter::Route route{m_pA->frame->GetRecipePane(), m_pA->doc.get(), m_pA->frame};
+    QCOMPARE(CommandRouter::QueryState(id, route).m_bEnabled, enabled);
+}
+
+void TestTreeClipboard::recipePaneCutAndCopy_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("select"); // empty: nothing selected in the tree
+    QTest::addColumn<QString>("shape");
+    QTest::addColumn<bool>("held");
+
+    QTest::newRow("copy") << int(ID_COPY_ITEM) << "Щи" << kFirst << true;
+    QTest::newRow("cut") << int(ID_CUT_ITEM) << "Щи"
+                         << "Книга[Супы[Холодные[Окрошка] Уха] Выпечка[Пирог] Борщ Каша] Пустая[]" << true;
+    // The posted command is checked again by the tree and does nothing.
+    QTest::newRow("cut, nothing selected") << int(ID_CUT_ITEM) << "" << kFirst << false;
+}
+
+void TestTreeClipboard::recipePaneCutAndCopy()
+{
+    QFETCH(int, id);
+    QFETCH(QString, select);
+    QFETCH(QString, shape);
+    QFETCH(bool, held);
+
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    CRecipeView* recipePane = m_pA->frame->GetRecipePane();
+    if (!select.isEmpty())
+        m_pA->pane->SelectItem(m_pA->Item(select));
+    const CommandRouter::Route route{recipePane, m_pA->doc.get(), m_pA->frame};
+    QVERIFY(CommandRouter::Execute(id, route));
+    // The shown text is on the system clipboard at once; the tree acts later.
+    if (!select.isEmpty())
+        QVERIFY2(QApplication::clipboard()->text().contains(select.toUpper()), qPrintable(QApplication::clipboard()->text()));
+    QCOMPARE(Shape(m_pA->doc->m_books), QString(kFirst));
+    QTRY_COMPARE(GetRcpClipboard().IsEmpty(), !held);
+    QCoreApplication::processEvents();
+    QCOMPARE(Shape(m_pA->doc->m_books), shape);
+    if (held)
+        QCOMPARE(GetRcpClipboard().GetRecipe().m_strName, select);
+    m_pA->VerifyMirrors();
 }
 
 void TestTreeClipboard::rightPress_data()
