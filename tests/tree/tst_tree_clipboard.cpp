@@ -174,6 +174,8 @@ private slots:
     void clipboard();
     void commandStates_data();
     void commandStates();
+    void treePaneStates_data();
+    void treePaneStates();
     void recipePaneStates_data();
     void recipePaneStates();
     void recipePaneCutAndCopy_data();
@@ -362,6 +364,51 @@ void TestTreeClipboard::commandStates()
     }
     if (!cutCopy)
         QVERIFY(!CommandRouter::Execute(ID_CUT_ITEM, route));
+}
+
+void TestTreeClipboard::treePaneStates_data()
+{
+    // Enabled with the tree pane active, a recipe held, for: nothing
+    // selected, a recipe, a chapter with children, an empty book.
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("states");
+    QTest::newRow("32772 add book") << int(ID_ADD_BOOK) << "1111";
+    QTest::newRow("32775 add chapter") << int(ID_ADD_CHAPTER) << "0111";
+    QTest::newRow("32777 add recipe") << int(ID_ADD_RECIPE) << "0111";
+    QTest::newRow("32778 modify recipe") << int(ID_MODIFY_RECIPE) << "1111";
+    QTest::newRow("32779 delete recipe") << int(ID_DELETE_RECIPE) << "1111";
+    QTest::newRow("32791 move recipe up") << int(ID_MOVE_RECIPE_UP) << "1111";
+    QTest::newRow("32792 move recipe down") << int(ID_MOVE_RECIPE_DOWN) << "1111";
+    QTest::newRow("32790 copy recipe") << int(ID_COPY_RECIPE) << "0100";
+    QTest::newRow("32829 cut") << int(ID_CUT_ITEM) << "0111";
+    QTest::newRow("32830 copy") << int(ID_COPY_ITEM) << "0111";
+    QTest::newRow("32820 paste") << int(ID_PASTE_ITEM) << "0111";
+    QTest::newRow("32833 sort") << int(ID_SORT) << "0010";
+    QTest::newRow("32805 modify or rename") << int(ID_MODIFY_ITEM) << "0111";
+    QTest::newRow("32806 delete") << int(ID_DELETE_ITEM) << "0111";
+    QTest::newRow("32807 move up") << int(ID_MOVE_UP) << "0111";
+    QTest::newRow("32808 move down") << int(ID_MOVE_DOWN) << "0111";
+    QTest::newRow("32816 save item as text") << int(ID_SAVE_AS_TEXT) << "0111";
+    QTest::newRow("32814 save recipe as text") << int(ID_SAVE_RECIPE_AS_TEXT) << "1111";
+    QTest::newRow("32812 copy recipe text") << int(ID_COPY_RECIPE_TEXT) << "1111";
+    QTest::newRow("32813 convert to text") << int(ID_CONVERT_TO_TEXT) << "1111";
+}
+
+void TestTreeClipboard::treePaneStates()
+{
+    QFETCH(int, id);
+    QFETCH(QString, states);
+    Recipe held;
+    GetRcpClipboard().SetRecipe(held);
+    QString seen;
+    for (const char* select : {"", "Щи", "Супы", "Пустая"}) {
+        if (*select)
+            m_pA->pane->SelectItem(m_pA->Item(QString::fromUtf8(select)));
+        else
+            m_pA->pane->selectionModel()->clear();
+        seen += CommandRouter::QueryState(id, m_pA->Route()).m_bEnabled ? '1' : '0';
+    }
+    QCOMPARE(seen, states);
 }
 
 void TestTreeClipboard::recipePaneStates_data()
