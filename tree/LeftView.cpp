@@ -827,6 +827,11 @@ void CLeftView::ShowMenu(int menuId, const QPoint& globalPos)
 void CLeftView::mousePressEvent(QMouseEvent* event)
 {
     const QPoint point = event->position().toPoint();
+    if (m_bDragging) {
+        // Only the release of the left button ends a drag.
+        event->accept();
+        return;
+    }
     if (event->button() == Qt::RightButton) {
         // The menu opens on the press, for the item under it, which is
         // selected first; outside the items only an empty tree has a menu.
@@ -845,7 +850,7 @@ void CLeftView::mousePressEvent(QMouseEvent* event)
         }
         return;
     }
-    if (event->button() == Qt::LeftButton && !m_bDragging) {
+    if (event->button() == Qt::LeftButton) {
         m_bLeftPressed = true;
         m_ptPress = point;
         m_hPressItem = indexAt(point);
@@ -882,10 +887,12 @@ void CLeftView::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
         m_bLeftPressed = false;
-    if (m_bDragging && event->button() == Qt::LeftButton) {
+    if (m_bDragging) {
         event->accept();
-        EndDrag(event->position().toPoint());
-        setState(NoState);
+        if (event->button() == Qt::LeftButton) {
+            EndDrag(event->position().toPoint());
+            setState(NoState);
+        }
         return;
     }
     QTreeView::mouseReleaseEvent(event);

@@ -734,6 +734,9 @@ void TestTreeClipboard::dragGesture()
         QApplication::sendEvent(viewport, &move);
     }
     QVERIFY(pane->IsDragging());
+    // The right button neither opens a menu nor ends the drag.
+    QCOMPARE(PressRightAndLook(pane, over).id, 0);
+    QVERIFY(pane->IsDragging());
     QVERIFY(pane->GetDragImage());
     QCOMPARE(pane->GetDragImage()->pos(), empty);
     // Over empty space the last item stays the target.
