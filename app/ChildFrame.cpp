@@ -105,7 +105,13 @@ void CChildFrame::PostToTree(int id)
     // Runs after the current command has finished, like a posted message.
     QPointer<CLeftView> tree = m_pTree;
     QTimer::singleShot(0, tree, [tree, id] {
-        if (tree && tree->HasHandler(id))
+        if (!tree || !tree->HasHandler(id))
+            return;
+        // Checked again now: the tree's own rule decides whether it runs.
+        CCmdUI ui(id);
+        if (tree->HasUpdateRule(id))
+            tree->RunUpdateRule(id, ui);
+        if (ui.m_bEnabled)
             tree->RunHandler(id);
     });
 }

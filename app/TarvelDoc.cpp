@@ -1,14 +1,30 @@
 #include "app/TarvelDoc.h"
 
+#include "app/TextFileExport.h"
 #include "app/View.h"
 #include "model/CollectionEdit.h"
 #include "model/CollectionFile.h"
+#include "res/CommandIds.h"
 #include "tree/CollectionModel.h"
+
+#include <QApplication>
 
 #include <algorithm>
 #include <vector>
 
-CTarvelDoc::CTarvelDoc() = default;
+CTarvelDoc::CTarvelDoc()
+{
+    OnCommand(ID_CONVERT_TO_TEXT, [this] { OnConvertToText(); });
+}
+
+void CTarvelDoc::OnConvertToText()
+{
+    TextFileExport::Run(QApplication::activeWindow(), TextFileExport::NameFromTitle(m_strTitle),
+                        [this](QIODevice& file) {
+                            for (const RcpBookNode* book = m_books.m_pHead; book; book = book->m_pNext)
+                                book->WriteText(file);
+                        });
+}
 
 void CTarvelDoc::Serialize(Archive& ar)
 {

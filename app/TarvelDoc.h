@@ -32,6 +32,8 @@ public:
     bool IsModified() const { return m_bModified; }
     void SetModifiedFlag(bool bModified = true);
     bool OnNewDocument();
+    // Writes every book as text to a file the user names.
+    void OnConvertToText();
 
     const QString& GetTitle() const { return m_strTitle; }
     void SetTitle(const QString& title) { m_strTitle = title; }

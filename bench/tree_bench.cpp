@@ -4,6 +4,7 @@
 #include "app/AppSettings.h"
 #include "app/TarvelDoc.h"
 #include "model/CollectionEdit.h"
+#include "model/RcpClipboard.h"
 #include "tree/CollectionModel.h"
 #include "tree/LeftView.h"
 
@@ -175,6 +176,31 @@ int main(int argc, char** argv)
     Report("move the last of 100,000 recipes up",
            [&](Pane& p) { oneBook(p); p.Open(); p.view->SelectItem(p.Index(0, 99999)); },
            [](Pane& p) { p.view->OnMoveUp(); });
+
+    // The item clipboard and a drop, on a chapter of 100,000 recipes (the
+    // book holds two such chapters).
+    const auto bigChapters = [](Pane& p) { Fill(p.doc->m_books, 1, 2, 100000); };
+    const auto holdChapter = [&](Pane& p) {
+        bigChapters(p);
+        p.Open(true);
+        p.view->SelectItem(p.Index(0, 0));
+        p.view->OnCopy();
+    };
+    Report("open: one book of two chapters of 100,000 recipes (anchor)", bigChapters, [](Pane& p) { p.Open(true); });
+    Report("copy a chapter of 100,000 recipes",
+           [&](Pane& p) { bigChapters(p); p.Open(true); p.view->SelectItem(p.Index(0, 0)); },
+           [](Pane& p) { p.view->OnCopy(); });
+    Report("cut a chapter of 100,000 recipes (two windows)",
+           [&](Pane& p) { bigChapters(p); p.Open(true); p.view->SelectItem(p.Index(0, 0)); },
+           [](Pane& p) { p.view->OnCut(); });
+    Report("paste a chapter of 100,000 recipes into another chapter (two windows)", holdChapter,
+           [](Pane& p) { p.view->SelectItem(p.Index(0, 1)); p.view->OnPaste(); });
+    Report("paste a chapter of 100,000 recipes into itself (two windows)", holdChapter,
+           [](Pane& p) { p.view->OnPaste(); });
+    Report("drop a chapter of 100,000 recipes on the other chapter (two windows)",
+           [&](Pane& p) { bigChapters(p); p.Open(true); },
+           [](Pane& p) { p.view->DropItem(p.Index(0, 0), p.Index(0, 1)); });
+    GetRcpClipboard().Clear();
 
     // 1,000,000 recipes.
     if (Selected("open: 1,000,000 recipes")) {

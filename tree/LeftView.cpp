@@ -1,19 +1,29 @@
 #include "tree/LeftView.h"
 
 #include "app/AppSettings.h"
+#include "app/CommandRouter.h"
+#include "app/TextFileExport.h"
 #include "app/MessageBox.h"
 #include "app/TarvelDoc.h"
 #include "app/WaitCursor.h"
 #include "edit/RecipeSheet.h"
+#include "model/RcpClipboard.h"
 #include "res/CommandIds.h"
+#include "res/MenuTables.h"
 #include "res/StringTable.h"
 #include "tree/CollectionModel.h"
 #include "tree/LabelDelegate.h"
 #include "tree/LabelFont.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 
 #include <vector>
 
@@ -82,10 +92,22 @@ void CLeftView::BindCommands()
     OnCommand(ID_MOVE_RECIPE_UP, [this] { OnMoveRecipeUp(); });
     OnCommand(ID_MOVE_RECIPE_DOWN, [this] { OnMoveRecipeDown(); });
     OnCommand(ID_SORT, [this] { OnSort(); });
+    OnCommand(ID_COPY_ITEM, [this] { OnCopy(); });
+    OnCommand(ID_COPY_RECIPE, [this] { OnCopyRecipe(); });
+    OnCommand(ID_CUT_ITEM, [this] { OnCut(); });
+    OnCommand(ID_PASTE_ITEM, [this] { OnPaste(); });
+    OnCommand(ID_SAVE_RECIPE_AS_TEXT, [this] { OnSaveAsText(); });
+    OnCommand(ID_SAVE_AS_TEXT, [this] { OnSaveAsText(); });
 
     OnUpdateCommand(ID_ADD_CHAPTER, [this](CCmdUI& ui) { OnUpdateNeedSelection(ui); });
     OnUpdateCommand(ID_ADD_RECIPE, [this](CCmdUI& ui) { OnUpdateNeedSelection(ui); });
     OnUpdateCommand(ID_SORT, [this](CCmdUI& ui) { OnUpdateSort(ui); });
+    OnUpdateCommand(ID_COPY_ITEM, [this](CCmdUI& ui) { OnUpdateCutCopy(ui); });
+    OnUpdateCommand(ID_CUT_ITEM, [this](CCmdUI& ui) { OnUpdateCutCopy(ui); });
+    OnUpdateCommand(ID_PASTE_ITEM, [this](CCmdUI& ui) { OnUpdatePaste(ui); });
+    OnUpdateCommand(ID_COPY_RECIPE, [this](CCmdUI& ui) { OnUpdateCopyRecipe(ui); });
+    // The same rule as the child frame's, for a pane used without one.
+    OnUpdateCommand(ID_SAVE_AS_TEXT, [this](CCmdUI& ui) { OnUpdateNeedSelection(ui); });
 }
 
 CollectionModel* CLeftView::GetModel() const
@@ -639,4 +661,342 @@ void CLeftView::OnUpdateSort(CCmdUI& ui) const
 {
     const QModelIndex item = GetSelectedItem();
     ui.Enable((IsBookItem(item) || IsChapterItem(item)) && model()->hasChildren(item));
+}
+
+void CLeftView::OnUpdateCutCopy(CCmdUI& ui) const
+{
+    ui.Enable(HasSelection());
+}
+
+void CLeftView::OnUpdatePaste(CCmdUI& ui) const
+{
+    const RcpClipboard& held = GetRcpClipboard();
+    ui.Enable(!held.IsEmpty() && (HasSelection() || held.GetKind() == RcpClipboard::kindBook));
+}
+
+void CLeftView::OnUpdateCopyRecipe(CCmdUI& ui) const
+{
+    ui.Enable(IsRecipeItem(GetSelectedItem()));
+}
+
+void CLeftView::OnCopy()
+{
+    const QModelIndex item = GetSelectedItem();
+    if (const RecipeNode* recipe = GetRecipeRecord(item))
+        GetRcpClipboard().SetRecipe(*recipe);
+    else if (const RcpBookNode* book = GetBookRecord(item))
+        GetRcpClipboard().SetBook(*book, IsBookItem(item) ? RcpClipboard::kindBook : RcpClipboard::kindChapter);
+}
+
+void CLeftView::OnCopyRecipe()
+{
+    if (const RecipeNode* recipe = GetRecipeRecord(GetSelectedItem()))
+        GetRcpClipboard().SetRecipe(*recipe);
+}
+
+void CLeftView::OnCut()
+{
+    const QModelIndex item = GetSelectedItem();
+    if (!item.isValid())
+        return;
+    // A label being typed reaches the record before it is copied.
+    EndLabelEdit();
+    const QPersistentModelIndex parent = item.parent();
+    // The copy is taken first: the holder keeps the whole item.
+    OnCopy();
+    if (IsRecipeItem(item))
+        DeleteRecipeItem(item);
+    else
+        DeleteBranch(item);
+    SetModified();
+    ResetFolderImage(parent);
+}
+
+void CLeftView::OnPaste()
+{
+    const RcpClipboard& held = GetRcpClipboard();
+    if (held.IsEmpty())
+        return;
+    switch (held.GetKind()) {
+    case RcpClipboard::kindRecipe: OnPasteRecipe(); break;
+    case RcpClipboard::kindChapter: OnPasteChapter(); break;
+    case RcpClipboard::kindBook: OnPasteBook(); break;
+    default: break;
+    }
+}
+
+void CLeftView::OnPasteRecipe()
+{
+    const QModelIndex target = GetAddTarget();
+    if (!target.isValid())
+        return;
+    Recipe scratch;
+    if (!GetRcpClipboard().PasteRecipeInto(scratch))
+        return;
+    const QModelIndex item = InsertRecipeItem(scratch, target);
+    if (!item.isValid())
+        return;
+    SelectItem(item);
+    SetModified();
+}
+
+void CLeftView::OnPasteChapter()
+{
+    const QModelIndex target = GetAddTarget();
+    CollectionModel* collection = GetModel();
+    CollectionFolder* folder = collection && target.isValid() ? collection->Folder(target) : nullptr;
+    if (!folder)
+        return;
+    // The copy is made from the held item, never from the target, so a
+    // chapter pasted into itself holds what it held when it was copied.
+    auto chapter = std::make_unique<RcpBookNode>();
+    if (!GetRcpClipboard().PasteBookInto(*chapter))
+        return;
+    RcpBookNode* pasted = collection->Edit().InsertBranch(*folder, -1, std::move(chapter));
+    if (!pasted)
+        return;
+    SelectItem(collection->IndexOfBook(pasted));
+    SetModified();
+}
+
+void CLeftView::OnPasteBook()
+{
+    CollectionModel* collection = GetModel();
+    if (!collection)
+        return;
+    auto book = std::make_unique<RcpBookNode>();
+    if (!GetRcpClipboard().PasteBookInto(*book))
+        return;
+    RcpBookNode* pasted = collection->Edit().InsertBranch(collection->Edit().Root(), -1, std::move(book));
+    if (!pasted)
+        return;
+    SelectItem(collection->IndexOfBook(pasted));
+    SetModified();
+}
+
+void CLeftView::OnSaveAsText()
+{
+    const QModelIndex item = GetSelectedItem();
+    if (const RecipeNode* recipe = GetRecipeRecord(item)) {
+        TextFileExport::Run(window(), recipe->m_strName + QStringLiteral(".txt"),
+                            [recipe](QIODevice& file) { recipe->WriteText(file); });
+    } else if (const RcpBookNode* book = GetBookRecord(item)) {
+        TextFileExport::Run(window(), book->m_strName + QStringLiteral(".txt"),
+                            [book](QIODevice& file) { book->WriteText(file); });
+    }
+}
+
+void CLeftView::ShowRecipeMenu(const QPoint& globalPos)
+{
+    ShowMenu(IDR_RECIPE_MENU, globalPos);
+}
+
+void CLeftView::ShowItemMenu(const QPoint& globalPos)
+{
+    ShowMenu(IDR_ITEM_MENU, globalPos);
+}
+
+void CLeftView::ShowMenu(int menuId, const QPoint& globalPos)
+{
+    // The menu's commands go where the main menu's would with this pane
+    // active: the pane, its document, then the frames around it.
+    QPointer<CLeftView> self(this);
+    auto route = [self] {
+        CommandRouter::Route r{self.data(), self->GetDocument()};
+        for (QWidget* w = self->parentWidget(); w; w = w->parentWidget())
+            if (auto* target = dynamic_cast<const CommandTarget*>(w))
+                r.push_back(target);
+        return r;
+    };
+    QMenu menu(this);
+    const CommandRouter::Route before = route();
+    for (const MenuItem& item : ContextMenu(menuId).items) {
+        if (item.IsSeparator()) {
+            menu.addSeparator();
+            continue;
+        }
+        QAction* action = menu.addAction(item.Text());
+        action->setData(item.id);
+        action->setEnabled(CommandRouter::QueryState(item.id, before).m_bEnabled);
+    }
+    QAction* chosen = menu.exec(globalPos);
+    if (chosen && self)
+        CommandRouter::Execute(chosen->data().toInt(), route());
+}
+
+void CLeftView::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint point = event->position().toPoint();
+    if (m_bDragging) {
+        // Only the release of the left button ends a drag.
+        event->accept();
+        return;
+    }
+    if (event->button() == Qt::RightButton) {
+        // The menu opens on the press, for the item under it, which is
+        // selected first; outside the items only an empty tree has a menu.
+        event->accept();
+        setFocus(Qt::MouseFocusReason);
+        const QModelIndex h = indexAt(point);
+        const QPoint global = viewport()->mapToGlobal(point);
+        if (h.isValid()) {
+            SelectItem(h);
+            if (IsRecipeItem(h))
+                ShowRecipeMenu(global);
+            else
+                ShowItemMenu(global);
+        } else if (model() && model()->rowCount() == 0) {
+            ShowItemMenu(global);
+        }
+        return;
+    }
+    if (event->button() == Qt::LeftButton) {
+        m_bLeftPressed = true;
+        m_ptPress = point;
+        m_hPressItem = indexAt(point);
+    }
+    QTreeView::mousePressEvent(event);
+}
+
+void CLeftView::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint point = event->position().toPoint();
+    if (!m_bDragging && m_bLeftPressed && (event->buttons() & Qt::LeftButton) && m_hPressItem.isValid()
+        && state() != EditingState
+        && (point - m_ptPress).manhattanLength() >= QApplication::startDragDistance())
+        BeginDrag(point);
+    if (!m_bDragging) {
+        QTreeView::mouseMoveEvent(event);
+        return;
+    }
+    event->accept();
+    if (m_pDragImage)
+        m_pDragImage->move(point);
+    const QModelIndex h = indexAt(point);
+    // Over empty space the last target stays highlighted.
+    if (h.isValid() && h != m_hDropItem) {
+        const QModelIndex old = m_hDropItem;
+        m_hDropItem = h;
+        if (old.isValid())
+            update(old);
+        update(h);
+    }
+}
+
+void CLeftView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_bLeftPressed = false;
+    if (m_bDragging) {
+        event->accept();
+        if (event->button() == Qt::LeftButton) {
+            EndDrag(event->position().toPoint());
+            setState(NoState);
+        }
+        return;
+    }
+    QTreeView::mouseReleaseEvent(event);
+}
+
+void CLeftView::BeginDrag(const QPoint& point)
+{
+    // The item the button went down on: a quick flick may already have
+    // carried the cursor onto another item, which is not the one taken.
+    const QModelIndex h = m_hPressItem;
+    if (!h.isValid())
+        return;
+    m_bDragging = true;
+    m_hDragItem = h;
+    m_hDropItem = QPersistentModelIndex();
+    // The item's picture and label, top-left corner at the cursor.
+    auto* image = new QWidget(viewport());
+    image->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* layout = new QHBoxLayout(image);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    auto* icon = new QLabel(image);
+    const CollectionModel* collection = GetModel();
+    if (collection)
+        icon->setPixmap(collection->ItemIcon(GetItemImage(h), GetItemSelectedImage(h)).pixmap(iconSize()));
+    auto* label = new QLabel(h.data().toString(), image);
+    label->setFont(font());
+    layout->addWidget(icon);
+    layout->addWidget(label);
+    image->adjustSize();
+    image->move(point);
+    image->show();
+    m_pDragImage = image;
+}
+
+void CLeftView::EndDrag(const QPoint& /*point*/)
+{
+    delete m_pDragImage;
+    m_pDragImage = nullptr;
+    const QModelIndex drag = m_hDragItem;
+    const QModelIndex drop = m_hDropItem;
+    m_bDragging = false;
+    m_hDragItem = QPersistentModelIndex();
+    m_hDropItem = QPersistentModelIndex();
+    viewport()->update();
+    DropItem(drag, drop);
+}
+
+bool CLeftView::IsDropAccepted(const QModelIndex& hDrag, const QModelIndex& hDrop)
+{
+    return hDrag.isValid() && hDrop.isValid() && hDrop != hDrag && !IsInBranch(hDrop, hDrag)
+        && hDrag.parent().isValid() && hDrag.parent() != hDrop;
+}
+
+QModelIndex CLeftView::DropItem(const QModelIndex& hDrag, const QModelIndex& hDrop)
+{
+    if (!IsDropAccepted(hDrag, hDrop)) {
+        QApplication::beep();
+        return QModelIndex();
+    }
+    const QPersistentModelIndex parent = hDrag.parent();
+    const bool chapter = IsChapterItem(hDrag);
+    const QModelIndex moved = MoveBranch(hDrag, hDrop);
+    if (!moved.isValid()) {
+        QApplication::beep();
+        return QModelIndex();
+    }
+    ResetFolderImage(parent);
+    // The moved chapter shows closed, as does all below it.
+    if (chapter)
+        CollapseBranch(moved);
+    SelectItem(moved);
+    SetModified();
+    return moved;
+}
+
+void CLeftView::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    // The drop target shows highlighted until the button is released.
+    if (m_bDragging && m_hDropItem.isValid() && index == m_hDropItem) {
+        QStyleOptionViewItem highlighted(option);
+        highlighted.state |= QStyle::State_Selected;
+        QTreeView::drawRow(painter, highlighted, index);
+        return;
+    }
+    QTreeView::drawRow(painter, option, index);
+}
+
+void CLeftView::contextMenuEvent(QContextMenuEvent* event)
+{
+    event->accept();
+    // The mouse's menu opened on the press already; the menu key opens the
+    // selected item's menu just below its label.
+    if (event->reason() == QContextMenuEvent::Mouse)
+        return;
+    const QModelIndex h = GetSelectedItem();
+    if (h.isValid()) {
+        scrollTo(h);
+        const QPoint global = viewport()->mapToGlobal(visualRect(h).bottomLeft());
+        if (IsRecipeItem(h))
+            ShowRecipeMenu(global);
+        else
+            ShowItemMenu(global);
+    } else if (model() && model()->rowCount() == 0) {
+        ShowItemMenu(viewport()->mapToGlobal(QPoint(0, 0)));
+    }
 }

@@ -94,8 +94,41 @@ public:
     // A committed label edit: the record takes the text as it is.
     void OnEndLabelEdit(const QModelIndex& h, const QString& text);
 
+    // The item clipboard: the selected item into the holder (and out of the
+    // collection for Cut); Paste puts a new copy of the held item into the
+    // add target, or a held book at the end of the books.
+    void OnCopy();
+    void OnCopyRecipe();
+    void OnCut();
+    void OnPaste();
+    void OnPasteRecipe();
+    void OnPasteChapter();
+    void OnPasteBook();
+    // Writes the selected book, chapter or recipe to a text file.
+    void OnSaveAsText();
+
     void OnUpdateNeedSelection(CCmdUI& ui) const;
     void OnUpdateSort(CCmdUI& ui) const;
+    void OnUpdateCutCopy(CCmdUI& ui) const;
+    void OnUpdatePaste(CCmdUI& ui) const;
+    void OnUpdateCopyRecipe(CCmdUI& ui) const;
+
+    // Whether dragging hDrag and releasing it on hDrop moves it: not onto
+    // itself, anything below it or its own parent, and never a book.
+    static bool IsDropAccepted(const QModelIndex& hDrag, const QModelIndex& hDrop);
+    // Ends a drag at hDrop: moves the dragged item there, or beeps when the
+    // drop is refused. Returns the moved item, no item when refused.
+    QModelIndex DropItem(const QModelIndex& hDrag, const QModelIndex& hDrop);
+    bool IsDragging() const { return m_bDragging; }
+    QModelIndex GetDropItem() const { return m_hDropItem; }
+    // The picture that follows the cursor during a drag (null otherwise).
+    QWidget* GetDragImage() const { return m_pDragImage; }
+
+    // Menu 108 for a recipe, 110 for a book, a chapter or an empty tree, at
+    // a point on the screen; a chosen item runs as a main menu command would
+    // with this pane active.
+    void ShowRecipeMenu(const QPoint& globalPos);
+    void ShowItemMenu(const QPoint& globalPos);
 
     // action: 2 expanded, 1 collapsed.
     void OnItemExpanding(const QModelIndex& h, int action);
@@ -108,6 +141,11 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event = nullptr) const override;
 
@@ -119,6 +157,18 @@ private:
     // Ends an open label edit with its text, as leaving the editor would.
     void EndLabelEdit();
     void BindCommands();
+    void ShowMenu(int menuId, const QPoint& globalPos);
+    void BeginDrag(const QPoint& point);
+    void EndDrag(const QPoint& point);
 
     bool m_bClosing = false;
+    // A drag: from the move past the drag distance to the release of the
+    // left button.
+    bool m_bDragging = false;
+    bool m_bLeftPressed = false;
+    QPoint m_ptPress;
+    QPersistentModelIndex m_hPressItem;
+    QPersistentModelIndex m_hDragItem;
+    QPersistentModelIndex m_hDropItem;
+    QWidget* m_pDragImage = nullptr;
 };

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QIODevice;
+class QWidget;
+
+// Writes a collection, a book, a chapter or a recipe to a plain text file the
+// user names in a save dialog. The bytes go through OutputFile, so a failed
+// export never leaves half a file in place of an old one.
+class TextFileExport
+{
+public:
+    using Writer = std::function<void(QIODevice&)>;
+
+    // Asks for the file (proposing proposedName, asking before replacing a
+    // file) and writes it; false when cancelled or failed, after telling the
+    // user why.
+    static bool Run(QWidget* parent, const QString& proposedName, const Writer& write);
+    // Writes path; an empty text when done, else the message for the user
+    // and, through stopIcon, whether it is a write error (stop icon) rather
+    // than a file that could not be created.
+    static QString WriteFile(const QString& path, const Writer& write, bool* stopIcon = nullptr);
+    // A document title without its extension, with ".txt".
+    static QString NameFromTitle(const QString& title);
+};
