@@ -1,5 +1,6 @@
 #include "app/ChildFrame.h"
 
+#include "app/CommandRouter.h"
 #include "app/MainFrame.h"
 #include "app/TarvelApp.h"
 #include "app/TarvelDoc.h"
@@ -36,18 +37,26 @@ CChildFrame::CChildFrame(CTarvelDoc* pDoc, QWidget* parent)
     m_focusConnection = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (!now || m_bDestroying)
             return;
+        QWidget* const before = m_pActivePane;
         if (now == m_pTree || m_pTree->isAncestorOf(now))
             m_pActivePane = m_pTree;
         else if (now == m_pRecipe || m_pRecipe->isAncestorOf(now))
             m_pActivePane = m_pRecipe;
+        if (m_pActivePane != before)
+            emit CommandStateChanged();
     });
+    connect(m_pTree, &CLeftView::SelectionChanged, this, &CChildFrame::CommandStateChanged);
+    connect(pDoc, &CTarvelDoc::ModifiedChanged, this, &CChildFrame::CommandStateChanged);
     BindCommands();
     UpdateTitle();
 }
 
 CChildFrame::~CChildFrame()
 {
+    // The panes go down after this frame's own part: nothing they say then
+    // may reach it.
     disconnect(m_focusConnection);
+    disconnect(m_pTree, nullptr, this, nullptr);
     DetachPanes();
 }
 
@@ -55,6 +64,7 @@ void CChildFrame::DetachPanes()
 {
     if (!m_pDocument)
         return;
+    disconnect(m_pDocument, nullptr, this, nullptr);
     m_pDocument->RemoveView(m_pTree);
     m_pDocument->RemoveView(m_pRecipe);
     m_pDocument = nullptr;
@@ -74,22 +84,28 @@ void CChildFrame::BindCommands()
     OnCommand(ID_DELETE_ITEM, [this] { m_pTree->OnDeleteItem(); });
     OnCommand(ID_MOVE_UP, [this] { m_pTree->OnMoveUp(); });
     OnCommand(ID_MOVE_DOWN, [this] { m_pTree->OnMoveDown(); });
-    for (int id : {ID_ADD_CHAPTER, ID_ADD_RECIPE, ID_MODIFY_ITEM, ID_DELETE_ITEM, ID_MOVE_UP, ID_MOVE_DOWN,
-                   ID_SAVE_AS_TEXT})
+    for (int id : {ID_ADD_CHAPTER, ID_ADD_RECIPE, ID_MODIFY_ITEM, ID_DELETE_ITEM, ID_MOVE_UP, ID_MOVE_DOWN})
         OnUpdateCommand(id, [this](CCmdUI& ui) { ui.Enable(m_pTree->HasSelection()); });
 
-    // Commands carried over to the panes only once the panes can do them.
-    if (m_pTree->HasHandler(ID_SAVE_AS_TEXT))
-        OnCommand(ID_SAVE_AS_TEXT, [this] { PostToTree(ID_SAVE_AS_TEXT); });
-    if (m_pRecipe->HasHandler(ID_COPY_RECIPE_TEXT)) {
-        OnCommand(ID_COPY_RECIPE_TEXT, [this] { RunRecipePaneCommand(ID_COPY_RECIPE_TEXT); });
-        for (int id : {ID_COPY_ITEM, ID_CUT_ITEM}) {
-            OnCommand(id, [this, id] {
-                RunRecipePaneCommand(ID_COPY_RECIPE_TEXT);
+    // Save As Text and the item half of Cut and Copy are posted to the tree;
+    // they are offered only while the tree takes them, and the tree checks
+    // them again when the posted command comes to run.
+    OnCommand(ID_SAVE_AS_TEXT, [this] { PostToTree(ID_SAVE_AS_TEXT); });
+    OnUpdateCommand(ID_SAVE_AS_TEXT, [this](CCmdUI& ui) {
+        ui.Enable(m_pTree->HasSelection() && m_pTree->HasHandler(ID_SAVE_AS_TEXT));
+    });
+    for (int id : {ID_COPY_ITEM, ID_CUT_ITEM}) {
+        OnCommand(id, [this, id] {
+            RunRecipePaneCommand(ID_COPY_RECIPE_TEXT);
+            if (m_pTree->HasHandler(id))
                 PostToTree(id);
-            });
-        }
+        });
+        OnUpdateCommand(id, [this, id](CCmdUI& ui) {
+            ui.Enable(m_pRecipe->HasHandler(ID_COPY_RECIPE_TEXT) || m_pTree->HasHandler(id));
+        });
     }
+    if (m_pRecipe->HasHandler(ID_COPY_RECIPE_TEXT))
+        OnCommand(ID_COPY_RECIPE_TEXT, [this] { RunRecipePaneCommand(ID_COPY_RECIPE_TEXT); });
     for (int id : {ID_PAGE_SETUP, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW})
         if (m_pRecipe->HasHandler(id))
             OnCommand(id, [this, id] { RunRecipePaneCommand(id); });
@@ -101,11 +117,12 @@ void CChildFrame::BindCommands()
 
 void CChildFrame::PostToTree(int id)
 {
-    // Runs after the current command has finished, like a posted message.
+    // Runs after the current command has finished, like a posted message, and
+    // only if the tree and its document still take the command by then.
     QPointer<CLeftView> tree = m_pTree;
     QTimer::singleShot(0, tree, [tree, id] {
-        if (tree && tree->HasHandler(id))
-            tree->RunHandler(id);
+        if (tree)
+            CommandRouter::Execute(id, {tree.data(), tree->GetDocument()});
     });
 }
 
@@ -130,8 +147,11 @@ QWidget* CChildFrame::GetActivePaneWidget() const
 void CChildFrame::SetActivePane(QWidget* pane)
 {
     if (pane == m_pTree || pane == m_pRecipe) {
+        const bool changed = m_pActivePane != pane;
         m_pActivePane = pane;
         pane->setFocus(Qt::OtherFocusReason);
+        if (changed)
+            emit CommandStateChanged();
     }
 }
 

@@ -41,6 +41,11 @@ public:
     // Column widths of a frame cx pixels wide: one third and two thirds.
     static QList<int> InitialColumnWidths(int cx);
 
+signals:
+    // Something the enabled state of commands depends on has changed: the
+    // active pane, the tree's selection or the document's modified flag.
+    void CommandStateChanged();
+
 protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

@@ -12,7 +12,8 @@
 #include "res/StringTable.h"
 
 #include <QAction>
-#include <algorithm>
+#include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -22,10 +23,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QWindow>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+
+#include <algorithm>
 
 // Edit keys belong to the text panes themselves; the frame leaves them alone so
 // that they do nothing while the tree pane has the focus.
@@ -70,19 +74,26 @@ CMainFrame::CMainFrame(CTarvelApp* app) : m_pApp(app)
     ShowMenuFor(false);
     ApplyStoredPlacement();
 
-    // Command states follow the selection, the focus and the documents; like
-    // an idle-time refresh, a short timer keeps the toolbar current.
-    auto* idle = new QTimer(this);
-    idle->setInterval(150);
-    connect(idle, &QTimer::timeout, this, [this] {
-        UpdateCommandUI();
-        UpdateLockIndicators();
-    });
-    idle->start();
+    // Command states are refreshed when something they depend on changes:
+    // focus and active pane, active window, clipboard, the frames' selection
+    // and modified flags (through CreateChildFrame), and after each command.
+    m_focusConnection = connect(qApp, &QApplication::focusChanged, this, [this] { RequestCommandUIUpdate(); });
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] { RequestCommandUIUpdate(); });
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] { RequestCommandUIUpdate(); });
+
+    // The lock keys tell nobody when they change: their lights are polled.
+    auto* lockLights = new QTimer(this);
+    lockLights->setInterval(150);
+    connect(lockLights, &QTimer::timeout, this, [this] { UpdateLockIndicators(); });
+    lockLights->start();
     UpdateCommandUI();
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame()
+{
+    // Focus moves while the child widgets go down; nobody here listens then.
+    disconnect(m_focusConnection);
+}
 
 void CMainFrame::CreateActions()
 {
@@ -126,6 +137,12 @@ QAction* CMainFrame::Action(int id)
     addAction(action);
     m_actions[id] = action;
     return action;
+}
+
+QAction* CMainFrame::FindAction(int id) const
+{
+    const auto it = m_actions.find(id);
+    return it != m_actions.end() ? it->second : nullptr;
 }
 
 QMenu* CMainFrame::BuildMenu(const MenuItem& popup)
@@ -271,11 +288,14 @@ CChildFrame* CMainFrame::CreateChildFrame(CTarvelDoc* pDoc)
     auto* frame = new CChildFrame(pDoc);
     m_pMdiArea->addSubWindow(frame);
     connect(frame, &QWidget::windowTitleChanged, this, [this] { UpdateFrameTitle(); });
+    connect(frame, &CChildFrame::CommandStateChanged, this, [this] { RequestCommandUIUpdate(); });
+    connect(frame, &QObject::destroyed, this, [this] { RequestCommandUIUpdate(); });
     frame->InitialUpdate();
     for (CChildFrame* other : ChildFrames())
         if (other->GetDocument() == pDoc)
             other->UpdateTitle();
     frame->ActivateFrame();
+    RequestCommandUIUpdate();
     return frame;
 }
 
@@ -318,8 +338,20 @@ bool CMainFrame::ExecuteCommand(int id)
 {
     const bool ran = CommandRouter::Execute(id, CommandRoute());
     if (!m_bClosingForGood)
-        UpdateCommandUI();
+        RequestCommandUIUpdate();
     return ran;
+}
+
+void CMainFrame::RequestCommandUIUpdate()
+{
+    // One refresh for a burst of changes, once the current event is done.
+    if (m_bCommandUIPending)
+        return;
+    m_bCommandUIPending = true;
+    QMetaObject::invokeMethod(this, [this] {
+        m_bCommandUIPending = false;
+        UpdateCommandUI();
+    }, Qt::QueuedConnection);
 }
 
 void CMainFrame::UpdateCommandUI()
@@ -337,7 +369,7 @@ void CMainFrame::OnSubWindowActivated()
 {
     ShowMenuFor(ActiveChildFrame() != nullptr);
     UpdateFrameTitle();
-    UpdateCommandUI();
+    RequestCommandUIUpdate();
 }
 
 void CMainFrame::UpdateFrameTitle()

@@ -41,8 +41,13 @@ public:
     bool ExecuteCommand(int id);
     // The one action of a command, shared by menus and the toolbar.
     QAction* Action(int id);
+    // The command's action when it has one, else null.
+    QAction* FindAction(int id) const;
     // Refreshes the enabled and checked state of every command's action.
     void UpdateCommandUI();
+    // UpdateCommandUI once the current event has been handled; any number of
+    // requests before then give one refresh.
+    void RequestCommandUIUpdate();
 
     void UpdateFrameTitle();
     void CloseWithoutAsking();
@@ -83,6 +88,8 @@ private:
     std::vector<QAction*> m_windowListActions;
     std::vector<QLabel*> m_lockLabels;
     QSize m_sizeOuterWanted;  // stored outer size still waiting for the frame's size
+    QMetaObject::Connection m_focusConnection;
     int m_nShownMenu = 0;
+    bool m_bCommandUIPending = false;
     bool m_bClosingForGood = false;
 };

@@ -22,8 +22,16 @@ CTarvelDoc::~CTarvelDoc()
 bool CTarvelDoc::OnNewDocument()
 {
     m_strPathName.clear();
-    m_bModified = false;
+    SetModifiedFlag(false);
     return true;
+}
+
+void CTarvelDoc::SetModifiedFlag(bool bModified)
+{
+    if (m_bModified == bModified)
+        return;
+    m_bModified = bModified;
+    emit ModifiedChanged(bModified);
 }
 
 void CTarvelDoc::AddView(CView* pView)

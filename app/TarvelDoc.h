@@ -3,6 +3,7 @@
 #include "app/CommandTarget.h"
 #include "model/RcpBook.h"
 
+#include <QObject>
 #include <QString>
 #include <vector>
 
@@ -11,8 +12,9 @@ class CView;
 
 // One open collection: its books, the recipe last selected in one of its tree
 // panes, its file and title, and the panes that show it.
-class CTarvelDoc : public CommandTarget
+class CTarvelDoc : public QObject, public CommandTarget
 {
+    Q_OBJECT
 public:
     CTarvelDoc();
     ~CTarvelDoc() override;
@@ -22,7 +24,7 @@ public:
     void Serialize(Archive& ar);
 
     bool IsModified() const { return m_bModified; }
-    void SetModifiedFlag(bool bModified = true) { m_bModified = bModified; }
+    void SetModifiedFlag(bool bModified = true);
     bool OnNewDocument();
 
     const QString& GetTitle() const { return m_strTitle; }
@@ -44,6 +46,9 @@ public:
 
     RcpBookList m_books;
     RecipeNode* m_pCurRecipe = nullptr;
+
+signals:
+    void ModifiedChanged(bool bModified);
 
 private:
     std::vector<CView*> m_views;

@@ -482,6 +482,7 @@ void CLeftView::OnUpdate(CView* /*pSender*/)
 
 void CLeftView::OnSelChanged(QTreeWidgetItem* hNew)
 {
+    emit SelectionChanged();
     CTarvelDoc* doc = GetDocument();
     if (m_bRebuilding || !doc)
         return;

@@ -111,6 +111,9 @@ public:
     void OnItemExpanding(QTreeWidgetItem* h, int action);
     void OnSelChanged(QTreeWidgetItem* hNew);
 
+signals:
+    void SelectionChanged();
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
