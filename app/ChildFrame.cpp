@@ -1,8 +1,6 @@
 #include "app/ChildFrame.h"
 
 #include "app/CommandRouter.h"
-#include "app/MainFrame.h"
-#include "app/TarvelApp.h"
 #include "app/TarvelDoc.h"
 #include "recipeview/RecipeView.h"
 #include "res/CommandIds.h"
@@ -175,20 +173,19 @@ void CChildFrame::ActivateFrame()
     GetActivePaneWidget()->setFocus(Qt::ActiveWindowFocusReason);
 }
 
+void CChildFrame::SetWindowNumber(int nWindow)
+{
+    m_nWindow = nWindow;
+    UpdateTitle();
+}
+
 void CChildFrame::UpdateTitle()
 {
     if (!m_pDocument)
         return;
     QString title = m_pDocument->GetTitle();
-    // With several windows on one document each shows its number.
-    if (auto* app = CTarvelApp::Instance()) {
-        const auto frames = app->FramesOf(m_pDocument);
-        if (frames.size() > 1) {
-            const auto it = std::find(frames.begin(), frames.end(), this);
-            if (it != frames.end())
-                title += QStringLiteral(":%1").arg(int(it - frames.begin()) + 1);
-        }
-    }
+    if (m_nWindow > 0)
+        title += QStringLiteral(":%1").arg(m_nWindow);
     setWindowTitle(title);
 }
 
@@ -215,8 +212,7 @@ void CChildFrame::changeEvent(QEvent* event)
         if (focus && isAncestorOf(focus))
             active->setFocus(Qt::OtherFocusReason);
     }
-    if (auto* app = CTarvelApp::Instance(); app && app->GetMainFrame())
-        app->GetMainFrame()->UpdateFrameTitle();
+    emit WindowStateChanged();
 }
 
 void CChildFrame::closeEvent(QCloseEvent* event)
@@ -225,30 +221,10 @@ void CChildFrame::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    CTarvelApp* app = CTarvelApp::Instance();
-    if (app && app->FramesOf(m_pDocument).size() <= 1) {
-        // The last window of a document: closing it closes the document,
-        // which may ask to save; the document then removes this frame.
-        event->ignore();
-        CTarvelDoc* doc = m_pDocument;
-        QTimer::singleShot(0, app, [app, doc] {
-            if (app->HasDocument(doc))
-                app->CloseDocument(doc);
-        });
-        return;
-    }
-    m_bDestroying = true;
-    DetachPanes();
-    event->accept();
-    if (app) {
-        QTimer::singleShot(0, app, [app] {
-            if (CMainFrame* main = app->GetMainFrame()) {
-                for (CChildFrame* f : main->ChildFrames())
-                    f->UpdateTitle();
-                main->UpdateFrameTitle();
-            }
-        });
-    }
+    // Closing may ask to save the document; that is for later, once this
+    // close is over. The window goes through DestroyWithoutAsking.
+    event->ignore();
+    emit CloseRequested(this);
 }
 
 void CChildFrame::showEvent(QShowEvent* event)

@@ -12,7 +12,8 @@ class QSplitter;
 
 // One window on a document: the tree pane on the left, the recipe pane on
 // the right. Carries the tree's editing commands and the recipe pane's copy
-// and print commands, so that they work whichever pane is active.
+// and print commands, so that they work whichever pane is active. It knows
+// nothing of the main window: what the main window must hear of, it signals.
 class CChildFrame : public QMdiSubWindow, public CommandTarget
 {
     Q_OBJECT
@@ -32,6 +33,9 @@ public:
     void InitialUpdate();
     // Shows the frame maximized and active.
     void ActivateFrame();
+    // The document's title, and ":n" when it is window n of several on it
+    // (0: the only one).
+    void SetWindowNumber(int nWindow);
     void UpdateTitle();
     // Detaches the panes from the document and hides the frame, without
     // asking anything: the document is going away and the caller deletes it.
@@ -45,6 +49,11 @@ signals:
     // Something the enabled state of commands depends on has changed: the
     // active pane, the tree's selection or the document's modified flag.
     void CommandStateChanged();
+    // Maximized, restored or minimized: the main window's title follows.
+    void WindowStateChanged();
+    // The user closes this window. The main window decides: another window
+    // on the document simply goes; the last one closes the document.
+    void CloseRequested(CChildFrame* pFrame);
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -66,6 +75,7 @@ private:
     CRecipeView* m_pRecipe;
     QPointer<QWidget> m_pActivePane;
     QMetaObject::Connection m_focusConnection;
+    int m_nWindow = 0;
     bool m_bSized = false;
     bool m_bDestroying = false;
     bool m_bTrackingSplit = false;

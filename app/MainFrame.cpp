@@ -4,7 +4,7 @@
 #include "app/FramePlacement.h"
 #include "app/LockKeyState.h"
 #include "app/AppSettings.h"
-#include "app/TarvelApp.h"
+#include "app/RecentFileList.h"
 #include "app/TarvelDoc.h"
 #include "res/CommandIds.h"
 #include "res/Icons.h"
@@ -38,7 +38,8 @@ static bool IsPaneEditKey(int id)
     return id == ID_EDIT_COPY || id == ID_EDIT_CUT || id == ID_EDIT_PASTE || id == ID_EDIT_UNDO;
 }
 
-CMainFrame::CMainFrame(CTarvelApp* app) : m_pApp(app)
+CMainFrame::CMainFrame(CommandTarget* pApp, const RecentFileList& recentFiles)
+    : m_pApp(pApp), m_recentFiles(recentFiles)
 {
     setWindowTitle(LoadString(IDR_MAINFRAME));
     setWindowIcon(AppIcon());
@@ -52,7 +53,7 @@ CMainFrame::CMainFrame(CTarvelApp* app) : m_pApp(app)
 
     OnCommand(ID_WINDOW_NEW, [this] {
         if (CChildFrame* frame = ActiveChildFrame())
-            m_pApp->CreateFrame(frame->GetDocument());
+            CreateChildFrame(frame->GetDocument());
     });
     OnCommand(ID_WINDOW_CASCADE, [this] { CascadeFrames(); });
     OnCommand(ID_WINDOW_TILE_HORZ, [this] { m_pMdiArea->tileSubWindows(); });
@@ -182,7 +183,7 @@ void CMainFrame::FillRecentFiles(QMenu* menu)
         return;
     for (int i = 0; i < 4; ++i)
         menu->removeAction(Action(ID_FILE_MRU_FILE1 + i));
-    const RecentFileList& recent = m_pApp->GetRecentFiles();
+    const RecentFileList& recent = m_recentFiles;
     placeholder->setVisible(recent.Files().isEmpty());
     for (int i = 0; i < recent.Files().size() && i < 4; ++i) {
         QAction* action = Action(ID_FILE_MRU_FILE1 + i);
@@ -289,11 +290,13 @@ CChildFrame* CMainFrame::CreateChildFrame(CTarvelDoc* pDoc)
     m_pMdiArea->addSubWindow(frame);
     connect(frame, &QWidget::windowTitleChanged, this, [this] { UpdateFrameTitle(); });
     connect(frame, &CChildFrame::CommandStateChanged, this, [this] { RequestCommandUIUpdate(); });
+    connect(frame, &CChildFrame::WindowStateChanged, this, [this] { UpdateFrameTitle(); });
+    // Queued, and dropped with the frame if it goes first.
+    connect(frame, &CChildFrame::CloseRequested, frame, [this](CChildFrame* f) { OnChildCloseRequested(f); },
+            Qt::QueuedConnection);
     connect(frame, &QObject::destroyed, this, [this] { RequestCommandUIUpdate(); });
     frame->InitialUpdate();
-    for (CChildFrame* other : ChildFrames())
-        if (other->GetDocument() == pDoc)
-            other->UpdateTitle();
+    RetitleFrames(pDoc);
     frame->ActivateFrame();
     RequestCommandUIUpdate();
     return frame;
@@ -306,6 +309,38 @@ std::vector<CChildFrame*> CMainFrame::ChildFrames() const
         if (auto* frame = qobject_cast<CChildFrame*>(window); frame && !frame->IsBeingDestroyed())
             frames.push_back(frame);
     return frames;
+}
+
+std::vector<CChildFrame*> CMainFrame::FramesOf(const CTarvelDoc* pDoc) const
+{
+    std::vector<CChildFrame*> frames;
+    for (CChildFrame* frame : ChildFrames())
+        if (frame->GetDocument() == pDoc)
+            frames.push_back(frame);
+    return frames;
+}
+
+void CMainFrame::RetitleFrames(const CTarvelDoc* pDoc)
+{
+    const auto frames = FramesOf(pDoc);
+    for (size_t i = 0; i < frames.size(); ++i)
+        frames[i]->SetWindowNumber(frames.size() > 1 ? int(i) + 1 : 0);
+    UpdateFrameTitle();
+}
+
+void CMainFrame::OnChildCloseRequested(CChildFrame* pFrame)
+{
+    // The frame's own close is over; its document may have gone meanwhile.
+    CTarvelDoc* doc = pFrame->GetDocument();
+    if (!doc || pFrame->IsBeingDestroyed())
+        return;
+    if (FramesOf(doc).size() <= 1) {
+        emit DocumentCloseRequested(doc);
+        return;
+    }
+    pFrame->DestroyWithoutAsking();
+    delete pFrame;
+    RetitleFrames(doc);
 }
 
 CChildFrame* CMainFrame::ActiveChildFrame() const
@@ -509,18 +544,18 @@ void CMainFrame::dropEvent(QDropEvent* event)
     activateWindow();
     for (const QUrl& url : urls)
         if (url.isLocalFile())
-            m_pApp->OpenDocumentFile(url.toLocalFile());
+            emit OpenFileRequested(url.toLocalFile());
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
     // Closing the window is Exit: every document is closed first, and a
-    // Cancel keeps the program running. OnAppExit closes this window again,
-    // which Qt ignores while this close is under way, so the event decides.
-    if (m_bClosingForGood || m_pApp->OnAppExit())
-        event->accept();
-    else
-        event->ignore();
+    // Cancel keeps the program running. Whoever agrees to exit calls
+    // CloseWithoutAsking, whose close() Qt ignores while this one is under
+    // way, so the flag it leaves decides.
+    if (!m_bClosingForGood)
+        emit ExitRequested();
+    event->setAccepted(m_bClosingForGood);
 }
 
 void CMainFrame::CloseWithoutAsking()

@@ -9,8 +9,8 @@
 #include <vector>
 
 class CChildFrame;
-class CTarvelApp;
 class CTarvelDoc;
+class RecentFileList;
 class QAction;
 class QLabel;
 class QMdiArea;
@@ -20,18 +20,25 @@ struct MenuItem;
 
 // The main window: menus, toolbar, status bar and the area holding the child
 // frames. Every command from a menu, the toolbar or a key comes through
-// ExecuteCommand and takes the route of CommandRoute().
+// ExecuteCommand and takes the route of CommandRoute(), which ends at the
+// application. What only the application can do (opening a dropped file,
+// closing a document, exit) the main window asks for through its signals.
 class CMainFrame : public QMainWindow, public CommandTarget
 {
     Q_OBJECT
 public:
-    explicit CMainFrame(CTarvelApp* app);
+    // pApp: the last target of every route; recentFiles: the list the File
+    // menu shows.
+    CMainFrame(CommandTarget* pApp, const RecentFileList& recentFiles);
     ~CMainFrame() override;
 
     void ShowAtStartup(bool maximized);
 
     CChildFrame* CreateChildFrame(CTarvelDoc* pDoc);
     std::vector<CChildFrame*> ChildFrames() const;
+    std::vector<CChildFrame*> FramesOf(const CTarvelDoc* pDoc) const;
+    // Titles of the document's windows, numbered when there are several.
+    void RetitleFrames(const CTarvelDoc* pDoc);
     CChildFrame* ActiveChildFrame() const;
     QMdiArea* MdiArea() const { return m_pMdiArea; }
 
@@ -52,6 +59,15 @@ public:
     void UpdateFrameTitle();
     void CloseWithoutAsking();
 
+signals:
+    void OpenFileRequested(const QString& path);
+    // The last window of the document is being closed.
+    void DocumentCloseRequested(CTarvelDoc* pDoc);
+    // The main window is being closed: everything is to be closed, asking
+    // about modified documents. A handler that agrees calls
+    // CloseWithoutAsking before it returns.
+    void ExitRequested();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -71,6 +87,7 @@ private:
     void FillRecentFiles(QMenu* menu);
     void FillWindowList(QMenu* menu);
     void OnSubWindowActivated();
+    void OnChildCloseRequested(CChildFrame* pFrame);
     void ApplyStoredPlacement();
     void RememberPlacement();
     // Takes the window frame's share off a stored outer size; true when it
@@ -79,7 +96,8 @@ private:
     void CascadeFrames();
     void ArrangeIcons();
 
-    CTarvelApp* m_pApp;
+    CommandTarget* m_pApp;
+    const RecentFileList& m_recentFiles;
     QMdiArea* m_pMdiArea = nullptr;
     QToolBar* m_pToolBar = nullptr;
     std::map<int, QAction*> m_actions;
