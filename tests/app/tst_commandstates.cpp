@@ -271,16 +271,11 @@ void TestCommandStates::postedCommandIsCheckedAgainBeforeItRuns()
     QCoreApplication::processEvents();
     QCOMPARE(ran, 1);
 
-    // A window closed before its posted command runs takes it along.
+    // A document closed before the posted command runs takes it along.
     allowed = true;
-    QVERIFY(main->ExecuteCommand(ID_WINDOW_NEW));
-    CChildFrame* second = main->ActiveChildFrame();
-    second->GetTreePane()->OnCommand(ID_SAVE_AS_TEXT, [&ran] { ++ran; });
-    SelectBook(second->GetTreePane());
-    second->SetActivePane(second->GetRecipePane());
     QVERIFY(main->ExecuteCommand(ID_SAVE_AS_TEXT));
-    second->close();
-    QTRY_COMPARE(m_app->FramesOf(doc).size(), size_t(1));
+    QVERIFY(m_app->CloseDocument(doc));
+    QCoreApplication::processEvents();
     QCOMPARE(ran, 1);
 }
 
