@@ -9,10 +9,13 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QSplitter>
 #include <QTimer>
+
+#include <algorithm>
 
 CChildFrame::CChildFrame(CTarvelDoc* pDoc, QWidget* parent)
     : QMdiSubWindow(parent), m_pDocument(pDoc)
@@ -53,6 +56,8 @@ CChildFrame::~CChildFrame()
 {
     // The panes go down after this frame's own part: nothing they say then
     // may reach it.
+    m_bDestroying = true;
+    EndSplitTracking(true);
     disconnect(m_focusConnection);
     disconnect(m_pTree, nullptr, this, nullptr);
     DetachPanes();
@@ -173,6 +178,17 @@ void CChildFrame::ActivateFrame()
     GetActivePaneWidget()->setFocus(Qt::ActiveWindowFocusReason);
 }
 
+void CChildFrame::Activate()
+{
+    // Chosen from the window list: the frame keeps its size and place; only
+    // a minimized one comes back to where it was.
+    if (isMinimized())
+        showNormal();
+    if (mdiArea())
+        mdiArea()->setActiveSubWindow(this);
+    GetActivePaneWidget()->setFocus(Qt::ActiveWindowFocusReason);
+}
+
 void CChildFrame::SetWindowNumber(int nWindow)
 {
     m_nWindow = nWindow;
@@ -192,6 +208,7 @@ void CChildFrame::UpdateTitle()
 void CChildFrame::DestroyWithoutAsking()
 {
     m_bDestroying = true;
+    EndSplitTracking(true);
     disconnect(m_focusConnection);
     DetachPanes();
     hide();
@@ -236,50 +253,101 @@ void CChildFrame::showEvent(QShowEvent* event)
     }
 }
 
+QList<int> CChildFrame::SplitSizesAt(int x, int nTotal, int nHandle)
+{
+    // The divider's middle goes to x; each pane keeps at least one pixel.
+    const int left = std::clamp(x - nHandle / 2, 1, std::max(1, nTotal - 1));
+    return {left, std::max(1, nTotal - left)};
+}
+
 void CChildFrame::StartSplitTracking()
 {
-    // The divider follows the arrow keys until Enter keeps or Escape undoes it.
+    // The divider follows the mouse and the arrow keys; a click or Enter
+    // keeps it where it is, Escape puts it back.
+    if (m_bTrackingSplit)
+        return;
     m_bTrackingSplit = true;
     m_splitBefore = m_pSplitter->sizes();
     setFocus(Qt::OtherFocusReason);
     qApp->installEventFilter(this);
+    // Moves of the mouse with no button held come only with tracking on.
+    m_bSplitterTracked = m_pSplitter->hasMouseTracking();
+    m_pSplitter->setMouseTracking(true);
+    m_pSplitter->grabMouse(Qt::SplitHCursor);
+    // The pointer starts on the divider, so that it does not jump.
+    if (!m_splitBefore.isEmpty() && m_pSplitter->isVisible()) {
+        const QPoint divider(m_splitBefore[0] + m_pSplitter->handleWidth() / 2, m_pSplitter->height() / 2);
+        QCursor::setPos(m_pSplitter->mapToGlobal(divider));
+    }
+}
+
+void CChildFrame::EndSplitTracking(bool keep)
+{
+    if (!m_bTrackingSplit)
+        return;
+    m_bTrackingSplit = false;
+    qApp->removeEventFilter(this);
+    m_pSplitter->releaseMouse();
+    m_pSplitter->setMouseTracking(m_bSplitterTracked);
+    if (!keep)
+        m_pSplitter->setSizes(m_splitBefore);
+    if (!m_bDestroying)
+        GetActivePaneWidget()->setFocus();
+}
+
+void CChildFrame::MoveSplitTo(int x)
+{
+    const QList<int> sizes = m_pSplitter->sizes();
+    if (sizes.size() != 2)
+        return;
+    m_pSplitter->setSizes(SplitSizesAt(x, sizes[0] + sizes[1], m_pSplitter->handleWidth()));
 }
 
 bool CChildFrame::eventFilter(QObject* watched, QEvent* event)
 {
     if (!m_bTrackingSplit)
         return QMdiSubWindow::eventFilter(watched, event);
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        QList<int> sizes = m_pSplitter->sizes();
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        const QList<int> sizes = m_pSplitter->sizes();
         const int step = 8;
-        switch (key->key()) {
+        switch (static_cast<QKeyEvent*>(event)->key()) {
         case Qt::Key_Left:
         case Qt::Key_Right: {
-            const int delta = key->key() == Qt::Key_Left ? -step : step;
-            if (sizes.size() == 2 && sizes[0] + delta > 0 && sizes[1] - delta > 0) {
-                sizes[0] += delta;
-                sizes[1] -= delta;
-                m_pSplitter->setSizes(sizes);
-            }
+            const int delta = static_cast<QKeyEvent*>(event)->key() == Qt::Key_Left ? -step : step;
+            if (sizes.size() == 2 && sizes[0] + delta > 0 && sizes[1] - delta > 0)
+                m_pSplitter->setSizes({sizes[0] + delta, sizes[1] - delta});
             return true;
         }
         case Qt::Key_Escape:
-            m_pSplitter->setSizes(m_splitBefore);
-            [[fallthrough]];
+            EndSplitTracking(false);
+            return true;
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            m_bTrackingSplit = false;
-            qApp->removeEventFilter(this);
-            GetActivePaneWidget()->setFocus();
+            EndSplitTracking(true);
             return true;
         default:
             return true;
         }
     }
-    if (event->type() == QEvent::MouseButtonPress) {
-        m_bTrackingSplit = false;
-        qApp->removeEventFilter(this);
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+        return true;
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonPress: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        // Each event may pass several receivers; the splitter's own copy counts.
+        if (watched != m_pSplitter)
+            return true;
+        MoveSplitTo(m_pSplitter->mapFromGlobal(mouse->globalPosition().toPoint()).x());
+        if (event->type() == QEvent::MouseButtonPress)
+            EndSplitTracking(true);
+        return true;
     }
-    return QMdiSubWindow::eventFilter(watched, event);
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+        return true;
+    default:
+        return QMdiSubWindow::eventFilter(watched, event);
+    }
 }

@@ -31,8 +31,11 @@ public:
 
     // Both panes' initial update, after the frame is placed.
     void InitialUpdate();
-    // Shows the frame maximized and active.
+    // Shows the frame maximized and active: when it first appears and when
+    // its file is opened again.
     void ActivateFrame();
+    // Makes the frame active as it is, without maximizing it.
+    void Activate();
     // The document's title, and ":n" when it is window n of several on it
     // (0: the only one).
     void SetWindowNumber(int nWindow);
@@ -44,6 +47,10 @@ public:
 
     // Column widths of a frame cx pixels wide: one third and two thirds.
     static QList<int> InitialColumnWidths(int cx);
+    // Pane widths that put the middle of a divider nHandle wide at x, the
+    // two panes nTotal wide together.
+    static QList<int> SplitSizesAt(int x, int nTotal, int nHandle);
+    bool IsTrackingSplit() const { return m_bTrackingSplit; }
 
 signals:
     // Something the enabled state of commands depends on has changed: the
@@ -67,6 +74,8 @@ private:
     void RunRecipePaneCommand(int id);
     void SwitchPane();
     void StartSplitTracking();
+    void EndSplitTracking(bool keep);
+    void MoveSplitTo(int x);
     void DetachPanes();
 
     CTarvelDoc* m_pDocument;
@@ -79,5 +88,6 @@ private:
     bool m_bSized = false;
     bool m_bDestroying = false;
     bool m_bTrackingSplit = false;
+    bool m_bSplitterTracked = false;
     QList<int> m_splitBefore;
 };

@@ -211,7 +211,7 @@ void CMainFrame::FillWindowList(QMenu* menu)
         QAction* action = menu->addAction(QStringLiteral("&%1 %2").arg(number++).arg(title));
         action->setCheckable(true);
         action->setChecked(frame == active);
-        connect(action, &QAction::triggered, frame, [frame] { frame->ActivateFrame(); });
+        connect(action, &QAction::triggered, frame, [frame] { frame->Activate(); });
         m_windowListActions.push_back(action);
     }
 }
