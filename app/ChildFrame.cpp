@@ -266,17 +266,30 @@ void CChildFrame::StartSplitTracking()
     // keeps it where it is, Escape puts it back.
     if (m_bTrackingSplit)
         return;
+    if (!m_bAwaitingRelease)
+        qApp->installEventFilter(this);
+    m_bAwaitingRelease = false;
     m_bTrackingSplit = true;
     m_splitBefore = m_pSplitter->sizes();
     setFocus(Qt::OtherFocusReason);
-    qApp->installEventFilter(this);
     // Moves of the mouse with no button held come only with tracking on.
     m_bSplitterTracked = m_pSplitter->hasMouseTracking();
     m_pSplitter->setMouseTracking(true);
+    // The menu the command came from still holds the mouse until it has
+    // closed; the splitter takes it once the command is over.
+    QTimer::singleShot(0, m_pSplitter, [this] { GrabMouseForSplit(); });
+    GrabMouseForSplit();
+}
+
+void CChildFrame::GrabMouseForSplit()
+{
+    if (!m_bTrackingSplit)
+        return;
     m_pSplitter->grabMouse(Qt::SplitHCursor);
     // The pointer starts on the divider, so that it does not jump.
-    if (!m_splitBefore.isEmpty() && m_pSplitter->isVisible()) {
-        const QPoint divider(m_splitBefore[0] + m_pSplitter->handleWidth() / 2, m_pSplitter->height() / 2);
+    const QList<int> sizes = m_pSplitter->sizes();
+    if (!sizes.isEmpty() && m_pSplitter->isVisible()) {
+        const QPoint divider(sizes[0] + m_pSplitter->handleWidth() / 2, m_pSplitter->height() / 2);
         QCursor::setPos(m_pSplitter->mapToGlobal(divider));
     }
 }
@@ -286,7 +299,10 @@ void CChildFrame::EndSplitTracking(bool keep)
     if (!m_bTrackingSplit)
         return;
     m_bTrackingSplit = false;
-    qApp->removeEventFilter(this);
+    // After a click the filter stays for the button's release, which
+    // belongs to the click and not to whatever lies under the mouse.
+    if (!m_bAwaitingRelease)
+        qApp->removeEventFilter(this);
     m_pSplitter->releaseMouse();
     m_pSplitter->setMouseTracking(m_bSplitterTracked);
     if (!keep)
@@ -305,6 +321,12 @@ void CChildFrame::MoveSplitTo(int x)
 
 bool CChildFrame::eventFilter(QObject* watched, QEvent* event)
 {
+    if (m_bAwaitingRelease && event->type() == QEvent::MouseButtonRelease) {
+        m_bAwaitingRelease = false;
+        if (!m_bTrackingSplit)
+            qApp->removeEventFilter(this);
+        return true;
+    }
     if (!m_bTrackingSplit)
         return QMdiSubWindow::eventFilter(watched, event);
     switch (event->type()) {
@@ -335,13 +357,14 @@ bool CChildFrame::eventFilter(QObject* watched, QEvent* event)
         return true;
     case QEvent::MouseMove:
     case QEvent::MouseButtonPress: {
+        // Taken where it is first seen (the window, as a rule), so that no
+        // pane sees it; a second sight of the same move changes nothing.
         auto* mouse = static_cast<QMouseEvent*>(event);
-        // Each event may pass several receivers; the splitter's own copy counts.
-        if (watched != m_pSplitter)
-            return true;
         MoveSplitTo(m_pSplitter->mapFromGlobal(mouse->globalPosition().toPoint()).x());
-        if (event->type() == QEvent::MouseButtonPress)
+        if (event->type() == QEvent::MouseButtonPress) {
+            m_bAwaitingRelease = true;
             EndSplitTracking(true);
+        }
         return true;
     }
     case QEvent::MouseButtonRelease:

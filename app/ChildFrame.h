@@ -74,6 +74,7 @@ private:
     void RunRecipePaneCommand(int id);
     void SwitchPane();
     void StartSplitTracking();
+    void GrabMouseForSplit();
     void EndSplitTracking(bool keep);
     void MoveSplitTo(int x);
     void DetachPanes();
@@ -89,5 +90,6 @@ private:
     bool m_bDestroying = false;
     bool m_bTrackingSplit = false;
     bool m_bSplitterTracked = false;
+    bool m_bAwaitingRelease = false;
     QList<int> m_splitBefore;
 };
