@@ -20,6 +20,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -78,7 +79,7 @@ CMainFrame::CMainFrame(CommandTarget* pApp, const RecentFileList& recentFiles)
     // Command states are refreshed when something they depend on changes:
     // focus and active pane, active window, clipboard, the frames' selection
     // and modified flags (through CreateChildFrame), and after each command.
-    m_focusConnection = connect(qApp, &QApplication::focusChanged, this, [this] { RequestCommandUIUpdate(); });
+    connect(qApp, &QApplication::focusChanged, this, [this] { RequestCommandUIUpdate(); });
     connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] { RequestCommandUIUpdate(); });
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] { RequestCommandUIUpdate(); });
 
@@ -92,8 +93,13 @@ CMainFrame::CMainFrame(CommandTarget* pApp, const RecentFileList& recentFiles)
 
 CMainFrame::~CMainFrame()
 {
-    // Focus moves while the child widgets go down; nobody here listens then.
-    disconnect(m_focusConnection);
+    // Focus and windows change, and the frames go, while the widgets below go
+    // down after this; nobody here listens any more by then.
+    disconnect(qApp, nullptr, this, nullptr);
+    disconnect(QGuiApplication::clipboard(), nullptr, this, nullptr);
+    disconnect(m_pMdiArea, nullptr, this, nullptr);
+    for (QMdiSubWindow* window : m_pMdiArea->subWindowList())
+        disconnect(window, nullptr, this, nullptr);
 }
 
 void CMainFrame::CreateActions()

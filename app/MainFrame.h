@@ -106,7 +106,6 @@ private:
     std::vector<QAction*> m_windowListActions;
     std::vector<QLabel*> m_lockLabels;
     QSize m_sizeOuterWanted;  // stored outer size still waiting for the frame's size
-    QMetaObject::Connection m_focusConnection;
     int m_nShownMenu = 0;
     bool m_bCommandUIPending = false;
     bool m_bClosingForGood = false;
