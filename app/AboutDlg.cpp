@@ -1,6 +1,7 @@
 #include "app/AboutDlg.h"
 
 #include "res/Icons.h"
+#include "res/Version.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -12,7 +13,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     auto* icon = new QLabel(this);
     icon->setPixmap(AppIcon().pixmap(32, 32));
-    auto* text = new QLabel(QStringLiteral("Тарвель Версия 1.3 "), this);
+    auto* text = new QLabel(QStringLiteral("Тарвель Версия " TARVEL_VERSION " "), this);
     auto* ok = new QPushButton(QStringLiteral("Да"), this);
     ok->setDefault(true);
     ok->setAutoDefault(true);

@@ -2,6 +2,10 @@
 
 #include "app/CharFormat.h"
 
+#include <QColor>
+
+#include <optional>
+
 // A stored font. bEmpty: no font was ever chosen for this slot, so it holds
 // the values read at start-up and is not written back.
 struct RcpFont {
@@ -38,3 +42,7 @@ struct AppSettings {
 
 // The one settings object of the running program.
 AppSettings& GetAppSettings();
+
+// The recipe pane's background as the panes take it; none while the system's
+// window colour is to be used.
+std::optional<QColor> RecipePaneBackground(const AppSettings& settings);

@@ -1,7 +1,6 @@
 #include "app/ChildFrame.h"
 
-#include "app/MainFrame.h"
-#include "app/TarvelApp.h"
+#include "app/CommandRouter.h"
 #include "app/TarvelDoc.h"
 #include "recipeview/RecipeView.h"
 #include "res/CommandIds.h"
@@ -10,10 +9,13 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QSplitter>
 #include <QTimer>
+
+#include <algorithm>
 
 CChildFrame::CChildFrame(CTarvelDoc* pDoc, QWidget* parent)
     : QMdiSubWindow(parent), m_pDocument(pDoc)
@@ -36,18 +38,29 @@ CChildFrame::CChildFrame(CTarvelDoc* pDoc, QWidget* parent)
     m_focusConnection = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (!now || m_bDestroying)
             return;
+        QWidget* const before = m_pActivePane;
         if (now == m_pTree || m_pTree->isAncestorOf(now))
             m_pActivePane = m_pTree;
         else if (now == m_pRecipe || m_pRecipe->isAncestorOf(now))
             m_pActivePane = m_pRecipe;
+        if (m_pActivePane != before)
+            emit CommandStateChanged();
     });
+    connect(m_pTree, &CLeftView::SelectionChanged, this, &CChildFrame::CommandStateChanged);
+    connect(pDoc, &CTarvelDoc::ModifiedChanged, this, &CChildFrame::CommandStateChanged);
+    connect(pDoc, &CTarvelDoc::RecordsChanged, this, &CChildFrame::CommandStateChanged);
     BindCommands();
     UpdateTitle();
 }
 
 CChildFrame::~CChildFrame()
 {
+    // The panes go down after this frame's own part: nothing they say then
+    // may reach it.
+    m_bDestroying = true;
+    EndSplitTracking(true);
     disconnect(m_focusConnection);
+    disconnect(m_pTree, nullptr, this, nullptr);
     DetachPanes();
 }
 
@@ -55,6 +68,7 @@ void CChildFrame::DetachPanes()
 {
     if (!m_pDocument)
         return;
+    disconnect(m_pDocument, nullptr, this, nullptr);
     m_pDocument->RemoveView(m_pTree);
     m_pDocument->RemoveView(m_pRecipe);
     m_pDocument = nullptr;
@@ -74,22 +88,28 @@ void CChildFrame::BindCommands()
     OnCommand(ID_DELETE_ITEM, [this] { m_pTree->OnDeleteItem(); });
     OnCommand(ID_MOVE_UP, [this] { m_pTree->OnMoveUp(); });
     OnCommand(ID_MOVE_DOWN, [this] { m_pTree->OnMoveDown(); });
-    for (int id : {ID_ADD_CHAPTER, ID_ADD_RECIPE, ID_MODIFY_ITEM, ID_DELETE_ITEM, ID_MOVE_UP, ID_MOVE_DOWN,
-                   ID_SAVE_AS_TEXT})
+    for (int id : {ID_ADD_CHAPTER, ID_ADD_RECIPE, ID_MODIFY_ITEM, ID_DELETE_ITEM, ID_MOVE_UP, ID_MOVE_DOWN})
         OnUpdateCommand(id, [this](CCmdUI& ui) { ui.Enable(m_pTree->HasSelection()); });
 
-    // Commands carried over to the panes only once the panes can do them.
-    if (m_pTree->HasHandler(ID_SAVE_AS_TEXT))
-        OnCommand(ID_SAVE_AS_TEXT, [this] { PostToTree(ID_SAVE_AS_TEXT); });
-    if (m_pRecipe->HasHandler(ID_COPY_RECIPE_TEXT)) {
-        OnCommand(ID_COPY_RECIPE_TEXT, [this] { RunRecipePaneCommand(ID_COPY_RECIPE_TEXT); });
-        for (int id : {ID_COPY_ITEM, ID_CUT_ITEM}) {
-            OnCommand(id, [this, id] {
-                RunRecipePaneCommand(ID_COPY_RECIPE_TEXT);
+    // Save As Text and the item half of Cut and Copy are posted to the tree;
+    // they are offered only while the tree takes them, and the tree checks
+    // them again when the posted command comes to run.
+    OnCommand(ID_SAVE_AS_TEXT, [this] { PostToTree(ID_SAVE_AS_TEXT); });
+    OnUpdateCommand(ID_SAVE_AS_TEXT, [this](CCmdUI& ui) {
+        ui.Enable(m_pTree->HasSelection() && m_pTree->HasHandler(ID_SAVE_AS_TEXT));
+    });
+    for (int id : {ID_COPY_ITEM, ID_CUT_ITEM}) {
+        OnCommand(id, [this, id] {
+            RunRecipePaneCommand(ID_COPY_RECIPE_TEXT);
+            if (m_pTree->HasHandler(id))
                 PostToTree(id);
-            });
-        }
+        });
+        OnUpdateCommand(id, [this, id](CCmdUI& ui) {
+            ui.Enable(m_pRecipe->HasHandler(ID_COPY_RECIPE_TEXT) || m_pTree->HasHandler(id));
+        });
     }
+    if (m_pRecipe->HasHandler(ID_COPY_RECIPE_TEXT))
+        OnCommand(ID_COPY_RECIPE_TEXT, [this] { RunRecipePaneCommand(ID_COPY_RECIPE_TEXT); });
     // Printing works from the tree pane too, on this frame's recipe pane.
     OnCommand(ID_PAGE_SETUP, [this] { m_pRecipe->OnPageSetup(); });
     OnCommand(ID_FILE_PRINT, [this] { m_pRecipe->OnFilePrint(); });
@@ -102,17 +122,12 @@ void CChildFrame::BindCommands()
 
 void CChildFrame::PostToTree(int id)
 {
-    // Runs after the current command has finished, like a posted message.
+    // Runs after the current command has finished, like a posted message, and
+    // only if the tree and its document still take the command by then.
     QPointer<CLeftView> tree = m_pTree;
     QTimer::singleShot(0, tree, [tree, id] {
-        if (!tree || !tree->HasHandler(id))
-            return;
-        // Checked again now: the tree's own rule decides whether it runs.
-        CCmdUI ui(id);
-        if (tree->HasUpdateRule(id))
-            tree->RunUpdateRule(id, ui);
-        if (ui.m_bEnabled)
-            tree->RunHandler(id);
+        if (tree)
+            CommandRouter::Execute(id, {tree.data(), tree->GetDocument()});
     });
 }
 
@@ -137,8 +152,11 @@ QWidget* CChildFrame::GetActivePaneWidget() const
 void CChildFrame::SetActivePane(QWidget* pane)
 {
     if (pane == m_pTree || pane == m_pRecipe) {
+        const bool changed = m_pActivePane != pane;
         m_pActivePane = pane;
         pane->setFocus(Qt::OtherFocusReason);
+        if (changed)
+            emit CommandStateChanged();
     }
 }
 
@@ -162,26 +180,37 @@ void CChildFrame::ActivateFrame()
     GetActivePaneWidget()->setFocus(Qt::ActiveWindowFocusReason);
 }
 
+void CChildFrame::Activate()
+{
+    // Chosen from the window list: the frame keeps its size and place; only
+    // a minimized one comes back to where it was.
+    if (isMinimized())
+        showNormal();
+    if (mdiArea())
+        mdiArea()->setActiveSubWindow(this);
+    GetActivePaneWidget()->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void CChildFrame::SetWindowNumber(int nWindow)
+{
+    m_nWindow = nWindow;
+    UpdateTitle();
+}
+
 void CChildFrame::UpdateTitle()
 {
     if (!m_pDocument)
         return;
     QString title = m_pDocument->GetTitle();
-    // With several windows on one document each shows its number.
-    if (auto* app = CTarvelApp::Instance()) {
-        const auto frames = app->FramesOf(m_pDocument);
-        if (frames.size() > 1) {
-            const auto it = std::find(frames.begin(), frames.end(), this);
-            if (it != frames.end())
-                title += QStringLiteral(":%1").arg(int(it - frames.begin()) + 1);
-        }
-    }
+    if (m_nWindow > 0)
+        title += QStringLiteral(":%1").arg(m_nWindow);
     setWindowTitle(title);
 }
 
 void CChildFrame::DestroyWithoutAsking()
 {
     m_bDestroying = true;
+    EndSplitTracking(true);
     disconnect(m_focusConnection);
     DetachPanes();
     hide();
@@ -202,8 +231,7 @@ void CChildFrame::changeEvent(QEvent* event)
         if (focus && isAncestorOf(focus))
             active->setFocus(Qt::OtherFocusReason);
     }
-    if (auto* app = CTarvelApp::Instance(); app && app->GetMainFrame())
-        app->GetMainFrame()->UpdateFrameTitle();
+    emit WindowStateChanged();
 }
 
 void CChildFrame::closeEvent(QCloseEvent* event)
@@ -212,30 +240,10 @@ void CChildFrame::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    CTarvelApp* app = CTarvelApp::Instance();
-    if (app && app->FramesOf(m_pDocument).size() <= 1) {
-        // The last window of a document: closing it closes the document,
-        // which may ask to save; the document then removes this frame.
-        event->ignore();
-        CTarvelDoc* doc = m_pDocument;
-        QTimer::singleShot(0, app, [app, doc] {
-            if (app->HasDocument(doc))
-                app->CloseDocument(doc);
-        });
-        return;
-    }
-    m_bDestroying = true;
-    DetachPanes();
-    event->accept();
-    if (app) {
-        QTimer::singleShot(0, app, [app] {
-            if (CMainFrame* main = app->GetMainFrame()) {
-                for (CChildFrame* f : main->ChildFrames())
-                    f->UpdateTitle();
-                main->UpdateFrameTitle();
-            }
-        });
-    }
+    // Closing may ask to save the document; that is for later, once this
+    // close is over. The window goes through DestroyWithoutAsking.
+    event->ignore();
+    emit CloseRequested(this);
 }
 
 void CChildFrame::showEvent(QShowEvent* event)
@@ -247,50 +255,124 @@ void CChildFrame::showEvent(QShowEvent* event)
     }
 }
 
+QList<int> CChildFrame::SplitSizesAt(int x, int nTotal, int nHandle)
+{
+    // The divider's middle goes to x; each pane keeps at least one pixel.
+    const int left = std::clamp(x - nHandle / 2, 1, std::max(1, nTotal - 1));
+    return {left, std::max(1, nTotal - left)};
+}
+
 void CChildFrame::StartSplitTracking()
 {
-    // The divider follows the arrow keys until Enter keeps or Escape undoes it.
+    // The divider follows the mouse and the arrow keys; a click or Enter
+    // keeps it where it is, Escape puts it back.
+    if (m_bTrackingSplit)
+        return;
+    if (!m_bAwaitingRelease)
+        qApp->installEventFilter(this);
+    m_bAwaitingRelease = false;
     m_bTrackingSplit = true;
     m_splitBefore = m_pSplitter->sizes();
     setFocus(Qt::OtherFocusReason);
-    qApp->installEventFilter(this);
+    // Moves of the mouse with no button held come only with tracking on.
+    m_bSplitterTracked = m_pSplitter->hasMouseTracking();
+    m_pSplitter->setMouseTracking(true);
+    // The menu the command came from still holds the mouse until it has
+    // closed; the splitter takes it once the command is over.
+    QTimer::singleShot(0, m_pSplitter, [this] { GrabMouseForSplit(); });
+    GrabMouseForSplit();
+}
+
+void CChildFrame::GrabMouseForSplit()
+{
+    if (!m_bTrackingSplit)
+        return;
+    m_pSplitter->grabMouse(Qt::SplitHCursor);
+    // The pointer starts on the divider, so that it does not jump.
+    const QList<int> sizes = m_pSplitter->sizes();
+    if (!sizes.isEmpty() && m_pSplitter->isVisible()) {
+        const QPoint divider(sizes[0] + m_pSplitter->handleWidth() / 2, m_pSplitter->height() / 2);
+        QCursor::setPos(m_pSplitter->mapToGlobal(divider));
+    }
+}
+
+void CChildFrame::EndSplitTracking(bool keep)
+{
+    if (!m_bTrackingSplit)
+        return;
+    m_bTrackingSplit = false;
+    // After a click the filter stays for the button's release, which
+    // belongs to the click and not to whatever lies under the mouse.
+    if (!m_bAwaitingRelease)
+        qApp->removeEventFilter(this);
+    m_pSplitter->releaseMouse();
+    m_pSplitter->setMouseTracking(m_bSplitterTracked);
+    if (!keep)
+        m_pSplitter->setSizes(m_splitBefore);
+    if (!m_bDestroying)
+        GetActivePaneWidget()->setFocus();
+}
+
+void CChildFrame::MoveSplitTo(int x)
+{
+    const QList<int> sizes = m_pSplitter->sizes();
+    if (sizes.size() != 2)
+        return;
+    m_pSplitter->setSizes(SplitSizesAt(x, sizes[0] + sizes[1], m_pSplitter->handleWidth()));
 }
 
 bool CChildFrame::eventFilter(QObject* watched, QEvent* event)
 {
+    if (m_bAwaitingRelease && event->type() == QEvent::MouseButtonRelease) {
+        m_bAwaitingRelease = false;
+        if (!m_bTrackingSplit)
+            qApp->removeEventFilter(this);
+        return true;
+    }
     if (!m_bTrackingSplit)
         return QMdiSubWindow::eventFilter(watched, event);
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        QList<int> sizes = m_pSplitter->sizes();
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        const QList<int> sizes = m_pSplitter->sizes();
         const int step = 8;
-        switch (key->key()) {
+        switch (static_cast<QKeyEvent*>(event)->key()) {
         case Qt::Key_Left:
         case Qt::Key_Right: {
-            const int delta = key->key() == Qt::Key_Left ? -step : step;
-            if (sizes.size() == 2 && sizes[0] + delta > 0 && sizes[1] - delta > 0) {
-                sizes[0] += delta;
-                sizes[1] -= delta;
-                m_pSplitter->setSizes(sizes);
-            }
+            const int delta = static_cast<QKeyEvent*>(event)->key() == Qt::Key_Left ? -step : step;
+            if (sizes.size() == 2 && sizes[0] + delta > 0 && sizes[1] - delta > 0)
+                m_pSplitter->setSizes({sizes[0] + delta, sizes[1] - delta});
             return true;
         }
         case Qt::Key_Escape:
-            m_pSplitter->setSizes(m_splitBefore);
-            [[fallthrough]];
+            EndSplitTracking(false);
+            return true;
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            m_bTrackingSplit = false;
-            qApp->removeEventFilter(this);
-            GetActivePaneWidget()->setFocus();
+            EndSplitTracking(true);
             return true;
         default:
             return true;
         }
     }
-    if (event->type() == QEvent::MouseButtonPress) {
-        m_bTrackingSplit = false;
-        qApp->removeEventFilter(this);
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+        return true;
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonPress: {
+        // Taken where it is first seen (the window, as a rule), so that no
+        // pane sees it; a second sight of the same move changes nothing.
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        MoveSplitTo(m_pSplitter->mapFromGlobal(mouse->globalPosition().toPoint()).x());
+        if (event->type() == QEvent::MouseButtonPress) {
+            m_bAwaitingRelease = true;
+            EndSplitTracking(true);
+        }
+        return true;
     }
-    return QMdiSubWindow::eventFilter(watched, event);
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+        return true;
+    default:
+        return QMdiSubWindow::eventFilter(watched, event);
+    }
 }

@@ -3,15 +3,17 @@
 CCmdUI CommandRouter::QueryState(int id, const Route& route)
 {
     CCmdUI ui(id);
+    // A rule may enable a command only when somebody on the route can run it:
+    // a rule kept for a command whose handler is missing must not offer it.
+    const bool handled = Handler(id, route) != nullptr;
     for (const CommandTarget* target : route) {
         if (target && target->HasUpdateRule(id)) {
             target->RunUpdateRule(id, ui);
+            if (!handled)
+                ui.Enable(false);
             return ui;
         }
     }
-    bool handled = false;
-    for (const CommandTarget* target : route)
-        handled = handled || (target && target->HasHandler(id));
     ui.Enable(handled);
     return ui;
 }
@@ -26,10 +28,8 @@ const CommandTarget* CommandRouter::Handler(int id, const Route& route)
 
 bool CommandRouter::Execute(int id, const Route& route)
 {
-    if (!QueryState(id, route).m_bEnabled)
-        return false;
     const CommandTarget* target = Handler(id, route);
-    if (!target)
+    if (!target || !QueryState(id, route).m_bEnabled)
         return false;
     target->RunHandler(id);
     return true;

@@ -12,7 +12,8 @@ public:
     using Route = std::vector<const CommandTarget*>;
 
     // The state from the first update rule on the route; without one, enabled
-    // exactly when some target handles the command.
+    // exactly when some target handles the command. A command that nobody on
+    // the route handles is disabled whatever a rule says.
     static CCmdUI QueryState(int id, const Route& route);
     // Runs the first handler when the command is enabled; false when it is
     // disabled or nobody handles it.

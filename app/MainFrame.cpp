@@ -4,7 +4,7 @@
 #include "app/FramePlacement.h"
 #include "app/LockKeyState.h"
 #include "app/AppSettings.h"
-#include "app/TarvelApp.h"
+#include "app/RecentFileList.h"
 #include "app/TarvelDoc.h"
 #include "options/DlgSettings.h"
 #include "res/CommandIds.h"
@@ -13,20 +13,25 @@
 #include "res/StringTable.h"
 
 #include <QAction>
-#include <algorithm>
+#include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QWindow>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+
+#include <algorithm>
 
 // Edit keys belong to the text panes themselves; the frame leaves them alone so
 // that they do nothing while the tree pane has the focus.
@@ -35,7 +40,8 @@ static bool IsPaneEditKey(int id)
     return id == ID_EDIT_COPY || id == ID_EDIT_CUT || id == ID_EDIT_PASTE || id == ID_EDIT_UNDO;
 }
 
-CMainFrame::CMainFrame(CTarvelApp* app) : m_pApp(app)
+CMainFrame::CMainFrame(CommandTarget* pApp, const RecentFileList& recentFiles)
+    : m_pApp(pApp), m_recentFiles(recentFiles)
 {
     setWindowTitle(LoadString(IDR_MAINFRAME));
     setWindowIcon(AppIcon());
@@ -49,7 +55,7 @@ CMainFrame::CMainFrame(CTarvelApp* app) : m_pApp(app)
 
     OnCommand(ID_WINDOW_NEW, [this] {
         if (CChildFrame* frame = ActiveChildFrame())
-            m_pApp->CreateFrame(frame->GetDocument());
+            CreateChildFrame(frame->GetDocument());
     });
     OnCommand(ID_WINDOW_CASCADE, [this] { CascadeFrames(); });
     OnCommand(ID_WINDOW_TILE_HORZ, [this] { m_pMdiArea->tileSubWindows(); });
@@ -72,19 +78,31 @@ CMainFrame::CMainFrame(CTarvelApp* app) : m_pApp(app)
     ShowMenuFor(false);
     ApplyStoredPlacement();
 
-    // Command states follow the selection, the focus and the documents; like
-    // an idle-time refresh, a short timer keeps the toolbar current.
-    auto* idle = new QTimer(this);
-    idle->setInterval(150);
-    connect(idle, &QTimer::timeout, this, [this] {
-        UpdateCommandUI();
-        UpdateLockIndicators();
-    });
-    idle->start();
+    // Command states are refreshed when something they depend on changes:
+    // focus and active pane, active window, clipboard, the frames' selection
+    // and modified flags (through CreateChildFrame), and after each command.
+    connect(qApp, &QApplication::focusChanged, this, [this] { RequestCommandUIUpdate(); });
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] { RequestCommandUIUpdate(); });
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] { RequestCommandUIUpdate(); });
+
+    // The lock keys tell nobody when they change: their lights are polled.
+    auto* lockLights = new QTimer(this);
+    lockLights->setInterval(150);
+    connect(lockLights, &QTimer::timeout, this, [this] { UpdateLockIndicators(); });
+    lockLights->start();
     UpdateCommandUI();
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame()
+{
+    // Focus and windows change, and the frames go, while the widgets below go
+    // down after this; nobody here listens any more by then.
+    disconnect(qApp, nullptr, this, nullptr);
+    disconnect(QGuiApplication::clipboard(), nullptr, this, nullptr);
+    disconnect(m_pMdiArea, nullptr, this, nullptr);
+    for (QMdiSubWindow* window : m_pMdiArea->subWindowList())
+        disconnect(window, nullptr, this, nullptr);
+}
 
 void CMainFrame::CreateActions()
 {
@@ -130,6 +148,12 @@ QAction* CMainFrame::Action(int id)
     return action;
 }
 
+QAction* CMainFrame::FindAction(int id) const
+{
+    const auto it = m_actions.find(id);
+    return it != m_actions.end() ? it->second : nullptr;
+}
+
 QMenu* CMainFrame::BuildMenu(const MenuItem& popup)
 {
     auto* menu = new QMenu(QString::fromUtf8(popup.text), this);
@@ -167,7 +191,7 @@ void CMainFrame::FillRecentFiles(QMenu* menu)
         return;
     for (int i = 0; i < 4; ++i)
         menu->removeAction(Action(ID_FILE_MRU_FILE1 + i));
-    const RecentFileList& recent = m_pApp->GetRecentFiles();
+    const RecentFileList& recent = m_recentFiles;
     placeholder->setVisible(recent.Files().isEmpty());
     for (int i = 0; i < recent.Files().size() && i < 4; ++i) {
         QAction* action = Action(ID_FILE_MRU_FILE1 + i);
@@ -195,7 +219,7 @@ void CMainFrame::FillWindowList(QMenu* menu)
         QAction* action = menu->addAction(QStringLiteral("&%1 %2").arg(number++).arg(title));
         action->setCheckable(true);
         action->setChecked(frame == active);
-        connect(action, &QAction::triggered, frame, [frame] { frame->ActivateFrame(); });
+        connect(action, &QAction::triggered, frame, [frame] { frame->Activate(); });
         m_windowListActions.push_back(action);
     }
 }
@@ -273,11 +297,16 @@ CChildFrame* CMainFrame::CreateChildFrame(CTarvelDoc* pDoc)
     auto* frame = new CChildFrame(pDoc);
     m_pMdiArea->addSubWindow(frame);
     connect(frame, &QWidget::windowTitleChanged, this, [this] { UpdateFrameTitle(); });
+    connect(frame, &CChildFrame::CommandStateChanged, this, [this] { RequestCommandUIUpdate(); });
+    connect(frame, &CChildFrame::WindowStateChanged, this, [this] { UpdateFrameTitle(); });
+    // Queued, and dropped with the frame if it goes first.
+    connect(frame, &CChildFrame::CloseRequested, frame, [this](CChildFrame* f) { OnChildCloseRequested(f); },
+            Qt::QueuedConnection);
+    connect(frame, &QObject::destroyed, this, [this] { RequestCommandUIUpdate(); });
     frame->InitialUpdate();
-    for (CChildFrame* other : ChildFrames())
-        if (other->GetDocument() == pDoc)
-            other->UpdateTitle();
+    RetitleFrames(pDoc);
     frame->ActivateFrame();
+    RequestCommandUIUpdate();
     return frame;
 }
 
@@ -288,6 +317,38 @@ std::vector<CChildFrame*> CMainFrame::ChildFrames() const
         if (auto* frame = qobject_cast<CChildFrame*>(window); frame && !frame->IsBeingDestroyed())
             frames.push_back(frame);
     return frames;
+}
+
+std::vector<CChildFrame*> CMainFrame::FramesOf(const CTarvelDoc* pDoc) const
+{
+    std::vector<CChildFrame*> frames;
+    for (CChildFrame* frame : ChildFrames())
+        if (frame->GetDocument() == pDoc)
+            frames.push_back(frame);
+    return frames;
+}
+
+void CMainFrame::RetitleFrames(const CTarvelDoc* pDoc)
+{
+    const auto frames = FramesOf(pDoc);
+    for (size_t i = 0; i < frames.size(); ++i)
+        frames[i]->SetWindowNumber(frames.size() > 1 ? int(i) + 1 : 0);
+    UpdateFrameTitle();
+}
+
+void CMainFrame::OnChildCloseRequested(CChildFrame* pFrame)
+{
+    // The frame's own close is over; its document may have gone meanwhile.
+    CTarvelDoc* doc = pFrame->GetDocument();
+    if (!doc || pFrame->IsBeingDestroyed())
+        return;
+    if (FramesOf(doc).size() <= 1) {
+        emit DocumentCloseRequested(doc);
+        return;
+    }
+    pFrame->DestroyWithoutAsking();
+    delete pFrame;
+    RetitleFrames(doc);
 }
 
 CChildFrame* CMainFrame::ActiveChildFrame() const
@@ -320,8 +381,20 @@ bool CMainFrame::ExecuteCommand(int id)
 {
     const bool ran = CommandRouter::Execute(id, CommandRoute());
     if (!m_bClosingForGood)
-        UpdateCommandUI();
+        RequestCommandUIUpdate();
     return ran;
+}
+
+void CMainFrame::RequestCommandUIUpdate()
+{
+    // One refresh for a burst of changes, once the current event is done.
+    if (m_bCommandUIPending)
+        return;
+    m_bCommandUIPending = true;
+    QMetaObject::invokeMethod(this, [this] {
+        m_bCommandUIPending = false;
+        UpdateCommandUI();
+    }, Qt::QueuedConnection);
 }
 
 void CMainFrame::UpdateCommandUI()
@@ -339,7 +412,7 @@ void CMainFrame::OnSubWindowActivated()
 {
     ShowMenuFor(ActiveChildFrame() != nullptr);
     UpdateFrameTitle();
-    UpdateCommandUI();
+    RequestCommandUIUpdate();
 }
 
 void CMainFrame::UpdateFrameTitle()
@@ -479,18 +552,18 @@ void CMainFrame::dropEvent(QDropEvent* event)
     activateWindow();
     for (const QUrl& url : urls)
         if (url.isLocalFile())
-            m_pApp->OpenDocumentFile(url.toLocalFile());
+            emit OpenFileRequested(url.toLocalFile());
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
     // Closing the window is Exit: every document is closed first, and a
-    // Cancel keeps the program running. OnAppExit closes this window again,
-    // which Qt ignores while this close is under way, so the event decides.
-    if (m_bClosingForGood || m_pApp->OnAppExit())
-        event->accept();
-    else
-        event->ignore();
+    // Cancel keeps the program running. Whoever agrees to exit calls
+    // CloseWithoutAsking, whose close() Qt ignores while this one is under
+    // way, so the flag it leaves decides.
+    if (!m_bClosingForGood)
+        emit ExitRequested();
+    event->setAccepted(m_bClosingForGood);
 }
 
 void CMainFrame::CloseWithoutAsking()
@@ -503,10 +576,16 @@ void CMainFrame::OnOptions()
 {
     // The sheet writes the settings itself and refreshes every pane of every
     // open collection on OK and Apply; its result does not matter here.
-    CTarvelApp* app = m_pApp;
-    CDlgSettings sheet(QStringLiteral("Options"), this, 0, GetAppSettings(), [app] {
-        for (const auto& doc : app->GetDocuments())
-            doc->UpdateAllViews(nullptr);
+    // Every open collection has at least one window here; each is told once.
+    CDlgSettings sheet(QStringLiteral("Options"), this, 0, GetAppSettings(), [this] {
+        std::vector<CTarvelDoc*> done;
+        for (CChildFrame* frame : ChildFrames()) {
+            CTarvelDoc* doc = frame->GetDocument();
+            if (doc && std::find(done.begin(), done.end(), doc) == done.end()) {
+                done.push_back(doc);
+                doc->UpdateAllViews(nullptr);
+            }
+        }
     });
     sheet.DoModal();
 }

@@ -9,8 +9,8 @@
 #include <vector>
 
 class CChildFrame;
-class CTarvelApp;
 class CTarvelDoc;
+class RecentFileList;
 class QAction;
 class QLabel;
 class QMdiArea;
@@ -20,18 +20,25 @@ struct MenuItem;
 
 // The main window: menus, toolbar, status bar and the area holding the child
 // frames. Every command from a menu, the toolbar or a key comes through
-// ExecuteCommand and takes the route of CommandRoute().
+// ExecuteCommand and takes the route of CommandRoute(), which ends at the
+// application. What only the application can do (opening a dropped file,
+// closing a document, exit) the main window asks for through its signals.
 class CMainFrame : public QMainWindow, public CommandTarget
 {
     Q_OBJECT
 public:
-    explicit CMainFrame(CTarvelApp* app);
+    // pApp: the last target of every route; recentFiles: the list the File
+    // menu shows.
+    CMainFrame(CommandTarget* pApp, const RecentFileList& recentFiles);
     ~CMainFrame() override;
 
     void ShowAtStartup(bool maximized);
 
     CChildFrame* CreateChildFrame(CTarvelDoc* pDoc);
     std::vector<CChildFrame*> ChildFrames() const;
+    std::vector<CChildFrame*> FramesOf(const CTarvelDoc* pDoc) const;
+    // Titles of the document's windows, numbered when there are several.
+    void RetitleFrames(const CTarvelDoc* pDoc);
     CChildFrame* ActiveChildFrame() const;
     QMdiArea* MdiArea() const { return m_pMdiArea; }
 
@@ -41,11 +48,25 @@ public:
     bool ExecuteCommand(int id);
     // The one action of a command, shared by menus and the toolbar.
     QAction* Action(int id);
+    // The command's action when it has one, else null.
+    QAction* FindAction(int id) const;
     // Refreshes the enabled and checked state of every command's action.
     void UpdateCommandUI();
+    // UpdateCommandUI once the current event has been handled; any number of
+    // requests before then give one refresh.
+    void RequestCommandUIUpdate();
 
     void UpdateFrameTitle();
     void CloseWithoutAsking();
+
+signals:
+    void OpenFileRequested(const QString& path);
+    // The last window of the document is being closed.
+    void DocumentCloseRequested(CTarvelDoc* pDoc);
+    // The main window is being closed: everything is to be closed, asking
+    // about modified documents. A handler that agrees calls
+    // CloseWithoutAsking before it returns.
+    void ExitRequested();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -66,6 +87,7 @@ private:
     void FillRecentFiles(QMenu* menu);
     void FillWindowList(QMenu* menu);
     void OnSubWindowActivated();
+    void OnChildCloseRequested(CChildFrame* pFrame);
     void ApplyStoredPlacement();
     void RememberPlacement();
     // Takes the window frame's share off a stored outer size; true when it
@@ -75,7 +97,8 @@ private:
     void OnOptions();
     void ArrangeIcons();
 
-    CTarvelApp* m_pApp;
+    CommandTarget* m_pApp;
+    const RecentFileList& m_recentFiles;
     QMdiArea* m_pMdiArea = nullptr;
     QToolBar* m_pToolBar = nullptr;
     std::map<int, QAction*> m_actions;
@@ -85,5 +108,6 @@ private:
     std::vector<QLabel*> m_lockLabels;
     QSize m_sizeOuterWanted;  // stored outer size still waiting for the frame's size
     int m_nShownMenu = 0;
+    bool m_bCommandUIPending = false;
     bool m_bClosingForGood = false;
 };

@@ -74,14 +74,23 @@ bool CTarvelApp::InitInstance(const QStringList& files)
         LoadSettings(*settings, GetAppSettings(), SettingsEnvironment::Current());
         m_bSettingsLoaded = true;
     }
-    m_pMainFrame = new CMainFrame(this);
-    m_pMainFrame->ShowAtStartup(GetAppSettings().m_bMaximized);
+    m_pMainFrame = new CMainFrame(this, m_recentFiles);
+    connect(m_pMainFrame, &CMainFrame::OpenFileRequested, this, [this](const QString& path) { OpenDocumentFile(path); });
+    connect(m_pMainFrame, &CMainFrame::DocumentCloseRequested, this, [this](CTarvelDoc* pDoc) {
+        if (HasDocument(pDoc))
+            CloseDocument(pDoc);
+    });
+    connect(m_pMainFrame, &CMainFrame::ExitRequested, this, [this] { OnAppExit(); });
+
+    // Files named on the command line are opened, and their messages shown,
+    // before the main window appears: a start that fails shows no window.
     for (const QString& file : files) {
         if (!OpenDocumentFile(file)) {
             AfxMessageBox(QStringLiteral("ProcessShellCommand failed."));
             return false;
         }
     }
+    m_pMainFrame->ShowAtStartup(GetAppSettings().m_bMaximized);
     return true;
 }
 
@@ -358,19 +367,11 @@ CChildFrame* CTarvelApp::CreateFrame(CTarvelDoc* pDoc)
 
 std::vector<CChildFrame*> CTarvelApp::FramesOf(const CTarvelDoc* pDoc) const
 {
-    std::vector<CChildFrame*> result;
-    if (!m_pMainFrame)
-        return result;
-    for (CChildFrame* frame : m_pMainFrame->ChildFrames())
-        if (frame->GetDocument() == pDoc)
-            result.push_back(frame);
-    return result;
+    return m_pMainFrame ? m_pMainFrame->FramesOf(pDoc) : std::vector<CChildFrame*>();
 }
 
 void CTarvelApp::RetitleFrames(CTarvelDoc* pDoc)
 {
-    for (CChildFrame* frame : FramesOf(pDoc))
-        frame->UpdateTitle();
     if (m_pMainFrame)
-        m_pMainFrame->UpdateFrameTitle();
+        m_pMainFrame->RetitleFrames(pDoc);
 }

@@ -1,5 +1,6 @@
-#include "app/CliCommands.h"
+#include "cli/CliCommands.h"
 #include "app/TarvelApp.h"
+#include "res/Version.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -15,14 +16,14 @@ int main(int argc, char* argv[])
     if (IsCliInvocation(args)) {
         QCoreApplication app(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("tarvel"));
-        QCoreApplication::setApplicationVersion(QStringLiteral("1.3"));
+        QCoreApplication::setApplicationVersion(QStringLiteral(TARVEL_VERSION));
         return RunCli(QCoreApplication::arguments());
     }
 
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Morvane Software"));
     QApplication::setApplicationName(QStringLiteral("Tarvel"));
-    QApplication::setApplicationVersion(QStringLiteral("1.3"));
+    QApplication::setApplicationVersion(QStringLiteral(TARVEL_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("tarvel"));
 
     // Standard buttons (OK, Cancel, Yes, No) in the user's language.

@@ -31,8 +31,6 @@ CRecipeView::CRecipeView(QWidget* parent)
     m_pIngredientsFont = &settings.m_fontIngredients.cf;
     m_pMethodFont = &settings.m_fontMethod.cf;
     m_pNoteFont = &settings.m_fontNote.cf;
-    m_pBackColor = &settings.m_crBackground;
-    m_pDefaultBack = &settings.m_bDefaultBackground;
     m_rectMargin = settings.m_rectPageMargin;
 
     // Read-only from the start, so there is no moment in which the user could
@@ -75,8 +73,8 @@ void CRecipeView::ApplyBackground()
     // Roles left unset follow the system palette; that is how the default
     // background follows the system's window colour, even after a theme change.
     QPalette palette;
-    if (!*m_pDefaultBack)
-        palette.setColor(QPalette::Base, ColorFromRef(*m_pBackColor));
+    if (const std::optional<QColor> back = RecipePaneBackground(GetAppSettings()))
+        palette.setColor(QPalette::Base, *back);
     // The selection shows only while the pane has the keyboard focus, and the
     // section colours stay as they are when it does not.
     palette.setBrush(QPalette::Inactive, QPalette::Highlight, Qt::transparent);

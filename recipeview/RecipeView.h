@@ -67,8 +67,6 @@ private:
     const CHARFORMAT* m_pIngredientsFont;
     const CHARFORMAT* m_pMethodFont;
     const CHARFORMAT* m_pNoteFont;
-    const COLORREF* m_pBackColor;
-    const bool* m_pDefaultBack;
 
     RECT m_rectMargin;
 

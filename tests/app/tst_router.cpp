@@ -39,7 +39,8 @@ void TestRouter::state_data()
     QTest::newRow("pane before app") << "pa" << "" << true << 0;
     QTest::newRow("frame rule disables pane's command") << "p" << "f-" << false << -1;
     QTest::newRow("first rule wins") << "f" << "p+f-" << true << 1;
-    QTest::newRow("rule without any handler") << "" << "f+" << true << -1;
+    QTest::newRow("rule without any handler") << "" << "f+" << false << -1;
+    QTest::newRow("rule in the frame, handler in the pane") << "p" << "f+" << true << 0;
     QTest::newRow("pane rule disables app command") << "a" << "p-" << false << -1;
 }
 

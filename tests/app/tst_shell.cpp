@@ -13,6 +13,7 @@
 #include <QAbstractButton>
 #include <QFileDialog>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QSettings>
@@ -51,6 +52,10 @@ private slots:
     void noDocumentEnablesOnlyApplicationCommands();
     void proposedSaveName_data();
     void proposedSaveName();
+    void windowListActivatesWithoutMaximizing();
+    void splitFollowsTheMouse();
+    void commandLineFileOpensBeforeTheWindowShows();
+    void commandLineFailureShowsNoWindow();
 
 private:
     QString WriteFile(const QString& name, const QByteArray& bytes);
@@ -482,6 +487,122 @@ void TestShell::proposedSaveName()
     CTarvelDoc doc;
     doc.SetTitle(title);
     QCOMPARE(DocumentFiles::ProposedSaveName(doc), proposed);
+}
+
+void TestShell::windowListActivatesWithoutMaximizing()
+{
+    CMainFrame* main = m_app->GetMainFrame();
+    CTarvelDoc* first = m_app->OnFileNew();
+    m_app->OnFileNew();
+    QVERIFY(main->ExecuteCommand(ID_WINDOW_CASCADE));
+    CChildFrame* firstFrame = m_app->FramesOf(first).front();
+    QVERIFY(!firstFrame->isMaximized());
+
+    QMenu* windowMenu = nullptr;
+    for (QAction* action : main->menuBar()->actions())
+        if (action->menu() && action->text() == QStringLiteral("Окно"))
+            windowMenu = action->menu();
+    QVERIFY(windowMenu);
+    emit windowMenu->aboutToShow();
+    QAction* entry = nullptr;
+    for (QAction* action : windowMenu->actions())
+        if (action->text() == QStringLiteral("&1 Collection1"))
+            entry = action;
+    QVERIFY(entry);
+    entry->trigger();
+    QCOMPARE(main->ActiveChildFrame(), firstFrame);
+    QVERIFY(!firstFrame->isMaximized());
+
+    // Opening a file that is already open still shows it maximized.
+    const QString path = WriteFile(QStringLiteral("again.tvl"), QByteArray::fromHex("54564c000100000000"));
+    CTarvelDoc* opened = m_app->OpenDocumentFile(path);
+    QVERIFY(main->ExecuteCommand(ID_WINDOW_CASCADE));
+    m_app->OnFileNew();
+    QVERIFY(main->ExecuteCommand(ID_WINDOW_CASCADE));
+    QCOMPARE(m_app->OpenDocumentFile(path), opened);
+    QVERIFY(m_app->FramesOf(opened).front()->isMaximized());
+}
+
+void TestShell::splitFollowsTheMouse()
+{
+    CMainFrame* main = m_app->GetMainFrame();
+    QVERIFY(QTest::qWaitForWindowExposed(main));
+    m_app->OnFileNew();
+    CChildFrame* frame = main->ActiveChildFrame();
+    auto* splitter = frame->findChild<QSplitter*>();
+    QVERIFY(splitter);
+    const QList<int> before = splitter->sizes();
+    const int total = before[0] + before[1];
+    const int half = splitter->handleWidth() / 2;
+
+    // The divider follows the mouse; Escape puts it back.
+    QVERIFY(main->ExecuteCommand(ID_WINDOW_SPLIT));
+    QVERIFY(frame->IsTrackingSplit());
+    QTest::mouseMove(splitter, QPoint(200, 20));
+    QCOMPARE(splitter->sizes().value(0), 200 - half);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(!frame->IsTrackingSplit());
+    QCOMPARE(splitter->sizes(), before);
+
+    // A click sets it there; later moves leave it alone.
+    QVERIFY(main->ExecuteCommand(ID_WINDOW_SPLIT));
+    QTest::mouseMove(splitter, QPoint(150, 20));
+    QTest::mouseClick(splitter, Qt::LeftButton, {}, QPoint(240, 20));
+    QVERIFY(!frame->IsTrackingSplit());
+    QCOMPARE(splitter->sizes().value(0), 240 - half);
+    QTest::mouseMove(splitter, QPoint(100, 20));
+    QCOMPARE(splitter->sizes().value(0), 240 - half);
+    QCOMPARE(splitter->sizes().value(0) + splitter->sizes().value(1), total);
+
+    // The mouse cannot push either pane out of sight.
+    QCOMPARE(CChildFrame::SplitSizesAt(-50, 900, 6), (QList<int>{1, 899}));
+    QCOMPARE(CChildFrame::SplitSizesAt(5000, 900, 6), (QList<int>{899, 1}));
+}
+
+void TestShell::commandLineFileOpensBeforeTheWindowShows()
+{
+    m_app->OnAppExit();
+    m_app.reset();
+    const QString path = WriteFile(QStringLiteral("start.tvl"), QByteArray::fromHex("54564c000100000000"));
+    m_app = std::make_unique<CTarvelApp>();
+    QVERIFY(m_app->InitInstance({path}));
+    CMainFrame* main = m_app->GetMainFrame();
+    QVERIFY(main->isVisible());
+    QCOMPARE(m_app->GetDocuments().size(), size_t(1));
+    CChildFrame* frame = main->ActiveChildFrame();
+    QVERIFY(frame);
+    QCOMPARE(frame->GetDocument()->GetTitle(), QStringLiteral("start.tvl"));
+    QVERIFY(frame->isMaximized());
+    QCOMPARE(main->menuBar()->actions().size(), 6);
+}
+
+void TestShell::commandLineFailureShowsNoWindow()
+{
+    m_app->OnAppExit();
+    m_app.reset();
+    const QString missing = m_dir.filePath(QStringLiteral("nowhere.tvl"));
+    m_app = std::make_unique<CTarvelApp>();
+    QStringList shown;
+    bool windowSeen = false;
+    WhenModal([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        QVERIFY(box);
+        shown << box->text();
+        windowSeen = windowSeen || m_app->GetMainFrame()->isVisible();
+        WhenModal([&](QWidget* second) {
+            auto* last = qobject_cast<QMessageBox*>(second);
+            QVERIFY(last);
+            shown << last->text();
+            windowSeen = windowSeen || m_app->GetMainFrame()->isVisible();
+            last->button(QMessageBox::Ok)->click();
+        });
+        box->button(QMessageBox::Ok)->click();
+    });
+    QVERIFY(!m_app->InitInstance({missing}));
+    QCOMPARE(shown, (QStringList{QStringLiteral("%1 was not found.").arg(QFileInfo(missing).absoluteFilePath()),
+                                 QStringLiteral("ProcessShellCommand failed.")}));
+    QVERIFY(!windowSeen);
+    QVERIFY(!m_app->GetMainFrame()->isVisible());
 }
 
 QTEST_MAIN(TestShell)

@@ -1,6 +1,7 @@
 #include "ModelFixtures.h"
 
-#include "app/CliCommands.h"
+#include "cli/CliCommands.h"
+#include "res/Version.h"
 
 #include <QBuffer>
 #include <QJsonDocument>
@@ -215,13 +216,14 @@ private slots:
     {
         CliResult result = Run({"--version"});
         QCOMPARE(result.code, 0);
-        QCOMPARE(result.out, QByteArray("tarvel 1.3\n"));
+        QCOMPARE(result.out, QByteArray("tarvel " TARVEL_VERSION "\n"));
         result = Run({"-platform", "offscreen", "-style=fusion", "--version"});
         QCOMPARE(result.code, 0);
         result = Run({"--help"});
         QCOMPARE(result.code, 0);
         QVERIFY(result.out.contains("--export-json <FILE>"));
         QVERIFY(result.out.contains("--resave <FILE>"));
+        QVERIFY(result.out.contains("tarvel [FILE...]"));
     }
 
 #ifdef TARVEL_EXE

@@ -1,4 +1,4 @@
-#include "app/CliCommands.h"
+#include "cli/CliCommands.h"
 
 #include "model/CollectionFile.h"
 #include "model/DocumentErrors.h"
@@ -7,6 +7,7 @@
 #include "model/OutputFile.h"
 #include "model/RcpBook.h"
 #include "model/TextExport.h"
+#include "res/Version.h"
 #include "search/SearchCommandLine.h"
 
 #include <QCommandLineParser>
@@ -20,8 +21,6 @@
 #include <utility>
 
 namespace {
-
-const char* const kVersion = "1.3";
 
 // Options the window's toolkit takes itself, and those of them followed by a value.
 const QStringList kToolkitFlags = {
@@ -121,7 +120,10 @@ int RunCli(const QStringList& args, QIODevice& out, QIODevice& err)
         });
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Tarvel recipe collections without the window."));
+    parser.setApplicationDescription(QStringLiteral(
+        "Tarvel keeps recipe collections. Without options it opens each collection\n"
+        "FILE in the window; with one of the options below it works on a collection\n"
+        "without the window."));
     const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")},
                                         QStringLiteral("Show this help."));
     const QCommandLineOption versionOption({QStringLiteral("v"), QStringLiteral("version")},
@@ -145,11 +147,15 @@ int RunCli(const QStringList& args, QIODevice& out, QIODevice& err)
     if (!parser.parse(cliArgs))
         return UsageError(err, parser.errorText(), parser);
     if (parser.isSet(helpOption)) {
-        out.write(parser.helpText().toLocal8Bit());
+        // The window's usage first, then the parser's for the options.
+        QString help = parser.helpText();
+        help.replace(0, help.indexOf(QLatin1Char('\n')) + 1,
+                     QStringLiteral("Usage: tarvel [FILE...]\n       tarvel [options] [OUT]\n"));
+        out.write(help.toLocal8Bit());
         return 0;
     }
     if (parser.isSet(versionOption)) {
-        out.write(QByteArray("tarvel ") + kVersion + '\n');
+        out.write(QByteArray("tarvel " TARVEL_VERSION "\n"));
         return 0;
     }
 
