@@ -183,6 +183,11 @@ std::vector<uint32_t> NameCollator::SortedOrder(const std::vector<const QString*
         text.reserve(total);
     }
     for (size_t i = 0; i < names.size(); ++i) {
+        // The names lie scattered in memory: ask early for those coming next.
+        if (i + 32 < names.size())
+            __builtin_prefetch(names[i + 32]);
+        if (i + 16 < names.size())
+            __builtin_prefetch(names[i + 16]->constData());
         const size_t start = text.size();
         AppendFolded(*names[i], text);
         distinctOf[i] = distinct.Add(text, start);
