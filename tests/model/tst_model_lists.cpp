@@ -225,6 +225,75 @@ private slots:
         QVERIFY(ListIsSound(list));
     }
 
+    // The sort gives the order of the locale's own case-insensitive collator
+    // over the case-folded names cut at a zero character, stably.
+    void sortMatchesCollatorOrder_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QStringList>("names");
+
+        const QStringList mixed{
+            "Борщ", "борщ", "БОРЩ", "ёж", "Ёж", "еж", "Еж", QString::fromUtf16(u"е\u0308ж"), "Щи", "щи 2", "щи 10",
+            "Щи 1", "Apple", "apple", "APPLE", "Äpfel", "äpfel", "Straße", "STRASSE", "strasse", "µ", "Μ", "İstanbul",
+            "ıstanbul", "Ω", "ω", "😀 торт", "😀 Торт", "Ǆ", "ǅ", "ǆ", "", " ", "!", "-торт", "торт-", "«Торт»", "торт",
+            QString::fromUtf16(u"Торт\u0000Z", 6), QString::fromUtf16(u"торт\u0000a", 6), QString(QChar(0)) + "b",
+            QString(QChar(0)), "123", "12", "1 2", "Ⅻ", "ⅻ", "ﬀ", "ff", "Ⓐ", "№5", "ＡＢＣ", "ａｂｃ",
+            QString::fromUtf16(u"\xD800x", 2), QString::fromUtf16(u"x\xDC00", 2), "Борщ", "apple"};
+        const QStringList pieces{
+            "а", "Б", "ё", "Е", QString::fromUtf16(u"е\u0308"), "z", "Z", "ß", "SS", "ss", "1", "-", " ",
+            QString(QChar(0)), "ı", "İ", "😀", "µ", "ﬀ", "ff", "Ω", "ω"};
+        QRandomGenerator random(1251);
+        QStringList generated;
+        for (int i = 0; i < 3000; ++i) {
+            QString name;
+            for (int n = random.bounded(5); n > 0; --n)
+                name += pieces[random.bounded(int(pieces.size()))];
+            generated << name;
+        }
+
+        const QList<QLocale> locales{QLocale::c(), QLocale(QLocale::Russian, QLocale::Russia),
+                                     QLocale(QLocale::English, QLocale::UnitedStates)};
+        for (const QLocale& locale : locales) {
+            QTest::addRow("%s: mixed", qPrintable(locale.name())) << locale << mixed;
+            QTest::addRow("%s: generated", qPrintable(locale.name())) << locale << generated;
+        }
+    }
+
+    void sortMatchesCollatorOrder()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QStringList, names);
+        struct DefaultLocale {
+            ~DefaultLocale() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
+        } restore;
+        QLocale::setDefault(locale);
+
+        QCollator collator(locale);
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        std::vector<QCollatorSortKey> keys;
+        for (const QString& name : names) {
+            const qsizetype zero = name.indexOf(QChar(0));
+            keys.push_back(collator.sortKey((zero < 0 ? name : name.left(zero)).toCaseFolded()));
+        }
+        QList<int> expected;
+        for (int i = 0; i < names.size(); ++i)
+            expected << i;
+        std::stable_sort(expected.begin(), expected.end(),
+                         [&](int a, int b) { return keys[size_t(a)].compare(keys[size_t(b)]) < 0; });
+
+        RecipeList list;
+        Fill(list, names);
+        int place = 0;
+        for (RecipeNode* r = list.m_pHead; r; r = r->m_pNext)
+            r->m_nRating = qint16(place++);
+        list.SortByName();
+        QList<int> actual;
+        for (RecipeNode* r = list.m_pHead; r; r = r->m_pNext)
+            actual << r->m_nRating;
+        QCOMPARE(actual, expected);
+        QVERIFY(ListIsSound(list));
+    }
+
     void sortBookSortsEveryLevel()
     {
         RcpBookList books;
