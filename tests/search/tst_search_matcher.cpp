@@ -77,6 +77,7 @@ private slots:
     void finderAtEveryPlace();
     void chaptersBeforeRecipesAndStableSort();
     void nothingFoundGivesNoResults();
+    void searchesAnyDepth();
 };
 
 void TestSearchMatcher::passes_data()
@@ -351,6 +352,29 @@ void TestSearchMatcher::nothingFoundGivesNoResults()
     search.SearchBook(book);
     QVERIFY(!search.TakeResults());
     QCOMPARE(crit.m_nFound, 0);
+}
+
+// Files may nest chapters hundreds of thousands deep; the walk must not
+// run out of stack, and the deepest recipes still come first.
+void TestSearchMatcher::searchesAnyDepth()
+{
+    RcpBookList books;
+    RcpBookNode* book = books.InsertNew(nullptr, false);
+    book->m_recipes.InsertNew(nullptr, false)->m_strName = QStringLiteral("top");
+    RcpBook* inner = book;
+    for (int level = 0; level < 300000; ++level)
+        inner = inner->m_chapters.InsertNew(nullptr, false);
+    inner->m_recipes.InsertNew(nullptr, false)->m_strName = QStringLiteral("bottom");
+
+    SearchCriteria crit;
+    crit.m_bSortResults = false;
+    RecipeSearch search(crit, QStringLiteral("SearchResults"));
+    search.SearchBooks(books);
+    const std::unique_ptr<RcpBookNode> results = search.TakeResults();
+    QVERIFY(results);
+    QCOMPARE(crit.m_nFound, 2);
+    QCOMPARE(results->m_recipes.m_pHead->m_strName, QStringLiteral("bottom"));
+    QCOMPARE(results->m_recipes.m_pHead->m_pNext->m_strName, QStringLiteral("top"));
 }
 
 QTEST_GUILESS_MAIN(TestSearchMatcher)
