@@ -1,6 +1,6 @@
 #include "recipeview/RecipeView.h"
 
-#include "app/CommandRouter.h"
+#include "app/PaneMenu.h"
 #include "app/TarvelDoc.h"
 #include "model/Recipe.h"
 #include "recipeview/RecipeDocument.h"
@@ -10,9 +10,7 @@
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
-#include <QMenu>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -231,31 +229,7 @@ void CRecipeView::OnPageSetup()
 
 void CRecipeView::ShowContextMenu(const QPoint& globalPos)
 {
-    // The menu's commands go where the main menu's would with this pane
-    // active: the pane, its document, then the frames around it.
-    QPointer<CRecipeView> self(this);
-    auto route = [self] {
-        CommandRouter::Route r{self.data(), self->GetDocument()};
-        for (QWidget* w = self->parentWidget(); w; w = w->parentWidget())
-            if (auto* target = dynamic_cast<const CommandTarget*>(w))
-                r.push_back(target);
-        return r;
-    };
-
-    QMenu menu(this);
-    const CommandRouter::Route before = route();
-    for (const MenuItem& item : ContextMenu(IDR_VIEW_MENU).items) {
-        if (item.IsSeparator()) {
-            menu.addSeparator();
-            continue;
-        }
-        QAction* action = menu.addAction(item.Text());
-        action->setData(item.id);
-        action->setEnabled(CommandRouter::QueryState(item.id, before).m_bEnabled);
-    }
-    QAction* chosen = menu.exec(globalPos);
-    if (chosen && self)
-        CommandRouter::Execute(chosen->data().toInt(), route());
+    ShowPaneMenu(this, IDR_VIEW_MENU, globalPos);
 }
 
 void CRecipeView::contextMenuEvent(QContextMenuEvent* event)

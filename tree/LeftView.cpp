@@ -1,9 +1,9 @@
 #include "tree/LeftView.h"
 
 #include "app/AppSettings.h"
-#include "app/CommandRouter.h"
 #include "app/TextFileExport.h"
 #include "app/MessageBox.h"
+#include "app/PaneMenu.h"
 #include "app/TarvelDoc.h"
 #include "app/WaitCursor.h"
 #include "edit/RecipeSheet.h"
@@ -21,9 +21,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMenu>
 #include <QMouseEvent>
-#include <QPointer>
 
 #include <vector>
 
@@ -798,30 +796,7 @@ void CLeftView::ShowItemMenu(const QPoint& globalPos)
 
 void CLeftView::ShowMenu(int menuId, const QPoint& globalPos)
 {
-    // The menu's commands go where the main menu's would with this pane
-    // active: the pane, its document, then the frames around it.
-    QPointer<CLeftView> self(this);
-    auto route = [self] {
-        CommandRouter::Route r{self.data(), self->GetDocument()};
-        for (QWidget* w = self->parentWidget(); w; w = w->parentWidget())
-            if (auto* target = dynamic_cast<const CommandTarget*>(w))
-                r.push_back(target);
-        return r;
-    };
-    QMenu menu(this);
-    const CommandRouter::Route before = route();
-    for (const MenuItem& item : ContextMenu(menuId).items) {
-        if (item.IsSeparator()) {
-            menu.addSeparator();
-            continue;
-        }
-        QAction* action = menu.addAction(item.Text());
-        action->setData(item.id);
-        action->setEnabled(CommandRouter::QueryState(item.id, before).m_bEnabled);
-    }
-    QAction* chosen = menu.exec(globalPos);
-    if (chosen && self)
-        CommandRouter::Execute(chosen->data().toInt(), route());
+    ShowPaneMenu(this, menuId, globalPos);
 }
 
 void CLeftView::mousePressEvent(QMouseEvent* event)
