@@ -55,6 +55,8 @@ QString TakeText(FuzzedDataProvider& data)
     return text;
 }
 
+constexpr size_t kMaxFuzzedDepth = 400;
+
 void Build(FuzzedDataProvider& data, RcpBookList& books)
 {
     std::vector<RcpBook*> open; // the current book and the chapters it is in
@@ -66,7 +68,9 @@ void Build(FuzzedDataProvider& data, RcpBookList& books)
             break;
         case 1:
         case 2:
-            if (open.empty())
+            // The JSON parser that checks the export refuses documents nested
+            // deeper than 1024 levels; the export's own depth is tested apart.
+            if (open.empty() || open.size() >= kMaxFuzzedDepth)
                 break;
             open.push_back(open.back()->m_chapters.InsertNew(nullptr, false));
             open.back()->m_strName = TakeText(data);
