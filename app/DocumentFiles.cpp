@@ -8,24 +8,34 @@
 
 namespace DocumentFiles {
 
-QString Load(CTarvelDoc& doc, const QString& path)
+Outcome Load(CTarvelDoc& doc, const QString& path, const ProgressHook& progress)
 {
+    Outcome outcome;
     try {
-        ReadCollectionFile(path, doc.m_books);
+        CollectionReadOptions options;
+        options.progress = progress;
+        ReadCollectionFile(path, doc.m_books, options);
     } catch (...) {
-        return DescribeOpenFailure(std::current_exception());
+        outcome.cancelled = WasCancelled(std::current_exception());
+        if (!outcome.cancelled)
+            outcome.message = DescribeOpenFailure(std::current_exception());
     }
-    return QString();
+    return outcome;
 }
 
-QString Save(const CTarvelDoc& doc, const QString& path)
+Outcome Save(const CTarvelDoc& doc, const QString& path, const ProgressHook& progress)
 {
+    Outcome outcome;
     try {
-        WriteCollectionFile(path, doc.m_books);
+        CollectionWriteOptions options;
+        options.progress = progress;
+        WriteCollectionFile(path, doc.m_books, options);
     } catch (...) {
-        return DescribeSaveFailure(std::current_exception());
+        outcome.cancelled = WasCancelled(std::current_exception());
+        if (!outcome.cancelled)
+            outcome.message = DescribeSaveFailure(std::current_exception());
     }
-    return QString();
+    return outcome;
 }
 
 QString ProposedSaveName(const CTarvelDoc& doc)

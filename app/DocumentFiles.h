@@ -1,19 +1,31 @@
 #pragma once
 
+#include "model/Archive.h"
+
 #include <QString>
 
 class CTarvelDoc;
 
 // Reading and writing a document's file, with the message the user is shown
-// on failure (empty on success).
+// on failure. Load and Save need no widgets and may run on a worker thread.
 namespace DocumentFiles {
 
+struct Outcome {
+    // Empty on success and when the user cancelled.
+    QString message;
+    bool cancelled = false;
+
+    bool Succeeded() const { return message.isEmpty() && !cancelled; }
+};
+
 // Reads the collection into the document's (empty) book list; on failure the
-// list is left as it was and the caller discards the document.
-QString Load(CTarvelDoc& doc, const QString& path);
+// list is left as it was and the caller discards the document. The progress
+// hook hears of the bytes read and may stop the read.
+Outcome Load(CTarvelDoc& doc, const QString& path, const ProgressHook& progress = {});
 // Writes the whole collection. The file on disk is replaced only when the
-// whole write succeeded; a failure leaves the old file (or no file) behind.
-QString Save(const CTarvelDoc& doc, const QString& path);
+// whole write succeeded; a failure or a cancel leaves the old file (or no
+// file) behind.
+Outcome Save(const CTarvelDoc& doc, const QString& path, const ProgressHook& progress = {});
 // The name offered by Save As: the document's path, or for an untitled
 // document its title cut at the first blank, #, %, ;, / or \ plus ".tvl".
 QString ProposedSaveName(const CTarvelDoc& doc);

@@ -1,6 +1,9 @@
 #include "app/MainFrame.h"
 
+#include "app/BackgroundWork.h"
 #include "app/ChildFrame.h"
+#include "app/FileProgressBar.h"
+#include "app/InputBlocker.h"
 #include "app/FramePlacement.h"
 #include "app/LockKeyState.h"
 #include "app/AppSettings.h"
@@ -25,6 +28,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPushButton>
 #include <QWindow>
 #include <QScreen>
 #include <QStatusBar>
@@ -250,6 +254,8 @@ void CMainFrame::CreateStatusBar()
         if (message.isEmpty())
             bar->showMessage(ready);
     });
+    m_pFileProgress = new FileProgressBar(bar);
+    bar->addPermanentWidget(m_pFileProgress);
     for (int id : {IDS_INDICATOR_CAPS, IDS_INDICATOR_NUM, IDS_INDICATOR_SCRL}) {
         auto* label = new QLabel(LoadString(id), bar);
         label->setFrameShape(QFrame::Panel);
@@ -282,6 +288,32 @@ void CMainFrame::ShowMenuFor(bool documentOpen)
     bar->clear();
     for (QMenu* menu : documentOpen ? m_menus129 : m_menus128)
         bar->addMenu(menu);
+}
+
+void CMainFrame::RunFileWork(const QString& caption, BackgroundWork& work, const std::function<void()>& job)
+{
+    m_pFileProgress->Begin(caption);
+    InputBlocker blocker(m_pFileProgress->CancelButton());
+    auto cancel = [this, &work] {
+        work.Cancel();
+        m_pFileProgress->CancelButton()->setEnabled(false);
+    };
+    const QMetaObject::Connection connections[] = {
+        connect(&work, &BackgroundWork::ProgressChanged, m_pFileProgress, &FileProgressBar::SetProgress),
+        connect(m_pFileProgress, &FileProgressBar::CancelRequested, &work, cancel),
+        connect(&blocker, &InputBlocker::EscapePressed, &work, cancel),
+    };
+    struct Ending {
+        CMainFrame* frame;
+        const QMetaObject::Connection* connections;
+        ~Ending()
+        {
+            for (int i = 0; i < 3; ++i)
+                QObject::disconnect(connections[i]);
+            frame->m_pFileProgress->End();
+        }
+    } ending{this, connections};
+    work.Run(job);
 }
 
 void CMainFrame::ShowAtStartup(bool maximized)

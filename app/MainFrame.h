@@ -5,10 +5,13 @@
 
 #include <QMainWindow>
 #include <QSize>
+#include <functional>
 #include <map>
 #include <vector>
 
+class BackgroundWork;
 class CChildFrame;
+class FileProgressBar;
 class CTarvelDoc;
 class RecentFileList;
 class QAction;
@@ -59,6 +62,13 @@ public:
     void UpdateFrameTitle();
     void CloseWithoutAsking();
 
+    // Runs job through work on a worker thread. Meanwhile this window stays
+    // painted and shows the wait cursor, and the status bar shows the
+    // caption, the progress and a Cancel button (Esc does the same); no other
+    // input is taken. Returns once the job has ended, throwing what it threw.
+    void RunFileWork(const QString& caption, BackgroundWork& work, const std::function<void()>& job);
+    FileProgressBar* GetFileProgress() const { return m_pFileProgress; }
+
 signals:
     void OpenFileRequested(const QString& path);
     // The last window of the document is being closed.
@@ -106,6 +116,7 @@ private:
     std::vector<QMenu*> m_menus129;
     std::vector<QAction*> m_windowListActions;
     std::vector<QLabel*> m_lockLabels;
+    FileProgressBar* m_pFileProgress = nullptr;
     QSize m_sizeOuterWanted;  // stored outer size still waiting for the frame's size
     int m_nShownMenu = 0;
     bool m_bCommandUIPending = false;

@@ -3,6 +3,7 @@
 #include "app/AboutDlg.h"
 #include "app/AppPrinter.h"
 #include "app/AppSettings.h"
+#include "app/BackgroundWork.h"
 #include "app/ChildFrame.h"
 #include "app/DocumentFiles.h"
 #include "app/MainFrame.h"
@@ -21,6 +22,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QSettings>
+#include <QTimer>
 
 #include <algorithm>
 #include <utility>
@@ -83,15 +85,54 @@ bool CTarvelApp::InitInstance(const QStringList& files)
     connect(m_pMainFrame, &CMainFrame::ExitRequested, this, [this] { OnAppExit(); });
 
     // Files named on the command line are opened, and their messages shown,
-    // before the main window appears: a start that fails shows no window.
+    // before the main window appears: a start that fails at once shows no
+    // window. A file that takes longer shows the window, with the progress,
+    // while it is read.
+    m_bStartingUp = true;
     for (const QString& file : files) {
-        if (!OpenDocumentFile(file)) {
+        if (OpenFile(file) == OpenResult::failed) {
+            m_bStartingUp = false;
             AfxMessageBox(QStringLiteral("ProcessShellCommand failed."));
+            m_pMainFrame->hide();
             return false;
         }
     }
-    m_pMainFrame->ShowAtStartup(GetAppSettings().m_bMaximized);
+    m_bStartingUp = false;
+    ShowMainFrame();
     return true;
+}
+
+void CTarvelApp::ShowMainFrame()
+{
+    if (m_bMainFrameShown)
+        return;
+    m_bMainFrameShown = true;
+    m_pMainFrame->ShowAtStartup(GetAppSettings().m_bMaximized);
+}
+
+DocumentFiles::Outcome CTarvelApp::RunFileWork(const QString& caption, const QString& failure, const FileJob& job)
+{
+    DocumentFiles::Outcome outcome;
+    if (!m_pMainFrame || m_bFileWorkRunning) {
+        CWaitCursor wait;
+        return job({});
+    }
+    m_bFileWorkRunning = true;
+    BackgroundWork work;
+    QTimer slowStart;
+    if (m_bStartingUp && !m_bMainFrameShown) {
+        slowStart.setSingleShot(true);
+        connect(&slowStart, &QTimer::timeout, this, [this] { ShowMainFrame(); });
+        slowStart.start(kShowSlowStartAfterMs);
+    }
+    try {
+        m_pMainFrame->RunFileWork(caption, work, [&] { outcome = job(work.Hook()); });
+    } catch (...) {
+        // The jobs report their own failures; this is only the last resort.
+        outcome.message = failure;
+    }
+    m_bFileWorkRunning = false;
+    return outcome;
 }
 
 void CTarvelApp::ExitInstance()
@@ -146,31 +187,46 @@ void CTarvelApp::OnFileOpen()
 
 CTarvelDoc* CTarvelApp::OpenDocumentFile(const QString& path)
 {
+    CTarvelDoc* pDoc = nullptr;
+    OpenFile(path, &pDoc);
+    return pDoc;
+}
+
+CTarvelApp::OpenResult CTarvelApp::OpenFile(const QString& path, CTarvelDoc** ppDoc)
+{
     const QString full = QFileInfo(path).absoluteFilePath();
     for (const auto& doc : m_documents) {
         if (!doc->GetPathName().isEmpty() && QFileInfo(doc->GetPathName()).absoluteFilePath() == full) {
             const auto frames = FramesOf(doc.get());
             if (!frames.empty())
                 frames.front()->ActivateFrame();
-            return doc.get();
+            if (ppDoc)
+                *ppDoc = doc.get();
+            return OpenResult::opened;
         }
     }
 
     auto doc = std::make_unique<CTarvelDoc>();
-    QString error;
-    {
-        CWaitCursor wait;
-        error = DocumentFiles::Load(*doc, full);
-    }
-    if (!error.isEmpty()) {
-        AfxMessageBox(error);
-        return nullptr;
+    const QString name = DocumentFiles::DisplayName(full);
+    const DocumentFiles::Outcome outcome =
+        RunFileWork(QStringLiteral("Открытие %1").arg(name), QStringLiteral("Failed to open document."), [&](const ProgressHook& progress) {
+            // The document is nobody else's until it is added below.
+            return DocumentFiles::Load(*doc, full, progress);
+        });
+    if (outcome.cancelled)
+        return OpenResult::cancelled;
+    if (!outcome.message.isEmpty()) {
+        AfxMessageBox(outcome.message);
+        return OpenResult::failed;
     }
     doc->SetPathName(full);
-    doc->SetTitle(DocumentFiles::DisplayName(full));
+    doc->SetTitle(name);
     doc->SetModifiedFlag(false);
     m_recentFiles.Add(full);
-    return AddDocument(std::move(doc));
+    CTarvelDoc* pDoc = AddDocument(std::move(doc));
+    if (ppDoc)
+        *ppDoc = pDoc;
+    return pDoc ? OpenResult::opened : OpenResult::failed;
 }
 
 void CTarvelApp::OnOpenRecentFile(int index)
@@ -178,7 +234,8 @@ void CTarvelApp::OnOpenRecentFile(int index)
     if (index < 0 || index >= m_recentFiles.Files().size())
         return;
     const QString path = m_recentFiles.Files().at(index);
-    if (!OpenDocumentFile(path))
+    // A cancelled read keeps the file on the list.
+    if (OpenFile(path) == OpenResult::failed)
         m_recentFiles.Remove(m_recentFiles.Files().indexOf(path));
 }
 
@@ -299,13 +356,15 @@ bool CTarvelApp::DoSaveAs(CTarvelDoc* pDoc)
 
 bool CTarvelApp::SaveTo(CTarvelDoc* pDoc, const QString& path, bool rebind)
 {
-    QString error;
-    {
-        CWaitCursor wait;
-        error = DocumentFiles::Save(*pDoc, path);
-    }
-    if (!error.isEmpty()) {
-        AfxMessageBox(error);
+    // The records stay as they are while they are written: the window takes
+    // no input until the write ends.
+    const DocumentFiles::Outcome outcome =
+        RunFileWork(QStringLiteral("Сохранение %1").arg(DocumentFiles::DisplayName(path)),
+                    QStringLiteral("Failed to save document."), [&](const ProgressHook& progress) { return DocumentFiles::Save(*pDoc, path, progress); });
+    if (outcome.cancelled)
+        return false;
+    if (!outcome.message.isEmpty()) {
+        AfxMessageBox(outcome.message);
         return false;
     }
     pDoc->SetModifiedFlag(false);

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "app/CommandTarget.h"
+#include "app/DocumentFiles.h"
 #include "app/RecentFileList.h"
 #include "search/SearchCriteria.h"
 
 #include <QObject>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -77,6 +79,19 @@ public:
     std::vector<CChildFrame*> FramesOf(const CTarvelDoc* pDoc) const;
 
 private:
+    enum class OpenResult { opened, cancelled, failed };
+    using FileJob = std::function<DocumentFiles::Outcome(const ProgressHook&)>;
+    // During start-up, a file read that takes longer than this shows the
+    // main window, so it is never left unpainted.
+    static constexpr int kShowSlowStartAfterMs = 150;
+
+    // As OpenDocumentFile, telling a cancel from a failure.
+    OpenResult OpenFile(const QString& path, CTarvelDoc** ppDoc = nullptr);
+    // Runs a read or write on a worker thread under the main window's
+    // progress display (caption: what is done to which file; failure: the
+    // message should the job itself fail to report).
+    DocumentFiles::Outcome RunFileWork(const QString& caption, const QString& failure, const FileJob& job);
+    void ShowMainFrame();
     CTarvelDoc* AddDocument(std::unique_ptr<CTarvelDoc> doc);
     bool SaveTo(CTarvelDoc* pDoc, const QString& path, bool rebind);
     void RetitleFrames(CTarvelDoc* pDoc);
@@ -90,4 +105,7 @@ private:
     SearchCriteria m_searchCriteria;
     qint16 m_nSearchCount = 0;  // results windows opened since start-up
     bool m_bSettingsLoaded = false;
+    bool m_bStartingUp = false;
+    bool m_bMainFrameShown = false;
+    bool m_bFileWorkRunning = false;
 };

@@ -76,7 +76,7 @@ CTarvelDoc* TestCommandStates::OpenSmallCollection()
     book->m_strName = QStringLiteral("Супы");
     book->m_recipes.InsertNew(nullptr, false)->m_strName = QStringLiteral("Борщ");
     const QString path = m_dir.filePath(QStringLiteral("small.tvl"));
-    if (!DocumentFiles::Save(source, path).isEmpty())
+    if (!DocumentFiles::Save(source, path).Succeeded())
         return nullptr;
     return m_app->OpenDocumentFile(path);
 }

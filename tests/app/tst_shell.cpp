@@ -202,7 +202,7 @@ void TestShell::saveUntitledGoesThroughSaveAs()
     QCOMPARE(doc->GetPathName(), QFileInfo(target).absoluteFilePath());
 
     CTarvelDoc reread;
-    QVERIFY(DocumentFiles::Load(reread, target).isEmpty());
+    QVERIFY(DocumentFiles::Load(reread, target).Succeeded());
     QCOMPARE(reread.m_books.m_pHead->m_strName, QStringLiteral("Супы"));
 }
 

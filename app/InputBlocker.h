@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+class QWidget;
+
+// While it lives, the application takes no input from the user (clicks, keys,
+// shortcuts, wheel, drops, closing windows) except on one widget that stays
+// usable, typically a Cancel button, which Esc also presses. The windows
+// keep being painted. Over the usable widget the cursor is the arrow, the
+// wait cursor everywhere else.
+class InputBlocker : public QObject
+{
+    Q_OBJECT
+public:
+    explicit InputBlocker(QWidget* allowed = nullptr);
+    ~InputBlocker() override;
+    InputBlocker(const InputBlocker&) = delete;
+    InputBlocker& operator=(const InputBlocker&) = delete;
+
+signals:
+    // Esc was pressed.
+    void EscapePressed();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool IsAllowed(QObject* watched) const;
+
+    QPointer<QWidget> m_pAllowed;
+};

@@ -1,0 +1,311 @@
+#include "app/BackgroundWork.h"
+#include "app/ChildFrame.h"
+#include "app/DocumentFiles.h"
+#include "app/FileProgressBar.h"
+#include "app/MainFrame.h"
+#include "app/TarvelApp.h"
+#include "app/TarvelDoc.h"
+#include "res/CommandIds.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <QtTest>
+
+#include <atomic>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+// Reading and writing collections on a worker thread: the window stays
+// painted, shows the progress, takes no input but Cancel, and a cancel
+// leaves nothing behind and says nothing.
+class TestFileWork : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void workRunsOnAnotherThreadWhileEventsGoOn();
+    void workReportsProgressCancelAndErrors();
+    void cancelledLoadAndSaveLeaveNothingBehind();
+    void openShowsProgressTakesNoInputAndCancels();
+    void slowStartShowsTheWindowWhileReading();
+
+private:
+    // A collection whose one recipe is a few megabytes long, so a read
+    // reports progress several times; its bytes as the writer makes them.
+    QByteArray LargeCollectionBytes();
+    // A named pipe that a thread feeds with the bytes: the first few at once,
+    // the rest once `go` is set. The test decides when the read may go on.
+    QString StartPipe(const QByteArray& bytes);
+    // Runs while the events are handled, until the condition holds.
+    void PollUntil(const std::function<bool()>& ready, const std::function<void()>& then);
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<CTarvelApp> m_app;
+    std::thread m_feeder;
+    std::atomic<bool> m_go{false};
+    std::atomic<bool> m_stop{false};
+};
+
+void TestFileWork::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.filePath(QStringLiteral("config")));
+    // The reader may close the pipe before the feeder is done writing.
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+void TestFileWork::cleanup()
+{
+    m_stop = true;
+    if (m_feeder.joinable())
+        m_feeder.join();
+    m_stop = false;
+    m_go = false;
+    if (m_app) {
+        for (const auto& doc : m_app->GetDocuments())
+            doc->SetModifiedFlag(false);
+        m_app->OnAppExit();
+        m_app.reset();
+    }
+}
+
+QByteArray TestFileWork::LargeCollectionBytes()
+{
+    CTarvelDoc source;
+    RcpBookNode* book = source.m_books.InsertNew(nullptr, false);
+    book->m_strName = QStringLiteral("Супы");
+    RecipeNode* recipe = book->m_recipes.InsertNew(nullptr, false);
+    recipe->m_strName = QStringLiteral("Борщ");
+    recipe->m_strMethod = QString(5 * 1024 * 1024, QLatin1Char('x'));
+    const QString path = m_dir.filePath(QStringLiteral("large.tvl"));
+    if (!DocumentFiles::Save(source, path).Succeeded())
+        return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+QString TestFileWork::StartPipe(const QByteArray& bytes)
+{
+    const QString path = m_dir.filePath(QStringLiteral("pipe.tvl"));
+    QFile::remove(path);
+    if (::mkfifo(QFile::encodeName(path).constData(), 0600) != 0)
+        return {};
+    const QByteArray name = QFile::encodeName(path);
+    m_feeder = std::thread([this, name, bytes] {
+        // Opening for writing waits for the reader, unless the test ends first.
+        int fd = -1;
+        while (fd < 0 && !m_stop) {
+            fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK);
+            if (fd < 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        if (fd < 0)
+            return;
+        ::fcntl(fd, F_SETFL, 0);
+        const qsizetype head = 16;
+        [[maybe_unused]] ssize_t n = ::write(fd, bytes.constData(), size_t(head));
+        while (!m_go && !m_stop)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        for (qsizetype at = head; at < bytes.size() && !m_stop;) {
+            const ssize_t wrote = ::write(fd, bytes.constData() + at, size_t(bytes.size() - at));
+            if (wrote <= 0)
+                break;
+            at += wrote;
+        }
+        ::close(fd);
+    });
+    return path;
+}
+
+void TestFileWork::PollUntil(const std::function<bool()>& ready, const std::function<void()>& then)
+{
+    auto* timer = new QTimer(this);
+    timer->setInterval(5);
+    connect(timer, &QTimer::timeout, this, [timer, ready, then] {
+        if (!ready())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        then();
+    });
+    timer->start();
+}
+
+void TestFileWork::workRunsOnAnotherThreadWhileEventsGoOn()
+{
+    BackgroundWork work;
+    std::atomic<bool> eventSeen{false};
+    QThread* jobThread = nullptr;
+    // The job waits for an event of the calling thread: it ends only if the
+    // caller keeps handling events while it runs.
+    QTimer::singleShot(20, this, [&] { eventSeen = true; });
+    work.Run([&] {
+        jobThread = QThread::currentThread();
+        while (!eventSeen)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    QVERIFY(eventSeen);
+    QVERIFY(jobThread);
+    QVERIFY(jobThread != QThread::currentThread());
+    QVERIFY(!work.IsRunning());
+}
+
+void TestFileWork::workReportsProgressCancelAndErrors()
+{
+    BackgroundWork work;
+    QList<qint64> seen;
+    const QMetaObject::Connection watching = connect(&work, &BackgroundWork::ProgressChanged, this, [&](qint64 done, qint64 total) {
+        QCOMPARE(total, qint64(100));
+        seen << done;
+    });
+    const ProgressHook hook = work.Hook();
+    bool answered = true;
+    QTimer::singleShot(0, this, [&] { work.Cancel(); });
+    work.Run([&] {
+        hook(40, 100);
+        // Waits for the cancel, then reports the last progress.
+        while (hook(60, 100))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        answered = hook(60, 100);
+    });
+    QVERIFY(!answered);
+    QVERIFY(!seen.isEmpty());
+    QCOMPARE(seen.last(), qint64(60));
+    QVERIFY(std::is_sorted(seen.begin(), seen.end()));
+
+    // A new run starts uncancelled, and what the job throws reaches the caller.
+    disconnect(watching);
+    bool thrown = false;
+    try {
+        work.Run([&] {
+            if (hook(1, 2))
+                throw std::runtime_error("disk on fire");
+        });
+    } catch (const std::runtime_error&) {
+        thrown = true;
+    }
+    QVERIFY(thrown);
+}
+
+void TestFileWork::cancelledLoadAndSaveLeaveNothingBehind()
+{
+    CTarvelDoc source;
+    source.m_books.InsertNew(nullptr, false)->m_strName = QStringLiteral("Выпечка");
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("kept.tvl"));
+    QVERIFY(DocumentFiles::Save(source, path).Succeeded());
+    QFile before(path);
+    QVERIFY(before.open(QIODevice::ReadOnly));
+    const QByteArray old = before.readAll();
+    before.close();
+
+    source.m_books.InsertNew(nullptr, false)->m_strName = QStringLiteral("Соусы");
+    const auto stop = [](qint64, qint64) { return false; };
+    const DocumentFiles::Outcome saved = DocumentFiles::Save(source, path, stop);
+    QVERIFY(saved.cancelled);
+    QVERIFY(saved.message.isEmpty());
+    QVERIFY(!saved.Succeeded());
+    QFile after(path);
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.readAll(), old);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("kept.tvl")});
+
+    CTarvelDoc reread;
+    const DocumentFiles::Outcome loaded = DocumentFiles::Load(reread, path, stop);
+    QVERIFY(loaded.cancelled);
+    QVERIFY(loaded.message.isEmpty());
+    QCOMPARE(reread.m_books.m_nCount, 0);
+}
+
+void TestFileWork::openShowsProgressTakesNoInputAndCancels()
+{
+    m_app = std::make_unique<CTarvelApp>();
+    QVERIFY(m_app->InitInstance({}));
+    CMainFrame* main = m_app->GetMainFrame();
+    FileProgressBar* progress = main->GetFileProgress();
+    QVERIFY(!progress->isVisible());
+    const QByteArray bytes = LargeCollectionBytes();
+    QVERIFY(bytes.size() > 5 * 1024 * 1024);
+    const QString pipe = StartPipe(bytes);
+    QVERIFY(!pipe.isEmpty());
+
+    QString caption;
+    bool waitCursor = false;
+    int documentsWhileBusy = -1;
+    bool modalSeen = false;
+    PollUntil([&] { return progress->isVisible(); }, [&] {
+        caption = progress->Caption()->text();
+        waitCursor = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        // New from its key and from the toolbar, and closing the window: all held off.
+        QTest::keyClick(main, Qt::Key_N, Qt::ControlModifier);
+        if (QAction* action = main->FindAction(ID_FILE_NEW)) {
+            for (QObject* widget : action->associatedObjects()) {
+                if (auto* button = qobject_cast<QWidget*>(widget); button && button != main && button->isVisible())
+                    QTest::mouseClick(button, Qt::LeftButton);
+            }
+        }
+        documentsWhileBusy = int(m_app->GetDocuments().size());
+        QTest::mouseClick(progress->CancelButton(), Qt::LeftButton);
+        m_go = true;
+    });
+    PollUntil([] { return QApplication::activeModalWidget() != nullptr; }, [&] {
+        modalSeen = true;
+        QApplication::activeModalWidget()->close();
+    });
+
+    QVERIFY(!m_app->OpenDocumentFile(pipe));
+    QCOMPARE(caption, QStringLiteral("Открытие pipe.tvl"));
+    QVERIFY(waitCursor);
+    QCOMPARE(documentsWhileBusy, 0);
+    QVERIFY(m_app->GetDocuments().empty());
+    QVERIFY(!progress->isVisible());
+    QVERIFY(!QApplication::overrideCursor());
+    // A cancel is no failure: no message, and the file stays a recent one.
+    QTest::qWait(50);
+    QVERIFY(!modalSeen);
+    QVERIFY(m_app->GetRecentFiles().Files().isEmpty());
+
+    // Input is taken again afterwards.
+    QTest::keyClick(main, Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(m_app->GetDocuments().size(), size_t(1));
+}
+
+void TestFileWork::slowStartShowsTheWindowWhileReading()
+{
+    const QByteArray bytes = LargeCollectionBytes();
+    const QString pipe = StartPipe(bytes);
+    QVERIFY(!pipe.isEmpty());
+    m_app = std::make_unique<CTarvelApp>();
+    bool shownWhileReading = false;
+    PollUntil([&] { return m_app->GetMainFrame() && m_app->GetMainFrame()->GetFileProgress()->isVisible(); },
+              [&] {
+                  shownWhileReading = m_app->GetMainFrame()->isVisible();
+                  m_go = true;
+              });
+    QVERIFY(m_app->InitInstance({pipe}));
+    QVERIFY(shownWhileReading);
+    QVERIFY(m_app->GetMainFrame()->isVisible());
+    QCOMPARE(m_app->GetDocuments().size(), size_t(1));
+    const CTarvelDoc* doc = m_app->GetDocuments().front().get();
+    QCOMPARE(doc->GetTitle(), QStringLiteral("pipe.tvl"));
+    QCOMPARE(doc->m_books.m_pHead->m_recipes.m_pHead->m_strMethod.size(), 5 * 1024 * 1024);
+    QVERIFY(m_app->GetMainFrame()->ActiveChildFrame());
+}
+
+QTEST_MAIN(TestFileWork)
+#include "tst_filework.moc"
