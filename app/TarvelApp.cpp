@@ -211,7 +211,10 @@ CTarvelApp::OpenResult CTarvelApp::OpenFile(const QString& path, CTarvelDoc** pp
     const DocumentFiles::Outcome outcome =
         RunFileWork(QStringLiteral("Открытие %1").arg(name), QStringLiteral("Failed to open document."), [&](const ProgressHook& progress) {
             // The document is nobody else's until it is added below.
-            return DocumentFiles::Load(*doc, full, progress);
+            DocumentFiles::Outcome loaded = DocumentFiles::Load(*doc, full, progress);
+            if (loaded.Succeeded())
+                doc->PrepareEdits();
+            return loaded;
         });
     if (outcome.cancelled)
         return OpenResult::cancelled;

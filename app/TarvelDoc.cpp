@@ -86,11 +86,17 @@ void CTarvelDoc::SetCurRecipe(RecipeNode* pRecipe, CView* pSender)
     UpdateAllViews(pSender);
 }
 
+void CTarvelDoc::PrepareEdits()
+{
+    if (!m_pEdit)
+        m_pEdit = std::make_unique<CollectionEdit>(m_books);
+}
+
 CollectionModel* CTarvelDoc::GetModel()
 {
     if (m_pModel)
         return m_pModel.get();
-    m_pEdit = std::make_unique<CollectionEdit>(m_books);
+    PrepareEdits();
     m_pModel = std::make_unique<CollectionModel>(*m_pEdit);
     CollectionModel* model = m_pModel.get();
     connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this, &CTarvelDoc::ForgetRemovedCurrent);

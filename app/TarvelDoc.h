@@ -53,6 +53,10 @@ public:
     // The item model of the records, made from them on first use (so after
     // they were read).
     CollectionModel* GetModel();
+    // Lays out the rows of the records for the edits and the model ahead of
+    // GetModel: on a large collection worth doing on the thread that read
+    // it, before any pane or model exists.
+    void PrepareEdits();
     // The records were replaced as a whole, not through the edits: the model
     // is made again from them and the current recipe is forgotten.
     void ResetRecords();

@@ -1,5 +1,6 @@
 #include "cli/CliCommands.h"
 #include "app/TarvelApp.h"
+#include "model/HeapGrowth.h"
 #include "res/Version.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 
 int main(int argc, char* argv[])
 {
+    HeapGrowth::Configure();
     QStringList args;
     for (int i = 0; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);

@@ -3,6 +3,7 @@
 #include "model/ArchiveException.h"
 #include "model/FileException.h"
 #include "model/FileSystemCalls.h"
+#include "model/HeapGrowth.h"
 #include "model/MemoryBudget.h"
 #include "model/OutputFile.h"
 
@@ -218,8 +219,15 @@ void ReadCollectionFile(const QString& path, RcpBookList& books, const Collectio
     Archive ar(file, Archive::load);
     ar.SetPathName(path);
     ar.SetMemoryLimit(options.memoryLimit >= 0 ? options.memoryLimit : MemoryBudget::Available());
-    if (options.progress)
-        ar.SetProgressHook(options.progress, S_ISREG(st.st_mode) ? qint64(st.st_size) : -1);
+    // Every megabyte read, the heap's fresh part is marked for huge pages
+    // before the records are written into it.
+    const ProgressHook& progress = options.progress;
+    ar.SetProgressHook(
+        [&progress](qint64 done, qint64 total) {
+            HeapGrowth::AdviseHugePages();
+            return !progress || progress(done, total);
+        },
+        S_ISREG(st.st_mode) ? qint64(st.st_size) : -1);
     LoadCollection(ar, loaded);
     AppendBooks(books, loaded);
 }
