@@ -127,10 +127,13 @@ void Archive::Flush()
 void Archive::MakeRoom(qsizetype n)
 {
     Flush();
-    if (m_nCapacity >= n || m_nCapacity >= kBufferSize)
+    // Each time the buffer fills it doubles, up to the block size: a large
+    // save is written a block at a time, not a page at a time.
+    if (m_nCapacity >= kBufferSize)
         return;
-    while (m_nCapacity < n && m_nCapacity < kBufferSize)
+    do
         m_nCapacity *= 2;
+    while (m_nCapacity < n && m_nCapacity < kBufferSize);
     m_buffer.reset(new char[size_t(m_nCapacity)]);
     m_pData = m_buffer.get();
     m_pCur = m_buffer.get();

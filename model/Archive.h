@@ -106,7 +106,7 @@ public:
     }
 
 private:
-    // Flushes, and grows the buffer (up to kBufferSize) until n bytes fit.
+    // Flushes, then doubles the buffer, up to kBufferSize, until n bytes fit.
     void MakeRoom(qsizetype n);
     void WriteLength(quint32 length);
     void WriteWide(const QString& text);
