@@ -29,6 +29,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QWindow>
 #include <QScreen>
 #include <QStatusBar>
@@ -293,26 +294,18 @@ void CMainFrame::ShowMenuFor(bool documentOpen)
 void CMainFrame::RunFileWork(const QString& caption, BackgroundWork& work, const std::function<void()>& job)
 {
     m_pFileProgress->Begin(caption);
+    const auto hideProgress = qScopeGuard([this] { m_pFileProgress->End(); });
     InputBlocker blocker(m_pFileProgress->CancelButton());
+    // The connections end with this call, however it ends.
+    QObject scope;
     auto cancel = [this, &work] {
         work.Cancel();
         m_pFileProgress->CancelButton()->setEnabled(false);
     };
-    const QMetaObject::Connection connections[] = {
-        connect(&work, &BackgroundWork::ProgressChanged, m_pFileProgress, &FileProgressBar::SetProgress),
-        connect(m_pFileProgress, &FileProgressBar::CancelRequested, &work, cancel),
-        connect(&blocker, &InputBlocker::EscapePressed, &work, cancel),
-    };
-    struct Ending {
-        CMainFrame* frame;
-        const QMetaObject::Connection* connections;
-        ~Ending()
-        {
-            for (int i = 0; i < 3; ++i)
-                QObject::disconnect(connections[i]);
-            frame->m_pFileProgress->End();
-        }
-    } ending{this, connections};
+    connect(&work, &BackgroundWork::ProgressChanged, &scope,
+            [this](qint64 done, qint64 total) { m_pFileProgress->SetProgress(done, total); });
+    connect(m_pFileProgress, &FileProgressBar::CancelRequested, &scope, cancel);
+    connect(&blocker, &InputBlocker::EscapePressed, &scope, cancel);
     work.Run(job);
 }
 

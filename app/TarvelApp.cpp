@@ -112,11 +112,11 @@ void CTarvelApp::ShowMainFrame()
 
 DocumentFiles::Outcome CTarvelApp::RunFileWork(const QString& caption, const QString& failure, const FileJob& job)
 {
-    DocumentFiles::Outcome outcome;
     if (!m_pMainFrame || m_bFileWorkRunning) {
         CWaitCursor wait;
         return job({});
     }
+    DocumentFiles::Outcome outcome;
     m_bFileWorkRunning = true;
     BackgroundWork work;
     QTimer slowStart;
@@ -208,14 +208,15 @@ CTarvelApp::OpenResult CTarvelApp::OpenFile(const QString& path, CTarvelDoc** pp
 
     auto doc = std::make_unique<CTarvelDoc>();
     const QString name = DocumentFiles::DisplayName(full);
+    const auto load = [&](const ProgressHook& progress) {
+        // The document is nobody else's until it is added below.
+        DocumentFiles::Outcome loaded = DocumentFiles::Load(*doc, full, progress);
+        if (loaded.Succeeded())
+            doc->PrepareEdits();
+        return loaded;
+    };
     const DocumentFiles::Outcome outcome =
-        RunFileWork(QStringLiteral("Открытие %1").arg(name), QStringLiteral("Failed to open document."), [&](const ProgressHook& progress) {
-            // The document is nobody else's until it is added below.
-            DocumentFiles::Outcome loaded = DocumentFiles::Load(*doc, full, progress);
-            if (loaded.Succeeded())
-                doc->PrepareEdits();
-            return loaded;
-        });
+        RunFileWork(QStringLiteral("Открытие %1").arg(name), QStringLiteral("Failed to open document."), load);
     if (outcome.cancelled)
         return OpenResult::cancelled;
     if (!outcome.message.isEmpty()) {
@@ -361,9 +362,10 @@ bool CTarvelApp::SaveTo(CTarvelDoc* pDoc, const QString& path, bool rebind)
 {
     // The records stay as they are while they are written: the window takes
     // no input until the write ends.
+    const auto save = [&](const ProgressHook& progress) { return DocumentFiles::Save(*pDoc, path, progress); };
     const DocumentFiles::Outcome outcome =
         RunFileWork(QStringLiteral("Сохранение %1").arg(DocumentFiles::DisplayName(path)),
-                    QStringLiteral("Failed to save document."), [&](const ProgressHook& progress) { return DocumentFiles::Save(*pDoc, path, progress); });
+                    QStringLiteral("Failed to save document."), save);
     if (outcome.cancelled)
         return false;
     if (!outcome.message.isEmpty()) {

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -49,8 +50,9 @@ private:
     // A named pipe that a thread feeds with the bytes: the first few at once,
     // the rest once `go` is set. The test decides when the read may go on.
     QString StartPipe(const QByteArray& bytes);
-    // Runs while the events are handled, until the condition holds.
-    void PollUntil(const std::function<bool()>& ready, const std::function<void()>& then);
+    // Runs while the events are handled, until the condition holds; the
+    // timer that polls is returned.
+    QTimer* PollUntil(const std::function<bool()>& ready, const std::function<void()>& then);
 
     QTemporaryDir m_dir;
     std::unique_ptr<CTarvelApp> m_app;
@@ -132,7 +134,7 @@ QString TestFileWork::StartPipe(const QByteArray& bytes)
     return path;
 }
 
-void TestFileWork::PollUntil(const std::function<bool()>& ready, const std::function<void()>& then)
+QTimer* TestFileWork::PollUntil(const std::function<bool()>& ready, const std::function<void()>& then)
 {
     auto* timer = new QTimer(this);
     timer->setInterval(5);
@@ -144,6 +146,7 @@ void TestFileWork::PollUntil(const std::function<bool()>& ready, const std::func
         then();
     });
     timer->start();
+    return timer;
 }
 
 void TestFileWork::workRunsOnAnotherThreadWhileEventsGoOn()
@@ -263,7 +266,7 @@ void TestFileWork::openShowsProgressTakesNoInputAndCancels()
         QTest::mouseClick(progress->CancelButton(), Qt::LeftButton);
         m_go = true;
     });
-    PollUntil([] { return QApplication::activeModalWidget() != nullptr; }, [&] {
+    const QPointer<QTimer> modalWatch = PollUntil([] { return QApplication::activeModalWidget() != nullptr; }, [&] {
         modalSeen = true;
         QApplication::activeModalWidget()->close();
     });
@@ -278,6 +281,7 @@ void TestFileWork::openShowsProgressTakesNoInputAndCancels()
     // A cancel is no failure: no message, and the file stays a recent one.
     QTest::qWait(50);
     QVERIFY(!modalSeen);
+    delete modalWatch.data();
     QVERIFY(m_app->GetRecentFiles().Files().isEmpty());
 
     // Input is taken again afterwards.
