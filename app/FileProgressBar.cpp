@@ -30,12 +30,13 @@ FileProgressBar::FileProgressBar(QWidget* parent)
     hide();
 }
 
-void FileProgressBar::Begin(const QString& caption)
+void FileProgressBar::Begin(const QString& caption, bool cancellable)
 {
     m_pCaption->setText(caption);
     m_pBar->setRange(0, kSteps);
     m_pBar->setValue(0);
     m_pCancel->setEnabled(true);
+    m_pCancel->setVisible(cancellable);
     show();
 }
 

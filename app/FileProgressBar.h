@@ -14,8 +14,9 @@ class FileProgressBar : public QWidget
 public:
     explicit FileProgressBar(QWidget* parent = nullptr);
 
-    // caption: what is shown before the bar, the file's name in it.
-    void Begin(const QString& caption);
+    // caption: what is shown before the bar, the file's name in it; the
+    // Cancel button shows only for work that can be stopped.
+    void Begin(const QString& caption, bool cancellable);
     // total < 0: the end is not known, the bar just moves.
     void SetProgress(qint64 done, qint64 total);
     void End();

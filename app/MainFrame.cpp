@@ -51,6 +51,7 @@ CMainFrame::CMainFrame(CommandTarget* pApp, const RecentFileList& recentFiles)
     setWindowTitle(LoadString(IDR_MAINFRAME));
     setWindowIcon(AppIcon());
     setAcceptDrops(true);
+    FileWorkHost::SetCurrent(this);
 
     m_pMdiArea = new QMdiArea(this);
     m_pMdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -291,11 +292,12 @@ void CMainFrame::ShowMenuFor(bool documentOpen)
         bar->addMenu(menu);
 }
 
-void CMainFrame::RunFileWork(const QString& caption, BackgroundWork& work, const std::function<void()>& job)
+void CMainFrame::RunFileWork(const QString& caption, BackgroundWork& work, const std::function<void()>& job,
+                             bool cancellable)
 {
-    m_pFileProgress->Begin(caption);
+    m_pFileProgress->Begin(caption, cancellable);
     const auto hideProgress = qScopeGuard([this] { m_pFileProgress->End(); });
-    InputBlocker blocker(m_pFileProgress->CancelButton());
+    InputBlocker blocker(cancellable ? m_pFileProgress->CancelButton() : nullptr);
     // The connections end with this call, however it ends.
     QObject scope;
     auto cancel = [this, &work] {
@@ -304,8 +306,10 @@ void CMainFrame::RunFileWork(const QString& caption, BackgroundWork& work, const
     };
     connect(&work, &BackgroundWork::ProgressChanged, &scope,
             [this](qint64 done, qint64 total) { m_pFileProgress->SetProgress(done, total); });
-    connect(m_pFileProgress, &FileProgressBar::CancelRequested, &scope, cancel);
-    connect(&blocker, &InputBlocker::EscapePressed, &scope, cancel);
+    if (cancellable) {
+        connect(m_pFileProgress, &FileProgressBar::CancelRequested, &scope, cancel);
+        connect(&blocker, &InputBlocker::EscapePressed, &scope, cancel);
+    }
     work.Run(job);
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/CommandRouter.h"
 #include "app/CommandTarget.h"
+#include "app/FileWorkHost.h"
 
 #include <QMainWindow>
 #include <QSize>
@@ -26,7 +27,7 @@ struct MenuItem;
 // ExecuteCommand and takes the route of CommandRoute(), which ends at the
 // application. What only the application can do (opening a dropped file,
 // closing a document, exit) the main window asks for through its signals.
-class CMainFrame : public QMainWindow, public CommandTarget
+class CMainFrame : public QMainWindow, public CommandTarget, public FileWorkHost
 {
     Q_OBJECT
 public:
@@ -64,9 +65,11 @@ public:
 
     // Runs job through work on a worker thread. Meanwhile this window stays
     // painted and shows the wait cursor, and the status bar shows the
-    // caption, the progress and a Cancel button (Esc does the same); no other
-    // input is taken. Returns once the job has ended, throwing what it threw.
-    void RunFileWork(const QString& caption, BackgroundWork& work, const std::function<void()>& job);
+    // caption, the progress and, for work that can be stopped, a Cancel
+    // button (Esc does the same); no other input is taken. Returns once the
+    // job has ended, throwing what it threw.
+    void RunFileWork(const QString& caption, BackgroundWork& work, const std::function<void()>& job,
+                     bool cancellable) override;
     FileProgressBar* GetFileProgress() const { return m_pFileProgress; }
 
 signals:

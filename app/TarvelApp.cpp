@@ -6,6 +6,7 @@
 #include "app/BackgroundWork.h"
 #include "app/ChildFrame.h"
 #include "app/DocumentFiles.h"
+#include "app/FileWorkHost.h"
 #include "app/MainFrame.h"
 #include "app/MessageBox.h"
 #include "app/SettingsStore.h"
@@ -112,12 +113,7 @@ void CTarvelApp::ShowMainFrame()
 
 DocumentFiles::Outcome CTarvelApp::RunFileWork(const QString& caption, const QString& failure, const FileJob& job)
 {
-    if (!m_pMainFrame || m_bFileWorkRunning) {
-        CWaitCursor wait;
-        return job({});
-    }
     DocumentFiles::Outcome outcome;
-    m_bFileWorkRunning = true;
     BackgroundWork work;
     QTimer slowStart;
     if (m_bStartingUp && !m_bMainFrameShown) {
@@ -126,12 +122,11 @@ DocumentFiles::Outcome CTarvelApp::RunFileWork(const QString& caption, const QSt
         slowStart.start(kShowSlowStartAfterMs);
     }
     try {
-        m_pMainFrame->RunFileWork(caption, work, [&] { outcome = job(work.Hook()); });
+        FileWorkHost::Run(caption, work, [&] { outcome = job(work.Hook()); }, true);
     } catch (...) {
         // The jobs report their own failures; this is only the last resort.
         outcome.message = failure;
     }
-    m_bFileWorkRunning = false;
     return outcome;
 }
 

@@ -88,7 +88,7 @@ private:
     // As OpenDocumentFile, telling a cancel from a failure.
     OpenResult OpenFile(const QString& path, CTarvelDoc** ppDoc = nullptr);
     // Runs a read or write on a worker thread under the main window's
-    // progress display (caption: what is done to which file; failure: the
+    // progress display, where the user may stop it (caption: what is done to which file; failure: the
     // message should the job itself fail to report).
     DocumentFiles::Outcome RunFileWork(const QString& caption, const QString& failure, const FileJob& job);
     void ShowMainFrame();
@@ -107,5 +107,4 @@ private:
     bool m_bSettingsLoaded = false;
     bool m_bStartingUp = false;
     bool m_bMainFrameShown = false;
-    bool m_bFileWorkRunning = false;
 };

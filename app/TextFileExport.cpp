@@ -1,7 +1,8 @@
 #include "app/TextFileExport.h"
 
+#include "app/BackgroundWork.h"
+#include "app/FileWorkHost.h"
 #include "app/MessageBox.h"
-#include "app/WaitCursor.h"
 #include "model/DocumentErrors.h"
 #include "model/FileException.h"
 #include "model/OutputFile.h"
@@ -9,6 +10,7 @@
 #include "res/StringTable.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 
 #include <exception>
 #include <optional>
@@ -31,12 +33,13 @@ bool TextFileExport::Run(QWidget* parent, const QString& proposedName, const Wri
     dialog.selectFile(proposedName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
+    const QString path = dialog.selectedFiles().first();
     bool stopIcon = false;
     QString error;
-    {
-        CWaitCursor wait;
-        error = WriteFile(dialog.selectedFiles().first(), write, &stopIcon);
-    }
+    // The window takes no input meanwhile, so the records stay as they are.
+    BackgroundWork work;
+    FileWorkHost::Run(QStringLiteral("Сохранение %1").arg(QFileInfo(path).fileName()), work,
+                      [&] { error = WriteFile(path, write, &stopIcon); }, false);
     if (error.isEmpty())
         return true;
     AfxMessageBox(error, MB_OK | (stopIcon ? MB_ICONSTOP : 0u), parent);

@@ -16,8 +16,9 @@ public:
     using Writer = std::function<void(QIODevice&)>;
 
     // Asks for the file (proposing proposedName, asking before replacing a
-    // file) and writes it; false when cancelled or failed, after telling the
-    // user why.
+    // file) and writes it, off the user-interface thread where a window shows
+    // the progress (FileWorkHost); false when cancelled or failed, after
+    // telling the user why.
     static bool Run(QWidget* parent, const QString& proposedName, const Writer& write);
     // Writes path; an empty text when done, else the message for the user
     // and, through stopIcon, whether it is a write error (stop icon) rather

@@ -5,12 +5,15 @@
 #include "app/MainFrame.h"
 #include "app/TarvelApp.h"
 #include "app/TarvelDoc.h"
+#include "app/TextFileExport.h"
 #include "res/CommandIds.h"
+#include "support/ModalDriver.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -42,6 +45,7 @@ private slots:
     void cancelledLoadAndSaveLeaveNothingBehind();
     void openShowsProgressTakesNoInputAndCancels();
     void slowStartShowsTheWindowWhileReading();
+    void textExportWritesOffTheWindowThread();
 
 private:
     // A collection whose one recipe is a few megabytes long, so a read
@@ -309,6 +313,47 @@ void TestFileWork::slowStartShowsTheWindowWhileReading()
     QCOMPARE(doc->GetTitle(), QStringLiteral("pipe.tvl"));
     QCOMPARE(doc->m_books.m_pHead->m_recipes.m_pHead->m_strMethod.size(), 5 * 1024 * 1024);
     QVERIFY(m_app->GetMainFrame()->ActiveChildFrame());
+}
+
+void TestFileWork::textExportWritesOffTheWindowThread()
+{
+    m_app = std::make_unique<CTarvelApp>();
+    QVERIFY(m_app->InitInstance({}));
+    FileProgressBar* progress = m_app->GetMainFrame()->GetFileProgress();
+    const QString path = m_dir.filePath(QStringLiteral("export.txt"));
+    std::atomic<bool> shown{false};
+    QString caption;
+    bool cancelOffered = true;
+    PollUntil([&] { return progress->isVisible(); }, [&] {
+        caption = progress->Caption()->text();
+        cancelOffered = progress->CancelButton()->isVisible();
+        shown = true;
+    });
+    WhenModal([path](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        QVERIFY(dialog);
+        dialog->selectFile(path);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    QThread* writerThread = nullptr;
+    const bool written = TextFileExport::Run(m_app->GetMainFrame(), QStringLiteral("export.txt"), [&](QIODevice& file) {
+        writerThread = QThread::currentThread();
+        // The text waits until the window shows the work, which it can only
+        // while the writing is elsewhere.
+        for (int waited = 0; !shown && waited < 5000; ++waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        file.write("Borscht");
+    });
+    QVERIFY(written);
+    QVERIFY(writerThread != QThread::currentThread());
+    QVERIFY(shown);
+    QCOMPARE(caption, QStringLiteral("Сохранение export.txt"));
+    // A text export cannot be stopped halfway, so it offers no Cancel.
+    QVERIFY(!cancelOffered);
+    QVERIFY(!progress->isVisible());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("Borscht"));
 }
 
 QTEST_MAIN(TestFileWork)
