@@ -43,8 +43,6 @@ void BackgroundWork::Run(const std::function<void()>& job)
     m_nDone.store(0);
     m_nTotal.store(-1);
     m_nShownDone = -1;
-    m_bRunning = true;
-    emit Started();
 
     std::exception_ptr error;
     std::unique_ptr<QThread> thread(QThread::create([&] {
@@ -76,9 +74,7 @@ void BackgroundWork::Run(const std::function<void()>& job)
         }
     }
     progress.stop();
-    m_bRunning = false;
     PollProgress();
-    emit Finished();
     if (error)
         std::rethrow_exception(error);
 }

@@ -22,7 +22,6 @@ public:
     // calling thread's events meanwhile. Whatever the job throws is thrown
     // again here. Where no thread can be started the job runs right here.
     void Run(const std::function<void()>& job);
-    bool IsRunning() const { return m_bRunning; }
 
     // The hook for the reader or writer: keeps the latest progress and
     // answers false once Cancel() was asked. Safe on any thread.
@@ -38,8 +37,6 @@ signals:
     // The work has moved on (total: the expected end, -1 when unknown).
     // Emitted on the calling thread, at most once per interval.
     void ProgressChanged(qint64 done, qint64 total);
-    void Started();
-    void Finished();
 
 private:
     void PollProgress();
@@ -48,5 +45,4 @@ private:
     std::atomic<qint64> m_nTotal{-1};
     std::atomic<bool> m_bCancel{false};
     qint64 m_nShownDone = -1;
-    bool m_bRunning = false;
 };

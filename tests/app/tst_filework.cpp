@@ -169,7 +169,6 @@ void TestFileWork::workRunsOnAnotherThreadWhileEventsGoOn()
     QVERIFY(eventSeen);
     QVERIFY(jobThread);
     QVERIFY(jobThread != QThread::currentThread());
-    QVERIFY(!work.IsRunning());
 }
 
 void TestFileWork::workReportsProgressCancelAndErrors()
