@@ -14,11 +14,6 @@ FileWorkHost::~FileWorkHost()
         s_pCurrent = nullptr;
 }
 
-FileWorkHost* FileWorkHost::Current()
-{
-    return s_pCurrent;
-}
-
 void FileWorkHost::SetCurrent(FileWorkHost* host)
 {
     s_pCurrent = host;

@@ -20,8 +20,7 @@ public:
     virtual void RunFileWork(const QString& caption, BackgroundWork& work, const std::function<void()>& job,
                              bool cancellable) = 0;
 
-    // The host in use; null when there is none.
-    static FileWorkHost* Current();
+    // The host that Run uses from now on (null: none).
     static void SetCurrent(FileWorkHost* host);
     // Runs job through the current host, or right here under the wait cursor
     // when there is none (or it is busy with other work).
