@@ -1,5 +1,6 @@
 #include "cli/CliCommands.h"
 
+#include "model/CliFiles.h"
 #include "model/CollectionFile.h"
 #include "model/DocumentErrors.h"
 #include "model/FileException.h"
@@ -195,6 +196,16 @@ int RunCli(const QStringList& args, QIODevice& out, QIODevice& err)
     }
     if (input.isEmpty())
         return UsageError(err, QStringLiteral("FILE is an empty file name"), parser);
+    // Checked before anything is read, so nothing is written over a collection.
+    if (!output.isEmpty() && CliFiles::SameFile(output, input))
+        return UsageError(err, QStringLiteral("%1 is the collection file; write to another file").arg(output), parser);
+    for (const QString& path : {input, output}) {
+        const QString message = path.isEmpty() ? QString() : CliFiles::NotRegularMessage(path);
+        if (!message.isEmpty()) {
+            err.write((message + '\n').toLocal8Bit());
+            return 1;
+        }
+    }
     // Standard output that is not open at all has nowhere to take the export.
     if (action != Action::resave && output.isEmpty() && !out.isOpen()) {
         err.write("Standard output is closed.\n");

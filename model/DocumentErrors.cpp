@@ -52,7 +52,10 @@ QString DescribeFileError(const FileException& error)
         text = "%1 could not be replaced because it is on another file system than its folder.";
         break;
     }
-    return QString::fromLatin1(text).arg(error.GetPath());
+    const QString message = QString::fromLatin1(text).arg(error.GetPath());
+    if (error.GetBackupPath().isEmpty())
+        return message;
+    return message + QStringLiteral(" The old contents of the file were kept in %1.").arg(error.GetBackupPath());
 }
 
 QString DescribeOpenFailure(std::exception_ptr error)

@@ -41,10 +41,15 @@ public:
 
     Cause GetCause() const { return m_cause; }
     const QString& GetPath() const { return m_strPath; }
+    // Where the old contents of a file overwritten in place were kept when
+    // they could not be put back; empty when the file is as it was.
+    const QString& GetBackupPath() const { return m_strBackupPath; }
+    void SetBackupPath(const QString& path) { m_strBackupPath = path; }
     const char* what() const noexcept override;
 
 private:
     Cause m_cause;
     QString m_strPath;
+    QString m_strBackupPath;
     QByteArray m_what;
 };

@@ -1,7 +1,10 @@
 #include "model/FileSystemCalls.h"
 
 #include <cstdio>
+#include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 FileSystemCalls::~FileSystemCalls() = default;
@@ -39,6 +42,41 @@ int FileSystemCalls::Rename(const char* from, const char* to)
 int FileSystemCalls::Unlink(const char* path)
 {
     return ::unlink(path);
+}
+
+int FileSystemCalls::Lock(int fd)
+{
+    int result;
+    do
+        result = ::flock(fd, LOCK_EX);
+    while (result != 0 && errno == EINTR);
+    return result;
+}
+
+ssize_t FileSystemCalls::PWrite(int fd, const void* data, size_t size, off_t offset)
+{
+    return ::pwrite(fd, data, size, offset);
+}
+
+int FileSystemCalls::Truncate(int fd, off_t size)
+{
+    return ::ftruncate(fd, size);
+}
+
+int FileSystemCalls::ChangeMode(int fd, mode_t mode)
+{
+    return ::fchmod(fd, mode);
+}
+
+int FileSystemCalls::LinkOpenFile(int fd, const char* path)
+{
+    // Through /proc, which needs no privilege, unlike AT_EMPTY_PATH.
+    char link[64];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    const int linked = ::linkat(AT_FDCWD, link, AT_FDCWD, path, AT_SYMLINK_FOLLOW);
+    if (linked == 0 || errno != ENOENT)
+        return linked;
+    return ::linkat(fd, "", AT_FDCWD, path, AT_EMPTY_PATH);
 }
 
 FileSystemCalls& FileSystemCalls::System()

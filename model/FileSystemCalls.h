@@ -20,5 +20,14 @@ public:
     virtual int Rename(const char* from, const char* to);
     virtual int Unlink(const char* path);
 
+    // An exclusive lock on the whole open file (flock), waited for; it ends
+    // when the descriptor is closed.
+    virtual int Lock(int fd);
+    virtual ssize_t PWrite(int fd, const void* data, size_t size, off_t offset);
+    virtual int Truncate(int fd, off_t size);
+    virtual int ChangeMode(int fd, mode_t mode);
+    // Gives a file opened unnamed (O_TMPFILE) the name path.
+    virtual int LinkOpenFile(int fd, const char* path);
+
     static FileSystemCalls& System();
 };

@@ -1,5 +1,6 @@
 #include "search/SearchCommandLine.h"
 
+#include "model/CliFiles.h"
 #include "model/CollectionFile.h"
 #include "model/DocumentErrors.h"
 #include "model/FileException.h"
@@ -127,23 +128,46 @@ int SearchCommandLine::Run(const QStringList& args, QIODevice& out, QIODevice& e
     if (parser.isSet(minRatingOption)) {
         bool ok = false;
         const short rating = parser.value(minRatingOption).toShort(&ok);
-        if (!ok)
-            return UsageError(err, QStringLiteral("--min-rating takes a whole number"), parser);
+        if (!ok || rating < -2 || rating > 2)
+            return UsageError(err, QStringLiteral("--min-rating takes a whole number from -2 to 2"), parser);
         crit.m_nMinRating = rating;
     }
 
+    const QString output = parser.value(outputOption);
+    if (parser.isSet(outputOption) && output.isEmpty())
+        return UsageError(err, QStringLiteral("-o takes a file name, not an empty one"), parser);
     // A file named twice is one open collection, searched once.
-    RcpBookList books;
-    QSet<QString> opened;
+    QStringList distinct;
+    QSet<QString> named;
     for (const QString& file : files) {
+        if (file.isEmpty())
+            return UsageError(err, QStringLiteral("FILE is an empty file name"), parser);
+        if (!output.isEmpty() && CliFiles::SameFile(output, file))
+            return UsageError(err, QStringLiteral("%1 is a collection file searched; write to another file").arg(output),
+                              parser);
         const QString full = QFileInfo(file).absoluteFilePath();
-        if (opened.contains(full))
-            continue;
-        opened.insert(full);
+        if (!named.contains(full))
+            distinct << file;
+        named.insert(full);
+    }
+    for (const QString& path : distinct + QStringList{output}) {
+        const QString message = path.isEmpty() ? QString() : CliFiles::NotRegularMessage(path);
+        if (!message.isEmpty()) {
+            err.write((message + '\n').toLocal8Bit());
+            return 1;
+        }
+    }
+
+    RcpBookList books;
+    for (const QString& file : distinct) {
         try {
             ReadCollectionFile(file, books);
         } catch (...) {
-            err.write((DescribeOpenFailure(std::current_exception()) + '\n').toLocal8Bit());
+            // Among several files, the message says which one it is about.
+            QString message = DescribeOpenFailure(std::current_exception());
+            if (distinct.size() > 1 && !message.contains(file))
+                message = file + QStringLiteral(": ") + message;
+            err.write((message + '\n').toLocal8Bit());
             return 1;
         }
     }
@@ -158,7 +182,6 @@ int SearchCommandLine::Run(const QStringList& args, QIODevice& out, QIODevice& e
     RcpBookList found;
     found.MoveIn(results.release(), nullptr, false);
 
-    const QString output = parser.value(outputOption);
     try {
         std::optional<OutputFile> file;
         QIODevice* device = &out;

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QByteArray kExample26 = Hex("54564C00 01 01000000 0141 00000000 01000000 0142 00 00 00 FEFF");
@@ -159,6 +161,30 @@ private slots:
         QTest::newRow("stray argument") << QStringList{"--export-text", "%1/good.tvl", "extra"} << 2 << "tarvel: ";
         QTest::newRow("unknown option") << QStringList{"--frobnicate"} << 2 << "tarvel: Unknown option 'frobnicate'.";
         QTest::newRow("value missing") << QStringList{"--export-json"} << 2 << "tarvel: Missing value after '--export-json'.";
+
+        // An output that is the collection read would lose it.
+        const QString itself = "tarvel: %1/good.tvl is the collection file";
+        QTest::newRow("text over its collection") << QStringList{"--export-text", "%1/good.tvl", "-o", "%1/good.tvl"} << 2 << itself;
+        QTest::newRow("json over its collection") << QStringList{"--export-json", "%1/good.tvl", "-o", "%1/good.tvl"} << 2 << itself;
+        QTest::newRow("resave over itself") << QStringList{"--resave", "%1/good.tvl", "%1/good.tvl"} << 2 << itself;
+        QTest::newRow("over its collection by another path")
+            << QStringList{"--export-text", "%1/good.tvl", "-o", "%1/./good.tvl"} << 2 << "tarvel: %1/./good.tvl is the collection file";
+        QTest::newRow("over its collection through a link")
+            << QStringList{"--export-json", "%1/good.tvl", "-o", "%1/link.tvl"} << 2 << "tarvel: %1/link.tvl is the collection file";
+        QTest::newRow("collection through a link over itself")
+            << QStringList{"--resave", "%1/link.tvl", "%1/good.tvl"} << 2 << itself;
+
+        // Nothing but regular files, and nothing waits for a pipe's other end.
+        QTest::newRow("pipe as collection") << QStringList{"--export-json", "%1/fifo"} << 1 << "%1/fifo is not a regular file.\n";
+        QTest::newRow("folder as collection") << QStringList{"--export-json", "%1"} << 1 << "%1 is not a regular file.\n";
+        QTest::newRow("pipe as -o") << QStringList{"--export-text", "%1/good.tvl", "-o", "%1/fifo"} << 1
+                                    << "%1/fifo is not a regular file.\n";
+        QTest::newRow("pipe as OUT") << QStringList{"--resave", "%1/good.tvl", "%1/fifo"} << 1
+                                     << "%1/fifo is not a regular file.\n";
+        QTest::newRow("read-only output") << QStringList{"--export-text", "%1/good.tvl", "-o", "%1/readonly.txt"} << 1
+                                          << "Access to %1/readonly.txt was denied.\n";
+        QTest::newRow("read-only OUT") << QStringList{"--resave", "%1/good.tvl", "%1/readonly.txt"} << 1
+                                       << "Access to %1/readonly.txt was denied.\n";
     }
 
     void failures()
@@ -169,6 +195,12 @@ private slots:
         WriteAll(m_dir.filePath("cut.tvl"), kExample26.left(20));
         WriteAll(m_dir.filePath("good.tvl"), kExample26);
         WriteAll(m_dir.filePath("random.tvl"), RandomBytes());
+        const QString readOnly = m_dir.filePath("readonly.txt");
+        QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        WriteAll(readOnly, "protected");
+        QVERIFY(QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        QFile::link("good.tvl", m_dir.filePath("link.tvl"));
+        ::mkfifo(QFile::encodeName(m_dir.filePath("fifo")).constData(), 0600);
         for (QString& arg : args)
             arg = arg.arg(m_dir.path());
         const CliResult result = Run(args);
@@ -176,27 +208,22 @@ private slots:
         QVERIFY2(QString::fromLocal8Bit(result.err).startsWith(message.arg(m_dir.path())), result.err.constData());
         QCOMPARE(result.out, QByteArray());
         QVERIFY(!QFile::exists(m_dir.filePath("no")));
+        QCOMPARE(ReadAll(m_dir.filePath("good.tvl")), kExample26);
+        QCOMPARE(ReadAll(readOnly), QByteArray("protected"));
     }
 
-    // A file that is no collection is never written over with an empty one.
+    // A file that is no collection is never written out as an empty one.
     void foreignFileIsLeftAlone()
     {
         const QString path = m_dir.filePath("foreign.tvl");
+        const QString out = m_dir.filePath("foreign-out.tvl");
         WriteAll(path, RandomBytes());
-        const CliResult result = Run({"--resave", path, path});
+        WriteAll(out, "old");
+        const CliResult result = Run({"--resave", path, out});
         QCOMPARE(result.code, 1);
         QCOMPARE(result.err, QByteArray("Unexpected file format.\n"));
         QCOMPARE(ReadAll(path), RandomBytes());
-    }
-
-    void exportToPipe()
-    {
-        FifoReader fifo(m_dir.filePath("pipe"));
-        QVERIFY(fifo.IsOpen());
-        const CliResult result = Run({"--export-json", m_strCollection, "-o", m_dir.filePath("pipe")});
-        QCOMPARE(result.code, 0);
-        QVERIFY(fifo.StillAPipe());
-        QVERIFY(fifo.ReadAvailable().startsWith("{\"books\":"));
+        QCOMPARE(ReadAll(out), QByteArray("old"));
     }
 
     void standardOutputFull()

@@ -2,6 +2,7 @@
 
 #include "model/ArchiveException.h"
 #include "model/CodePage1251.h"
+#include "model/ExportBuffer.h"
 #include "model/FileException.h"
 #include "model/FileSystemCalls.h"
 #include "model/OutputFile.h"
@@ -14,7 +15,11 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <condition_variable>
 #include <csignal>
+#include <functional>
+#include <mutex>
+#include <thread>
 #include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -107,19 +112,29 @@ QString OpenMessage(const QString& path, RcpBookList& books, const CollectionRea
     return QString();
 }
 
-// System calls of which one fails with the given error, as a full or broken
-// disk, a vanished folder or a foreign mount would make it fail.
+// System calls of which one fails with the given error (the first `times`
+// calls, or every one), as a full or broken disk, a vanished folder or a
+// foreign mount would make it fail.
 class FailingCalls : public FileSystemCalls
 {
 public:
-    enum Call { none, dataSync, close, rename, syncFolder, createTemporary };
-    FailingCalls(Call call, int error) : m_call(call), m_error(error) {}
+    enum Call { none, dataSync, close, rename, syncFolder, createTemporary, pwrite, truncate, changeMode };
+    FailingCalls(Call call, int error, int times = -1) : m_call(call), m_error(error), m_nTimes(times) {}
 
     QStringList m_folderDuringSave; // what the folder held when the data was synced
+    QByteArray m_linkedName;        // the name an unnamed file got
+    bool m_bNamedOnly = false;      // as on a file system without unnamed files
+    std::function<void()> m_onFirstSync;
+    std::function<void()> m_onLock;
 
     int Open(const char* path, int flags, mode_t mode) override
     {
-        if (m_call == createTemporary && QByteArray(path).endsWith(OutputFile::kTempSuffix))
+        const bool unnamed = (flags & O_TMPFILE) == O_TMPFILE;
+        if (unnamed && m_bNamedOnly) {
+            errno = EOPNOTSUPP;
+            return -1;
+        }
+        if ((unnamed || QByteArray(path).endsWith(OutputFile::kTempSuffix)) && Failing(createTemporary))
             return Fail();
         return FileSystemCalls::Open(path, flags, mode);
     }
@@ -128,20 +143,50 @@ public:
         char link[64];
         std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
         m_folderDuringSave = QFileInfo(QFileInfo(link).symLinkTarget()).dir().entryList(QDir::Files | QDir::Hidden);
-        return m_call == dataSync ? Fail() : FileSystemCalls::DataSync(fd);
+        if (const auto hook = std::exchange(m_onFirstSync, nullptr))
+            hook();
+        return Failing(dataSync) ? Fail() : FileSystemCalls::DataSync(fd);
     }
     int Close(int fd) override
     {
         const int closed = FileSystemCalls::Close(fd);
-        return m_call == close ? Fail() : closed;
+        return Failing(close) ? Fail() : closed;
     }
     int Rename(const char* from, const char* to) override
     {
-        return m_call == rename ? Fail() : FileSystemCalls::Rename(from, to);
+        return Failing(rename) ? Fail() : FileSystemCalls::Rename(from, to);
     }
-    int SyncFolder(int fd) override { return m_call == syncFolder ? Fail() : FileSystemCalls::SyncFolder(fd); }
+    int SyncFolder(int fd) override { return Failing(syncFolder) ? Fail() : FileSystemCalls::SyncFolder(fd); }
+    ssize_t PWrite(int fd, const void* data, size_t size, off_t offset) override
+    {
+        return Failing(pwrite) ? Fail() : FileSystemCalls::PWrite(fd, data, size, offset);
+    }
+    int Truncate(int fd, off_t size) override { return Failing(truncate) ? Fail() : FileSystemCalls::Truncate(fd, size); }
+    int ChangeMode(int fd, mode_t mode) override
+    {
+        return Failing(changeMode) ? Fail() : FileSystemCalls::ChangeMode(fd, mode);
+    }
+    int LinkOpenFile(int fd, const char* path) override
+    {
+        m_linkedName = QFileInfo(QFile::decodeName(path)).fileName().toLocal8Bit();
+        return FileSystemCalls::LinkOpenFile(fd, path);
+    }
+    int Lock(int fd) override
+    {
+        if (m_onLock)
+            m_onLock();
+        return FileSystemCalls::Lock(fd);
+    }
 
 private:
+    bool Failing(Call call)
+    {
+        if (call != m_call || m_nTimes == 0)
+            return false;
+        if (m_nTimes > 0)
+            --m_nTimes;
+        return true;
+    }
     int Fail()
     {
         errno = m_error;
@@ -149,7 +194,13 @@ private:
     }
     Call m_call;
     int m_error;
+    int m_nTimes;
 };
+
+QStringList FolderEntries(const QString& path)
+{
+    return QDir(path).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
 
 const QString kEarlyEnd = "Unexpected file format.";
 const QString kFailedOpen = "Failed to open document.";
@@ -568,19 +619,319 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"c.tvl"});
     }
 
-    // While saving, the new bytes sit in a hidden file beside the target that
-    // no one takes for a collection.
+    // While saving, the new bytes sit in an unnamed file, named only when
+    // complete by a hidden name that no one takes for a collection; where
+    // there are no unnamed files, in a file of that name from the start.
+    void temporaryFileName_data()
+    {
+        QTest::addColumn<bool>("namedOnly");
+        QTest::newRow("unnamed") << false;
+        QTest::newRow("named") << true;
+    }
+
     void temporaryFileName()
     {
+        QFETCH(bool, namedOnly);
         QTemporaryDir dir;
         const QString path = dir.filePath("c.tvl");
         FailingCalls calls(FailingCalls::none, 0);
+        calls.m_bNamedOnly = namedOnly;
         RcpBookList books;
         QCOMPARE(SaveMessage(path, books, &calls), QString());
-        QCOMPARE(calls.m_folderDuringSave.size(), 1);
-        const QString temp = calls.m_folderDuringSave.first();
-        QVERIFY2(temp.startsWith(".c.tvl.") && temp.endsWith(OutputFile::kTempSuffix), qPrintable(temp));
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"c.tvl"});
+        const QString temp = namedOnly ? calls.m_folderDuringSave.value(0) : QString::fromLocal8Bit(calls.m_linkedName);
+        QCOMPARE(calls.m_folderDuringSave.size(), namedOnly ? 1 : 0);
+        const QString tag = QStringLiteral(".p%1-").arg(::getpid());
+        QVERIFY2(temp.startsWith(".c.tvl" + tag) && temp.endsWith(OutputFile::kTempSuffix), qPrintable(temp));
+        QCOMPARE(FolderEntries(dir.path()), QStringList{"c.tvl"});
+    }
+
+    // The temporary name fits in a folder whatever the name's length.
+    void longNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("namedOnly");
+        const QString cyrillic = QString(118, QChar(0x0416)) + ".tvl"; // 240 bytes
+        const QString longest = QString(251, 'a') + ".tvl";           // 255 bytes
+        QTest::newRow("118 Cyrillic letters") << cyrillic << false;
+        QTest::newRow("118 Cyrillic letters, named temporary") << cyrillic << true;
+        QTest::newRow("255 bytes") << longest << false;
+        QTest::newRow("255 bytes, named temporary") << longest << true;
+    }
+
+    void longNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, namedOnly);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(name);
+        FailingCalls calls(FailingCalls::none, 0);
+        calls.m_bNamedOnly = namedOnly;
+        RcpBookList books;
+        AddBook(books, "A");
+        QCOMPARE(SaveMessage(path, books, &calls), QString());
+        AddBook(books, "B");
+        QCOMPARE(SaveMessage(path, books, &calls), QString());
+        QCOMPARE(ReadAll(path), SaveToBytes(books));
+        QCOMPARE(FolderEntries(dir.path()), QStringList{name});
+    }
+
+    // A save into a folder removes the temporary files of saves whose
+    // process is gone, and nothing else.
+    void staleTemporariesRemoved()
+    {
+        QTemporaryDir dir;
+        const pid_t gone = fork();
+        if (gone == 0)
+            _exit(0);
+        QCOMPARE(waitpid(gone, nullptr, 0), gone);
+        const QString dead = QString::number(gone);
+        const QStringList stale{".c.tvl.p" + dead + "-abc.tarvel-save", ".other.tvl.p" + dead + "-1.tarvel-save"};
+        const QStringList kept{".c.tvl.p1-abc.tarvel-save", ".c.tvl.abc123.tarvel-save", ".x.p" + dead + "-abc.txt",
+                               "c.tvl.p" + dead + "-abc.tarvel-save"};
+        for (const QString& name : stale + kept)
+            WriteBytes(dir.filePath(name), "x");
+        RcpBookList books;
+        QCOMPARE(SaveMessage(dir.filePath("c.tvl"), books), QString());
+        QStringList expected = kept + QStringList{"c.tvl"};
+        expected.sort();
+        QCOMPARE(FolderEntries(dir.path()), expected);
+    }
+
+    // A save stopped by a signal leaves no temporary file.
+    void signalRemovesTemporary_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGINT") << SIGINT;
+        QTest::newRow("SIGTERM") << SIGTERM;
+        QTest::newRow("SIGHUP") << SIGHUP;
+    }
+
+    void signalRemovesTemporary()
+    {
+        QFETCH(int, signal);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("c.tvl");
+        WriteBytes(path, kEmpty9);
+        const pid_t child = fork();
+        if (child == 0) {
+            // As in the program, which leaves these signals to their default.
+            for (const int sig : {SIGINT, SIGTERM, SIGHUP})
+                std::signal(sig, SIG_DFL);
+            FailingCalls calls(FailingCalls::none, 0);
+            calls.m_bNamedOnly = true;
+            calls.m_onFirstSync = [signal] { ::raise(signal); };
+            RcpBookList books;
+            AddBook(books, "new");
+            SaveMessage(path, books, &calls);
+            _exit(0);
+        }
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY(WIFSIGNALED(status));
+        QCOMPARE(WTERMSIG(status), signal);
+        QCOMPARE(FolderEntries(dir.path()), QStringList{"c.tvl"});
+        QCOMPARE(ReadAll(path), kEmpty9);
+    }
+
+    // The new file is made private and widened to the old file's mode only;
+    // a file without its owner's write permission is refused, for the
+    // superuser too.
+    void modes_data()
+    {
+        QTest::addColumn<int>("oldMode"); // -1: no old file
+        QTest::addColumn<bool>("chmodFails");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("message");
+        const QString denied = "Access to %1 was denied.";
+        QTest::newRow("new file: 0666 less the umask") << -1 << false << 0640 << QString();
+        QTest::newRow("0640 kept") << 0640 << false << 0640 << QString();
+        QTest::newRow("0600 stays private when chmod fails") << 0600 << true << 0600 << QString();
+        QTest::newRow("0644 narrower when chmod fails") << 0644 << true << 0600 << QString();
+        QTest::newRow("0200 would widen when chmod fails") << 0200 << true << 0200 << denied;
+        QTest::newRow("read-only 0444 refused") << 0444 << false << 0444 << denied;
+        QTest::newRow("read-only 0400 refused") << 0400 << false << 0400 << denied;
+        QTest::newRow("0464 refused: the owner may not write") << 0464 << false << 0464 << denied;
+    }
+
+    void modes()
+    {
+        QFETCH(int, oldMode);
+        QFETCH(bool, chmodFails);
+        QFETCH(int, mode);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("c.tvl");
+        if (oldMode >= 0) {
+            WriteBytes(path, kEmpty9);
+            QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(oldMode)), 0);
+        }
+        RcpBookList books;
+        AddBook(books, "new");
+        FailingCalls calls(chmodFails ? FailingCalls::changeMode : FailingCalls::none, EPERM);
+        const mode_t oldMask = ::umask(027);
+        const QString shown = SaveMessage(path, books, &calls);
+        ::umask(oldMask);
+        QCOMPARE(shown, message.isEmpty() ? QString() : message.arg(path));
+        QCOMPARE(ReadAll(path), message.isEmpty() ? SaveToBytes(books) : kEmpty9);
+        struct stat st;
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 07777), mode);
+        QCOMPARE(FolderEntries(dir.path()), QStringList{"c.tvl"});
+    }
+
+    // Written in place, the old contents are kept in memory, or for a big
+    // file in a copy, until the new ones are synced: a failure puts them
+    // back, or when that fails too names the copy.
+    void inPlaceFailures_data()
+    {
+        QTest::addColumn<int>("call");
+        QTest::addColumn<int>("times");
+        QTest::addColumn<bool>("big");
+        QTest::addColumn<bool>("copyKept");
+        QTest::newRow("write fails") << int(FailingCalls::pwrite) << 1 << false << false;
+        QTest::newRow("truncate fails") << int(FailingCalls::truncate) << 1 << false << false;
+        QTest::newRow("sync fails") << int(FailingCalls::dataSync) << 1 << false << false;
+        QTest::newRow("writes keep failing") << int(FailingCalls::pwrite) << -1 << false << true;
+        QTest::newRow("truncates keep failing") << int(FailingCalls::truncate) << -1 << false << true;
+        QTest::newRow("big file, write fails") << int(FailingCalls::pwrite) << 1 << true << false;
+        QTest::newRow("big file, writes keep failing") << int(FailingCalls::pwrite) << -1 << true << true;
+    }
+
+    void inPlaceFailures()
+    {
+        QFETCH(int, call);
+        QFETCH(int, times);
+        QFETCH(bool, big);
+        QFETCH(bool, copyKept);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("c.tvl");
+        QByteArray old = kExample26 + QByteArray(100, 'x');
+        if (big)
+            old.resize(OutputFile::kMemoryCopyLimit + 4096, 'y');
+        WriteBytes(path, old);
+        qputenv("XDG_STATE_HOME", dir.filePath("state").toLocal8Bit());
+        const QString backups = OutputFile::BackupFolder();
+        QCOMPARE(backups, dir.filePath("state/tarvel/backups"));
+
+        // The folder takes no new file; the new bytes are fewer than the old.
+        class NoFolder : public FailingCalls
+        {
+        public:
+            using FailingCalls::FailingCalls;
+            int Open(const char* path, int flags, mode_t mode) override
+            {
+                if ((flags & O_CREAT) && QByteArray(path).endsWith(OutputFile::kTempSuffix)) {
+                    errno = EACCES;
+                    return -1;
+                }
+                return FailingCalls::Open(path, flags, mode);
+            }
+        };
+        NoFolder noFolder(FailingCalls::Call(call), EIO, times);
+        noFolder.m_bNamedOnly = true;
+        RcpBookList books;
+        AddBook(books, "new");
+        const QString shown = SaveMessage(path, books, &noFolder);
+        qunsetenv("XDG_STATE_HOME");
+        const QString error = QString("A hardware I/O error was reported while accessing %1.").arg(path);
+        const QStringList copies = QDir(backups).entryList(QDir::Files);
+        if (!copyKept) {
+            QCOMPARE(shown, error);
+            QVERIFY(ReadAll(path) == old);
+            QCOMPARE(copies, QStringList());
+        } else {
+            QCOMPARE(copies.size(), 1);
+            const QString copy = backups + '/' + copies.first();
+            QCOMPARE(shown, error + QString(" The old contents of the file were kept in %1.").arg(copy));
+            QVERIFY(copies.first().startsWith("c.tvl."));
+            QVERIFY(ReadAll(copy) == old);
+        }
+        QCOMPARE(FolderEntries(dir.path()), QStringList{"c.tvl"});
+    }
+
+    // Two saves of one file take turns: the second waits for the lock the
+    // first holds from its start to its end, in place or replacing.
+    void concurrentSavesTakeTurns_data()
+    {
+        QTest::addColumn<bool>("inPlace");
+        QTest::newRow("replacing") << false;
+        QTest::newRow("in place") << true;
+    }
+
+    void concurrentSavesTakeTurns()
+    {
+        QFETCH(bool, inPlace);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("c.tvl");
+        WriteBytes(path, kEmpty9);
+        RcpBookList first;
+        RcpBookList second;
+        AddRecipe(*AddBook(first, "first"), QString(5000, 'f'));
+        AddBook(second, "second");
+        const auto call = inPlace ? FailingCalls::createTemporary : FailingCalls::none;
+        FailingCalls callsA(call, EACCES);
+        FailingCalls callsB(call, EACCES);
+
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool waiting = false;
+        bool done = false;
+        bool doneFirst = false;
+        QString messageB;
+        std::thread other;
+        callsB.m_onLock = [&] {
+            std::lock_guard<std::mutex> lock(mutex);
+            waiting = true;
+            changed.notify_all();
+        };
+        // While the first save is between its writes and its sync, the
+        // second starts: it must wait for the lock rather than finish.
+        callsA.m_onFirstSync = [&] {
+            other = std::thread([&] {
+                const QString message = SaveMessage(path, second, &callsB);
+                std::lock_guard<std::mutex> lock(mutex);
+                messageB = message;
+                done = true;
+                changed.notify_all();
+            });
+            std::unique_lock<std::mutex> lock(mutex);
+            changed.wait(lock, [&] { return waiting || done; });
+            doneFirst = done;
+        };
+        QCOMPARE(SaveMessage(path, first, &callsA), QString());
+        QVERIFY(other.joinable());
+        other.join();
+        QVERIFY(!doneFirst);
+        QCOMPARE(messageB, QString());
+        QCOMPARE(ReadAll(path), SaveToBytes(second));
+        QCOMPARE(FolderEntries(dir.path()), QStringList{"c.tvl"});
+    }
+
+    // The device a save writes names the file, so a writer's error does too.
+    void writeErrorNamesTheFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("x.txt");
+        OutputFile file(path);
+        QIODevice& device = file.Open();
+        rlimit saved;
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        rlimit limited = saved;
+        limited.rlim_cur = 64 * 1024;
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
+        QString shown;
+        try {
+            ExportBuffer buffer(device);
+            const QByteArray text(ExportBuffer::kFlushSize, 'x');
+            buffer.Append(text.constData(), text.size());
+            buffer.Flush();
+        } catch (const FileException& e) {
+            shown = DescribeFileError(e);
+        }
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+        QCOMPARE(shown, QString("Disk full while accessing %1.").arg(path));
     }
 
     // A folder that takes no new file, with a file that may be written: the

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 // The search command line of the real program, with the collections given
 // as files in a temporary folder.
 class TestSearchCli : public QObject
@@ -20,6 +22,7 @@ private slots:
     void resultsAreTheExportJson();
     void outputFile();
     void unreadableFile();
+    void notRegularFiles();
 
 private:
     struct Result {
@@ -121,11 +124,18 @@ void TestSearchCli::search_data()
     QTest::newRow("min rating") << both + QStringList{"--min-rating", "1"} << 0 << "Окрошка,Щи";
     QTest::newRow("min rating with a text, match all")
         << both + QStringList{"--min-rating", "0", "--name", "суп", "--match-all"} << 0 << "Грибной СУП";
-    QTest::newRow("min rating -3 makes no test") << both + QStringList{"--min-rating=-3"} << 0
+    QTest::newRow("min rating -2 makes no test") << both + QStringList{"--min-rating=-2"} << 0
                                                  << "Грибной СУП,Окрошка,Суп гороховый,Щи";
 
     QTest::newRow("bad mode") << both + QStringList{"--name-mode", "some"} << 2 << "";
     QTest::newRow("bad rating") << both + QStringList{"--min-rating", "good"} << 2 << "";
+    QTest::newRow("rating below -2") << both + QStringList{"--min-rating=-3"} << 2 << "";
+    QTest::newRow("rating above 2") << both + QStringList{"--min-rating", "3"} << 2 << "";
+    QTest::newRow("empty -o") << both + QStringList{"-o", ""} << 2 << "";
+    QTest::newRow("empty file name") << QStringList{"--search", ""} << 2 << "";
+    QTest::newRow("empty file name among others") << both + QStringList{""} << 2 << "";
+    QTest::newRow("output is a file searched") << both + QStringList{"-o", "more.tvl"} << 2 << "";
+    QTest::newRow("output is a file searched, by another path") << both + QStringList{"-o", "./soups.tvl"} << 2 << "";
     QTest::newRow("no file") << QStringList{"--search", "--name", "суп"} << 2 << "";
     QTest::newRow("unknown option") << both + QStringList{"--colour"} << 2 << "";
     QTest::newRow("option given twice") << both + QStringList{"--name", "a", "--name", "b"} << 2 << "";
@@ -197,8 +207,27 @@ void TestSearchCli::unreadableFile()
         const Result exported = Run({"--export-json", name});
         QCOMPARE(exported.code, 1);
         QVERIFY(!result.err.isEmpty());
-        QCOMPARE(result.err, exported.err);
+        // Among several files a message that does not name its file is given the name.
+        const QByteArray named = exported.err.contains(name.toLocal8Bit()) ? exported.err : name.toLocal8Bit() + ": " + exported.err;
+        QCOMPARE(result.err, named);
+        const Result alone = Run({"--search", name});
+        QCOMPARE(alone.code, 1);
+        QCOMPARE(alone.err, exported.err);
     }
+    QCOMPARE(Run({"--search", "soups.tvl", "bad.tvl"}).err, QByteArray("bad.tvl: Unexpected file format.\n"));
+}
+
+void TestSearchCli::notRegularFiles()
+{
+    // A pipe would wait for its other end: refused before anything opens.
+    QVERIFY(::mkfifo(QFile::encodeName(m_dir.filePath(QStringLiteral("fifo"))).constData(), 0600) == 0);
+    Result result = Run({"--search", "soups.tvl", "fifo"});
+    QCOMPARE(result.code, 1);
+    QCOMPARE(result.err, QByteArray("fifo is not a regular file.\n"));
+    result = Run({"--search", "soups.tvl", "-o", "fifo"});
+    QCOMPARE(result.code, 1);
+    QCOMPARE(result.err, QByteArray("fifo is not a regular file.\n"));
+    QVERIFY(result.out.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestSearchCli)

@@ -645,6 +645,14 @@ void TestTreeClipboard::exportFailures()
     QFile old(path);
     QVERIFY(old.open(QIODevice::ReadOnly));
     QCOMPARE(old.readAll(), QByteArray("old"));
+    old.close();
+
+    // A read-only file (whoever runs the test) cannot be opened for writing.
+    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    QCOMPARE(TextFileExport::WriteFile(path, write, &stop), LoadString(IDS_CANNOT_WRITE_FILE));
+    QVERIFY(!stop);
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("old"));
     QCOMPARE(TextFileExport::NameFromTitle(QStringLiteral("Collection1")), QStringLiteral("Collection1.txt"));
     QCOMPARE(TextFileExport::NameFromTitle(QStringLiteral("a.b.tvl")), QStringLiteral("a.b.txt"));
 }
