@@ -164,6 +164,8 @@ private slots:
     void moveDownEndsLabelEdit();
     void moveBranch_data();
     void moveBranch();
+    void movedItemBecomesCurrent_data();
+    void movedItemBecomesCurrent();
     void sort();
     void otherPaneKeepsExpansionAndSelection();
     void collapsingMovesTheSelectionUp();
@@ -1005,6 +1007,57 @@ void TestLeftView::moveBranch()
     VerifyMirrors();
 }
 
+void TestLeftView::movedItemBecomesCurrent_data()
+{
+    // how: "up", "down", or "drop:label". current: the recipe every recipe
+    // pane shows afterwards; none for a book or chapter.
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("current");
+    QTest::newRow("recipe up") << "Каша" << "up" << "Каша";
+    QTest::newRow("recipe down") << "Борщ" << "down" << "Борщ";
+    QTest::newRow("recipe dropped before a sibling") << "Каша" << "drop:Борщ" << "Каша";
+    QTest::newRow("recipe dropped on the recipe below it") << "Борщ" << "drop:Щи" << "Борщ";
+    QTest::newRow("recipe dropped into a chapter") << "Щи" << "drop:Холодные" << "Щи";
+    QTest::newRow("chapter up") << "Выпечка" << "up" << "";
+    QTest::newRow("chapter down") << "Супы" << "down" << "";
+    QTest::newRow("chapter dropped") << "Выпечка" << "drop:Пустая" << "";
+}
+
+void TestLeftView::movedItemBecomesCurrent()
+{
+    // This window selected the item; since then the other window has
+    // selected another recipe, which both recipe panes show.
+    QFETCH(QString, item);
+    QFETCH(QString, how);
+    QFETCH(QString, current);
+    m_pA->expandAll();
+    m_pA->SelectItem(Item(item));
+    const QModelIndex other = FindItem(*m_pB->model(), "Пирог");
+    m_pB->SelectItem(other);
+    QCOMPARE(m_pShowA->m_pShown, CLeftView::GetRecipeRecord(other));
+    const void* record = Item(item).data(RecordRole).value<void*>();
+    const int updates = m_pShowB->m_nUpdates;
+
+    if (how == "up")
+        m_pA->OnMoveUp();
+    else if (how == "down")
+        m_pA->OnMoveDown();
+    else
+        QVERIFY(m_pA->DropItem(Item(item), Item(how.mid(5))).isValid());
+
+    QVERIFY(m_pDoc->IsModified());
+    QCOMPARE(m_pA->GetSelectedItem().data(RecordRole).value<void*>(), record);
+    const RecipeNode* expected = current.isEmpty() ? nullptr : CLeftView::GetRecipeRecord(Item(current));
+    QCOMPARE(m_pDoc->m_pCurRecipe, expected);
+    QCOMPARE(m_pShowA->m_pShown, expected);
+    QCOMPARE(m_pShowB->m_pShown, expected);
+    QCOMPARE(m_pShowB->m_nUpdates, updates + 1);
+    // The other window keeps its own selection.
+    QCOMPARE(m_pB->GetSelectedItem(), FindItem(*m_pB->model(), "Пирог"));
+    VerifyMirrors();
+}
+
 void TestLeftView::sort()
 {
     // Names are ordered as the user's locale orders them.
@@ -1089,9 +1142,10 @@ void TestLeftView::otherPaneKeepsExpansionAndSelection()
     m_pA->SelectItem(Item("Закуски"));
     m_pA->OnDeleteItem();
     verifyOtherWindow();
-    // Nothing it showed was deleted: its recipe pane was not told anything
-    // but the selections made in the other window.
-    QVERIFY(m_pShowB->m_nUpdates >= updates);
+    // Its recipe pane shows what the window in use selected last.
+    QVERIFY(m_pShowB->m_nUpdates > updates);
+    QVERIFY(CLeftView::IsRecipeItem(m_pA->GetSelectedItem()));
+    QCOMPARE(m_pShowB->m_pShown, CLeftView::GetRecipeRecord(m_pA->GetSelectedItem()));
     VerifyMirrors();
 }
 
