@@ -692,6 +692,7 @@ void TestTreeClipboard::drops()
     QFETCH(QString, result);
 
     CLeftView* pane = m_pA->pane;
+    pane->expandAll();
     const QModelIndex dragged = m_pA->Item(drag);
     const void* record = dragged.data(RecordRole).value<void*>();
     const QModelIndex target = drop.isEmpty() ? QModelIndex() : m_pA->Item(drop);
@@ -707,7 +708,11 @@ void TestTreeClipboard::drops()
         // The same record, selected at its new place and shown there.
         QCOMPARE(moved.data(RecordRole).value<void*>(), record);
         QCOMPARE(pane->GetSelectedItem(), moved);
-        QVERIFY(!pane->isExpanded(moved));
+        QVERIFY(pane->isExpanded(moved.parent()));
+        QCOMPARE(m_pA->doc->m_pCurRecipe, CLeftView::GetRecipeRecord(moved));
+        // A moved chapter shows closed, though it was open before.
+        if (CLeftView::IsChapterItem(moved) && pane->model()->hasChildren(moved))
+            QVERIFY(!pane->isExpanded(moved));
     }
     m_pA->VerifyMirrors();
 }
