@@ -376,6 +376,15 @@ QModelIndex CLeftView::InsertRecipeItem(const Recipe& src, const QModelIndex& hP
     return collection->IndexAt(*folder, folder->RowCount() - 1);
 }
 
+void CLeftView::SelectMovedItem(const QModelIndex& h)
+{
+    const QModelIndex before = GetSelectedItem();
+    SelectItem(h);
+    // A new selection was reported as it was made.
+    if (h.isValid() && GetSelectedItem() == before)
+        OnSelChanged(before);
+}
+
 void CLeftView::MoveSelectionOutOf(const QModelIndex& h)
 {
     if (!IsInBranch(GetSelectedItem(), h))
@@ -562,8 +571,11 @@ void CLeftView::OnMoveRecipeUp()
     if (!IsRecipeItem(cur) || !IsRecipeItem(prev))
         return;
     CollectionFolder* parent = collection->ParentFolder(cur);
-    if (collection->Edit().MoveRow(*parent, prev.row(), *parent, cur.row() + 1))
-        SetModified();
+    RecipeNode* moved = GetRecipeRecord(cur);
+    if (!collection->Edit().MoveRow(*parent, prev.row(), *parent, cur.row() + 1))
+        return;
+    SelectMovedItem(collection->IndexOfRecipe(moved));
+    SetModified();
 }
 
 void CLeftView::OnMoveRecipeDown()
@@ -580,7 +592,7 @@ void CLeftView::OnMoveRecipeDown()
     const int row = cur.row();
     if (!collection->Edit().MoveRow(*parent, row, *parent, row + 2))
         return;
-    SelectItem(collection->IndexAt(*parent, row + 1));
+    SelectMovedItem(collection->IndexAt(*parent, row + 1));
     SetModified();
 }
 
@@ -594,10 +606,12 @@ void CLeftView::OnMoveChapterUp()
     CollectionModel* collection = GetModel();
     CollectionFolder* parent = collection->ParentFolder(cur);
     RcpBookNode* moved = GetBookRecord(prev);
+    RcpBookNode* selected = GetBookRecord(cur);
     if (!collection->Edit().MoveRow(*parent, prev.row(), *parent, cur.row() + 1))
         return;
     // The chapter that changed places shows closed, as does all below it.
     CollapseBranch(collection->IndexOfBook(moved));
+    SelectMovedItem(collection->IndexOfBook(selected));
     SetModified();
 }
 
@@ -615,7 +629,7 @@ void CLeftView::OnMoveChapterDown()
         return;
     const QModelIndex item = collection->IndexOfBook(moved);
     CollapseBranch(item);
-    SelectItem(item);
+    SelectMovedItem(item);
     SetModified();
 }
 
@@ -841,6 +855,12 @@ void CLeftView::mouseMoveEvent(QMouseEvent* event)
         && (point - m_ptPress).manhattanLength() >= QApplication::startDragDistance())
         BeginDrag(point);
     if (!m_bDragging) {
+        // Until a drag starts the selection stays where the press put it:
+        // the view would select whatever row the held button passes over.
+        if (m_bLeftPressed && (event->buttons() & Qt::LeftButton)) {
+            event->accept();
+            return;
+        }
         QTreeView::mouseMoveEvent(event);
         return;
     }
@@ -939,7 +959,7 @@ QModelIndex CLeftView::DropItem(const QModelIndex& hDrag, const QModelIndex& hDr
     // The moved chapter shows closed, as does all below it.
     if (chapter)
         CollapseBranch(moved);
-    SelectItem(moved);
+    SelectMovedItem(moved);
     SetModified();
     return moved;
 }

@@ -150,6 +150,10 @@ protected:
                                                          const QEvent* event = nullptr) const override;
 
 private:
+    // Selects an item that a move or drop has just put in place and reports
+    // it, also when it was selected here already: another window may have
+    // chosen another recipe since.
+    void SelectMovedItem(const QModelIndex& h);
     // Moves a selection inside h out of it before h goes.
     void MoveSelectionOutOf(const QModelIndex& h);
     void DeleteItem(const QModelIndex& h);

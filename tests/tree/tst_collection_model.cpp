@@ -115,8 +115,8 @@ void TestCollectionModel::longNames()
     const QString longName(300, QChar(u'Ж'));
     m_edit->Rename(m_edit->Root(), 1, longName);
     const QModelIndex empty = m_model->index(1, 0);
-    QCOMPARE(empty.data().toString(), longName.left(255));
-    QCOMPARE(empty.data(Qt::EditRole).toString(), longName.left(255));
+    QCOMPARE(empty.data().toString(), QString(255, QChar(u'Ж')));
+    QCOMPARE(empty.data(Qt::EditRole).toString(), QString(255, QChar(u'Ж')));
     QCOMPARE(CollectionModel::BookRecord(empty)->m_strName, longName);
 }
 

@@ -156,6 +156,8 @@ private slots:
     void deleteKeyAsks();
     void editKeysDoNothing();
     void deletingLastChildClosesChapter();
+    void selectionAfterDelete_data();
+    void selectionAfterDelete();
     void deletingTheShownRecipeElsewhere();
     void moves_data();
     void moves();
@@ -164,6 +166,8 @@ private slots:
     void moveDownEndsLabelEdit();
     void moveBranch_data();
     void moveBranch();
+    void movedItemBecomesCurrent_data();
+    void movedItemBecomesCurrent();
     void sort();
     void otherPaneKeepsExpansionAndSelection();
     void collapsingMovesTheSelectionUp();
@@ -171,6 +175,8 @@ private slots:
     void selectionIsNeverCleared();
     void f2Renames();
     void renamingTheShownRecipeInPlace();
+    void longLabels_data();
+    void longLabels();
     void randomEdits();
 
 private:
@@ -341,14 +347,14 @@ void TestLeftView::longNamesGiveShortLabels()
     });
     const QAbstractItemModel* model = m_pA->model();
     const QModelIndex book = model->index(0, 0);
-    QCOMPARE(book.data().toString(), longName.left(255));
-    QCOMPARE(model->index(0, 0, book).data().toString(), longName.left(255));
+    QCOMPARE(book.data().toString(), QString(255, QChar(u'Ж')));
+    QCOMPARE(model->index(0, 0, book).data().toString(), QString(255, QChar(u'Ж')));
     QCOMPARE(CLeftView::GetBookRecord(book)->m_strName, longName);
 
     // A moved label is made from its record like any other.
     m_pA->SelectItem(model->index(0, 0, book));
     m_pA->OnMoveRecipeDown();
-    QCOMPARE(model->index(1, 0, book).data().toString(), longName.left(255));
+    QCOMPARE(model->index(1, 0, book).data().toString(), QString(255, QChar(u'Ж')));
     QCOMPARE(CLeftView::GetRecipeRecord(model->index(1, 0, book))->m_strName, longName + "р");
 
     // Shown whole: the pane scrolls sideways to the end of a long label.
@@ -825,6 +831,49 @@ void TestLeftView::deletingLastChildClosesChapter()
     VerifyMirrors();
 }
 
+void TestLeftView::selectionAfterDelete_data()
+{
+    // Книга holds Супы, Выпечка, Борщ, Щи, Каша; Выпечка holds only Пирог.
+    QTest::addColumn<QString>("removeFirst"); // deleted beforehand, while not selected
+    QTest::addColumn<QString>("select");
+    QTest::addColumn<QString>("selected");    // afterwards; none: nothing is selected
+    QTest::addColumn<bool>("recipe");         // the selected item is the recipe shown
+    QTest::newRow("first child") << "" << "Супы" << "Выпечка" << false;
+    QTest::newRow("first recipe, after the chapters") << "" << "Борщ" << "Щи" << true;
+    QTest::newRow("middle child") << "" << "Щи" << "Каша" << true;
+    QTest::newRow("last child") << "" << "Каша" << "Щи" << true;
+    QTest::newRow("last chapter, recipes follow") << "" << "Выпечка" << "Борщ" << true;
+    QTest::newRow("only child") << "" << "Пирог" << "Выпечка" << false;
+    QTest::newRow("first book") << "" << "Книга" << "Пустая" << false;
+    QTest::newRow("last book") << "" << "Пустая" << "Книга" << false;
+    QTest::newRow("only book") << "Книга" << "Пустая" << "" << false;
+}
+
+void TestLeftView::selectionAfterDelete()
+{
+    QFETCH(QString, removeFirst);
+    QFETCH(QString, select);
+    QFETCH(QString, selected);
+    QFETCH(bool, recipe);
+    if (!removeFirst.isEmpty())
+        m_pA->DeleteBranch(Item(removeFirst));
+    m_pA->SelectItem(Item(select));
+    // The other window shows another recipe until the delete.
+    m_pDoc->SetCurRecipe(CLeftView::GetRecipeRecord(Item("Окрошка")), m_pB);
+    AnswerMessageBox(QMessageBox::Ok);
+
+    m_pA->OnDeleteItem();
+
+    QVERIFY(!Item(select).isValid());
+    QCOMPARE(m_pA->GetSelectedItem().data().toString(), selected);
+    const RecipeNode* shown = recipe ? CLeftView::GetRecipeRecord(Item(selected)) : nullptr;
+    QCOMPARE(recipe, shown != nullptr);
+    QCOMPARE(m_pDoc->m_pCurRecipe, shown);
+    QCOMPARE(m_pShowA->m_pShown, shown);
+    QCOMPARE(m_pShowB->m_pShown, shown);
+    VerifyMirrors();
+}
+
 void TestLeftView::deletingTheShownRecipeElsewhere()
 {
     // The other window shows Окрошка; this one deletes the chapter around it.
@@ -1005,6 +1054,57 @@ void TestLeftView::moveBranch()
     VerifyMirrors();
 }
 
+void TestLeftView::movedItemBecomesCurrent_data()
+{
+    // how: "up", "down", or "drop:label". current: the recipe every recipe
+    // pane shows afterwards; none for a book or chapter.
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("current");
+    QTest::newRow("recipe up") << "Каша" << "up" << "Каша";
+    QTest::newRow("recipe down") << "Борщ" << "down" << "Борщ";
+    QTest::newRow("recipe dropped before a sibling") << "Каша" << "drop:Борщ" << "Каша";
+    QTest::newRow("recipe dropped on the recipe below it") << "Борщ" << "drop:Щи" << "Борщ";
+    QTest::newRow("recipe dropped into a chapter") << "Щи" << "drop:Холодные" << "Щи";
+    QTest::newRow("chapter up") << "Выпечка" << "up" << "";
+    QTest::newRow("chapter down") << "Супы" << "down" << "";
+    QTest::newRow("chapter dropped") << "Выпечка" << "drop:Пустая" << "";
+}
+
+void TestLeftView::movedItemBecomesCurrent()
+{
+    // This window selected the item; since then the other window has
+    // selected another recipe, which both recipe panes show.
+    QFETCH(QString, item);
+    QFETCH(QString, how);
+    QFETCH(QString, current);
+    m_pA->expandAll();
+    m_pA->SelectItem(Item(item));
+    const QModelIndex other = FindItem(*m_pB->model(), "Пирог");
+    m_pB->SelectItem(other);
+    QCOMPARE(m_pShowA->m_pShown, CLeftView::GetRecipeRecord(other));
+    const void* record = Item(item).data(RecordRole).value<void*>();
+    const int updates = m_pShowB->m_nUpdates;
+
+    if (how == "up")
+        m_pA->OnMoveUp();
+    else if (how == "down")
+        m_pA->OnMoveDown();
+    else
+        QVERIFY(m_pA->DropItem(Item(item), Item(how.mid(5))).isValid());
+
+    QVERIFY(m_pDoc->IsModified());
+    QCOMPARE(m_pA->GetSelectedItem().data(RecordRole).value<void*>(), record);
+    const RecipeNode* expected = current.isEmpty() ? nullptr : CLeftView::GetRecipeRecord(Item(current));
+    QCOMPARE(m_pDoc->m_pCurRecipe, expected);
+    QCOMPARE(m_pShowA->m_pShown, expected);
+    QCOMPARE(m_pShowB->m_pShown, expected);
+    QCOMPARE(m_pShowB->m_nUpdates, updates + 1);
+    // The other window keeps its own selection.
+    QCOMPARE(m_pB->GetSelectedItem(), FindItem(*m_pB->model(), "Пирог"));
+    VerifyMirrors();
+}
+
 void TestLeftView::sort()
 {
     // Names are ordered as the user's locale orders them.
@@ -1089,9 +1189,10 @@ void TestLeftView::otherPaneKeepsExpansionAndSelection()
     m_pA->SelectItem(Item("Закуски"));
     m_pA->OnDeleteItem();
     verifyOtherWindow();
-    // Nothing it showed was deleted: its recipe pane was not told anything
-    // but the selections made in the other window.
-    QVERIFY(m_pShowB->m_nUpdates >= updates);
+    // Its recipe pane shows what the window in use selected last.
+    QVERIFY(m_pShowB->m_nUpdates > updates);
+    QVERIFY(CLeftView::IsRecipeItem(m_pA->GetSelectedItem()));
+    QCOMPARE(m_pShowB->m_pShown, CLeftView::GetRecipeRecord(m_pA->GetSelectedItem()));
     VerifyMirrors();
 }
 
@@ -1186,6 +1287,81 @@ void TestLeftView::renamingTheShownRecipeInPlace()
     // Renaming another recipe leaves the recipe panes alone.
     m_pA->OnEndLabelEdit(Item("Щи"), QStringLiteral("Щи зелёные"));
     QCOMPARE(m_pShowA->m_nUpdates, updatesA + 1);
+}
+
+void TestLeftView::longLabels_data()
+{
+    // A name of the given length, made long, then: rename (typed into the
+    // label editor), paste, drop, move or sort. The tree shows at most the
+    // first 255 characters; the record keeps the whole name.
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("label");
+    const QString head = QString(254, QChar(u'Ж')) + QChar(u'Ю');
+    for (int length : {255, 256, 300}) {
+        const QByteArray n = QByteArray::number(length);
+        for (const char* step : {"rename", "paste", "drop", "move", "sort"})
+            QTest::newRow(QByteArray(step) + " recipe, " + n) << step << "Щи" << length << head;
+        for (const char* step : {"rename", "paste", "drop"})
+            QTest::newRow(QByteArray(step) + " chapter, " + n) << step << "Выпечка" << length << head;
+    }
+    QTest::newRow("rename recipe, 254") << "rename" << "Щи" << 254 << QString(254, QChar(u'Ж'));
+}
+
+void TestLeftView::longLabels()
+{
+    QFETCH(QString, step);
+    QFETCH(QString, item);
+    QFETCH(int, length);
+    QFETCH(QString, label);
+    QString name = QString(254, QChar(u'Ж'));
+    if (length > 254)
+        name += QChar(u'Ю') + QString(length - 255, QChar(u'х'));
+    QCOMPARE(name.size(), length);
+    m_pA->expandAll();
+    const QModelIndex old = Item(item);
+    const bool isRecipe = CLeftView::IsRecipeItem(old);
+    m_pA->SelectItem(old);
+    if (step == "rename") {
+        m_pA->EditLabel(old);
+        QLineEdit* editor = LabelEditor(m_pA);
+        QVERIFY(editor);
+        editor->setText(name);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_VERIFY(!LabelEditor(m_pA));
+    } else {
+        m_pA->GetModel()->Edit().Rename(*m_pA->GetModel()->ParentFolder(old), old.row(), name);
+        if (step == "paste") {
+            m_pA->OnCopy();
+            m_pA->SelectItem(Item("Пустая"));
+            m_pA->OnPaste();
+            QCOMPARE(ChildLabels(*m_pA->model(), Item("Пустая")), QStringList{label});
+        } else if (step == "drop") {
+            QVERIFY(m_pA->DropItem(m_pA->GetSelectedItem(), Item("Пустая")).isValid());
+        } else if (step == "move") {
+            m_pA->OnMoveDown();
+        } else if (step == "sort") {
+            m_pA->SelectItem(Item("Книга"));
+            m_pA->OnSort();
+            QCOMPARE(ChildLabels(*m_pA->model(), Item("Книга")),
+                     (QStringList{"Выпечка", "Супы", "Борщ", label, "Каша"}));
+        }
+    }
+    const QString where = step == "paste" || step == "drop" ? "Пустая" : "Книга";
+    for (const CLeftView* pane : {m_pA, m_pB}) {
+        // A pasted copy is the one in Пустая; the source stays where it was.
+        const QModelIndex shown = step == "paste" ? pane->model()->index(0, 0, FindItem(*pane->model(), "Пустая"))
+                                                  : FindItem(*pane->model(), label);
+        QVERIFY(shown.isValid());
+        QCOMPARE(shown.parent().data().toString(), where);
+        QCOMPARE(shown.data().toString(), label);
+        if (isRecipe)
+            QCOMPARE(CLeftView::GetRecipeRecord(shown)->m_strName, name);
+        else
+            QCOMPARE(CLeftView::GetBookRecord(shown)->m_strName, name);
+    }
+    VerifyMirrors();
 }
 
 void TestLeftView::randomEdits()

@@ -189,6 +189,8 @@ private slots:
     void drops_data();
     void drops();
     void dragGesture();
+    void selectionBeforeADrag_data();
+    void selectionBeforeADrag();
 
 private:
     std::unique_ptr<OpenCollection> m_pA;
@@ -698,6 +700,7 @@ void TestTreeClipboard::drops()
     QFETCH(QString, result);
 
     CLeftView* pane = m_pA->pane;
+    pane->expandAll();
     const QModelIndex dragged = m_pA->Item(drag);
     const void* record = dragged.data(RecordRole).value<void*>();
     const QModelIndex target = drop.isEmpty() ? QModelIndex() : m_pA->Item(drop);
@@ -713,7 +716,11 @@ void TestTreeClipboard::drops()
         // The same record, selected at its new place and shown there.
         QCOMPARE(moved.data(RecordRole).value<void*>(), record);
         QCOMPARE(pane->GetSelectedItem(), moved);
-        QVERIFY(!pane->isExpanded(moved));
+        QVERIFY(pane->isExpanded(moved.parent()));
+        QCOMPARE(m_pA->doc->m_pCurRecipe, CLeftView::GetRecipeRecord(moved));
+        // A moved chapter shows closed, though it was open before.
+        if (CLeftView::IsChapterItem(moved) && pane->model()->hasChildren(moved))
+            QVERIFY(!pane->isExpanded(moved));
     }
     m_pA->VerifyMirrors();
 }
@@ -755,6 +762,60 @@ void TestTreeClipboard::dragGesture()
     QCOMPARE(Shape(m_pA->doc->m_books),
              QStringLiteral("Книга[Супы[Холодные[Окрошка] Уха] Выпечка[Пирог] Каша Борщ Щи] Пустая[]"));
     QCOMPARE(pane->GetSelectedItem().data().toString(), QStringLiteral("Каша"));
+    m_pA->VerifyMirrors();
+}
+
+void TestTreeClipboard::selectionBeforeADrag_data()
+{
+    // The button goes down at the foot of Борщ's row (Каша selected before)
+    // and moves a few pixels, less than the drag distance, into Щи's row;
+    // then, in a drag, to where it is released.
+    QTest::addColumn<QString>("release"); // none: released after the small move
+    QTest::newRow("released after the small move") << "";
+    QTest::newRow("refused drop on its own book") << "Книга";
+    QTest::newRow("refused drop on nothing") << "empty space";
+}
+
+void TestTreeClipboard::selectionBeforeADrag()
+{
+    QFETCH(QString, release);
+    CLeftView* pane = m_pA->pane;
+    pane->expandAll();
+    pane->SelectItem(m_pA->Item("Каша"));
+    QWidget* viewport = pane->viewport();
+    const QRect borsch = pane->visualRect(m_pA->Item("Борщ"));
+    const QPoint press(borsch.center().x(), borsch.bottom() - 1);
+    const QPoint nudge = press + QPoint(0, 4);
+    QVERIFY(nudge.y() - press.y() < QApplication::startDragDistance());
+    QCOMPARE(pane->indexAt(nudge), m_pA->Item("Щи"));
+    const auto move = [viewport](const QPoint& p) {
+        QMouseEvent event(QEvent::MouseMove, p, viewport->mapToGlobal(p), Qt::NoButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(viewport, &event);
+    };
+
+    QTest::mousePress(viewport, Qt::LeftButton, {}, press);
+    QCOMPARE(pane->GetSelectedItem(), m_pA->Item("Борщ"));
+    move(nudge);
+    QVERIFY(!pane->IsDragging());
+    QCOMPARE(pane->GetSelectedItem(), m_pA->Item("Борщ"));
+    QPoint end = nudge;
+    if (!release.isEmpty()) {
+        end = release == "empty space" ? QPoint(press.x(), viewport->height() - 3)
+                                       : pane->visualRect(m_pA->Item(release)).center();
+        // Straight to empty space: no item is under the cursor in the drag.
+        if (release != "empty space")
+            move(end + QPoint(0, 1));
+        move(end);
+        QVERIFY(pane->IsDragging());
+    }
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, end);
+    QVERIFY(!pane->IsDragging());
+
+    QCOMPARE(Shape(m_pA->doc->m_books), QString(kFirst));
+    QVERIFY(!m_pA->doc->IsModified());
+    QCOMPARE(pane->GetSelectedItem(), m_pA->Item("Борщ"));
+    QCOMPARE(m_pA->doc->m_pCurRecipe, CLeftView::GetRecipeRecord(m_pA->Item("Борщ")));
     m_pA->VerifyMirrors();
 }
 

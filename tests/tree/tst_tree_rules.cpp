@@ -11,6 +11,7 @@ private slots:
     void recipeImages_data();
     void recipeImages();
     void folderImages();
+    void labels_data();
     void labels();
     void trimLeft_data();
     void trimLeft();
@@ -48,11 +49,28 @@ void TestTreeRules::folderImages()
     QCOMPARE(FolderImage(itemChapter, true), 3);
 }
 
+void TestTreeRules::labels_data()
+{
+    // Names of 254 'Б', then 'Ю', then 'х' up to the length.
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("label");
+    const QString label254(254, QChar(0x0411));
+    const QString label255 = label254 + QChar(0x042E);
+    QTest::newRow("254") << 254 << label254;
+    QTest::newRow("255") << 255 << label255;
+    QTest::newRow("256") << 256 << label255;
+    QTest::newRow("300") << 300 << label255;
+    QTest::newRow("short") << 2 << QString(2, QChar(0x0411));
+}
+
 void TestTreeRules::labels()
 {
-    const QString name(300, QChar(0x0411));
-    QCOMPARE(LabelFromName(name), name.left(255));
-    QCOMPARE(LabelFromName(QStringLiteral("Щи")), QStringLiteral("Щи"));
+    QFETCH(int, length);
+    QFETCH(QString, label);
+    QString name(qMin(length, 254), QChar(0x0411));
+    if (length > 254)
+        name += QChar(0x042E) + QString(length - 255, QChar(0x0445));
+    QCOMPARE(LabelFromName(name), label);
 }
 
 void TestTreeRules::trimLeft_data()
