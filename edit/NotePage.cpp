@@ -6,6 +6,7 @@
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -41,6 +42,7 @@ CNotePage::CNotePage(QWidget* parent)
         auto* picture = new QLabel(group);
         picture->setPixmap(RatingPicture(i));
         m_pRatingGroup->addButton(button, i);
+        button->installEventFilter(this);
         grid->addWidget(label, 0, i, Qt::AlignHCenter);
         grid->addWidget(button, 1, i, Qt::AlignHCenter);
         grid->addWidget(picture, 2, i, Qt::AlignHCenter);
@@ -56,8 +58,56 @@ CNotePage::CNotePage(QWidget* parent)
     layout->addWidget(group);
     setMinimumSize(DialogUnits(272, 143));
 
-    // The rating comes before the notes when moving with Tab.
+    m_pRatingGroup->setExclusive(true);
+    connect(m_pRatingGroup, &QButtonGroup::idToggled, this, &CNotePage::UpdateRatingTabStop);
+    UpdateRatingTabStop();
+}
+
+void CNotePage::OnInitDialog()
+{
+    CRecipePage::OnInitDialog();
+    // The rating comes before the notes when moving with Tab. Set here, in
+    // the sheet's window: the order set on the page before it went into the
+    // sheet did not survive the move.
+    for (int i = 0; i < 4; ++i)
+        setTabOrder(RatingButton(i), RatingButton(i + 1));
     setTabOrder(RatingButton(4), &m_edit);
+}
+
+void CNotePage::UpdateRatingTabStop()
+{
+    const int tabStop = qMax(m_pRatingGroup->checkedId(), 0);
+    for (QAbstractButton* b : m_pRatingGroup->buttons())
+        b->setFocusPolicy(m_pRatingGroup->id(b) == tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+bool CNotePage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return CRecipePage::eventFilter(watched, event);
+    auto* button = qobject_cast<QAbstractButton*>(watched);
+    const int id = button ? m_pRatingGroup->id(button) : -1;
+    if (id < 0)
+        return CRecipePage::eventFilter(watched, event);
+    int step = 0;
+    switch (static_cast<QKeyEvent*>(event)->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        step = -1;
+        break;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        step = 1;
+        break;
+    default:
+        return CRecipePage::eventFilter(watched, event);
+    }
+    // The move wraps round within the group.
+    const int count = int(m_pRatingGroup->buttons().size());
+    QAbstractButton* next = m_pRatingGroup->button((id + step + count) % count);
+    next->setChecked(true);
+    next->setFocus(step < 0 ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+    return true;
 }
 
 QAbstractButton* CNotePage::RatingButton(int nIndex) const

@@ -19,6 +19,15 @@ public:
     // The rating button of index 0..4 (for keyboard and tests).
     QAbstractButton* RatingButton(int nIndex) const;
 
+protected:
+    void OnInitDialog() override;
+    // The arrow keys on a rating button move the check with the focus.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // Only the checked button (the first when none is) is a Tab stop, as in
+    // any radio group.
+    void UpdateRatingTabStop();
+
     QButtonGroup* m_pRatingGroup;
 };

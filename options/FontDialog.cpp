@@ -46,6 +46,13 @@ CFontDialog::CFontDialog(const LOGFONT& start, QWidget* parent) : QDialog(parent
     m_pFontChooser = new QFontDialog(this);
     m_pFontChooser->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
     m_pFontChooser->setWindowFlags(Qt::Widget);
+    // The chooser still ends itself on Esc, and on Enter in its lists and
+    // fields, which would leave this dialog open without it: its ending ends
+    // this dialog the same way, and it is shown again for the next opening.
+    connect(m_pFontChooser, &QDialog::finished, this, [this](int result) {
+        m_pFontChooser->show();
+        done(result);
+    });
     // A face that is not installed opens on the face drawn in its place.
     QFont font = FontFromLogFont(start);
     if (!QFontDatabase::families().contains(start.lfFaceName, Qt::CaseInsensitive))

@@ -104,8 +104,8 @@ void CTreePropPage::FillSample()
     m_pSample->addTopLevelItem(book);
     for (int i = 0; i < 2; ++i) {
         QTreeWidgetItem* chapter = add(book, QStringLiteral("Chapter"), imgChapterOpen);
-        add(chapter, QStringLiteral("Recipe"), imgRecipe + 2);
-        add(chapter, QStringLiteral("Recipe"), imgRecipe + 2);
+        add(chapter, QStringLiteral("Recipe"), imgRecipe);
+        add(chapter, QStringLiteral("Recipe"), imgRecipe);
         chapter->setExpanded(true);
     }
     book->setExpanded(true);

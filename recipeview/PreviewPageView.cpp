@@ -15,7 +15,7 @@ void PreviewPageView::Show(int first, bool twoPages, int zoom, const QSize& visi
 {
     m_nFirst = first;
     m_nShown = twoPages && first + 1 < m_pager.PageCount() ? 2 : 1;
-    const QSize paper = m_pager.PaperRect().size();
+    const QSize paper = m_pager.SheetSize();
     const int columns = twoPages ? 2 : 1;
     // Fitted: the sheets fill the visible area; each step up doubles that
     // up to the sheet's real size at the screen's resolution, and beyond.
@@ -38,7 +38,7 @@ QRect PreviewPageView::SheetRect(int page) const
     const int index = page - m_nFirst;
     if (index < 0 || index >= m_nShown)
         return {};
-    const QSize paper = m_pager.PaperRect().size();
+    const QSize paper = m_pager.SheetSize();
     const int sheetW = qRound(paper.width() * m_scale);
     const int sheetH = qRound(paper.height() * m_scale);
     const int columns = m_nShown;

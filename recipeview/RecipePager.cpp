@@ -6,6 +6,7 @@
 #include <QPen>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QPrinter>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -38,6 +39,8 @@ RecipePager::RecipePager(const QTextDocument& shown, QPaintDevice& target, const
     m_paper = QRect(0, 0, PageGeometry::MulDiv(PageGeometry::kPaperWidth, dpiX, PageGeometry::kTwipsPerInch),
                     PageGeometry::MulDiv(PageGeometry::kPaperHeight, dpiY, PageGeometry::kTwipsPerInch));
     m_print = PageGeometry::PrintRectPixels(margins, dpiX, dpiY);
+    const auto* printer = dynamic_cast<const QPrinter*>(&target);
+    m_sheet = printer ? printer->paperRect(QPrinter::DevicePixel).size().toSize() : m_paper.size();
     // Margins that leave no room still get a sliver of a page, so that the
     // text goes somewhere and the job ends.
     m_print.setWidth(qMax(m_print.width(), 1));
@@ -114,8 +117,8 @@ void RecipePager::DrawMarginGuides(QPainter& painter) const
     const int right = m_print.left() + m_print.width();
     const int top = m_print.top();
     const int bottom = m_print.top() + m_print.height();
-    const int width = m_paper.width();
-    const int height = m_paper.height();
+    const int width = qMax(m_paper.width(), m_sheet.width());
+    const int height = qMax(m_paper.height(), m_sheet.height());
     painter.drawLine(0, top, width, top);
     painter.drawLine(left, 0, left, height);
     painter.drawLine(0, bottom, width, bottom);

@@ -39,15 +39,20 @@ public:
     int PageCount() const { return int(m_pageStarts.size()); }
     // Position in the copied text of the first character of page (0-based).
     int PageStart(int page) const;
-    // The sheet in the target's pixels, and the part the text goes in.
+    // The sheet the layout is made for in the target's pixels, and the part
+    // the text goes in.
     QRect PaperRect() const { return m_paper; }
+    // The sheet the pages come out on: a printer's paper as set up, landscape
+    // included, with the layout drawn from its top-left corner; for any other
+    // target the layout's own sheet.
+    QSize SheetSize() const { return m_sheet; }
     QRect PrintRect() const { return m_print; }
     // The target's resolution, pixels per inch across.
     int DpiX() const { return m_nDpiX; }
 
     // Draws one page (0-based) with the painter's origin at the sheet's
     // top-left corner, in the target's pixels. Margin guides are dotted lines
-    // across the whole sheet, for the preview only.
+    // across the whole sheet the pages come out on, for the preview only.
     void DrawPage(QPainter& painter, int page, bool marginGuides) const;
 
 private:
@@ -59,6 +64,7 @@ private:
     std::vector<std::pair<int, int>> m_lineIndexes; // block number and line number of each line
     std::vector<int> m_pageStarts;    // first line of each page
     QRect m_paper;
+    QSize m_sheet;
     QRect m_print;
     int m_nDpiX = 0;
 };

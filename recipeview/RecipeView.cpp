@@ -5,17 +5,21 @@
 #include "model/Recipe.h"
 #include "recipeview/RecipeDocument.h"
 #include "recipeview/RecipePrinting.h"
+#include "recipeview/TextPositionMap.h"
 #include "res/CommandIds.h"
 #include "res/MenuTables.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+
+#include <memory>
 
 // Width in pixels of the strip at the left edge that selects whole lines.
 static constexpr int kSelectionBarWidth = 8;
@@ -188,6 +192,20 @@ void CRecipeView::OnEditCopy()
     selection.mergeCharFormat(ToTextCharFormat(*m_pMethodFont));
     copy();
     OnUpdate(nullptr);
+}
+
+QMimeData* CRecipeView::createMimeDataFromSelection() const
+{
+    // The toolkit's plain text turns no-break spaces into spaces; the other
+    // formats are taken over as they are.
+    const std::unique_ptr<QMimeData> rich(QTextEdit::createMimeDataFromSelection());
+    auto* data = new QMimeData;
+    if (rich) {
+        for (const QString& format : rich->formats())
+            data->setData(format, rich->data(format));
+    }
+    data->setText(TextPositionMap::PlainText(textCursor().selectedText()));
+    return data;
 }
 
 void CRecipeView::OnSelectAll()

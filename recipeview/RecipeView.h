@@ -49,6 +49,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    // The copied plain text is the selection as shown, character for
+    // character; the rich text is the toolkit's.
+    QMimeData* createMimeDataFromSelection() const override;
 
 private:
     void BindCommands();

@@ -41,3 +41,10 @@ TextPositionMap::Span TextPositionMap::ToDocumentSpan(qsizetype first, qsizetype
     // A span ending inside a pair still takes the pair's paragraph break.
     return {ToDocument(first), ToDocument(end - 1) + 1};
 }
+
+QString TextPositionMap::PlainText(const QString& documentText)
+{
+    QString plain = documentText;
+    plain.replace(QChar::ParagraphSeparator, u'\n');
+    return plain;
+}

@@ -30,6 +30,11 @@ public:
     // them (first -1: nothing; end -1: to the end of the text), in the document.
     Span ToDocumentSpan(qsizetype first, qsizetype end) const;
 
+    // What a copy of document text puts on the clipboard as plain text: each
+    // paragraph break a line feed, every other character as it is shown, a
+    // no-break space included.
+    static QString PlainText(const QString& documentText);
+
 private:
     QString m_strDocText;
     qsizetype m_nLength = 0;

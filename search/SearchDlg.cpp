@@ -88,6 +88,20 @@ CSearchDlg::CSearchDlg(QWidget* parent)
     for (const char* item : kRatingItems)
         m_comboRating->addItem(QString::fromUtf8(item));
     m_comboRating->setFixedWidth(DialogUnits(63, 0).width());
+    // Typing selects the item whose text it is, or no item at all, so a
+    // typed text never passes for the item that was selected before it. No
+    // completion: what the field holds is what the user typed.
+    m_comboRating->setCompleter(nullptr);
+    connect(m_comboRating->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
+        const int item = m_comboRating->findText(text, Qt::MatchExactly);
+        if (item == m_comboRating->currentIndex())
+            return;
+        QLineEdit* edit = m_comboRating->lineEdit();
+        const int cursor = edit->cursorPosition();
+        m_comboRating->setCurrentIndex(item); // rewrites the field
+        edit->setText(text);
+        edit->setCursorPosition(cursor);
+    });
     m_controls[IDC_RATING] = m_comboRating;
     grid->addWidget(new QLabel(QStringLiteral("Метка:"), this), row, 0);
     grid->addWidget(m_comboRating, row, 1, Qt::AlignLeft);

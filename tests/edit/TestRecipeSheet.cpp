@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -254,6 +255,73 @@ void TestRecipeSheet::ratingRoundTrip()
     });
     QCOMPARE(result, int(IDOK));
     QCOMPARE(sheet.m_pageNote.m_nRatingIndex, expected);
+}
+
+void TestRecipeSheet::ratingByKeyboard_data()
+{
+    QTest::addColumn<int>("preset");
+    QTest::addColumn<int>("tabStop");  // the button Shift+Tab from the notes reaches
+    QTest::addColumn<QString>("arrows"); // L, R, U, D
+    QTest::addColumn<int>("expected");
+    QTest::newRow("0 checked") << 2 << 2 << QString() << 2;
+    QTest::newRow("+1 checked") << 3 << 3 << QString() << 3;
+    QTest::newRow("right") << 2 << 2 << QStringLiteral("R") << 3;
+    QTest::newRow("down") << 2 << 2 << QStringLiteral("D") << 3;
+    QTest::newRow("left twice") << 2 << 2 << QStringLiteral("LL") << 0;
+    QTest::newRow("up") << 1 << 1 << QStringLiteral("U") << 0;
+    QTest::newRow("right past +2 wraps") << 4 << 4 << QStringLiteral("R") << 0;
+    QTest::newRow("left past -2 wraps") << 0 << 0 << QStringLiteral("L") << 4;
+    QTest::newRow("none checked") << -1 << 0 << QString() << -1;
+    QTest::newRow("none checked, right") << -1 << 0 << QStringLiteral("R") << 1;
+}
+
+void TestRecipeSheet::ratingByKeyboard()
+{
+    QFETCH(int, preset);
+    QFETCH(int, tabStop);
+    QFETCH(QString, arrows);
+    QFETCH(int, expected);
+    CRecipeSheet sheet(142);
+    sheet.m_pageNote.m_nRatingIndex = preset;
+    const int result = RunSheet(sheet, [&](CRecipeSheet& s) {
+        QVERIFY(QTest::qWaitForWindowActive(&s));
+        s.TabWidget()->setCurrentIndex(3);
+        CNotePage& page = s.m_pageNote;
+        page.m_edit.setFocus();
+        QVERIFY(page.m_edit.hasFocus());
+        const auto focusIndex = [&] {
+            for (int i = 0; i < 5; ++i)
+                if (page.RatingButton(i)->hasFocus())
+                    return i;
+            return -1;
+        };
+        // Back from the notes: the checked button, not the last one.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(focusIndex(), tabStop);
+        // Tab leaves the group at once for the notes.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(page.m_edit.hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(focusIndex(), tabStop);
+
+        const std::map<QChar, Qt::Key> keys{
+            {u'L', Qt::Key_Left}, {u'R', Qt::Key_Right}, {u'U', Qt::Key_Up}, {u'D', Qt::Key_Down}};
+        for (QChar c : arrows)
+            QTest::keyClick(QApplication::focusWidget(), keys.at(c));
+        // The check went with the focus.
+        if (!arrows.isEmpty())
+            QCOMPARE(focusIndex(), expected);
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(page.RatingButton(i)->isChecked(), i == expected);
+        // From the newly checked button, back and forth with Tab again.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(page.m_edit.hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(focusIndex(), expected >= 0 ? expected : 0);
+        Press(s, QDialogButtonBox::Ok);
+    });
+    QCOMPARE(result, int(IDOK));
+    QCOMPARE(sheet.m_pageNote.m_nRatingIndex, expected >= 0 ? expected : preset);
 }
 
 void TestRecipeSheet::sectionFonts()

@@ -19,6 +19,8 @@ private slots:
     void enterKey();
     void ratingRoundTrip_data();
     void ratingRoundTrip();
+    void ratingByKeyboard_data();
+    void ratingByKeyboard();
     void sectionFonts();
     void keyboardReachesTabs();
 

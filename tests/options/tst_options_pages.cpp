@@ -35,6 +35,8 @@ private slots:
     void sampleShowsStoredFont();
     void emptyFontKeepsPageFontAndDialogStartsThere();
     void labelFontChoice();
+    void fontDialogKeys_data();
+    void fontDialogKeys();
 
     void previewShowsSectionsInTheirFonts();
     void sectionFontButtons_data();
@@ -284,9 +286,11 @@ void TestOptionsPages::sampleTree()
     QCOMPARE(book->text(0), QStringLiteral("Book"));
     QVERIFY(book->isExpanded());
     QCOMPARE(book->childCount(), 2);
-    const QImage bookImage = TreeImageList().at(imgBookOpen).pixmap(16).toImage();
-    const QImage chapterImage = TreeImageList().at(imgChapterOpen).pixmap(16).toImage();
-    const QImage recipeImage = TreeImageList().at(imgRecipe + 2).pixmap(16).toImage();
+    // By number, not by the enum the page uses: the open red book, the open
+    // blue book and the white sheet of a recipe rated 0.
+    const QImage bookImage = TreeImageList().at(2).pixmap(16).toImage();
+    const QImage chapterImage = TreeImageList().at(3).pixmap(16).toImage();
+    const QImage recipeImage = TreeImageList().at(6).pixmap(16).toImage();
     QCOMPARE(book->icon(0).pixmap(16).toImage(), bookImage);
     for (int c = 0; c < 2; ++c) {
         QTreeWidgetItem* chapter = book->child(c);
@@ -410,6 +414,65 @@ void TestOptionsPages::labelFontChoice()
     Press(QDialogButtonBox::Ok);
     QCOMPARE(m_settings.m_fontTreeLabel.cf, page.GetFontCopy().cf);
     QVERIFY(!m_settings.m_fontTreeLabel.bEmpty);
+}
+
+void TestOptionsPages::fontDialogKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("chosen");
+    QTest::newRow("Esc cancels") << int(Qt::Key_Escape) << false;
+    QTest::newRow("Enter accepts") << int(Qt::Key_Return) << true;
+}
+
+// Esc and Enter where the dialog opens (the list of faces) end the whole
+// dialog, not only the toolkit's chooser inside it.
+void TestOptionsPages::fontDialogKeys()
+{
+    QFETCH(int, key);
+    QFETCH(bool, chosen);
+    m_settings.m_fontTreeLabel = StoredFont(QStringLiteral("DejaVu Sans"), 200, 0, 0x0000FF);
+    CDlgSettings* sheet = OpenSheet();
+    CTreePropPage& page = sheet->m_pageTree;
+    const RcpFont before = page.GetFontCopy();
+
+    bool endedByKey = false;
+    bool inChooser = false;
+    WhenModal([&](QWidget* modal) {
+        auto* dlg = qobject_cast<CFontDialog*>(modal);
+        QVERIFY(dlg);
+        QVERIFY(QTest::qWaitForWindowActive(dlg));
+        auto* chooser = dlg->findChild<QFontDialog*>();
+        chooser->setCurrentFont(DialogFont(QStringLiteral("DejaVu Serif"), 16, QFont::Bold));
+        QWidget* face = QApplication::focusWidget();
+        QVERIFY(face);
+        inChooser = chooser->isAncestorOf(face);
+        QTest::keyClick(face, Qt::Key(key));
+        endedByKey = !dlg->isVisible();
+        if (!endedByKey)
+            dlg->reject();
+    });
+    Button(&page, "labelFontButton")->click();
+    QVERIFY(inChooser);
+    QVERIFY(endedByKey);
+    if (chosen) {
+        QCOMPARE(page.GetFontCopy().cf.szFaceName, QStringLiteral("DejaVu Serif"));
+        QCOMPARE(page.GetFontCopy().cf.yHeight, 320);
+        QVERIFY(page.IsModified());
+    } else {
+        QCOMPARE(page.GetFontCopy().cf, before.cf);
+        QVERIFY(!page.IsModified());
+    }
+
+    // The next opening shows the chooser again.
+    bool chooserShown = false;
+    WhenModal([&](QWidget* modal) {
+        auto* dlg = qobject_cast<CFontDialog*>(modal);
+        QVERIFY(dlg);
+        chooserShown = dlg->findChild<QFontDialog*>()->isVisible();
+        dlg->reject();
+    });
+    Button(&page, "labelFontButton")->click();
+    QVERIFY(chooserShown);
 }
 
 void TestOptionsPages::previewShowsSectionsInTheirFonts()

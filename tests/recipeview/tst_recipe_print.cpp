@@ -5,6 +5,7 @@
 #include "app/TarvelApp.h"
 #include "app/TarvelDoc.h"
 #include "model/Recipe.h"
+#include "recipeview/PreviewPageView.h"
 #include "recipeview/PrintPreviewDialog.h"
 #include "recipeview/RecipePager.h"
 #include "recipeview/RecipePrinting.h"
@@ -23,6 +24,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -138,6 +140,7 @@ private slots:
     void pageSetup();
     void previewPagesAndGuides();
     void previewPrintButtonPrints();
+    void previewFollowsLandscape();
     void pageRangesAndCopies_data();
     void pageRangesAndCopies();
     void recipeMenuThroughTheFrame();
@@ -175,6 +178,7 @@ void TestRecipePrint::init()
     QPrinter& printer = GetAppPrinter();
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setPageSize(QPageSize(QPageSize::Letter));
+    printer.setPageOrientation(QPageLayout::Portrait);
     printer.setCopyCount(1);
     printer.setPrintRange(QPrinter::AllPages);
 
@@ -435,6 +439,59 @@ void TestRecipePrint::previewPrintButtonPrints()
     QCOMPARE(PdfLines(path, 1), (QStringList{"ЩИ", "капуста", "варить"}));
 }
 
+// Landscape chosen in page setup: the printout comes out on landscape
+// sheets, and the preview shows the same sheets, the guides on them.
+void TestRecipePrint::previewFollowsLandscape()
+{
+    Show(QStringLiteral("Щи"), QStringLiteral("капуста"), QStringLiteral("варить"), QString());
+    CRecipeView* pane = m_frames[0]->GetRecipePane();
+    bool landscapeOffered = false;
+    WhenModal([&](QWidget* modal) {
+        if (auto* landscape = modal->findChild<QRadioButton*>(QStringLiteral("landscape"))) {
+            landscapeOffered = true;
+            landscape->click();
+        }
+        static_cast<QDialog*>(modal)->accept();
+    });
+    pane->OnPageSetup();
+    QVERIFY(landscapeOffered);
+    const QString path = PdfPath(QStringLiteral("landscape"));
+    GetAppPrinter().setOutputFileName(path);
+    pane->OnFilePrintDirect();
+    QCOMPARE(PdfInfo(path, QStringLiteral("Page size")).left(10), QStringLiteral("792 x 612 "));
+
+    QSize sheet;
+    QImage shot;
+    WhenModal([&](QWidget* modal) {
+        auto* preview = qobject_cast<PrintPreviewDialog*>(modal);
+        if (!preview) {
+            modal->close();
+            return;
+        }
+        auto* view = preview->findChild<PreviewPageView*>();
+        QVERIFY(view);
+        const QRect rect = view->SheetRect(0);
+        sheet = rect.size();
+        shot = view->grab(rect).toImage();
+        QTest::keyClick(preview, Qt::Key_Escape);
+    });
+    pane->OnFilePrintPreview();
+    // 11 by 8.5 inches, wider than high.
+    QVERIFY2(qAbs(double(sheet.width()) / sheet.height() - 792.0 / 612.0) < 0.01,
+             qPrintable(QStringLiteral("%1 x %2").arg(sheet.width()).arg(sheet.height())));
+    // The top margin's guide runs across the whole sheet, 1 inch of its 8.5
+    // down.
+    const int guideY = qRound(shot.height() * 1.0 / 8.5);
+    int dark = 0;
+    for (int y = guideY - 2; y <= guideY + 2; ++y) {
+        int row = 0;
+        for (int x = 0; x < shot.width(); ++x)
+            row += qGray(shot.pixel(x, y)) < 160;
+        dark = qMax(dark, row);
+    }
+    QVERIFY2(dark > shot.width() / 4, qPrintable(QString::number(dark)));
+}
+
 void TestRecipePrint::pageRangesAndCopies_data()
 {
     QTest::addColumn<int>("from"); // 0: all pages
@@ -508,10 +565,11 @@ void TestRecipePrint::recipeMenuThroughTheFrame()
 // Copy text and, with the recipe pane active, from the Edit menu's Copy.
 void TestRecipePrint::copyRecipeTextThroughTheFrame()
 {
-    Show(QStringLiteral("Щи"), QStringLiteral("капуста"), QStringLiteral("варить"), QString());
+    Show(QStringLiteral("Щи"), QStringLiteral("капуста, 1\u00A0кг"), QStringLiteral("варить"), QString());
     CChildFrame* frame = m_frames[0].get();
-    // Without notes the method's blank line ends the text.
-    const QString shown = QStringLiteral("ЩИ\n\nкапуста\n\nварить\n\n");
+    // Without notes the method's blank line ends the text; the no-break
+    // space stays one.
+    const QString shown = QStringLiteral("ЩИ\n\nкапуста, 1\u00A0кг\n\nварить\n\n");
     QApplication::clipboard()->setText(QStringLiteral("прежнее"));
     QVERIFY(CommandRouter::Execute(ID_COPY_RECIPE_TEXT, TreeRoute(frame)));
     QCOMPARE(QApplication::clipboard()->text(), shown);

@@ -257,8 +257,10 @@ void TestRecipeView::renderingStartsAtTheTop()
 
 void TestRecipeView::textCanBeCopiedButNotChanged()
 {
-    Show("суп", "a", "b", "c");
+    Show("суп", "200\u00A0г", "b", "c");
     const QString shown = m_pane->toPlainText();
+    // Copied as shown: the no-break space stays one.
+    const QString copied = QStringLiteral("СУП\n\n200\u00A0г\n\nb\n\nc");
     m_pane->setFocus();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
 
@@ -282,7 +284,7 @@ void TestRecipeView::textCanBeCopiedButNotChanged()
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("СУП"));
     QTest::keySequence(m_pane, QKeySequence(QKeySequence::SelectAll));
     QTest::keySequence(m_pane, QKeySequence(QKeySequence::Copy));
-    QCOMPARE(QApplication::clipboard()->text(), shown);
+    QCOMPARE(QApplication::clipboard()->text(), copied);
     QCOMPARE(m_pane->toPlainText(), shown);
 }
 
@@ -414,19 +416,19 @@ void TestRecipeView::selectionBarSelectsLines()
 // rich and as plain text; the pane then shows the recipe afresh.
 void TestRecipeView::copyUsesTheMethodFormat()
 {
-    Show("суп", "вода", "варить долго", "c");
+    Show("суп", "1\u00A0л", "варить долго", "c");
     m_pane->setFocus();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     QTextCursor part(m_pane->document());
     part.setPosition(1);
-    part.setPosition(17, QTextCursor::KeepAnchor); // "УП", two breaks, "вода", two breaks, "варить"
+    part.setPosition(16, QTextCursor::KeepAnchor); // "УП", two breaks, "1 л", two breaks, "варить"
     m_pane->setTextCursor(part);
     QVERIFY(CommandRouter::QueryState(ID_EDIT_COPY, {m_pane}).m_bEnabled);
     QTest::keyClick(m_pane, Qt::Key_C, Qt::ControlModifier);
 
     const QMimeData* copied = QApplication::clipboard()->mimeData();
     QVERIFY(copied->hasHtml());
-    QCOMPARE(copied->text(), QStringLiteral("УП\n\nвода\n\nварить"));
+    QCOMPARE(copied->text(), QStringLiteral("УП\n\n1\u00A0л\n\nварить"));
     const QString html = copied->html();
     QVERIFY2(html.contains("DejaVu Sans Mono"), qPrintable(html));
     QVERIFY2(!html.contains("DejaVu Serif"), qPrintable(html));
@@ -445,15 +447,15 @@ void TestRecipeView::copyUsesTheMethodFormat()
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("прежнее"));
     m_pane->OnSelectAll();
     QTest::keyClick(m_pane, Qt::Key_Insert, Qt::ControlModifier);
-    QCOMPARE(QApplication::clipboard()->text(), m_pane->toPlainText());
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("СУП\n\n1\u00A0л\n\nварить долго\n\nc"));
 }
 
 void TestRecipeView::copyRecipeText()
 {
-    Show("суп", "", "варить", "горячим");
+    Show("суп", "", "варить", "горячим, по\u00A0200\u00A0мл");
     QApplication::clipboard()->setText(QStringLiteral("прежнее"));
     m_pane->RunHandler(ID_COPY_RECIPE_TEXT);
-    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("СУП\n\nварить\n\nгорячим"));
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("СУП\n\nварить\n\nгорячим, по\u00A0200\u00A0мл"));
     QVERIFY(QApplication::clipboard()->mimeData()->html().contains("DejaVu Serif"));
     QVERIFY(!m_pane->textCursor().hasSelection());
 
@@ -489,6 +491,22 @@ void TestRecipeView::contextMenu()
     }
     m_pane->setTextCursor(part);
 
+    // From the keyboard: 5 pixels inside the corner of the client area, found
+    // on the screen as the first pixels of the pane's background inside its
+    // frame.
+    QPoint clientCorner(-1, -1);
+    {
+        const QImage shot = m_pane->grab().toImage();
+        const QRgb back = m_pane->palette().color(QPalette::Active, QPalette::Base).rgb();
+        for (int x = 0; x < shot.width() && clientCorner.x() < 0; ++x)
+            if (shot.pixel(x, shot.height() / 2) == back)
+                clientCorner.setX(x);
+        for (int y = 0; y < shot.height() && clientCorner.y() < 0; ++y)
+            if (shot.pixel(shot.width() * 3 / 4, y) == back)
+                clientCorner.setY(y);
+    }
+    QVERIFY(clientCorner.x() >= 0 && clientCorner.y() >= 0);
+
     QStringList states;
     QPoint openedAt;
     QTimer::singleShot(50, [&] {
@@ -516,7 +534,7 @@ void TestRecipeView::contextMenu()
 
     QCOMPARE(states, (QStringList{withSelection ? "Копировать on" : "Копировать off", "Выбрать всё on",
                                   "Модифицировать... off"}));
-    const QPoint expected = fromKeyboard ? m_pane->mapToGlobal(m_pane->contentsRect().topLeft() + QPoint(5, 5))
+    const QPoint expected = fromKeyboard ? m_pane->mapToGlobal(clientCorner + QPoint(5, 5))
                                          : m_pane->viewport()->mapToGlobal(click);
     QCOMPARE(openedAt, expected);
     // Select all was chosen.

@@ -303,7 +303,10 @@ void TestSearchWindow::ratingCombo_data()
     QTest::newRow("Good") << 3 << QString() << 1 << all.mid(3);
     QTest::newRow("Excellent") << 4 << QString() << 2 << all.mid(4);
     QTest::newRow("nothing selected") << -1 << QString() << -3 << all;
-    QTest::newRow("typed text is ignored") << 2 << QStringLiteral("Excellent") << 0 << all.mid(2);
+    // Typing leaves the item selected before it: the typed text selects the
+    // item it names, or no item.
+    QTest::newRow("typed text of no item") << 3 << QStringLiteral("Хорошо") << -3 << all;
+    QTest::newRow("typed item text") << 0 << QStringLiteral("Good") << 1 << all.mid(3);
 }
 
 void TestSearchWindow::ratingCombo()
@@ -322,8 +325,14 @@ void TestSearchWindow::ratingCombo()
     Search([&](CSearchDlg* dlg) {
         Combo(dlg)->setCurrentIndex(item);
         Button(dlg, IDC_SORT_RESULTS)->setChecked(false);
-        if (!typed.isEmpty())
-            Combo(dlg)->lineEdit()->setText(typed);
+        if (!typed.isEmpty()) {
+            QLineEdit* field = Combo(dlg)->lineEdit();
+            field->selectAll();
+            // Key by key, Cyrillic included.
+            for (const QChar ch : typed)
+                QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+            QCOMPARE(field->text(), typed);
+        }
         Button(dlg, IDC_SEARCH)->click();
     });
     QCOMPARE(m_app->GetSearchCriteria().m_nMinRating, qint16(threshold));
@@ -334,7 +343,7 @@ void TestSearchWindow::ratingCombo()
         shown = Combo(dlg)->currentIndex();
         dlg->reject();
     });
-    QCOMPARE(shown, item);
+    QCOMPARE(shown, threshold + 2 >= 0 ? threshold + 2 : -1);
 }
 
 void TestSearchWindow::tabFollowsTheTemplate()
