@@ -10,6 +10,7 @@ packages=(
     fonts-dejavu-core fonts-liberation2
     xvfb xauth
     poppler-utils
+    man-db appstream dpkg-dev file
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, then
-#   1. builds everything with g++ in build/ and runs every test;
+#   1. builds everything with g++ in build/ and runs every test, then makes
+#      the Debian package and runs the program from it;
 #   2. builds everything with clang, AddressSanitizer and UndefinedBehaviorSanitizer
 #      in build-sanitize/ and runs every test again;
 #   3. builds the two fuzz targets in build-fuzz/ (the collection reader; the
@@ -34,6 +35,10 @@ echo "== Build and test (g++)"
 cmake -S . -B build -DCMAKE_CXX_COMPILER=g++ -DTARVEL_TESTS=ON -DTARVEL_BENCH=ON -DTARVEL_SANITIZE=OFF -DTARVEL_FUZZ=OFF
 cmake --build build -j"$jobs"
 run_tests build
+
+echo "== The Debian package: made by cpack, unpacked into a scratch root, run from there"
+bash tests/install/check_package.sh build
+passed=$((passed + 1))
 
 echo "== Build and test with AddressSanitizer and UndefinedBehaviorSanitizer (clang)"
 cmake -S . -B build-sanitize -DCMAKE_CXX_COMPILER=clang++-14 -DTARVEL_SANITIZE=ON -DTARVEL_TESTS=ON -DTARVEL_BENCH=OFF
