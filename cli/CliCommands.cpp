@@ -141,7 +141,13 @@ int RunCli(const QStringList& args, QIODevice& out, QIODevice& err)
     const QCommandLineOption outputOption(QStringLiteral("o"),
                                           QStringLiteral("Write the export to OUT instead of standard output."),
                                           QStringLiteral("OUT"));
-    parser.addOptions({helpOption, versionOption, textOption, jsonOption, resaveOption, outputOption});
+    // Listed so that --help names every command; a search never reaches this parser.
+    const QCommandLineOption searchOption(QStringLiteral("search"),
+                                          QStringLiteral("Search the collections FILE... as the Search dialog does and "
+                                                         "write the found recipes as JSON; "
+                                                         "tarvel --search --help lists its options."),
+                                          QStringLiteral("FILE..."));
+    parser.addOptions({helpOption, versionOption, textOption, jsonOption, resaveOption, searchOption, outputOption});
     parser.addPositionalArgument(QStringLiteral("OUT"), QStringLiteral("Where --resave writes."),
                                  QStringLiteral("[OUT]"));
 
@@ -151,7 +157,11 @@ int RunCli(const QStringList& args, QIODevice& out, QIODevice& err)
         // The window's usage first, then the parser's for the options.
         QString help = parser.helpText();
         help.replace(0, help.indexOf(QLatin1Char('\n')) + 1,
-                     QStringLiteral("Usage: tarvel [FILE...]\n       tarvel [options] [OUT]\n"));
+                     QStringLiteral("Usage: tarvel [FILE...]\n"
+                                    "       tarvel --export-text FILE [-o OUT]\n"
+                                    "       tarvel --export-json FILE [-o OUT]\n"
+                                    "       tarvel --resave FILE OUT\n"
+                                    "       tarvel --search FILE... [criteria] [-o OUT]\n"));
         out.write(help.toLocal8Bit());
         return 0;
     }

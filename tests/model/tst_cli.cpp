@@ -251,6 +251,10 @@ private slots:
         QVERIFY(result.out.contains("--export-json <FILE>"));
         QVERIFY(result.out.contains("--resave <FILE>"));
         QVERIFY(result.out.contains("tarvel [FILE...]"));
+        // Every command has its line, the search's too.
+        for (const char* command : {"--export-text <FILE>", "--export-json <FILE>", "--resave <FILE>",
+                                    "--search <FILE...>", "--version", "-o <OUT>"})
+            QVERIFY2(result.out.contains(command), command);
     }
 
 #ifdef TARVEL_EXE
