@@ -1,5 +1,6 @@
 #include "model/FileSystemCalls.h"
 
+#include <atomic>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
@@ -41,8 +42,16 @@ int FileSystemCalls::Unlink(const char* path)
     return ::unlink(path);
 }
 
+static std::atomic<FileSystemCalls*> s_pReplacement{nullptr};
+
 FileSystemCalls& FileSystemCalls::System()
 {
     static FileSystemCalls calls;
-    return calls;
+    FileSystemCalls* replacement = s_pReplacement.load();
+    return replacement ? *replacement : calls;
+}
+
+void FileSystemCalls::SetSystem(FileSystemCalls* calls)
+{
+    s_pReplacement.store(calls);
 }
