@@ -577,10 +577,7 @@ void TestFileWork::saveWritesTheRecordsOfItsStart()
     QFETCH(bool, saveAs);
     CTarvelDoc* doc = OpenSavedCollection(QStringLiteral("race.tvl"));
     QVERIFY(doc);
-    CMainFrame* main = m_app->GetMainFrame();
-    main->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(main));
-    CLeftView* tree = main->ActiveChildFrame()->GetTreePane();
+    CLeftView* tree = m_app->GetMainFrame()->ActiveChildFrame()->GetTreePane();
     const QModelIndex book = tree->model()->index(0, 0);
     const auto labelEditor = [tree]() -> QLineEdit* {
         for (QLineEdit* editor : tree->viewport()->findChildren<QLineEdit*>())
@@ -598,14 +595,21 @@ void TestFileWork::saveWritesTheRecordsOfItsStart()
     HeldFileSystem files;
     files.Hold();
     bool editorOpenWhileSaving = true;
+    bool lateEditorClosed = false;
     WhenHeld(files, [&] {
         editorOpenWhileSaving = labelEditor() != nullptr;
-        // A label editor that opens and loses its focus while the worker is
-        // about to read the records.
+        // A label editor that opens, then loses its focus to another window,
+        // while the worker is about to read the records.
         tree->EditLabel(book);
         if (QLineEdit* late = labelEditor()) {
             late->setText(QStringLiteral("Поздно"));
             late->clearFocus();
+            // Where the window was not active, the editor never had the focus.
+            if (labelEditor() == late) {
+                QFocusEvent focusOut(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+                QApplication::sendEvent(late, &focusOut);
+            }
+            lateEditorClosed = !labelEditor();
         }
         files.Release();
     });
@@ -619,14 +623,14 @@ void TestFileWork::saveWritesTheRecordsOfItsStart()
     }
     QVERIFY(saveAs ? m_app->DoSaveAs(doc) : m_app->DoFileSave(doc));
     QVERIFY(!editorOpenWhileSaving);
+    QVERIFY(lateEditorClosed);
 
     CTarvelDoc reread;
     QVERIFY(DocumentFiles::Load(reread, target).Succeeded());
     QCOMPARE(reread.m_books.m_pHead->m_strName, QStringLiteral("Щи"));
-    // The window shows what the file holds, or the document says it has
-    // changes the file lacks.
-    QVERIFY(doc->m_books.m_pHead->m_strName == QStringLiteral("Щи") || doc->IsModified());
-    QCOMPARE(book.data().toString(), doc->m_books.m_pHead->m_strName);
+    // The late edit was refused: the window shows what the file holds.
+    QCOMPARE(doc->m_books.m_pHead->m_strName, QStringLiteral("Щи"));
+    QCOMPARE(book.data().toString(), QStringLiteral("Щи"));
 
     // Anything that marks the document changed during a save keeps it so.
     files.Hold();
