@@ -308,7 +308,7 @@ void TestFileWork::openShowsProgressTakesNoInputAndCancels()
     QVERIFY(m_app->GetDocuments().empty());
     QVERIFY(!progress->isVisible());
     QVERIFY(!QApplication::overrideCursor());
-    // A cancel is no failure: no message, and the file stays a recent one.
+    // A cancel is no failure: no message, and the file is not made a recent one.
     QTest::qWait(50);
     QVERIFY(!modalSeen);
     delete modalWatch.data();
