@@ -24,7 +24,10 @@ FileProgressBar::FileProgressBar(QWidget* parent)
     m_pBar->setRange(0, kSteps);
     m_pBar->setMinimumWidth(fontMetrics().horizontalAdvance(QLatin1Char('M')) * 16);
     m_pBar->setTextVisible(true);
-    m_pCancel->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab only, so a click on it leaves the focus where it was;
+    // with the focus on it, Space, Enter and Return press it.
+    m_pCancel->setFocusPolicy(Qt::TabFocus);
+    m_pCancel->setAutoDefault(true);
     m_pCancel->setToolTip(QStringLiteral("Esc"));
     connect(m_pCancel, &QPushButton::clicked, this, &FileProgressBar::CancelRequested);
     hide();

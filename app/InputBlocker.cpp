@@ -3,10 +3,13 @@
 #include <QApplication>
 #include <QCursor>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QWidget>
+#include <QWindow>
 
 InputBlocker::InputBlocker(QWidget* allowed)
     : m_pAllowed(allowed)
+    , m_pFocusBefore(QApplication::focusWidget())
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     qApp->installEventFilter(this);
@@ -15,6 +18,9 @@ InputBlocker::InputBlocker(QWidget* allowed)
 InputBlocker::~InputBlocker()
 {
     qApp->removeEventFilter(this);
+    // The usable widget is about to go away: the focus it took goes back.
+    if (m_bTookFocus && m_pFocusBefore && QApplication::focusWidget() != m_pFocusBefore)
+        m_pFocusBefore->setFocus(Qt::OtherFocusReason);
     QApplication::restoreOverrideCursor();
 }
 
@@ -26,6 +32,36 @@ bool InputBlocker::IsAllowed(QObject* watched) const
     return widget && (widget == m_pAllowed || m_pAllowed->isAncestorOf(widget));
 }
 
+bool InputBlocker::IsOverAllowed(QObject* watched, const QEvent* event) const
+{
+    auto* window = qobject_cast<QWindow*>(watched);
+    if (!window || !m_pAllowed || !m_pAllowed->isVisible() || !m_pAllowed->isEnabled()
+        || window != m_pAllowed->window()->windowHandle())
+        return false;
+    const QPoint at = static_cast<const QMouseEvent*>(event)->position().toPoint();
+    return m_pAllowed->rect().contains(m_pAllowed->mapFrom(m_pAllowed->window(), at));
+}
+
+bool InputBlocker::FilterKey(QObject* watched, QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        if (event->type() == QEvent::KeyPress && !event->isAutoRepeat())
+            emit EscapePressed();
+        return true;
+    }
+    // Keys go to the window, then to its focus widget: both pass once the
+    // focus is on the usable widget.
+    if (IsAllowed(QApplication::focusWidget()) && (qobject_cast<QWindow*>(watched) || IsAllowed(watched)))
+        return false;
+    const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+    if (tab && event->type() == QEvent::KeyPress && m_pAllowed && m_pAllowed->isVisible()
+        && m_pAllowed->isEnabled()) {
+        m_pAllowed->setFocus(Qt::TabFocusReason);
+        m_bTookFocus = true;
+    }
+    return true;
+}
+
 bool InputBlocker::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
@@ -35,19 +71,19 @@ bool InputBlocker::eventFilter(QObject* watched, QEvent* event)
             QApplication::changeOverrideCursor(event->type() == QEvent::Enter ? Qt::ArrowCursor : Qt::WaitCursor);
         return false;
     case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
-        return !IsAllowed(watched);
+        return !IsAllowed(watched) && !IsOverAllowed(watched, event);
+    case QEvent::MouseButtonRelease:
+        // The window hands a release to the widget that took the press; the
+        // widget's own turn decides.
+        return !IsAllowed(watched) && !qobject_cast<QWindow*>(watched);
     case QEvent::KeyPress:
-        // Keys arrive at the focus widget; Esc is the one that means anything.
-        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && !static_cast<QKeyEvent*>(event)->isAutoRepeat())
-            emit EscapePressed();
-        return true;
+    case QEvent::KeyRelease:
+        return FilterKey(watched, static_cast<QKeyEvent*>(event));
     case QEvent::ShortcutOverride:
         // Taken by the focus widget, so no menu or toolbar shortcut fires.
         event->accept();
         return true;
-    case QEvent::KeyRelease:
     case QEvent::Shortcut:
     case QEvent::Wheel:
     case QEvent::ContextMenu:

@@ -3,13 +3,16 @@
 #include <QObject>
 #include <QPointer>
 
+class QKeyEvent;
 class QWidget;
 
 // While it lives, the application takes no input from the user (clicks, keys,
 // shortcuts, wheel, drops, closing windows) except on one widget that stays
-// usable, typically a Cancel button, which Esc also presses. The windows
-// keep being painted. Over the usable widget the cursor is the arrow, the
-// wait cursor everywhere else.
+// usable, typically a Cancel button, which Esc also presses. The usable
+// widget takes clicks, and keys once Tab has put the focus on it; the focus
+// goes back where it was when the blocker ends. The windows keep being
+// painted. Over the usable widget the cursor is the arrow, the wait cursor
+// everywhere else.
 class InputBlocker : public QObject
 {
     Q_OBJECT
@@ -28,6 +31,12 @@ protected:
 
 private:
     bool IsAllowed(QObject* watched) const;
+    // A press reaches a window before the widget under it: let through those
+    // aimed at the usable widget.
+    bool IsOverAllowed(QObject* watched, const QEvent* event) const;
+    bool FilterKey(QObject* watched, QKeyEvent* event);
 
     QPointer<QWidget> m_pAllowed;
+    QPointer<QWidget> m_pFocusBefore;
+    bool m_bTookFocus = false;
 };

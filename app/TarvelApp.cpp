@@ -355,19 +355,27 @@ bool CTarvelApp::DoSaveAs(CTarvelDoc* pDoc)
 
 bool CTarvelApp::SaveTo(CTarvelDoc* pDoc, const QString& path, bool rebind)
 {
-    // The records stay as they are while they are written: the window takes
-    // no input until the write ends.
-    const auto save = [&](const ProgressHook& progress) { return DocumentFiles::Save(*pDoc, path, progress); };
-    const DocumentFiles::Outcome outcome =
-        RunFileWork(QStringLiteral("Сохранение %1").arg(DocumentFiles::DisplayName(path)),
-                    QStringLiteral("Failed to save document."), save);
+    // The file holds the records as they are now, an open label editor's
+    // text included; the window takes no input and the records refuse every
+    // edit until the write ends.
+    DocumentFiles::Outcome outcome;
+    quint64 changesAtStart = 0;
+    {
+        CTarvelDoc::RecordsHold hold(*pDoc);
+        changesAtStart = pDoc->ChangeCount();
+        const auto save = [&](const ProgressHook& progress) { return DocumentFiles::Save(*pDoc, path, progress); };
+        outcome = RunFileWork(QStringLiteral("Сохранение %1").arg(DocumentFiles::DisplayName(path)),
+                              QStringLiteral("Failed to save document."), save);
+    }
     if (outcome.cancelled)
         return false;
     if (!outcome.message.isEmpty()) {
         AfxMessageBox(outcome.message);
         return false;
     }
-    pDoc->SetModifiedFlag(false);
+    // Whatever changed meanwhile is not in the file.
+    if (pDoc->ChangeCount() == changesAtStart)
+        pDoc->SetModifiedFlag(false);
     if (rebind) {
         const QString full = QFileInfo(path).absoluteFilePath();
         pDoc->SetPathName(full);

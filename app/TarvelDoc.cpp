@@ -4,6 +4,7 @@
 #include "app/View.h"
 #include "model/CollectionEdit.h"
 #include "model/CollectionFile.h"
+#include "model/TextExport.h"
 #include "res/CommandIds.h"
 #include "tree/CollectionModel.h"
 
@@ -19,11 +20,28 @@ CTarvelDoc::CTarvelDoc()
 
 void CTarvelDoc::OnConvertToText()
 {
+    // Ended before the file dialog takes the focus, which would end them too.
+    RecordsHold hold(*this);
     TextFileExport::Run(QApplication::activeWindow(), TextFileExport::NameFromTitle(m_strTitle),
-                        [this](QIODevice& file) {
-                            for (const RcpBookNode* book = m_books.m_pHead; book; book = book->m_pNext)
-                                book->WriteText(file);
+                        [this](QIODevice& file, const ProgressHook& progress) {
+                            WriteCollectionText(file, m_books, QString(), progress);
                         });
+}
+
+CTarvelDoc::RecordsHold::RecordsHold(CTarvelDoc& doc)
+    : m_doc(doc)
+{
+    if (m_doc.m_nHolds++ > 0)
+        return;
+    emit m_doc.EndPendingEdits();
+    if (m_doc.m_pEdit)
+        m_doc.m_pEdit->SetHeld(true);
+}
+
+CTarvelDoc::RecordsHold::~RecordsHold()
+{
+    if (--m_doc.m_nHolds == 0 && m_doc.m_pEdit)
+        m_doc.m_pEdit->SetHeld(false);
 }
 
 void CTarvelDoc::Serialize(Archive& ar)
@@ -43,6 +61,8 @@ CTarvelDoc::~CTarvelDoc()
 
 void CTarvelDoc::SetModifiedFlag(bool bModified)
 {
+    if (bModified)
+        ++m_nChanges;
     if (m_bModified == bModified)
         return;
     m_bModified = bModified;
@@ -88,8 +108,10 @@ void CTarvelDoc::SetCurRecipe(RecipeNode* pRecipe, CView* pSender)
 
 void CTarvelDoc::PrepareEdits()
 {
-    if (!m_pEdit)
+    if (!m_pEdit) {
         m_pEdit = std::make_unique<CollectionEdit>(m_books);
+        m_pEdit->SetHeld(m_nHolds > 0);
+    }
 }
 
 CollectionModel* CTarvelDoc::GetModel()
@@ -107,6 +129,7 @@ CollectionModel* CTarvelDoc::GetModel()
         emit CurrentRecipeChanged();
         UpdateAllViews(nullptr);
     });
+    connect(this, &CTarvelDoc::RecordsChanged, this, [this] { ++m_nChanges; });
     connect(model, &QAbstractItemModel::rowsInserted, this, &CTarvelDoc::RecordsChanged);
     connect(model, &QAbstractItemModel::rowsRemoved, this, &CTarvelDoc::RecordsChanged);
     connect(model, &QAbstractItemModel::rowsMoved, this, &CTarvelDoc::RecordsChanged);

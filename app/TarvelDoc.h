@@ -31,6 +31,26 @@ public:
 
     bool IsModified() const { return m_bModified; }
     void SetModifiedFlag(bool bModified = true);
+    // Grows with every change of the records and every marking as modified:
+    // a save clears the flag only when it is the same at its end as at its
+    // start, so nothing done meanwhile is taken for saved.
+    quint64 ChangeCount() const { return m_nChanges; }
+
+    // While one lives the records are written out on another thread: the
+    // panes end their edits in progress first (so those are written too),
+    // and every edit refuses until it goes.
+    class RecordsHold
+    {
+    public:
+        explicit RecordsHold(CTarvelDoc& doc);
+        ~RecordsHold();
+        RecordsHold(const RecordsHold&) = delete;
+        RecordsHold& operator=(const RecordsHold&) = delete;
+
+    private:
+        CTarvelDoc& m_doc;
+    };
+    bool IsHeld() const { return m_nHolds > 0; }
     bool OnNewDocument();
     // Writes every book as text to a file the user names.
     void OnConvertToText();
@@ -73,6 +93,9 @@ signals:
     void CurrentRecipeChanged();
     // Records were added, deleted, moved, sorted or changed.
     void RecordsChanged();
+    // The records are about to be written: a pane ends an edit in progress
+    // (an open label editor commits).
+    void EndPendingEdits();
 
 private:
     void ForgetRemovedCurrent(const QModelIndex& parent, int first, int last);
@@ -81,6 +104,8 @@ private:
     QString m_strTitle;
     QString m_strPathName;
     bool m_bModified = false;
+    quint64 m_nChanges = 0;
+    int m_nHolds = 0;
     bool m_bLostCurrent = false;
     // Declared after m_books: they go first, the records last.
     std::unique_ptr<CollectionEdit> m_pEdit;

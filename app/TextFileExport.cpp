@@ -21,7 +21,7 @@ const QStringList kTextFilters = {QStringLiteral("Text Document(*.txt)"), QStrin
 
 } // namespace
 
-bool TextFileExport::Run(QWidget* parent, const QString& proposedName, const Writer& write)
+bool TextFileExport::Run(QWidget* parent, const QString& proposedName, const ProgressWriter& write)
 {
     QFileDialog dialog(parent, QStringLiteral("Save As"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -35,11 +35,24 @@ bool TextFileExport::Run(QWidget* parent, const QString& proposedName, const Wri
         return false;
     const QString path = dialog.selectedFiles().first();
     bool stopIcon = false;
+    bool cancelled = false;
     QString error;
     // The window takes no input meanwhile, so the records stay as they are.
     BackgroundWork work;
+    const ProgressHook hook = work.Hook();
+    const Writer writeWithProgress = [&](QIODevice& device) {
+        try {
+            write(device, hook);
+        } catch (...) {
+            cancelled = WasCancelled(std::current_exception());
+            throw;
+        }
+    };
     FileWorkHost::Run(QStringLiteral("Сохранение %1").arg(QFileInfo(path).fileName()), work,
-                      [&] { error = WriteFile(path, write, &stopIcon); }, false);
+                      [&] { error = WriteFile(path, writeWithProgress, &stopIcon); }, true);
+    // Nothing was committed: the old file, if any, is as it was.
+    if (cancelled)
+        return false;
     if (error.isEmpty())
         return true;
     AfxMessageBox(error, MB_OK | (stopIcon ? MB_ICONSTOP : 0u), parent);

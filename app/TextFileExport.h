@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/Archive.h"
+
 #include <QString>
 
 #include <functional>
@@ -14,12 +16,16 @@ class TextFileExport
 {
 public:
     using Writer = std::function<void(QIODevice&)>;
+    // A writer that tells the hook how far it is; when the hook answers false
+    // it stops, throwing ArchiveException::cancelled.
+    using ProgressWriter = std::function<void(QIODevice&, const ProgressHook&)>;
 
     // Asks for the file (proposing proposedName, asking before replacing a
     // file) and writes it, off the user-interface thread where a window shows
-    // the progress (FileWorkHost); false when cancelled or failed, after
-    // telling the user why.
-    static bool Run(QWidget* parent, const QString& proposedName, const Writer& write);
+    // the progress and offers Cancel (FileWorkHost); false when cancelled or
+    // failed, after telling the user why a write failed. A cancelled export
+    // leaves the old file, or none, as it was.
+    static bool Run(QWidget* parent, const QString& proposedName, const ProgressWriter& write);
     // Writes path; an empty text when done, else the message for the user
     // and, through stopIcon, whether it is a write error (stop icon) rather
     // than a file that could not be created.

@@ -182,6 +182,8 @@ RecipeNode* CollectionEdit::AddRecipe(CollectionFolder& parent, const Recipe& so
 
 RcpBookNode* CollectionEdit::InsertBranch(CollectionFolder& parent, int index, std::unique_ptr<RcpBookNode> branch)
 {
+    if (m_bHeld)
+        return nullptr;
     if (!branch || branch->m_pOwner || index > parent.ChapterCount())
         return nullptr;
     if (index < 0)
@@ -206,6 +208,8 @@ RcpBookNode* CollectionEdit::InsertBranch(CollectionFolder& parent, int index, s
 
 RecipeNode* CollectionEdit::InsertRecipe(CollectionFolder& parent, int index, std::unique_ptr<RecipeNode> recipe)
 {
+    if (m_bHeld)
+        return nullptr;
     const int count = int(parent.m_recipes.size());
     if (parent.IsRoot() || !recipe || recipe->m_pOwner || index > count)
         return nullptr;
@@ -229,6 +233,8 @@ RecipeNode* CollectionEdit::InsertRecipe(CollectionFolder& parent, int index, st
 
 std::unique_ptr<RcpBookNode> CollectionEdit::TakeBranch(CollectionFolder& parent, int row)
 {
+    if (m_bHeld)
+        return nullptr;
     CollectionFolder* folder = parent.ChapterAt(row);
     if (!folder)
         return nullptr;
@@ -245,6 +251,8 @@ std::unique_ptr<RcpBookNode> CollectionEdit::TakeBranch(CollectionFolder& parent
 
 std::unique_ptr<RecipeNode> CollectionEdit::TakeRecipe(CollectionFolder& parent, int row)
 {
+    if (m_bHeld)
+        return nullptr;
     RecipeNode* node = parent.RecipeAt(row);
     if (!node)
         return nullptr;
@@ -266,6 +274,8 @@ bool CollectionEdit::Delete(CollectionFolder& parent, int row)
 
 bool CollectionEdit::MoveRow(CollectionFolder& from, int row, CollectionFolder& to, int destination)
 {
+    if (m_bHeld)
+        return false;
     CollectionObserver& observer = Observer(m_pObserver);
     if (CollectionFolder* folder = from.ChapterAt(row)) {
         // Chapters stay ahead of recipes; a branch never goes into itself.
@@ -344,6 +354,8 @@ void CollectionEdit::Rearrange(CollectionFolder& top)
 
 bool CollectionEdit::Sort(CollectionFolder& folder)
 {
+    if (m_bHeld)
+        return false;
     if (folder.IsRoot())
         return false;
     CollectionObserver& observer = Observer(m_pObserver);
@@ -356,6 +368,8 @@ bool CollectionEdit::Sort(CollectionFolder& folder)
 
 bool CollectionEdit::Rename(CollectionFolder& parent, int row, const QString& name)
 {
+    if (m_bHeld)
+        return false;
     if (CollectionFolder* folder = parent.ChapterAt(row))
         folder->m_pBook->m_strName = name;
     else if (RecipeNode* recipe = parent.RecipeAt(row))
@@ -368,6 +382,8 @@ bool CollectionEdit::Rename(CollectionFolder& parent, int row, const QString& na
 
 bool CollectionEdit::ChangeRecipe(CollectionFolder& parent, int row, const Recipe& source)
 {
+    if (m_bHeld)
+        return false;
     RecipeNode* recipe = parent.RecipeAt(row);
     if (!recipe)
         return false;

@@ -73,6 +73,11 @@ public:
     // True when the arrays mirror the records exactly (for checks).
     bool MatchesRecords() const;
 
+    // While held (the records are being written out on another thread) every
+    // operation above refuses.
+    void SetHeld(bool held) { m_bHeld = held; }
+    bool IsHeld() const { return m_bHeld; }
+
 private:
     RcpBookList& ChapterList(CollectionFolder& folder);
     std::unique_ptr<CollectionFolder> BuildFolder(RcpBookNode* pBook, CollectionFolder* pParent, int row);
@@ -86,4 +91,5 @@ private:
     QHash<const RcpBook*, CollectionFolder*> m_folders;
     QHash<const RecipeList*, CollectionFolder*> m_recipeFolders;
     CollectionObserver* m_pObserver = nullptr;
+    bool m_bHeld = false;
 };

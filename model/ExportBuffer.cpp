@@ -1,5 +1,6 @@
 #include "model/ExportBuffer.h"
 
+#include "model/ArchiveException.h"
 #include "model/FileException.h"
 
 #include <QFileDevice>
@@ -55,7 +56,15 @@ void ExportBuffer::Flush()
     if (written != m_nUsed)
         ThrowWriteError(err);
     m_nUsed = 0;
+    if (m_progress && !m_progress(m_nRecipes, m_nTotal))
+        throw ArchiveException(ArchiveException::cancelled);
     // A buffer grown for one long text goes back to its usual size.
     if (m_bytes.size() > 2 * kFlushSize)
         m_bytes = QByteArray(2 * kFlushSize, Qt::Uninitialized);
+}
+
+void ExportBuffer::SetProgressHook(ProgressHook hook, qint64 total)
+{
+    m_progress = std::move(hook);
+    m_nTotal = total;
 }

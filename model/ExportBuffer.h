@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/Archive.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -35,6 +37,12 @@ public:
     // Writes out what is buffered; an export must end with this.
     void Flush();
 
+    // After each write to the file, tells hook how many recipes were laid
+    // out of total; throws ArchiveException::cancelled when it asks to stop.
+    void SetProgressHook(ProgressHook hook, qint64 total);
+    // One more recipe was laid out.
+    void CountRecipe() { ++m_nRecipes; }
+
 private:
     void MakeRoom(qsizetype n);
     [[noreturn]] void ThrowWriteError(int errnoValue) const;
@@ -43,4 +51,7 @@ private:
     QString m_strPath;
     QByteArray m_bytes;
     qsizetype m_nUsed = 0;
+    ProgressHook m_progress;
+    qint64 m_nRecipes = 0;
+    qint64 m_nTotal = -1;
 };

@@ -1,5 +1,6 @@
 #include "model/FileSystemCalls.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cerrno>
 #include <fcntl.h>
@@ -79,8 +80,16 @@ int FileSystemCalls::LinkOpenFile(int fd, const char* path)
     return ::linkat(fd, "", AT_FDCWD, path, AT_EMPTY_PATH);
 }
 
+static std::atomic<FileSystemCalls*> s_pReplacement{nullptr};
+
 FileSystemCalls& FileSystemCalls::System()
 {
     static FileSystemCalls calls;
-    return calls;
+    FileSystemCalls* replacement = s_pReplacement.load();
+    return replacement ? *replacement : calls;
+}
+
+void FileSystemCalls::SetSystem(FileSystemCalls* calls)
+{
+    s_pReplacement.store(calls);
 }

@@ -29,5 +29,11 @@ public:
     // Gives a file opened unnamed (O_TMPFILE) the name path.
     virtual int LinkOpenFile(int fd, const char* path);
 
+    // The calls every writer uses unless handed others: the system's, or
+    // what SetSystem put in their place.
     static FileSystemCalls& System();
+    // Puts calls in place of the system's for the whole process, so a test
+    // reaches writes made deep inside the program (null: the system's again).
+    // The calls must outlive every write that started meanwhile.
+    static void SetSystem(FileSystemCalls* calls);
 };

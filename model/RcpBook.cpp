@@ -93,9 +93,11 @@ void RcpBook::Store(Archive& ar) const
     WriteBookRecord(ar, *this);
 }
 
-void RcpBook::WriteText(QIODevice& file) const
+void RcpBook::WriteText(QIODevice& file, const ProgressHook& progress) const
 {
     ExportBuffer out(file);
+    if (progress)
+        out.SetProgressHook(progress, CountRecipes(*this));
     AppendBookText(out, *this);
     out.Flush();
 }

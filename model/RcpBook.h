@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/Archive.h"
 #include "model/Recipe.h"
 #include "model/RcpList.h"
 
@@ -30,7 +31,8 @@ public:
     // Appends the book's plain-text layout (code page 1251): the name, then
     // every chapter's layout, then the recipes. Throws FileException when
     // the file cannot be written.
-    void WriteText(QIODevice& file) const;
+    // progress: as for WriteCollectionText.
+    void WriteText(QIODevice& file, const ProgressHook& progress = {}) const;
 
     QString m_strName;
     RcpList<RcpBook> m_chapters;

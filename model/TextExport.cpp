@@ -33,6 +33,7 @@ void AppendRecipeText(ExportBuffer& out, const Recipe& recipe)
     AppendLine(out, recipe.m_strMethod);
     AppendLine(out, recipe.m_strNotes);
     out.AppendLiteral("\r\n");
+    out.CountRecipe();
 }
 
 void AppendBookText(ExportBuffer& out, const RcpBook& book)
@@ -57,9 +58,30 @@ void AppendBookText(ExportBuffer& out, const RcpBook& book)
     }
 }
 
-void WriteCollectionText(QIODevice& file, const RcpBookList& books, const QString& pathName)
+qint64 CountRecipes(const RcpBook& book)
+{
+    qint64 count = 0;
+    std::vector<const RcpBook*> pending{&book};
+    while (!pending.empty()) {
+        const RcpBook* folder = pending.back();
+        pending.pop_back();
+        count += folder->m_recipes.m_nCount;
+        for (const RcpBookNode* chapter = folder->m_chapters.m_pHead; chapter; chapter = chapter->m_pNext)
+            pending.push_back(chapter);
+    }
+    return count;
+}
+
+void WriteCollectionText(QIODevice& file, const RcpBookList& books, const QString& pathName,
+                         const ProgressHook& progress)
 {
     ExportBuffer out(file, pathName);
+    if (progress) {
+        qint64 total = 0;
+        for (const RcpBookNode* book = books.m_pHead; book; book = book->m_pNext)
+            total += CountRecipes(*book);
+        out.SetProgressHook(progress, total);
+    }
     for (const RcpBookNode* book = books.m_pHead; book; book = book->m_pNext)
         AppendBookText(out, *book);
     out.Flush();

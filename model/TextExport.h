@@ -17,8 +17,13 @@ void AppendRecipeText(ExportBuffer& out, const Recipe& recipe);
 
 // Appends the layout of every book to the end of an open file, through one
 // buffer. pathName names the file in errors (by default the device's name).
-// Throws FileException when the file cannot be written.
-void WriteCollectionText(QIODevice& file, const RcpBookList& books, const QString& pathName = QString());
+// Throws FileException when the file cannot be written. The progress hook,
+// if any, hears of the recipes written out of all of them about every
+// megabyte, and may stop the export (ArchiveException::cancelled).
+void WriteCollectionText(QIODevice& file, const RcpBookList& books, const QString& pathName = QString(),
+                         const ProgressHook& progress = {});
+// The recipes of a book, its chapters' at any depth included.
+qint64 CountRecipes(const RcpBook& book);
 
 // A text as the layouts fill it in: it ends at its first zero character, as a
 // C string does, so what a damaged file holds after a zero stays out.

@@ -123,6 +123,8 @@ void CLeftView::OnInitialUpdate()
     setModel(collection);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { OnSelChanged(GetSelectedItem()); });
+    // A label being edited goes into the file about to be written.
+    connect(doc, &CTarvelDoc::EndPendingEdits, this, &CLeftView::EndLabelEdit);
     // A book or chapter that lost its last child here or in another pane
     // closes, so its picture and its state agree when children come back.
     const auto closeIfEmpty = [this](const QModelIndex& parent) {
@@ -791,10 +793,10 @@ void CLeftView::OnSaveAsText()
     const QModelIndex item = GetSelectedItem();
     if (const RecipeNode* recipe = GetRecipeRecord(item)) {
         TextFileExport::Run(window(), recipe->m_strName + QStringLiteral(".txt"),
-                            [recipe](QIODevice& file) { recipe->WriteText(file); });
+                            [recipe](QIODevice& file, const ProgressHook&) { recipe->WriteText(file); });
     } else if (const RcpBookNode* book = GetBookRecord(item)) {
         TextFileExport::Run(window(), book->m_strName + QStringLiteral(".txt"),
-                            [book](QIODevice& file) { book->WriteText(file); });
+                            [book](QIODevice& file, const ProgressHook& progress) { book->WriteText(file, progress); });
     }
 }
 

@@ -6,15 +6,23 @@
 #include "app/TarvelApp.h"
 #include "app/TarvelDoc.h"
 #include "app/TextFileExport.h"
+#include "model/DocumentErrors.h"
+#include "model/TextExport.h"
 #include "res/CommandIds.h"
+#include "support/HeldFileSystem.h"
 #include "support/ModalDriver.h"
+#include "tree/LeftView.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QDir>
 #include <QFile>
+#include <QBuffer>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProgressBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QSettings>
@@ -46,8 +54,25 @@ private slots:
     void openShowsProgressTakesNoInputAndCancels();
     void slowStartShowsTheWindowWhileReading();
     void textExportWritesOffTheWindowThread();
+    void textWriterReportsRecipesAndStops();
+    void cancelledTextExportKeepsTheOldFile();
+    void cancelButtonWorksByMouseAndKeyboard_data();
+    void cancelButtonWorksByMouseAndKeyboard();
+    void saveWritesTheRecordsOfItsStart_data();
+    void saveWritesTheRecordsOfItsStart();
 
 private:
+    // A started application with one saved collection open (the book
+    // "Супы" with the recipe "Борщ"), its file in the test folder.
+    CTarvelDoc* OpenSavedCollection(const QString& name);
+    // Once the held write waits, runs then (handling events meanwhile).
+    void WhenHeld(HeldFileSystem& files, const std::function<void()>& then);
+    // A click as the window system delivers it: to the window first.
+    static void ClickThroughWindow(QWidget* widget);
+    // From now on closes any message box that shows, counting them in
+    // m_nMessages, until StopCountingMessages.
+    void CountMessages();
+    void StopCountingMessages();
     // A collection whose one recipe is a few megabytes long, so a read
     // reports progress several times; its bytes as the writer makes them.
     QByteArray LargeCollectionBytes();
@@ -63,6 +88,8 @@ private:
     std::thread m_feeder;
     std::atomic<bool> m_go{false};
     std::atomic<bool> m_stop{false};
+    int m_nMessages = 0;
+    QPointer<QTimer> m_pMessageWatch;
 };
 
 void TestFileWork::initTestCase()
@@ -281,7 +308,7 @@ void TestFileWork::openShowsProgressTakesNoInputAndCancels()
     QVERIFY(m_app->GetDocuments().empty());
     QVERIFY(!progress->isVisible());
     QVERIFY(!QApplication::overrideCursor());
-    // A cancel is no failure: no message, and the file stays a recent one.
+    // A cancel is no failure: no message, and the file is not made a recent one.
     QTest::qWait(50);
     QVERIFY(!modalSeen);
     delete modalWatch.data();
@@ -322,8 +349,9 @@ void TestFileWork::textExportWritesOffTheWindowThread()
     const QString path = m_dir.filePath(QStringLiteral("export.txt"));
     std::atomic<bool> shown{false};
     QString caption;
-    bool cancelOffered = true;
-    PollUntil([&] { return progress->isVisible(); }, [&] {
+    bool cancelOffered = false;
+    // The bar counts in thousandths: half of the work is 500.
+    PollUntil([&] { return progress->isVisible() && progress->Bar()->value() == 500; }, [&] {
         caption = progress->Caption()->text();
         cancelOffered = progress->CancelButton()->isVisible();
         shown = true;
@@ -335,10 +363,12 @@ void TestFileWork::textExportWritesOffTheWindowThread()
         static_cast<QDialog*>(dialog)->accept();
     });
     QThread* writerThread = nullptr;
-    const bool written = TextFileExport::Run(m_app->GetMainFrame(), QStringLiteral("export.txt"), [&](QIODevice& file) {
+    const bool written = TextFileExport::Run(m_app->GetMainFrame(), QStringLiteral("export.txt"),
+                                             [&](QIODevice& file, const ProgressHook& progress) {
         writerThread = QThread::currentThread();
-        // The text waits until the window shows the work, which it can only
-        // while the writing is elsewhere.
+        // The text waits until the window shows its progress, which it can
+        // only while the writing is elsewhere.
+        progress(1, 2);
         for (int waited = 0; !shown && waited < 5000; ++waited)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         file.write("Borscht");
@@ -347,12 +377,270 @@ void TestFileWork::textExportWritesOffTheWindowThread()
     QVERIFY(writerThread != QThread::currentThread());
     QVERIFY(shown);
     QCOMPARE(caption, QStringLiteral("Сохранение export.txt"));
-    // A text export cannot be stopped halfway, so it offers no Cancel.
-    QVERIFY(!cancelOffered);
+    QVERIFY(cancelOffered);
     QVERIFY(!progress->isVisible());
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("Borscht"));
+}
+
+void TestFileWork::textWriterReportsRecipesAndStops()
+{
+    // Recipes long enough that the text reaches the file in several writes.
+    RcpBookList books;
+    RcpBookNode* book = books.InsertNew(nullptr, false);
+    book->m_strName = QStringLiteral("Супы");
+    RcpBookNode* chapter = book->m_chapters.InsertNew(nullptr, false);
+    chapter->m_strName = QStringLiteral("Холодные");
+    for (RcpBook* folder : {static_cast<RcpBook*>(book), static_cast<RcpBook*>(chapter)}) {
+        for (int i = 0; i < 3; ++i)
+            folder->m_recipes.InsertNew(nullptr, false)->m_strMethod = QString(700 * 1024, QLatin1Char('x'));
+    }
+    books.InsertNew(nullptr, false)->m_recipes.InsertNew(nullptr, false)->m_strName = QStringLiteral("Щи");
+
+    QBuffer plain;
+    plain.open(QIODevice::WriteOnly);
+    WriteCollectionText(plain, books);
+    QBuffer reported;
+    reported.open(QIODevice::WriteOnly);
+    QList<std::pair<qint64, qint64>> seen;
+    WriteCollectionText(reported, books, QString(), [&](qint64 done, qint64 total) {
+        seen.append({done, total});
+        return true;
+    });
+    QCOMPARE(reported.data(), plain.data());
+    QVERIFY(seen.size() > 2);
+    for (qsizetype i = 0; i < seen.size(); ++i) {
+        QCOMPARE(seen[i].second, qint64(7));
+        QVERIFY(i == 0 || seen[i].first >= seen[i - 1].first);
+    }
+    QVERIFY(seen.first().first < 7);
+    QCOMPARE(seen.last().first, qint64(7));
+
+    // A stop asked for at the first report ends the export there.
+    QBuffer stopped;
+    stopped.open(QIODevice::WriteOnly);
+    bool cancelled = false;
+    try {
+        book->WriteText(stopped, [](qint64, qint64 total) { return total != 6; });
+    } catch (...) {
+        cancelled = WasCancelled(std::current_exception());
+    }
+    QVERIFY(cancelled);
+    QVERIFY(stopped.size() < plain.size() / 2);
+}
+
+CTarvelDoc* TestFileWork::OpenSavedCollection(const QString& name)
+{
+    CTarvelDoc source;
+    RcpBookNode* book = source.m_books.InsertNew(nullptr, false);
+    book->m_strName = QStringLiteral("Супы");
+    book->m_recipes.InsertNew(nullptr, false)->m_strName = QStringLiteral("Борщ");
+    const QString path = m_dir.filePath(name);
+    if (!DocumentFiles::Save(source, path).Succeeded())
+        return nullptr;
+    m_app = std::make_unique<CTarvelApp>();
+    if (!m_app->InitInstance({}))
+        return nullptr;
+    return m_app->OpenDocumentFile(path);
+}
+
+void TestFileWork::WhenHeld(HeldFileSystem& files, const std::function<void()>& then)
+{
+    FileProgressBar* progress = m_app->GetMainFrame()->GetFileProgress();
+    PollUntil([&files, progress] { return files.IsHolding() && progress->isVisible(); }, then);
+}
+
+void TestFileWork::ClickThroughWindow(QWidget* widget)
+{
+    QWidget* top = widget->window();
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, widget->mapTo(top, widget->rect().center()));
+}
+
+void TestFileWork::CountMessages()
+{
+    m_nMessages = 0;
+    m_pMessageWatch = new QTimer(this);
+    m_pMessageWatch->setInterval(5);
+    connect(m_pMessageWatch, &QTimer::timeout, this, [this] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            ++m_nMessages;
+            box->close();
+        }
+    });
+    m_pMessageWatch->start();
+}
+
+void TestFileWork::StopCountingMessages()
+{
+    // A message comes, if at all, right after the work.
+    QTest::qWait(50);
+    delete m_pMessageWatch.data();
+}
+
+void TestFileWork::cancelledTextExportKeepsTheOldFile()
+{
+    CTarvelDoc* doc = OpenSavedCollection(QStringLiteral("soups.tvl"));
+    QVERIFY(doc);
+    const QString path = m_dir.filePath(QStringLiteral("soups.txt"));
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("old text");
+    old.close();
+
+    HeldFileSystem files;
+    files.Hold();
+    bool cancelOffered = false;
+    WhenHeld(files, [&] {
+        QPushButton* cancel = m_app->GetMainFrame()->GetFileProgress()->CancelButton();
+        cancelOffered = cancel->isVisible();
+        CountMessages();
+        ClickThroughWindow(cancel);
+        files.Release();
+    });
+    WhenModal([path](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        QVERIFY(dialog);
+        dialog->selectFile(path);
+        // Replacing the file is what the user wants.
+        AnswerMessageBox(QMessageBox::Yes);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    QVERIFY(m_app->GetMainFrame()->ExecuteCommand(ID_CONVERT_TO_TEXT));
+    StopCountingMessages();
+
+    QVERIFY(cancelOffered);
+    QCOMPARE(m_nMessages, 0);
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("old text"));
+    QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("*soups*")}, QDir::Files | QDir::Hidden),
+             (QStringList{QStringLiteral("soups.tvl"), QStringLiteral("soups.txt")}));
+}
+
+void TestFileWork::cancelButtonWorksByMouseAndKeyboard_data()
+{
+    // Keys pressed once the held save shows its progress, the mouse when none.
+    QTest::addColumn<QList<int>>("keys");
+    QTest::newRow("mouse click") << QList<int>{};
+    QTest::newRow("Tab, Space") << QList<int>{Qt::Key_Tab, Qt::Key_Space};
+    QTest::newRow("Tab, Return") << QList<int>{Qt::Key_Tab, Qt::Key_Return};
+    QTest::newRow("Shift+Tab, Enter") << QList<int>{Qt::Key_Backtab, Qt::Key_Enter};
+    QTest::newRow("Esc") << QList<int>{Qt::Key_Escape};
+}
+
+void TestFileWork::cancelButtonWorksByMouseAndKeyboard()
+{
+    QFETCH(QList<int>, keys);
+    CTarvelDoc* doc = OpenSavedCollection(QStringLiteral("cancel.tvl"));
+    QVERIFY(doc);
+    CMainFrame* main = m_app->GetMainFrame();
+    main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    QWidget* focusBefore = QApplication::focusWidget();
+    QVERIFY(focusBefore);
+    QFile file(doc->GetPathName());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    doc->m_books.m_pHead->m_strName = QStringLiteral("Щи");
+    doc->SetModifiedFlag();
+
+    HeldFileSystem files;
+    files.Hold();
+    WhenHeld(files, [&] {
+        if (keys.isEmpty())
+            ClickThroughWindow(main->GetFileProgress()->CancelButton());
+        for (int key : keys)
+            QTest::keyClick(main->windowHandle(), Qt::Key(key));
+        files.Release();
+    });
+    CountMessages();
+    QVERIFY(!m_app->DoFileSave(doc));
+    StopCountingMessages();
+
+    QCOMPARE(m_nMessages, 0);
+    QVERIFY(doc->IsModified());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+    QCOMPARE(QApplication::focusWidget(), focusBefore);
+}
+
+void TestFileWork::saveWritesTheRecordsOfItsStart_data()
+{
+    QTest::addColumn<bool>("saveAs");
+    QTest::newRow("save") << false;
+    QTest::newRow("save as") << true;
+}
+
+void TestFileWork::saveWritesTheRecordsOfItsStart()
+{
+    QFETCH(bool, saveAs);
+    CTarvelDoc* doc = OpenSavedCollection(QStringLiteral("race.tvl"));
+    QVERIFY(doc);
+    CLeftView* tree = m_app->GetMainFrame()->ActiveChildFrame()->GetTreePane();
+    const QModelIndex book = tree->model()->index(0, 0);
+    const auto labelEditor = [tree]() -> QLineEdit* {
+        for (QLineEdit* editor : tree->viewport()->findChildren<QLineEdit*>())
+            if (editor->isVisible())
+                return editor;
+        return nullptr;
+    };
+    // The save is asked for while the label is still being typed.
+    tree->SelectItem(book);
+    tree->EditLabel(book);
+    QVERIFY(labelEditor());
+    labelEditor()->setText(QStringLiteral("Щи"));
+
+    const QString target = saveAs ? m_dir.filePath(QStringLiteral("race-as.tvl")) : doc->GetPathName();
+    HeldFileSystem files;
+    files.Hold();
+    bool editorOpenWhileSaving = true;
+    bool lateEditorClosed = false;
+    WhenHeld(files, [&] {
+        editorOpenWhileSaving = labelEditor() != nullptr;
+        // A label editor that opens, then loses its focus to another window,
+        // while the worker is about to read the records.
+        tree->EditLabel(book);
+        if (QLineEdit* late = labelEditor()) {
+            late->setText(QStringLiteral("Поздно"));
+            late->clearFocus();
+            // Where the window was not active, the editor never had the focus.
+            if (labelEditor() == late) {
+                QFocusEvent focusOut(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+                QApplication::sendEvent(late, &focusOut);
+            }
+            lateEditorClosed = !labelEditor();
+        }
+        files.Release();
+    });
+    if (saveAs) {
+        WhenModal([target](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            QVERIFY(dialog);
+            dialog->selectFile(target);
+            static_cast<QDialog*>(dialog)->accept();
+        });
+    }
+    QVERIFY(saveAs ? m_app->DoSaveAs(doc) : m_app->DoFileSave(doc));
+    QVERIFY(!editorOpenWhileSaving);
+    QVERIFY(lateEditorClosed);
+
+    CTarvelDoc reread;
+    QVERIFY(DocumentFiles::Load(reread, target).Succeeded());
+    QCOMPARE(reread.m_books.m_pHead->m_strName, QStringLiteral("Щи"));
+    // The late edit was refused: the window shows what the file holds.
+    QCOMPARE(doc->m_books.m_pHead->m_strName, QStringLiteral("Щи"));
+    QCOMPARE(book.data().toString(), QStringLiteral("Щи"));
+
+    // Anything that marks the document changed during a save keeps it so.
+    files.Hold();
+    WhenHeld(files, [&] {
+        doc->SetModifiedFlag();
+        files.Release();
+    });
+    doc->SetModifiedFlag();
+    QVERIFY(m_app->DoFileSave(doc));
+    QVERIFY(doc->IsModified());
 }
 
 QTEST_MAIN(TestFileWork)

@@ -2,12 +2,14 @@
 #include "app/ChildFrame.h"
 #include "app/CommandRouter.h"
 #include "app/DocumentFiles.h"
+#include "app/FileProgressBar.h"
 #include "app/MainFrame.h"
 #include "app/TarvelApp.h"
 #include "app/TarvelDoc.h"
 #include "recipeview/RecipeView.h"
 #include "res/CommandIds.h"
 #include "tree/LeftView.h"
+#include "HeldFileSystem.h"
 #include "ModalDriver.h"
 
 #include <QAbstractButton>
@@ -16,9 +18,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSettings>
 #include <QSplitter>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtEndian>
 #include <QtTest>
 
@@ -215,18 +219,12 @@ void TestShell::failedSaveKeepsOldFileAndModifiedFlag()
     doc->m_books.InsertNew(nullptr, false)->m_strName = QStringLiteral("new");
     doc->SetModifiedFlag();
 
-    // A folder the program may not write into: the replacement cannot be made.
-    QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::ExeOwner);
-    const bool canStillWrite = QFileInfo(m_dir.path()).isWritable();  // true when run as root
+    // No file may be written, whatever rights the test runs with.
+    HeldFileSystem files;
+    files.FailOpenForWriting(EACCES);
     QString shown;
-    if (!canStillWrite)
-        AnswerMessageBox(QMessageBox::Ok, &shown);
-    const bool saved = m_app->DoFileSave(doc);
-    QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (canStillWrite)
-        QSKIP("running with rights that ignore folder permissions");
-
-    QVERIFY(!saved);
+    AnswerMessageBox(QMessageBox::Ok, &shown);
+    QVERIFY(!m_app->DoFileSave(doc));
     QVERIFY(!shown.isEmpty());
     QVERIFY(doc->IsModified());
     QFile file(path);
@@ -236,31 +234,85 @@ void TestShell::failedSaveKeepsOldFileAndModifiedFlag()
 
 void TestShell::closeAnswers_data()
 {
+    QTest::addColumn<int>("command");
     QTest::addColumn<int>("button");
+    // What the save after Yes meets: "" nothing, "failure" a file that
+    // cannot be written, "no file" a file gone since (so Save As asks, and
+    // is cancelled), "cancel" the Cancel of its progress.
+    QTest::addColumn<QString>("then");
     QTest::addColumn<bool>("staysOpen");
     QTest::addColumn<bool>("fileWritten");
-    QTest::newRow("cancel keeps it open and modified") << int(QMessageBox::Cancel) << true << false;
-    QTest::newRow("no discards") << int(QMessageBox::No) << false << false;
-    QTest::newRow("yes saves") << int(QMessageBox::Yes) << false << true;
+    for (const auto& [command, id] : {std::pair("close", ID_FILE_CLOSE), std::pair("exit", ID_APP_EXIT)}) {
+        const auto row = [command = command, id = id](const char* name, QMessageBox::StandardButton button,
+                                                      const char* then, bool staysOpen, bool fileWritten) {
+            QTest::addRow("%s: %s", command, name) << int(id) << int(button) << QString::fromLatin1(then) << staysOpen
+                                                   << fileWritten;
+        };
+        row("cancel keeps it open and modified", QMessageBox::Cancel, "", true, false);
+        row("no discards", QMessageBox::No, "", false, false);
+        row("yes saves", QMessageBox::Yes, "", false, true);
+        row("yes, the save fails", QMessageBox::Yes, "failure", true, false);
+        row("yes, Save As is cancelled", QMessageBox::Yes, "no file", true, false);
+        row("yes, the save's progress is cancelled", QMessageBox::Yes, "cancel", true, false);
+    }
 }
 
 void TestShell::closeAnswers()
 {
+    QFETCH(int, command);
     QFETCH(int, button);
+    QFETCH(QString, then);
     QFETCH(bool, staysOpen);
     QFETCH(bool, fileWritten);
     const QString path = WriteFile(QStringLiteral("close.tvl"), QByteArray::fromHex("54564c000100000000"));
     CTarvelDoc* doc = m_app->OpenDocumentFile(path);
+    QVERIFY(doc);
     doc->m_books.InsertNew(nullptr, false)->m_strName = QStringLiteral("B");
     doc->SetModifiedFlag();
+    CMainFrame* main = m_app->GetMainFrame();
 
-    QString question;
-    AnswerMessageBox(button, &question);
-    QVERIFY(m_app->GetMainFrame()->ExecuteCommand(ID_FILE_CLOSE));
+    HeldFileSystem files;
+    if (then == QLatin1String("failure"))
+        files.FailOpenForWriting(EACCES);
+    if (then == QLatin1String("no file"))
+        QVERIFY(QFile::remove(path));
+    QTimer cancelWhenHeld;
+    if (then == QLatin1String("cancel")) {
+        files.Hold();
+        cancelWhenHeld.setInterval(5);
+        connect(&cancelWhenHeld, &QTimer::timeout, this, [&] {
+            if (!files.IsHolding() || !main->GetFileProgress()->isVisible())
+                return;
+            cancelWhenHeld.stop();
+            main->GetFileProgress()->CancelButton()->click();
+            files.Release();
+        });
+        cancelWhenHeld.start();
+    }
+    QString question, failure;
+    bool saveAsAsked = false;
+    WhenModal([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        QVERIFY(box);
+        question = box->text();
+        if (then == QLatin1String("failure"))
+            AnswerMessageBox(QMessageBox::Ok, &failure);
+        if (then == QLatin1String("no file")) {
+            WhenModal([&](QWidget* dialog) {
+                saveAsAsked = qobject_cast<QFileDialog*>(dialog) != nullptr;
+                static_cast<QDialog*>(dialog)->reject();
+            });
+        }
+        box->button(QMessageBox::StandardButton(button))->click();
+    });
+    QVERIFY(main->ExecuteCommand(command));
     QCOMPARE(question, QStringLiteral("Save changes to close.tvl?"));
     QCOMPARE(m_app->GetDocuments().size(), size_t(staysOpen ? 1 : 0));
+    QCOMPARE(main->isVisible(), command == ID_FILE_CLOSE || staysOpen);
     if (staysOpen)
         QVERIFY(doc->IsModified());
+    QCOMPARE(!failure.isEmpty(), then == QLatin1String("failure"));
+    QCOMPARE(saveAsAsked, then == QLatin1String("no file"));
     QCOMPARE(QFileInfo(path).size() > 9, fileWritten);
 }
 
