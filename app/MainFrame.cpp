@@ -2,6 +2,7 @@
 
 #include "app/BackgroundWork.h"
 #include "app/ChildFrame.h"
+#include "app/ContextMenuKey.h"
 #include "app/FileProgressBar.h"
 #include "app/InputBlocker.h"
 #include "app/FramePlacement.h"
@@ -13,6 +14,7 @@
 #include "res/CommandIds.h"
 #include "res/Icons.h"
 #include "res/MenuTables.h"
+#include "res/MnemonicPicker.h"
 #include "res/StringTable.h"
 
 #include <QAction>
@@ -75,10 +77,12 @@ CMainFrame::CMainFrame(CommandTarget* pApp, const RecentFileList& recentFiles)
     OnCommand(ID_OPTIONS, [this] { OnOptions(); });
 
     CreateActions();
+    MnemonicPicker titles128;
     for (const MenuItem& popup : MainMenu128())
-        m_menus128.push_back(BuildMenu(popup));
+        m_menus128.push_back(BuildMenu(popup, titles128));
+    MnemonicPicker titles129;
     for (const MenuItem& popup : MainMenu129())
-        m_menus129.push_back(BuildMenu(popup));
+        m_menus129.push_back(BuildMenu(popup, titles129));
     CreateToolBar();
     CreateStatusBar();
     ShowMenuFor(false);
@@ -96,6 +100,7 @@ CMainFrame::CMainFrame(CommandTarget* pApp, const RecentFileList& recentFiles)
     lockLights->setInterval(150);
     connect(lockLights, &QTimer::timeout, this, [this] { UpdateLockIndicators(); });
     lockLights->start();
+    new ContextMenuKey(this);
     UpdateCommandUI();
 }
 
@@ -160,21 +165,32 @@ QAction* CMainFrame::FindAction(int id) const
     return it != m_actions.end() ? it->second : nullptr;
 }
 
-QMenu* CMainFrame::BuildMenu(const MenuItem& popup)
+QMenu* CMainFrame::BuildMenu(const MenuItem& popup, MnemonicPicker& titles)
 {
-    auto* menu = new QMenu(QString::fromUtf8(popup.text), this);
+    auto* menu = new QMenu(titles.Mark(popup.Text()), this);
+    // An entry's action may have its text, and its letter, from the other
+    // menu bar's popup already: those letters are taken first.
+    MnemonicPicker letters;
+    auto shared = [this](const MenuItem& item) {
+        const QAction* action = FindAction(item.id);
+        return item.id != ID_FILE_MRU_FILE1 && action && MnemonicPicker::Plain(action->text()) == item.Text();
+    };
+    for (const MenuItem& item : popup.items)
+        if (!item.IsSeparator() && shared(item))
+            letters.Mark(FindAction(item.id)->text());
     QAction* recentPlaceholder = nullptr;
     for (const MenuItem& item : popup.items) {
         if (item.id == 0) {
             menu->addSeparator();
         } else if (item.id == ID_FILE_MRU_FILE1) {
             // Stands in for the recent files while there are none.
-            recentPlaceholder = menu->addAction(QString::fromUtf8(item.text));
+            recentPlaceholder = menu->addAction(letters.Mark(item.Text()));
             recentPlaceholder->setEnabled(false);
             recentPlaceholder->setObjectName(QStringLiteral("recentPlaceholder"));
         } else {
             QAction* action = Action(item.id);
-            action->setText(QString::fromUtf8(item.text));
+            if (!shared(item))
+                action->setText(letters.Mark(item.Text()));
             menu->addAction(action);
         }
     }
@@ -408,10 +424,20 @@ CCmdUI CMainFrame::CommandState(int id) const
 
 bool CMainFrame::ExecuteCommand(int id)
 {
-    const bool ran = CommandRouter::Execute(id, CommandRoute());
+    return ExecuteCommand(id, CommandRoute());
+}
+
+bool CMainFrame::ExecuteCommand(int id, const CommandRouter::Route& route)
+{
+    const bool ran = CommandRouter::Execute(id, route);
     if (!m_bClosingForGood)
         RequestCommandUIUpdate();
     return ran;
+}
+
+CommandRouter::Route CMainFrame::RouteTail() const
+{
+    return {m_pApp};
 }
 
 void CMainFrame::RequestCommandUIUpdate()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/CommandHost.h"
 #include "app/CommandRouter.h"
 #include "app/CommandTarget.h"
 #include "app/FileWorkHost.h"
@@ -20,14 +21,16 @@ class QLabel;
 class QMdiArea;
 class QMenu;
 class QToolBar;
+class MnemonicPicker;
 struct MenuItem;
 
 // The main window: menus, toolbar, status bar and the area holding the child
-// frames. Every command from a menu, the toolbar or a key comes through
-// ExecuteCommand and takes the route of CommandRoute(), which ends at the
-// application. What only the application can do (opening a dropped file,
+// frames. Every command, from a menu, the toolbar, a key or a pane's own
+// menu, comes through ExecuteCommand, which refreshes the shown states after
+// it; the route is CommandRoute(), or the pane's for a pane's menu, and ends
+// at the application. What only the application can do (opening a dropped file,
 // closing a document, exit) the main window asks for through its signals.
-class CMainFrame : public QMainWindow, public CommandTarget, public FileWorkHost
+class CMainFrame : public QMainWindow, public CommandTarget, public CommandHost, public FileWorkHost
 {
     Q_OBJECT
 public:
@@ -50,6 +53,8 @@ public:
     CommandRouter::Route CommandRoute() const;
     CCmdUI CommandState(int id) const;
     bool ExecuteCommand(int id);
+    bool ExecuteCommand(int id, const CommandRouter::Route& route) override;
+    CommandRouter::Route RouteTail() const override;
     // The one action of a command, shared by menus and the toolbar.
     QAction* Action(int id);
     // The command's action when it has one, else null.
@@ -95,7 +100,8 @@ private:
     void CreateToolBar();
     void CreateStatusBar();
     void UpdateLockIndicators();
-    QMenu* BuildMenu(const MenuItem& popup);
+    // titles: the letters of the menu bar the popup goes into.
+    QMenu* BuildMenu(const MenuItem& popup, MnemonicPicker& titles);
     void ShowMenuFor(bool documentOpen);
     void FillRecentFiles(QMenu* menu);
     void FillWindowList(QMenu* menu);

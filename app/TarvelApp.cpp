@@ -6,6 +6,7 @@
 #include "app/BackgroundWork.h"
 #include "app/ChildFrame.h"
 #include "app/DocumentFiles.h"
+#include "app/FileDialogSetup.h"
 #include "app/FileWorkHost.h"
 #include "app/MainFrame.h"
 #include "app/MessageBox.h"
@@ -170,7 +171,7 @@ CTarvelDoc* CTarvelApp::OnFileNew()
 void CTarvelApp::OnFileOpen()
 {
     QFileDialog dialog(m_pMainFrame, QStringLiteral("Open"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    FileDialogSetup::Apply(dialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setOption(QFileDialog::HideNameFilterDetails);
@@ -341,7 +342,7 @@ bool CTarvelApp::DoFileSave(CTarvelDoc* pDoc)
 bool CTarvelApp::DoSaveAs(CTarvelDoc* pDoc)
 {
     QFileDialog dialog(m_pMainFrame, QStringLiteral("Save As"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    FileDialogSetup::Apply(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::HideNameFilterDetails);

@@ -1,6 +1,7 @@
 #include "app/TextFileExport.h"
 
 #include "app/BackgroundWork.h"
+#include "app/FileDialogSetup.h"
 #include "app/FileWorkHost.h"
 #include "app/MessageBox.h"
 #include "model/DocumentErrors.h"
@@ -24,7 +25,7 @@ const QStringList kTextFilters = {QStringLiteral("Text Document(*.txt)"), QStrin
 bool TextFileExport::Run(QWidget* parent, const QString& proposedName, const ProgressWriter& write)
 {
     QFileDialog dialog(parent, QStringLiteral("Save As"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    FileDialogSetup::Apply(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilters(kTextFilters);

@@ -1,5 +1,6 @@
 #include "edit/RecipeSheet.h"
 
+#include "app/DialogMnemonics.h"
 #include "app/MessageBox.h"
 #include "res/StringTable.h"
 
@@ -34,6 +35,7 @@ CRecipeSheet::CRecipeSheet(int captionStringId, QWidget* parent)
 
     // Ready to type the name as soon as the sheet opens.
     m_pageName.m_edit.setFocus();
+    DialogMnemonics::Install(this);
 }
 
 CRecipeSheet::~CRecipeSheet()

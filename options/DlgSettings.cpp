@@ -1,5 +1,7 @@
 #include "options/DlgSettings.h"
 
+#include "app/DialogMnemonics.h"
+
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QTabWidget>
@@ -36,6 +38,7 @@ CDlgSettings::CDlgSettings(const QString& caption, QWidget* parent, int selectPa
         if (m_bStarted && index >= 0 && index < int(m_pages.size()))
             m_pages[index]->Create();
     });
+    DialogMnemonics::Install(this);
 }
 
 CDlgSettings::~CDlgSettings()

@@ -2,20 +2,27 @@
 #include "app/CommandRouter.h"
 #include "app/DocumentFiles.h"
 #include "app/MainFrame.h"
+#include "app/PaneMenu.h"
 #include "app/TarvelApp.h"
 #include "app/TarvelDoc.h"
 #include "edit/RecipeEdit.h"
+#include "model/RcpClipboard.h"
 #include "recipeview/RecipeView.h"
 #include "res/CommandIds.h"
 #include "res/MenuTables.h"
+#include "res/StringTable.h"
 #include "tree/LeftView.h"
+#include "ModalDriver.h"
 
 #include <QAction>
 #include <QMdiArea>
 #include <QMenu>
+#include <QMessageBox>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <set>
@@ -38,12 +45,19 @@ private slots:
     void postedCommandIsCheckedAgainBeforeItRuns();
     void fieldMenuOffersOnlyWhatTheFieldRuns_data();
     void fieldMenuOffersOnlyWhatTheFieldRuns();
+    void paneMenuCommandRefreshesShownStates_data();
+    void paneMenuCommandRefreshesShownStates();
+    void paneMenuEntriesShowTheirPrompts_data();
+    void paneMenuEntriesShowTheirPrompts();
 
 private:
     // A collection of one book holding one recipe, opened in a window.
     CTarvelDoc* OpenSmallCollection();
     // Every command of menus 128 and 129, the toolbar and the keys.
     static std::set<int> FrameCommandIds();
+    // The open collection's window with the book (1) or its recipe (2)
+    // selected and the tree or the recipe pane active; returns that pane.
+    QWidget* PreparePane(int select, bool recipePane);
 
     QTemporaryDir m_dir;
     std::unique_ptr<CTarvelApp> m_app;
@@ -57,6 +71,8 @@ void TestCommandStates::initTestCase()
 
 void TestCommandStates::init()
 {
+    // Nothing held from an earlier case.
+    GetRcpClipboard().Clear();
     m_app = std::make_unique<CTarvelApp>();
     QVERIFY(m_app->InitInstance({}));
 }
@@ -303,6 +319,162 @@ void TestCommandStates::fieldMenuOffersOnlyWhatTheFieldRuns()
         if (!action->isSeparator() && action->isEnabled())
             QVERIFY2(field.OnCommand(action->data().toInt()), qPrintable(action->text()));
     }
+}
+
+QWidget* TestCommandStates::PreparePane(int select, bool recipePane)
+{
+    CTarvelDoc* doc = OpenSmallCollection();
+    if (!doc)
+        return nullptr;
+    CChildFrame* frame = m_app->GetMainFrame()->ActiveChildFrame();
+    CLeftView* tree = frame->GetTreePane();
+    const QModelIndex book = tree->model()->index(0, 0);
+    if (select == 1)
+        ClickRow(tree, book);
+    if (select == 2) {
+        tree->expand(book);
+        ClickRow(tree, tree->model()->index(0, 0, book));
+    }
+    if (recipePane) {
+        frame->GetRecipePane()->selectAll();
+        frame->SetActivePane(frame->GetRecipePane());
+    }
+    QCoreApplication::processEvents();
+    return recipePane ? static_cast<QWidget*>(frame->GetRecipePane()) : static_cast<QWidget*>(tree);
+}
+
+// Works in the next pane menu that opens: hands it to act, then closes it
+// with whatever act chose.
+static void WhenMenuOpens(std::function<void(QMenu*)> act)
+{
+    auto* poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        act(menu);
+        if (menu->isVisible())
+            menu->close();
+    });
+    poll->start();
+}
+
+static QAction* EntryOf(QMenu* menu, int id)
+{
+    for (QAction* action : menu->actions())
+        if (!action->isSeparator() && action->data().toInt() == id)
+            return action;
+    return nullptr;
+}
+
+void TestCommandStates::paneMenuCommandRefreshesShownStates_data()
+{
+    QTest::addColumn<int>("menuId");
+    QTest::addColumn<int>("select");
+    QTest::addColumn<bool>("recipePane");
+    QTest::addColumn<int>("command");
+    QTest::addColumn<int>("watched");  // a command whose state the command changes
+    QTest::addColumn<bool>("watchedAfter");
+
+    QTest::newRow("book: copy") << int(IDR_ITEM_MENU) << 1 << false << int(ID_COPY_ITEM) << int(ID_PASTE_ITEM) << true;
+    QTest::newRow("book: cut") << int(IDR_ITEM_MENU) << 1 << false << int(ID_CUT_ITEM) << int(ID_PASTE_ITEM) << true;
+    QTest::newRow("book: delete") << int(IDR_ITEM_MENU) << 1 << false << int(ID_DELETE_ITEM) << int(ID_MODIFY_ITEM)
+                                  << false;
+    QTest::newRow("recipe: copy") << int(IDR_RECIPE_MENU) << 2 << false << int(ID_COPY_RECIPE) << int(ID_PASTE_ITEM)
+                                  << true;
+    QTest::newRow("recipe: cut") << int(IDR_RECIPE_MENU) << 2 << false << int(ID_CUT_ITEM) << int(ID_PASTE_ITEM)
+                                 << true;
+    QTest::newRow("recipe: delete") << int(IDR_RECIPE_MENU) << 2 << false << int(ID_DELETE_RECIPE)
+                                    << int(ID_COPY_RECIPE) << false;
+}
+
+void TestCommandStates::paneMenuCommandRefreshesShownStates()
+{
+    QFETCH(int, menuId);
+    QFETCH(int, select);
+    QFETCH(bool, recipePane);
+    QFETCH(int, command);
+    QFETCH(int, watched);
+    QFETCH(bool, watchedAfter);
+
+    QWidget* pane = PreparePane(select, recipePane);
+    QVERIFY(pane);
+    CMainFrame* main = m_app->GetMainFrame();
+    QAction* watchedAction = main->FindAction(watched);
+    QVERIFY(watchedAction);
+    QCOMPARE(watchedAction->isEnabled(), !watchedAfter);
+
+    // Delete asks first.
+    if (command == ID_DELETE_ITEM || command == ID_DELETE_RECIPE)
+        AnswerMessageBox(QMessageBox::Ok);
+    bool chosen = false;
+    WhenMenuOpens([&chosen, command](QMenu* menu) {
+        QAction* entry = EntryOf(menu, command);
+        if (!entry || !entry->isEnabled())
+            return;
+        menu->setActiveAction(entry);
+        QTest::keyClick(menu, Qt::Key_Return);
+        chosen = true;
+    });
+    ShowPaneMenu(pane, menuId, pane->mapToGlobal(QPoint(5, 5)));
+    QVERIFY(chosen);
+    // The refresh that follows a command from anywhere, and nothing else: no
+    // focus change, no clipboard change.
+    QCoreApplication::processEvents();
+
+    QCOMPARE(watchedAction->isEnabled(), watchedAfter);
+    const CommandRouter::Route route = main->CommandRoute();
+    QStringList shownWrong;
+    for (int id : FrameCommandIds()) {
+        const QAction* action = main->FindAction(id);
+        if (action && action->isEnabled() != CommandRouter::QueryState(id, route).m_bEnabled)
+            shownWrong << QString::number(id);
+    }
+    QVERIFY2(shownWrong.isEmpty(), qPrintable(shownWrong.join(QLatin1Char(' '))));
+}
+
+void TestCommandStates::paneMenuEntriesShowTheirPrompts_data()
+{
+    QTest::addColumn<int>("menuId");
+    QTest::addColumn<int>("select");
+    QTest::addColumn<bool>("recipePane");
+    QTest::newRow("recipe") << int(IDR_RECIPE_MENU) << 2 << false;
+    QTest::newRow("book") << int(IDR_ITEM_MENU) << 1 << false;
+    QTest::newRow("recipe pane") << int(IDR_VIEW_MENU) << 2 << true;
+}
+
+void TestCommandStates::paneMenuEntriesShowTheirPrompts()
+{
+    QFETCH(int, menuId);
+    QFETCH(int, select);
+    QFETCH(bool, recipePane);
+
+    QWidget* pane = PreparePane(select, recipePane);
+    QVERIFY(pane);
+    QStatusBar* bar = m_app->GetMainFrame()->statusBar();
+    const QString ready = LoadString(IDS_IDLE_MESSAGE);
+    QStringList wrong;
+    int entries = 0;
+    // A disabled entry takes no highlight here, as in the menu bar.
+    WhenMenuOpens([&](QMenu* menu) {
+        for (QAction* action : menu->actions()) {
+            if (action->isSeparator() || !action->isEnabled())
+                continue;
+            ++entries;
+            menu->setActiveAction(action);
+            const QString expected = CommandPrompt(action->data().toInt());
+            if (expected.isEmpty() || bar->currentMessage() != expected)
+                wrong << QStringLiteral("%1: \"%2\"").arg(action->data().toInt()).arg(bar->currentMessage());
+        }
+    });
+    ShowPaneMenu(pane, menuId, pane->mapToGlobal(QPoint(5, 5)));
+    QVERIFY(entries >= 3);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral(", "))));
+    // The prompt goes with the menu.
+    QCOMPARE(bar->currentMessage(), ready);
 }
 
 QTEST_MAIN(TestCommandStates)

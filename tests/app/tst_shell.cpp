@@ -552,7 +552,7 @@ void TestShell::windowListActivatesWithoutMaximizing()
 
     QMenu* windowMenu = nullptr;
     for (QAction* action : main->menuBar()->actions())
-        if (action->menu() && action->text() == QStringLiteral("Окно"))
+        if (action->menu() && action->text().remove(QLatin1Char('&')) == QStringLiteral("Окно"))
             windowMenu = action->menu();
     QVERIFY(windowMenu);
     emit windowMenu->aboutToShow();

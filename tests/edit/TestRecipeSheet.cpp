@@ -107,7 +107,7 @@ void TestRecipeSheet::captionsTabsAndButtons()
                                QStringLiteral("Способ приготовления"), QStringLiteral("Примечание")};
     QStringList got;
     for (int i = 0; i < tabs->count(); ++i)
-        got << tabs->tabText(i);
+        got << tabs->tabText(i).remove(QLatin1Char('&'));
     QCOMPARE(got, expected);
     QCOMPARE(tabs->widget(0), &sheet.m_pageName);
     QCOMPARE(tabs->widget(3), &sheet.m_pageNote);

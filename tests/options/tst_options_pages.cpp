@@ -175,8 +175,8 @@ void TestOptionsPages::sheetOpensOnTreePageAndMakesPagesWhenShown()
     auto* tabs = sheet->findChild<QTabWidget*>();
     QCOMPARE(sheet->windowTitle(), QStringLiteral("Options"));
     QCOMPARE(tabs->count(), 2);
-    QCOMPARE(tabs->tabText(0), QStringLiteral("Настройка просмотра списка рецептов"));
-    QCOMPARE(tabs->tabText(1), QStringLiteral("Настройка просмотра рецепта"));
+    QCOMPARE(tabs->tabText(0).remove(QLatin1Char('&')), QStringLiteral("Настройка просмотра списка рецептов"));
+    QCOMPARE(tabs->tabText(1).remove(QLatin1Char('&')), QStringLiteral("Настройка просмотра рецепта"));
     QCOMPARE(tabs->currentIndex(), 0);
     QVERIFY(sheet->m_pageTree.HasWindow());
     QVERIFY(!sheet->m_pageRecipe.HasWindow());

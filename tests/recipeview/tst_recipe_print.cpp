@@ -552,7 +552,7 @@ void TestRecipePrint::recipeMenuThroughTheFrame()
         if (QWidget* popup = QApplication::activePopupWidget()) {
             for (QAction* action : popup->actions())
                 if (!action->isSeparator())
-                    states << QStringLiteral("%1 %2").arg(action->text(), action->isEnabled() ? "on" : "off");
+                    states << QStringLiteral("%1 %2").arg(action->text().remove(QLatin1Char('&')), action->isEnabled() ? "on" : "off");
             popup->close();
         }
     });

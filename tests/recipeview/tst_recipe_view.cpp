@@ -516,7 +516,7 @@ void TestRecipeView::contextMenu()
         openedAt = popup->pos();
         for (QAction* action : popup->actions())
             if (!action->isSeparator())
-                states << QStringLiteral("%1 %2").arg(action->text(), action->isEnabled() ? "on" : "off");
+                states << QStringLiteral("%1 %2").arg(action->text().remove(QLatin1Char('&')), action->isEnabled() ? "on" : "off");
         popup->setActiveAction(popup->actions().at(1));
         QTest::keyClick(popup, Qt::Key_Return);
     });

@@ -133,10 +133,10 @@ MenuSeen PressRightAndLook(CLeftView* pane, const QPoint& at)
         if (!menu)
             return;
         const QList<QAction*> actions = menu->actions();
-        seen.id = actions.first()->text() == QStringLiteral("Модифицировать...") ? IDR_RECIPE_MENU : IDR_ITEM_MENU;
+        seen.id = actions.first()->text().remove(QLatin1Char('&')) == QStringLiteral("Модифицировать...") ? IDR_RECIPE_MENU : IDR_ITEM_MENU;
         for (QAction* a : actions)
             if (!a->isSeparator() && a->isEnabled())
-                seen.enabled << a->text();
+                seen.enabled << a->text().remove(QLatin1Char('&'));
         menu->close();
     });
     QTest::mousePress(pane->viewport(), Qt::RightButton, {}, at);
@@ -544,7 +544,7 @@ void TestTreeClipboard::menuKeyOpensSelectedItemsMenu()
     int opened = 0;
     QTimer::singleShot(0, [&opened] {
         if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-            opened = menu->actions().first()->text() == QStringLiteral("Модифицировать...") ? IDR_RECIPE_MENU : IDR_ITEM_MENU;
+            opened = menu->actions().first()->text().remove(QLatin1Char('&')) == QStringLiteral("Модифицировать...") ? IDR_RECIPE_MENU : IDR_ITEM_MENU;
             menu->close();
         }
     });

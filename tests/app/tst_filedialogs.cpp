@@ -1,0 +1,98 @@
+#include "app/MainFrame.h"
+#include "app/TarvelApp.h"
+#include "app/TarvelDoc.h"
+#include "app/TextFileExport.h"
+#include "res/CommandIds.h"
+
+#include "ModalDriver.h"
+
+#include <QAbstractFileIconProvider>
+#include <QFileDialog>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/stat.h>
+
+// The program's file dialogs list a folder from the names and kinds of its
+// entries alone: nothing in it is opened, so a FIFO or a /proc file cannot
+// stop the window.
+class TestFileDialogs : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void dialogsDoNotReadTheFilesTheyList_data();
+    void dialogsDoNotReadTheFilesTheyList();
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<CTarvelApp> m_app;
+};
+
+void TestFileDialogs::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.filePath(QStringLiteral("config")));
+    // A file whose content says PDF while its name says nothing, and a FIFO
+    // that nobody writes: reading either gives it away, or never ends.
+    QFile pdf(m_dir.filePath(QStringLiteral("report")));
+    QVERIFY(pdf.open(QIODevice::WriteOnly));
+    pdf.write("%PDF-1.4\n%\xe2\xe3\xcf\xd3\n1 0 obj\n<<>>\nendobj\n");
+    pdf.close();
+    QCOMPARE(mkfifo(QFile::encodeName(m_dir.filePath(QStringLiteral("pipe"))).constData(), 0600), 0);
+    m_app = std::make_unique<CTarvelApp>();
+    QVERIFY(m_app->InitInstance({}));
+}
+
+void TestFileDialogs::cleanupTestCase()
+{
+    for (const auto& doc : m_app->GetDocuments())
+        doc->SetModifiedFlag(false);
+    m_app->OnAppExit();
+    m_app.reset();
+}
+
+void TestFileDialogs::dialogsDoNotReadTheFilesTheyList_data()
+{
+    QTest::addColumn<int>("dialog");
+    QTest::newRow("Open") << 0;
+    QTest::newRow("Save As") << 1;
+    QTest::newRow("text export") << 2;
+}
+
+void TestFileDialogs::dialogsDoNotReadTheFilesTheyList()
+{
+    QFETCH(int, dialog);
+    const QString dir = m_dir.path();
+    QString pdfType;
+    bool pipeIcon = false;
+    WhenModal([&](QWidget* modal) {
+        auto* fileDialog = qobject_cast<QFileDialog*>(modal);
+        QVERIFY(fileDialog);
+        fileDialog->setDirectory(dir);
+        QAbstractFileIconProvider* provider = fileDialog->iconProvider();
+        QVERIFY(provider);
+        pdfType = provider->type(QFileInfo(dir + QStringLiteral("/report")));
+        pipeIcon = !provider->icon(QFileInfo(dir + QStringLiteral("/pipe"))).isNull();
+        // The list fills in meanwhile; a read of the FIFO would hang here.
+        QTest::qWait(50);
+        fileDialog->reject();
+    });
+    CMainFrame* main = m_app->GetMainFrame();
+    if (dialog == 0) {
+        QVERIFY(main->ExecuteCommand(ID_FILE_OPEN));
+    } else if (dialog == 1) {
+        QVERIFY(m_app->OnFileNew());
+        QVERIFY(main->ExecuteCommand(ID_FILE_SAVE_AS));
+    } else {
+        TextFileExport::Run(main, QStringLiteral("out.txt"), [](QIODevice&) {});
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(pdfType, QStringLiteral("File"));
+    QVERIFY(pipeIcon);
+}
+
+QTEST_MAIN(TestFileDialogs)
+#include "tst_filedialogs.moc"
