@@ -87,7 +87,7 @@ void TestFileDialogs::dialogsDoNotReadTheFilesTheyList()
         QVERIFY(m_app->OnFileNew());
         QVERIFY(main->ExecuteCommand(ID_FILE_SAVE_AS));
     } else {
-        TextFileExport::Run(main, QStringLiteral("out.txt"), [](QIODevice&) {});
+        TextFileExport::Run(main, QStringLiteral("out.txt"), [](QIODevice&, const ProgressHook&) {});
     }
     QCoreApplication::processEvents();
     QCOMPARE(pdfType, QStringLiteral("File"));
