@@ -1,10 +1,6 @@
 #include "model/RcpBook.h"
 
-#include "model/Archive.h"
-#include "model/CollectionFile.h"
-#include "model/ExportBuffer.h"
 #include "model/NameCollator.h"
-#include "model/TextExport.h"
 
 #include <vector>
 
@@ -78,28 +74,6 @@ RcpBook::~RcpBook()
         }
         delete chapter;
     }
-}
-
-void RcpBook::Serialize(Archive& ar)
-{
-    if (ar.IsStoring())
-        WriteBookRecord(ar, *this);
-    else
-        ReadBookRecord(ar, *this);
-}
-
-void RcpBook::Store(Archive& ar) const
-{
-    WriteBookRecord(ar, *this);
-}
-
-void RcpBook::WriteText(QIODevice& file, const ProgressHook& progress) const
-{
-    ExportBuffer out(file);
-    if (progress)
-        out.SetProgressHook(progress, CountRecipes(*this));
-    AppendBookText(out, *this);
-    out.Flush();
 }
 
 template <>

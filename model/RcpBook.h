@@ -1,13 +1,9 @@
 #pragma once
 
-#include "model/Archive.h"
 #include "model/Recipe.h"
 #include "model/RcpList.h"
 
 #include <QString>
-
-class Archive;
-class QIODevice;
 
 // A book, or a chapter when it sits in another book's m_chapters.
 class RcpBook
@@ -24,15 +20,6 @@ public:
     // recipes. The source may be this book or contain it; a copy that fails
     // (out of memory) leaves this book as it was.
     void CopyContentsFrom(const RcpBook& source);
-    // Writes or reads one book record with all it holds, chapters nested to
-    // any depth.
-    void Serialize(Archive& ar);
-    void Store(Archive& ar) const;
-    // Appends the book's plain-text layout (code page 1251): the name, then
-    // every chapter's layout, then the recipes. Throws FileException when
-    // the file cannot be written.
-    // progress: as for WriteCollectionText.
-    void WriteText(QIODevice& file, const ProgressHook& progress = {}) const;
 
     QString m_strName;
     RcpList<RcpBook> m_chapters;

@@ -58,6 +58,22 @@ void AppendBookText(ExportBuffer& out, const RcpBook& book)
     }
 }
 
+void WriteRecipeText(QIODevice& file, const Recipe& recipe)
+{
+    ExportBuffer out(file);
+    AppendRecipeText(out, recipe);
+    out.Flush();
+}
+
+void WriteBookText(QIODevice& file, const RcpBook& book, const ProgressHook& progress)
+{
+    ExportBuffer out(file);
+    if (progress)
+        out.SetProgressHook(progress, CountRecipes(book));
+    AppendBookText(out, book);
+    out.Flush();
+}
+
 qint64 CountRecipes(const RcpBook& book)
 {
     qint64 count = 0;

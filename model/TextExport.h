@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/Archive.h"
 #include "model/RcpBook.h"
 
 #include <QString>
@@ -14,6 +15,12 @@ class QIODevice;
 // recipe's is its four texts, each ending in CR LF, and one more CR LF.
 void AppendBookText(ExportBuffer& out, const RcpBook& book);
 void AppendRecipeText(ExportBuffer& out, const Recipe& recipe);
+
+// Write one recipe's or one book's layout to an open file through a buffer of
+// their own. Throw FileException when the file cannot be written; progress:
+// as for WriteCollectionText.
+void WriteRecipeText(QIODevice& file, const Recipe& recipe);
+void WriteBookText(QIODevice& file, const RcpBook& book, const ProgressHook& progress = {});
 
 // Appends the layout of every book to the end of an open file, through one
 // buffer. pathName names the file in errors (by default the device's name).

@@ -8,6 +8,7 @@
 #include "app/WaitCursor.h"
 #include "edit/RecipeSheet.h"
 #include "model/RcpClipboard.h"
+#include "model/TextExport.h"
 #include "res/CommandIds.h"
 #include "res/MenuTables.h"
 #include "res/StringTable.h"
@@ -793,10 +794,10 @@ void CLeftView::OnSaveAsText()
     const QModelIndex item = GetSelectedItem();
     if (const RecipeNode* recipe = GetRecipeRecord(item)) {
         TextFileExport::Run(window(), recipe->m_strName + QStringLiteral(".txt"),
-                            [recipe](QIODevice& file, const ProgressHook&) { recipe->WriteText(file); });
+                            [recipe](QIODevice& file, const ProgressHook&) { WriteRecipeText(file, *recipe); });
     } else if (const RcpBookNode* book = GetBookRecord(item)) {
         TextFileExport::Run(window(), book->m_strName + QStringLiteral(".txt"),
-                            [book](QIODevice& file, const ProgressHook& progress) { book->WriteText(file, progress); });
+                            [book](QIODevice& file, const ProgressHook& progress) { WriteBookText(file, *book, progress); });
     }
 }
 

@@ -422,7 +422,7 @@ void TestFileWork::textWriterReportsRecipesAndStops()
     stopped.open(QIODevice::WriteOnly);
     bool cancelled = false;
     try {
-        book->WriteText(stopped, [](qint64, qint64 total) { return total != 6; });
+        WriteBookText(stopped, *book, [](qint64, qint64 total) { return total != 6; });
     } catch (...) {
         cancelled = WasCancelled(std::current_exception());
     }

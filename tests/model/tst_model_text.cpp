@@ -1,6 +1,7 @@
 #include "ModelFixtures.h"
 
 #include "model/FileException.h"
+#include "model/TextExport.h"
 
 #include <QBuffer>
 #include <QtTest>
@@ -11,7 +12,7 @@ QByteArray RecipeText(const Recipe& recipe)
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    recipe.WriteText(buffer);
+    WriteRecipeText(buffer, recipe);
     return buffer.data();
 }
 
@@ -62,7 +63,7 @@ private slots:
         AddRecipe(*soups, "Borscht");
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
-        soups->WriteText(buffer);
+        WriteBookText(buffer, *soups);
         QCOMPARE(buffer.data(), QByteArray("Soups\r\n\r\n"
                                            "Cold\r\n\r\n"
                                            "Okroshka\r\nKvass\r\n\r\n\r\n\r\n"
@@ -77,7 +78,7 @@ private slots:
         buffer.seek(0);
         RcpBook book;
         book.m_strName = "B";
-        book.WriteText(buffer);
+        WriteBookText(buffer, book);
         QCOMPARE(buffer.data(), QByteArray("headB\r\n\r\n"));
     }
 
@@ -89,7 +90,7 @@ private slots:
         RcpBook book;
         book.m_strName = "B";
         try {
-            book.WriteText(full);
+            WriteBookText(full, book);
             QFAIL("no error");
         } catch (const FileException& e) {
             QCOMPARE(e.GetCause(), FileException::diskFull);
