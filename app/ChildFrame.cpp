@@ -1,7 +1,7 @@
 #include "app/ChildFrame.h"
 
-#include "app/CommandRouter.h"
-#include "app/TarvelDoc.h"
+#include "commands/CommandRouter.h"
+#include "document/TarvelDoc.h"
 #include "recipeview/RecipeView.h"
 #include "res/CommandIds.h"
 #include "res/Icons.h"

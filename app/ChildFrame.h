@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/CommandTarget.h"
+#include "commands/CommandTarget.h"
 
 #include <QMdiSubWindow>
 #include <QPointer>

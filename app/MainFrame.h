@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/CommandHost.h"
-#include "app/CommandRouter.h"
-#include "app/CommandTarget.h"
-#include "app/FileWorkHost.h"
+#include "commands/CommandHost.h"
+#include "commands/CommandRouter.h"
+#include "commands/CommandTarget.h"
+#include "document/FileWorkHost.h"
 
 #include <QMainWindow>
 #include <QSize>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/CommandTarget.h"
-#include "app/DocumentFiles.h"
-#include "app/RecentFileList.h"
+#include "commands/CommandTarget.h"
+#include "document/DocumentFiles.h"
+#include "settings/RecentFileList.h"
 #include "search/SearchCriteria.h"
 
 #include <QObject>

@@ -4,7 +4,7 @@
 // best of three runs of each case.
 
 #include "app/TarvelApp.h"
-#include "app/TarvelDoc.h"
+#include "document/TarvelDoc.h"
 #include "model/CollectionFile.h"
 #include "model/RcpBook.h"
 #include "search/RecipeSearch.h"

@@ -1,8 +1,8 @@
 // Timing of the tree pane on large collections. Run with
 // QT_QPA_PLATFORM=offscreen; prints the best of three runs of each case.
 
-#include "app/AppSettings.h"
-#include "app/TarvelDoc.h"
+#include "settings/AppSettings.h"
+#include "document/TarvelDoc.h"
 #include "model/CollectionEdit.h"
 #include "model/RcpClipboard.h"
 #include "tree/CollectionModel.h"

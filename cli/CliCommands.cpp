@@ -4,10 +4,10 @@
 #include "model/CollectionFile.h"
 #include "model/DocumentErrors.h"
 #include "model/FileException.h"
-#include "model/JsonExport.h"
+#include "formats/JsonExport.h"
 #include "model/OutputFile.h"
 #include "model/RcpBook.h"
-#include "model/TextExport.h"
+#include "formats/TextExport.h"
 #include "res/Version.h"
 #include "search/SearchCommandLine.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/CharFormat.h"
+#include "settings/CharFormat.h"
 #include "edit/CharRange.h"
 
 #include <QTextCharFormat>

@@ -1,7 +1,7 @@
 #include "edit/RecipeSheet.h"
 
-#include "app/DialogMnemonics.h"
-#include "app/MessageBox.h"
+#include "ui/DialogMnemonics.h"
+#include "ui/MessageBox.h"
 #include "res/StringTable.h"
 
 #include <QApplication>

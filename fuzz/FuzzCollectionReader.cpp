@@ -7,7 +7,7 @@
 #include "model/CollectionFile.h"
 #include "model/DocumentErrors.h"
 #include "model/RcpBook.h"
-#include "model/TextExport.h"
+#include "formats/TextExport.h"
 
 #include <QBuffer>
 

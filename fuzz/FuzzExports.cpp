@@ -6,9 +6,9 @@
 #include "model/Archive.h"
 #include "model/CodePage1251.h"
 #include "model/CollectionFile.h"
-#include "model/JsonExport.h"
+#include "formats/JsonExport.h"
 #include "model/RcpBook.h"
-#include "model/TextExport.h"
+#include "formats/TextExport.h"
 
 #include <QBuffer>
 #include <QJsonArray>

@@ -1,6 +1,6 @@
 #include "options/DlgSettings.h"
 
-#include "app/DialogMnemonics.h"
+#include "ui/DialogMnemonics.h"
 
 #include <QDialogButtonBox>
 #include <QPushButton>

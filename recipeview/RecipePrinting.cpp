@@ -1,9 +1,9 @@
 #include "recipeview/RecipePrinting.h"
 
-#include "app/AppPrinter.h"
-#include "app/AppSettings.h"
-#include "app/MessageBox.h"
-#include "app/TarvelDoc.h"
+#include "ui/AppPrinter.h"
+#include "settings/AppSettings.h"
+#include "ui/MessageBox.h"
+#include "document/TarvelDoc.h"
 #include "recipeview/PageGeometry.h"
 #include "recipeview/PrintPreviewDialog.h"
 #include "recipeview/PrintProgressDialog.h"

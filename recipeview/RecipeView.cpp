@@ -1,7 +1,7 @@
 #include "recipeview/RecipeView.h"
 
-#include "app/PaneMenu.h"
-#include "app/TarvelDoc.h"
+#include "commands/PaneMenu.h"
+#include "document/TarvelDoc.h"
 #include "model/Recipe.h"
 #include "recipeview/RecipeDocument.h"
 #include "recipeview/RecipePrinting.h"

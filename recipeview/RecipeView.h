@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/AppSettings.h"
-#include "app/CommandTarget.h"
-#include "app/View.h"
+#include "settings/AppSettings.h"
+#include "commands/CommandTarget.h"
+#include "ui/View.h"
 
 #include <QTextEdit>
 

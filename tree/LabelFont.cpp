@@ -1,6 +1,6 @@
 #include "tree/LabelFont.h"
 
-#include "app/SettingsStore.h"
+#include "settings/SettingsStore.h"
 #include "res/CommandIds.h"
 #include "res/StringTable.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/CommandTarget.h"
-#include "app/View.h"
+#include "commands/CommandTarget.h"
+#include "ui/View.h"
 #include "model/RcpBook.h"
 #include "tree/ItemRules.h"
 

@@ -1,7 +1,7 @@
 #include "app/MainFrame.h"
 #include "app/TarvelApp.h"
-#include "app/TarvelDoc.h"
-#include "app/TextFileExport.h"
+#include "document/TarvelDoc.h"
+#include "document/TextFileExport.h"
 #include "res/CommandIds.h"
 
 #include "ModalDriver.h"

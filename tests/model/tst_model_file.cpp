@@ -2,11 +2,11 @@
 
 #include "model/ArchiveException.h"
 #include "model/CodePage1251.h"
-#include "model/ExportBuffer.h"
+#include "formats/ExportBuffer.h"
 #include "model/FileException.h"
 #include "model/FileSystemCalls.h"
 #include "model/OutputFile.h"
-#include "model/TextExport.h"
+#include "formats/TextExport.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "app/CharFormat.h"
+#include "settings/CharFormat.h"
 
 #include <QFontDatabase>
 #include <QTextCharFormat>

@@ -1,4 +1,4 @@
-#include "app/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "options/DlgSettings.h"
 #include "options/FontDialog.h"
 #include "res/Icons.h"

@@ -1,7 +1,7 @@
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
 #include "app/TarvelApp.h"
-#include "app/TarvelDoc.h"
+#include "document/TarvelDoc.h"
 #include "model/CollectionFile.h"
 #include "recipeview/RecipeView.h"
 #include "res/CommandIds.h"

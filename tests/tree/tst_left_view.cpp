@@ -1,9 +1,9 @@
 #include "ModalDriver.h"
 #include "TreeFixtures.h"
 
-#include "app/AppSettings.h"
-#include "app/SettingsStore.h"
-#include "app/TarvelDoc.h"
+#include "settings/AppSettings.h"
+#include "settings/SettingsStore.h"
+#include "document/TarvelDoc.h"
 #include "tree/CollectionModel.h"
 #include "tree/LeftView.h"
 #include "edit/RecipeSheet.h"

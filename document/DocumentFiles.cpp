@@ -1,0 +1,61 @@
+#include "document/DocumentFiles.h"
+
+#include "document/TarvelDoc.h"
+#include "model/CollectionFile.h"
+#include "model/DocumentErrors.h"
+
+#include <QFileInfo>
+
+namespace DocumentFiles {
+
+Outcome Load(CTarvelDoc& doc, const QString& path, const ProgressHook& progress)
+{
+    Outcome outcome;
+    try {
+        CollectionReadOptions options;
+        options.progress = progress;
+        ReadCollectionFile(path, doc.m_books, options);
+    } catch (...) {
+        outcome.cancelled = WasCancelled(std::current_exception());
+        if (!outcome.cancelled)
+            outcome.message = DescribeOpenFailure(std::current_exception());
+    }
+    return outcome;
+}
+
+Outcome Save(const CTarvelDoc& doc, const QString& path, const ProgressHook& progress)
+{
+    Outcome outcome;
+    try {
+        CollectionWriteOptions options;
+        options.progress = progress;
+        WriteCollectionFile(path, doc.m_books, options);
+    } catch (...) {
+        outcome.cancelled = WasCancelled(std::current_exception());
+        if (!outcome.cancelled)
+            outcome.message = DescribeSaveFailure(std::current_exception());
+    }
+    return outcome;
+}
+
+QString ProposedSaveName(const CTarvelDoc& doc)
+{
+    if (!doc.GetPathName().isEmpty())
+        return doc.GetPathName();
+    QString name = doc.GetTitle();
+    static const QString stops = QStringLiteral(" #%;/\\");
+    for (int i = 0; i < name.size(); ++i) {
+        if (stops.contains(name[i])) {
+            name.truncate(i);
+            break;
+        }
+    }
+    return name + QStringLiteral(".tvl");
+}
+
+QString DisplayName(const QString& path)
+{
+    return QFileInfo(path).fileName();
+}
+
+} // namespace DocumentFiles

@@ -1,0 +1,181 @@
+#include "document/TarvelDoc.h"
+
+#include "document/TextFileExport.h"
+#include "ui/View.h"
+#include "model/CollectionEdit.h"
+#include "model/CollectionFile.h"
+#include "formats/TextExport.h"
+#include "res/CommandIds.h"
+#include "tree/CollectionModel.h"
+
+#include <QApplication>
+
+#include <algorithm>
+#include <vector>
+
+CTarvelDoc::CTarvelDoc()
+{
+    OnCommand(ID_CONVERT_TO_TEXT, [this] { OnConvertToText(); });
+}
+
+void CTarvelDoc::OnConvertToText()
+{
+    // Ended before the file dialog takes the focus, which would end them too.
+    RecordsHold hold(*this);
+    TextFileExport::Run(QApplication::activeWindow(), TextFileExport::NameFromTitle(m_strTitle),
+                        [this](QIODevice& file, const ProgressHook& progress) {
+                            WriteCollectionText(file, m_books, QString(), progress);
+                        });
+}
+
+CTarvelDoc::RecordsHold::RecordsHold(CTarvelDoc& doc)
+    : m_doc(doc)
+{
+    if (m_doc.m_nHolds++ > 0)
+        return;
+    emit m_doc.EndPendingEdits();
+    if (m_doc.m_pEdit)
+        m_doc.m_pEdit->SetHeld(true);
+}
+
+CTarvelDoc::RecordsHold::~RecordsHold()
+{
+    if (--m_doc.m_nHolds == 0 && m_doc.m_pEdit)
+        m_doc.m_pEdit->SetHeld(false);
+}
+
+void CTarvelDoc::Serialize(Archive& ar)
+{
+    SerializeCollection(ar, m_books);
+}
+
+CTarvelDoc::~CTarvelDoc()
+{
+    m_pCurRecipe = nullptr;
+    for (CView* view : m_views)
+        view->m_pDocument = nullptr;
+    // The panes let go of the model when it goes (QObject's destroyed).
+    m_pModel.reset();
+    m_pEdit.reset();
+}
+
+void CTarvelDoc::SetModifiedFlag(bool bModified)
+{
+    if (bModified)
+        ++m_nChanges;
+    if (m_bModified == bModified)
+        return;
+    m_bModified = bModified;
+    emit ModifiedChanged(bModified);
+}
+
+bool CTarvelDoc::OnNewDocument()
+{
+    m_strPathName.clear();
+    SetModifiedFlag(false);
+    return true;
+}
+
+void CTarvelDoc::AddView(CView* pView)
+{
+    if (std::find(m_views.begin(), m_views.end(), pView) == m_views.end())
+        m_views.push_back(pView);
+    pView->m_pDocument = this;
+}
+
+void CTarvelDoc::RemoveView(CView* pView)
+{
+    m_views.erase(std::remove(m_views.begin(), m_views.end(), pView), m_views.end());
+    if (pView->m_pDocument == this)
+        pView->m_pDocument = nullptr;
+}
+
+void CTarvelDoc::UpdateAllViews(CView* pSender)
+{
+    // A pane may close another while updating; walk a copy.
+    const std::vector<CView*> views = m_views;
+    for (CView* view : views)
+        if (view != pSender && std::find(m_views.begin(), m_views.end(), view) != m_views.end())
+            view->OnUpdate(pSender);
+}
+
+void CTarvelDoc::SetCurRecipe(RecipeNode* pRecipe, CView* pSender)
+{
+    m_pCurRecipe = pRecipe;
+    emit CurrentRecipeChanged();
+    UpdateAllViews(pSender);
+}
+
+void CTarvelDoc::PrepareEdits()
+{
+    if (!m_pEdit) {
+        m_pEdit = std::make_unique<CollectionEdit>(m_books);
+        m_pEdit->SetHeld(m_nHolds > 0);
+    }
+}
+
+CollectionModel* CTarvelDoc::GetModel()
+{
+    if (m_pModel)
+        return m_pModel.get();
+    PrepareEdits();
+    m_pModel = std::make_unique<CollectionModel>(*m_pEdit);
+    CollectionModel* model = m_pModel.get();
+    connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this, &CTarvelDoc::ForgetRemovedCurrent);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, [this] {
+        if (!m_bLostCurrent)
+            return;
+        m_bLostCurrent = false;
+        emit CurrentRecipeChanged();
+        UpdateAllViews(nullptr);
+    });
+    connect(this, &CTarvelDoc::RecordsChanged, this, [this] { ++m_nChanges; });
+    connect(model, &QAbstractItemModel::rowsInserted, this, &CTarvelDoc::RecordsChanged);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, &CTarvelDoc::RecordsChanged);
+    connect(model, &QAbstractItemModel::rowsMoved, this, &CTarvelDoc::RecordsChanged);
+    connect(model, &QAbstractItemModel::dataChanged, this, &CTarvelDoc::RecordsChanged);
+    connect(model, &QAbstractItemModel::layoutChanged, this, &CTarvelDoc::RecordsChanged);
+    connect(model, &QAbstractItemModel::modelReset, this, &CTarvelDoc::RecordsChanged);
+    return model;
+}
+
+void CTarvelDoc::ForgetRemovedCurrent(const QModelIndex& parent, int first, int last)
+{
+    // The record is still there while its rows are about to go.
+    if (m_pCurRecipe && m_pModel->RowsHold(parent, first, last, m_pCurRecipe)) {
+        m_pCurRecipe = nullptr;
+        m_bLostCurrent = true;
+    }
+}
+
+void CTarvelDoc::ResetRecords()
+{
+    const bool hadCurrent = m_pCurRecipe != nullptr;
+    m_pCurRecipe = nullptr;
+    if (m_pEdit)
+        m_pEdit->Reset();
+    if (hadCurrent) {
+        emit CurrentRecipeChanged();
+        UpdateAllViews(nullptr);
+    }
+}
+
+bool CTarvelDoc::ContainsRecipe(const RecipeNode* pRecipe) const
+{
+    if (!pRecipe)
+        return false;
+    // Chapters nest to any depth: walk them with a stack of our own.
+    std::vector<const RcpBook*> pending;
+    for (const RcpBookNode* b = m_books.m_pHead; b; b = b->m_pNext)
+        pending.push_back(b);
+    while (!pending.empty()) {
+        const RcpBook* book = pending.back();
+        pending.pop_back();
+        for (const RecipeNode* r = book->m_recipes.m_pHead; r; r = r->m_pNext)
+            if (r == pRecipe)
+                return true;
+        for (const RcpBookNode* c = book->m_chapters.m_pHead; c; c = c->m_pNext)
+            pending.push_back(c);
+    }
+    return false;
+}

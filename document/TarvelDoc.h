@@ -1,0 +1,113 @@
+#pragma once
+
+#include "commands/CommandTarget.h"
+#include "model/RcpBook.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class Archive;
+class CView;
+class CollectionEdit;
+class CollectionModel;
+
+// One open collection: its books, the recipe last selected in one of its tree
+// panes, its file and title, the panes that show it, and the one item model
+// that all its tree panes show. Every change of the records goes through the
+// model's edits (GetModel()->Edit()), so every pane follows it in place.
+class CTarvelDoc : public QObject, public CommandTarget
+{
+    Q_OBJECT
+public:
+    CTarvelDoc();
+    ~CTarvelDoc() override;
+    CTarvelDoc(const CTarvelDoc&) = delete;
+    CTarvelDoc& operator=(const CTarvelDoc&) = delete;
+
+    void Serialize(Archive& ar);
+
+    bool IsModified() const { return m_bModified; }
+    void SetModifiedFlag(bool bModified = true);
+    // Grows with every change of the records and every marking as modified:
+    // a save clears the flag only when it is the same at its end as at its
+    // start, so nothing done meanwhile is taken for saved.
+    quint64 ChangeCount() const { return m_nChanges; }
+
+    // While one lives the records are written out on another thread: the
+    // panes end their edits in progress first (so those are written too),
+    // and every edit refuses until it goes.
+    class RecordsHold
+    {
+    public:
+        explicit RecordsHold(CTarvelDoc& doc);
+        ~RecordsHold();
+        RecordsHold(const RecordsHold&) = delete;
+        RecordsHold& operator=(const RecordsHold&) = delete;
+
+    private:
+        CTarvelDoc& m_doc;
+    };
+    bool IsHeld() const { return m_nHolds > 0; }
+    bool OnNewDocument();
+    // Writes every book as text to a file the user names.
+    void OnConvertToText();
+
+    const QString& GetTitle() const { return m_strTitle; }
+    void SetTitle(const QString& title) { m_strTitle = title; }
+    const QString& GetPathName() const { return m_strPathName; }
+    void SetPathName(const QString& path) { m_strPathName = path; }
+
+    void AddView(CView* pView);
+    void RemoveView(CView* pView);
+    const std::vector<CView*>& GetViews() const { return m_views; }
+
+    // OnUpdate on every pane but the sender.
+    void UpdateAllViews(CView* pSender);
+    // The recipe the recipe panes show (null: none); every pane but the
+    // sender hears of it.
+    void SetCurRecipe(RecipeNode* pRecipe, CView* pSender);
+
+    // The item model of the records, made from them on first use (so after
+    // they were read).
+    CollectionModel* GetModel();
+    // Lays out the rows of the records for the edits and the model ahead of
+    // GetModel: on a large collection worth doing on the thread that read
+    // it, before any pane or model exists.
+    void PrepareEdits();
+    // The records were replaced as a whole, not through the edits: the model
+    // is made again from them and the current recipe is forgotten.
+    void ResetRecords();
+    // True when the recipe node is somewhere in this collection.
+    bool ContainsRecipe(const RecipeNode* pRecipe) const;
+
+    RcpBookList m_books;
+    RecipeNode* m_pCurRecipe = nullptr;
+
+signals:
+    // The modified flag changed.
+    void ModifiedChanged(bool bModified);
+    // m_pCurRecipe was set, or forgotten because its record went.
+    void CurrentRecipeChanged();
+    // Records were added, deleted, moved, sorted or changed.
+    void RecordsChanged();
+    // The records are about to be written: a pane ends an edit in progress
+    // (an open label editor commits).
+    void EndPendingEdits();
+
+private:
+    void ForgetRemovedCurrent(const QModelIndex& parent, int first, int last);
+
+    std::vector<CView*> m_views;
+    QString m_strTitle;
+    QString m_strPathName;
+    bool m_bModified = false;
+    quint64 m_nChanges = 0;
+    int m_nHolds = 0;
+    bool m_bLostCurrent = false;
+    // Declared after m_books: they go first, the records last.
+    std::unique_ptr<CollectionEdit> m_pEdit;
+    std::unique_ptr<CollectionModel> m_pModel;
+};

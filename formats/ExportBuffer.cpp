@@ -1,0 +1,70 @@
+#include "formats/ExportBuffer.h"
+
+#include "model/ArchiveException.h"
+#include "model/FileException.h"
+
+#include <QFileDevice>
+#include <QIODevice>
+
+#include <cerrno>
+#include <cstring>
+
+ExportBuffer::ExportBuffer(QIODevice& device, const QString& pathName)
+    : m_device(device), m_strPath(pathName), m_bytes(kFirstSize, Qt::Uninitialized)
+{
+    if (m_strPath.isEmpty()) {
+        if (auto* file = qobject_cast<QFileDevice*>(&device))
+            m_strPath = file->fileName();
+    }
+    // The layouts are appended to whatever the file holds.
+    if (!device.isSequential() && device.pos() != device.size() && !device.seek(device.size()))
+        throw FileException(FileException::badSeek, m_strPath);
+}
+
+void ExportBuffer::ThrowWriteError(int errnoValue) const
+{
+    const auto* file = qobject_cast<const QFileDevice*>(&m_device);
+    const QFileDevice::FileError error = file ? file->error() : QFileDevice::UnspecifiedError;
+    throw FileException(FileException::CauseFromDevice(error, errnoValue), m_strPath);
+}
+
+void ExportBuffer::Append(const char* data, qsizetype n)
+{
+    std::memcpy(Reserve(n), data, size_t(n));
+    Advance(n);
+}
+
+void ExportBuffer::MakeRoom(qsizetype n)
+{
+    // Grow while small; write out once a megabyte has gathered.
+    if (m_nUsed >= kFlushSize)
+        Flush();
+    qsizetype size = m_bytes.size();
+    while (size - m_nUsed < n)
+        size *= 2;
+    if (size != m_bytes.size())
+        m_bytes.resize(size);
+}
+
+void ExportBuffer::Flush()
+{
+    if (m_nUsed == 0)
+        return;
+    errno = 0;
+    const qint64 written = m_device.write(m_bytes.constData(), m_nUsed);
+    const int err = errno;
+    if (written != m_nUsed)
+        ThrowWriteError(err);
+    m_nUsed = 0;
+    if (m_progress && !m_progress(m_nRecipes, m_nTotal))
+        throw ArchiveException(ArchiveException::cancelled);
+    // A buffer grown for one long text goes back to its usual size.
+    if (m_bytes.size() > 2 * kFlushSize)
+        m_bytes = QByteArray(2 * kFlushSize, Qt::Uninitialized);
+}
+
+void ExportBuffer::SetProgressHook(ProgressHook hook, qint64 total)
+{
+    m_progress = std::move(hook);
+    m_nTotal = total;
+}

@@ -1,0 +1,104 @@
+#include "formats/TextExport.h"
+
+#include "model/CodePage1251.h"
+#include "formats/ExportBuffer.h"
+
+#include <vector>
+
+namespace {
+
+// The field, then CR LF.
+void AppendLine(ExportBuffer& out, const QString& field)
+{
+    const QStringView text = LayoutField(field);
+    char* at = out.Reserve(text.size() + 2);
+    qsizetype n = CodePage1251::EncodeLossyInto(reinterpret_cast<const char16_t*>(text.data()), text.size(), at);
+    at[n++] = '\r';
+    at[n++] = '\n';
+    out.Advance(n);
+}
+
+} // namespace
+
+QStringView LayoutField(const QString& text)
+{
+    const qsizetype zero = text.indexOf(QChar(0));
+    return zero < 0 ? QStringView(text) : QStringView(text).left(zero);
+}
+
+void AppendRecipeText(ExportBuffer& out, const Recipe& recipe)
+{
+    AppendLine(out, recipe.m_strName);
+    AppendLine(out, recipe.m_strIngredients);
+    AppendLine(out, recipe.m_strMethod);
+    AppendLine(out, recipe.m_strNotes);
+    out.AppendLiteral("\r\n");
+    out.CountRecipe();
+}
+
+void AppendBookText(ExportBuffer& out, const RcpBook& book)
+{
+    // Each open book with the next of its chapters still to write.
+    std::vector<std::pair<const RcpBook*, const RcpBookNode*>> open;
+    AppendLine(out, book.m_strName);
+    out.AppendLiteral("\r\n");
+    open.emplace_back(&book, book.m_chapters.m_pHead);
+    while (!open.empty()) {
+        if (const RcpBookNode* chapter = open.back().second) {
+            open.back().second = chapter->m_pNext;
+            AppendLine(out, chapter->m_strName);
+            out.AppendLiteral("\r\n");
+            open.emplace_back(chapter, chapter->m_chapters.m_pHead);
+            continue;
+        }
+        const RcpBook* done = open.back().first;
+        open.pop_back();
+        for (const RecipeNode* recipe = done->m_recipes.m_pHead; recipe; recipe = recipe->m_pNext)
+            AppendRecipeText(out, *recipe);
+    }
+}
+
+void WriteRecipeText(QIODevice& file, const Recipe& recipe)
+{
+    ExportBuffer out(file);
+    AppendRecipeText(out, recipe);
+    out.Flush();
+}
+
+void WriteBookText(QIODevice& file, const RcpBook& book, const ProgressHook& progress)
+{
+    ExportBuffer out(file);
+    if (progress)
+        out.SetProgressHook(progress, CountRecipes(book));
+    AppendBookText(out, book);
+    out.Flush();
+}
+
+qint64 CountRecipes(const RcpBook& book)
+{
+    qint64 count = 0;
+    std::vector<const RcpBook*> pending{&book};
+    while (!pending.empty()) {
+        const RcpBook* folder = pending.back();
+        pending.pop_back();
+        count += folder->m_recipes.m_nCount;
+        for (const RcpBookNode* chapter = folder->m_chapters.m_pHead; chapter; chapter = chapter->m_pNext)
+            pending.push_back(chapter);
+    }
+    return count;
+}
+
+void WriteCollectionText(QIODevice& file, const RcpBookList& books, const QString& pathName,
+                         const ProgressHook& progress)
+{
+    ExportBuffer out(file, pathName);
+    if (progress) {
+        qint64 total = 0;
+        for (const RcpBookNode* book = books.m_pHead; book; book = book->m_pNext)
+            total += CountRecipes(*book);
+        out.SetProgressHook(progress, total);
+    }
+    for (const RcpBookNode* book = books.m_pHead; book; book = book->m_pNext)
+        AppendBookText(out, *book);
+    out.Flush();
+}

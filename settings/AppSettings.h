@@ -1,0 +1,48 @@
+#pragma once
+
+#include "settings/CharFormat.h"
+
+#include <QColor>
+
+#include <optional>
+
+// A stored font. bEmpty: no font was ever chosen for this slot, so it holds
+// the values read at start-up and is not written back.
+struct RcpFont {
+    CHARFORMAT cf;
+    bool bEmpty = false;
+};
+
+struct RECT {
+    qint32 left = 0;
+    qint32 top = 0;
+    qint32 right = 0;
+    qint32 bottom = 0;
+    bool operator==(const RECT& o) const
+    {
+        return left == o.left && top == o.top && right == o.right && bottom == o.bottom;
+    }
+    bool operator!=(const RECT& o) const { return !(*this == o); }
+};
+
+// The application-wide settings: read once at start-up, written once at exit.
+struct AppSettings {
+    RcpFont m_fontTreeLabel;
+    RcpFont m_fontName;
+    RcpFont m_fontIngredients;
+    RcpFont m_fontMethod;
+    RcpFont m_fontNote;
+    COLORREF m_crBackground = 0xFFFFFF;
+    bool m_bDefaultBackground = true;
+    RECT m_rectPageMargin{1800, 1440, 1800, 1440};
+    bool m_bMaximized = false;
+    RECT m_rectFrame;
+    int m_nUnits = 1;
+};
+
+// The one settings object of the running program.
+AppSettings& GetAppSettings();
+
+// The recipe pane's background as the panes take it; none while the system's
+// window colour is to be used.
+std::optional<QColor> RecipePaneBackground(const AppSettings& settings);

@@ -1,0 +1,42 @@
+#include "ui/FileKindIconProvider.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QStyle>
+
+QIcon FileKindIconProvider::icon(IconType type) const
+{
+    QStyle* style = QApplication::style();
+    switch (type) {
+    case Computer: return style->standardIcon(QStyle::SP_ComputerIcon);
+    case Desktop: return style->standardIcon(QStyle::SP_DesktopIcon);
+    case Trashcan: return style->standardIcon(QStyle::SP_TrashIcon);
+    case Network: return style->standardIcon(QStyle::SP_DriveNetIcon);
+    case Drive: return style->standardIcon(QStyle::SP_DriveHDIcon);
+    case Folder: return style->standardIcon(QStyle::SP_DirIcon);
+    case File: break;
+    }
+    return style->standardIcon(QStyle::SP_FileIcon);
+}
+
+QIcon FileKindIconProvider::icon(const QFileInfo& info) const
+{
+    QStyle* style = QApplication::style();
+    if (info.isRoot())
+        return style->standardIcon(QStyle::SP_DriveHDIcon);
+    if (info.isSymLink())
+        return style->standardIcon(info.isDir() ? QStyle::SP_DirLinkIcon : QStyle::SP_FileLinkIcon);
+    return style->standardIcon(info.isDir() ? QStyle::SP_DirIcon : QStyle::SP_FileIcon);
+}
+
+QString FileKindIconProvider::type(const QFileInfo& info) const
+{
+    if (info.isRoot())
+        return QStringLiteral("Drive");
+    if (info.isDir())
+        return QStringLiteral("Folder");
+    if (info.isSymLink())
+        return QStringLiteral("Shortcut");
+    const QString suffix = info.suffix();
+    return suffix.isEmpty() ? QStringLiteral("File") : suffix + QStringLiteral(" File");
+}
