@@ -1,0 +1,131 @@
+// The tree pane's clipboard commands: copy, cut, paste and Save As Text.
+
+#include "tree/LeftView.h"
+
+#include "document/TextFileExport.h"
+#include "formats/TextExport.h"
+#include "model/RcpClipboard.h"
+#include "tree/CollectionModel.h"
+
+void CLeftView::OnUpdateCutCopy(CCmdUI& ui) const
+{
+    ui.Enable(HasSelection());
+}
+
+void CLeftView::OnUpdatePaste(CCmdUI& ui) const
+{
+    const RcpClipboard& held = GetRcpClipboard();
+    ui.Enable(!held.IsEmpty() && (HasSelection() || held.GetKind() == RcpClipboard::kindBook));
+}
+
+void CLeftView::OnUpdateCopyRecipe(CCmdUI& ui) const
+{
+    ui.Enable(IsRecipeItem(GetSelectedItem()));
+}
+
+void CLeftView::OnCopy()
+{
+    const QModelIndex item = GetSelectedItem();
+    if (const RecipeNode* recipe = GetRecipeRecord(item))
+        GetRcpClipboard().SetRecipe(*recipe);
+    else if (const RcpBookNode* book = GetBookRecord(item))
+        GetRcpClipboard().SetBook(*book, IsBookItem(item) ? RcpClipboard::kindBook : RcpClipboard::kindChapter);
+}
+
+void CLeftView::OnCopyRecipe()
+{
+    if (const RecipeNode* recipe = GetRecipeRecord(GetSelectedItem()))
+        GetRcpClipboard().SetRecipe(*recipe);
+}
+
+void CLeftView::OnCut()
+{
+    const QModelIndex item = GetSelectedItem();
+    if (!item.isValid())
+        return;
+    // A label being typed reaches the record before it is copied.
+    EndLabelEdit();
+    const QPersistentModelIndex parent = item.parent();
+    // The copy is taken first: the holder keeps the whole item.
+    OnCopy();
+    if (IsRecipeItem(item))
+        DeleteRecipeItem(item);
+    else
+        DeleteBranch(item);
+    SetModified();
+    ResetFolderImage(parent);
+}
+
+void CLeftView::OnPaste()
+{
+    const RcpClipboard& held = GetRcpClipboard();
+    if (held.IsEmpty())
+        return;
+    switch (held.GetKind()) {
+    case RcpClipboard::kindRecipe: OnPasteRecipe(); break;
+    case RcpClipboard::kindChapter: OnPasteChapter(); break;
+    case RcpClipboard::kindBook: OnPasteBook(); break;
+    default: break;
+    }
+}
+
+void CLeftView::OnPasteRecipe()
+{
+    const QModelIndex target = GetAddTarget();
+    if (!target.isValid())
+        return;
+    Recipe scratch;
+    if (!GetRcpClipboard().PasteRecipeInto(scratch))
+        return;
+    const QModelIndex item = InsertRecipeItem(scratch, target);
+    if (!item.isValid())
+        return;
+    SelectItem(item);
+    SetModified();
+}
+
+void CLeftView::OnPasteChapter()
+{
+    const QModelIndex target = GetAddTarget();
+    CollectionModel* collection = GetModel();
+    CollectionFolder* folder = collection && target.isValid() ? collection->Folder(target) : nullptr;
+    if (!folder)
+        return;
+    // The copy is made from the held item, never from the target, so a
+    // chapter pasted into itself holds what it held when it was copied.
+    auto chapter = std::make_unique<RcpBookNode>();
+    if (!GetRcpClipboard().PasteBookInto(*chapter))
+        return;
+    RcpBookNode* pasted = collection->Edit().InsertBranch(*folder, -1, std::move(chapter));
+    if (!pasted)
+        return;
+    SelectItem(collection->IndexOfBook(pasted));
+    SetModified();
+}
+
+void CLeftView::OnPasteBook()
+{
+    CollectionModel* collection = GetModel();
+    if (!collection)
+        return;
+    auto book = std::make_unique<RcpBookNode>();
+    if (!GetRcpClipboard().PasteBookInto(*book))
+        return;
+    RcpBookNode* pasted = collection->Edit().InsertBranch(collection->Edit().Root(), -1, std::move(book));
+    if (!pasted)
+        return;
+    SelectItem(collection->IndexOfBook(pasted));
+    SetModified();
+}
+
+void CLeftView::OnSaveAsText()
+{
+    const QModelIndex item = GetSelectedItem();
+    if (const RecipeNode* recipe = GetRecipeRecord(item)) {
+        TextFileExport::Run(window(), recipe->m_strName + QStringLiteral(".txt"),
+                            [recipe](QIODevice& file, const ProgressHook&) { WriteRecipeText(file, *recipe); });
+    } else if (const RcpBookNode* book = GetBookRecord(item)) {
+        TextFileExport::Run(window(), book->m_strName + QStringLiteral(".txt"),
+                            [book](QIODevice& file, const ProgressHook& progress) { WriteBookText(file, *book, progress); });
+    }
+}

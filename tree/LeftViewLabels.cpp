@@ -1,0 +1,48 @@
+// The tree pane's label editing: the editor opened on an item and the
+// rename it ends in.
+
+#include "tree/LeftView.h"
+
+#include "document/TarvelDoc.h"
+#include "tree/CollectionModel.h"
+#include "tree/LabelDelegate.h"
+
+void CLeftView::EditLabel(const QModelIndex& h)
+{
+    if (h.isValid())
+        edit(h);
+}
+
+void CLeftView::EndLabelEdit()
+{
+    auto* delegate = qobject_cast<CLabelDelegate*>(itemDelegate());
+    QWidget* editor = delegate ? delegate->OpenEditor() : nullptr;
+    if (state() != EditingState || !editor || !editor->isVisible())
+        return;
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+void CLeftView::OnModifyItem()
+{
+    const QModelIndex item = GetSelectedItem();
+    if (IsRecipeItem(item))
+        OnModifyRecipe();
+    else
+        EditLabel(item);
+}
+
+void CLeftView::OnEndLabelEdit(const QModelIndex& h, const QString& text)
+{
+    CollectionModel* collection = GetModel();
+    CollectionFolder* parent = collection ? collection->ParentFolder(h) : nullptr;
+    if (m_bClosing || !parent)
+        return;
+    collection->Edit().Rename(*parent, h.row(), text);
+    CTarvelDoc* doc = GetDocument();
+    // Every recipe pane showing the recipe shows its new name.
+    const RecipeNode* recipe = GetRecipeRecord(h);
+    if (doc && recipe && recipe == doc->m_pCurRecipe)
+        doc->UpdateAllViews(this);
+    SetModified();
+}
