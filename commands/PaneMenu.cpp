@@ -3,11 +3,10 @@
 #include "commands/CommandHost.h"
 #include "commands/CommandRouter.h"
 #include "commands/CommandTarget.h"
-#include "document/TarvelDoc.h"
-#include "ui/View.h"
 #include "res/MenuTables.h"
 #include "res/MnemonicPicker.h"
 #include "res/StringTable.h"
+#include "ui/View.h"
 
 #include <QAction>
 #include <QMenu>
@@ -29,7 +28,7 @@ static CommandRouter::Route PaneRoute(QWidget* pane)
     if (auto* target = dynamic_cast<CommandTarget*>(pane))
         route.push_back(target);
     if (auto* view = dynamic_cast<CView*>(pane))
-        route.push_back(view->GetDocument());
+        route.push_back(view->GetDocumentTarget());
     for (QWidget* w = pane->parentWidget(); w; w = w->parentWidget())
         if (auto* target = dynamic_cast<const CommandTarget*>(w))
             route.push_back(target);

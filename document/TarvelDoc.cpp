@@ -53,7 +53,7 @@ CTarvelDoc::~CTarvelDoc()
 {
     m_pCurRecipe = nullptr;
     for (CView* view : m_views)
-        view->m_pDocument = nullptr;
+        view->Attach(nullptr, nullptr);
     // The panes let go of the model when it goes (QObject's destroyed).
     m_pModel.reset();
     m_pEdit.reset();
@@ -80,14 +80,14 @@ void CTarvelDoc::AddView(CView* pView)
 {
     if (std::find(m_views.begin(), m_views.end(), pView) == m_views.end())
         m_views.push_back(pView);
-    pView->m_pDocument = this;
+    pView->Attach(this, this);
 }
 
 void CTarvelDoc::RemoveView(CView* pView)
 {
     m_views.erase(std::remove(m_views.begin(), m_views.end(), pView), m_views.end());
     if (pView->m_pDocument == this)
-        pView->m_pDocument = nullptr;
+        pView->Attach(nullptr, nullptr);
 }
 
 void CTarvelDoc::UpdateAllViews(CView* pSender)
