@@ -1,8 +1,16 @@
-#include "TestFieldText.h"
-
 #include "edit/FieldText.h"
 
+#include <QObject>
 #include <QTest>
+
+class TestFieldText : public QObject {
+    Q_OBJECT
+private slots:
+    void roundTrip_data();
+    void roundTrip();
+    void oneLine_data();
+    void oneLine();
+};
 
 namespace {
 const QChar PS = QChar::ParagraphSeparator;
@@ -56,3 +64,6 @@ void TestFieldText::oneLine()
     QFETCH(QString, out);
     QCOMPARE(ToOneLine(in), out);
 }
+
+QTEST_MAIN(TestFieldText)
+#include "tst_field_text.moc"

@@ -1,8 +1,6 @@
-#include "TestRecipeEdit.h"
-
-#include "Typing.h"
 #include "edit/RecipeEdit.h"
 #include "res/CommandIds.h"
+#include "Typing.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -10,9 +8,29 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QObject>
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
+
+class TestRecipeEdit : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void pasteNormalisesFormat_data();
+    void pasteNormalisesFormat();
+    void pasteUndoSequence_data();
+    void pasteUndoSequence();
+    void undoAfterTypingTakesBackTyping();
+    void undoWithNothingToUndo();
+    void otherKeysKeepOwnBehaviour();
+    void menuOrderAndGraying_data();
+    void menuOrderAndGraying();
+    void menuCommands();
+    void textLimit();
+    void formatOutsideMaskStaysPlain();
+    void oneLineField();
+};
 
 namespace {
 
@@ -414,3 +432,6 @@ void TestRecipeEdit::oneLineField()
     Type(&lines.edit, QStringLiteral("Щи"));
     QCOMPARE(lines.edit.GetText(), QStringLiteral("Борщ\r\nЩи"));
 }
+
+QTEST_MAIN(TestRecipeEdit)
+#include "tst_recipe_edit.moc"

@@ -1,13 +1,13 @@
-#include "TestRecipeSheet.h"
-
+#include "edit/RecipeSheet.h"
+#include "settings/AppSettings.h"
 #include "Typing.h"
 #include "ui/MessageBox.h"
-#include "edit/RecipeSheet.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -17,6 +17,30 @@
 
 #include <functional>
 #include <map>
+
+class TestRecipeSheet : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void captionsTabsAndButtons_data();
+    void captionsTabsAndButtons();
+    void okReturnsTexts();
+    void unopenedPagesKeepPresets();
+    void cancelChangesNothing_data();
+    void cancelChangesNothing();
+    void enterKey_data();
+    void enterKey();
+    void ratingRoundTrip_data();
+    void ratingRoundTrip();
+    void ratingByKeyboard_data();
+    void ratingByKeyboard();
+    void sectionFonts();
+    void keyboardReachesTabs();
+
+private:
+    AppSettings m_saved;
+};
 
 namespace {
 
@@ -74,6 +98,7 @@ CHARFORMAT Font(quint32 effects, int twips, COLORREF color)
 
 void TestRecipeSheet::initTestCase()
 {
+    QStandardPaths::setTestModeEnabled(true);
     m_saved = GetAppSettings();
     AppSettings& s = GetAppSettings();
     s.m_fontName.cf = Font(CFE_BOLD, 320, 0x000000C0);
@@ -377,3 +402,6 @@ void TestRecipeSheet::keyboardReachesTabs()
         QVERIFY(tabs->tabBar()->focusPolicy() & Qt::TabFocus);
     });
 }
+
+QTEST_MAIN(TestRecipeSheet)
+#include "tst_recipe_sheet.moc"
