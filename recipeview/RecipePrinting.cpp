@@ -3,12 +3,11 @@
 #include "ui/AppPrinter.h"
 #include "settings/AppSettings.h"
 #include "ui/MessageBox.h"
-#include "document/TarvelDoc.h"
 #include "recipeview/PageGeometry.h"
 #include "recipeview/PrintPreviewDialog.h"
 #include "recipeview/PrintProgressDialog.h"
 #include "recipeview/RecipePager.h"
-#include "recipeview/RecipeView.h"
+#include "recipeview/PageSetup.h"
 #include "res/CommandIds.h"
 #include "res/StringTable.h"
 
@@ -20,28 +19,12 @@
 
 namespace {
 
-QString TitleOf(const CRecipeView& pane)
-{
-    const CTarvelDoc* doc = pane.GetDocument();
-    return doc ? doc->GetTitle() : QString();
-}
-
-QMargins ToMargins(const RECT& r)
-{
-    return QMargins(r.left, r.top, r.right, r.bottom);
-}
-
 RECT ToRect(const QMargins& m)
 {
     return RECT{m.left(), m.top(), m.right(), m.bottom()};
 }
 
 } // namespace
-
-QMargins RecipePrinting::PaneMargins(const CRecipeView& pane)
-{
-    return ToMargins(pane.GetPageMargins());
-}
 
 bool RecipePrinting::PrintPages(QPrinter& printer, const RecipePager& pager, const PageHook& beforePage)
 {
@@ -102,46 +85,49 @@ void RecipePrinting::RunJob(QPrinter& printer, const RecipePager& pager, const Q
         AfxMessageBox(LoadString(IDS_PRINT_START_FAILED), MB_OK, parent);
 }
 
-void RecipePrinting::Print(CRecipeView& pane, Prompt prompt)
+void RecipePrinting::Print(const Source& source, Prompt prompt)
 {
+    if (!source.pane)
+        return;
     QPrinter& printer = GetAppPrinter();
-    const QString title = TitleOf(pane);
-    printer.setDocName(title);
-    QPointer<CRecipeView> guard(&pane);
+    printer.setDocName(source.title);
     // Every job starts with all pages; only the dialog narrows that down.
     printer.setPrintRange(QPrinter::AllPages);
     printer.setFromTo(0, 0);
     if (prompt == AskFirst) {
-        QPrintDialog dialog(&printer, pane.window());
+        QPrintDialog dialog(&printer, source.pane->window());
         dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange
                           | QAbstractPrintDialog::PrintShowPageSize);
         // How many pages there are shows only while printing.
         dialog.setMinMax(1, 65535);
-        if (dialog.exec() != QDialog::Accepted || !guard)
+        if (dialog.exec() != QDialog::Accepted || !source.pane)
             return;
     }
     // The job prints the text the pane shows now.
-    const RecipePager pager(*pane.document(), printer, PaneMargins(pane));
-    RunJob(printer, pager, title, pane.window());
+    const RecipePager pager(*source.text, printer, source.setup->Twips());
+    RunJob(printer, pager, source.title, source.pane->window());
 }
 
-void RecipePrinting::Preview(CRecipeView& pane)
+void RecipePrinting::Preview(const Source& source)
 {
+    if (!source.pane)
+        return;
     QPrinter& printer = GetAppPrinter();
-    printer.setDocName(TitleOf(pane));
-    QPointer<CRecipeView> guard(&pane);
+    printer.setDocName(source.title);
     bool print = false;
     {
-        const RecipePager pager(*pane.document(), printer, PaneMargins(pane));
-        PrintPreviewDialog preview(pager, TitleOf(pane), pane.window());
+        const RecipePager pager(*source.text, printer, source.setup->Twips());
+        PrintPreviewDialog preview(pager, source.title, source.pane->window());
         print = preview.exec() == PrintPreviewDialog::PrintRequested;
     }
-    if (print && guard)
-        Print(*guard, AskFirst);
+    if (print && source.pane)
+        Print(source, AskFirst);
 }
 
-void RecipePrinting::PageSetup(CRecipeView& pane)
+void RecipePrinting::RunPageSetup(const Source& source)
 {
+    if (!source.pane)
+        return;
     AppSettings& settings = GetAppSettings();
     const int perInch = PageGeometry::DialogUnitsPerInch(settings.m_nUnits);
     const QPageLayout::Unit unit = perInch == 2540 ? QPageLayout::Millimeter : QPageLayout::Inch;
@@ -151,7 +137,7 @@ void RecipePrinting::PageSetup(CRecipeView& pane)
 
     QPrinter& printer = GetAppPrinter();
     const QPageLayout before = printer.pageLayout();
-    const QMargins shown = PageGeometry::ToDialogMargins(PaneMargins(pane), perInch);
+    const QMargins shown = PageGeometry::ToDialogMargins(source.setup->Twips(), perInch);
     QPageLayout layout = before;
     layout.setUnits(unit);
     // Any margin goes: the layout is the program's own, not the printer's.
@@ -160,9 +146,8 @@ void RecipePrinting::PageSetup(CRecipeView& pane)
                                 shown.bottom() / scale));
     printer.setPageLayout(layout);
 
-    QPointer<CRecipeView> guard(&pane);
-    QPageSetupDialog dialog(&printer, pane.window());
-    if (dialog.exec() != QDialog::Accepted || !guard) {
+    QPageSetupDialog dialog(&printer, source.pane->window());
+    if (dialog.exec() != QDialog::Accepted || !source.pane) {
         printer.setPageLayout(before);
         return;
     }
@@ -170,6 +155,6 @@ void RecipePrinting::PageSetup(CRecipeView& pane)
     const QMargins entered(qRound(chosen.left() * scale), qRound(chosen.top() * scale),
                            qRound(chosen.right() * scale), qRound(chosen.bottom() * scale));
     const RECT margins = ToRect(PageGeometry::FromDialogMargins(entered, perInch));
-    guard->SetPageMargins(margins);
+    source.setup->SetMargins(margins);
     settings.m_rectPageMargin = margins;
 }

@@ -26,6 +26,7 @@ static constexpr int kSelectionBarWidth = 8;
 
 CRecipeView::CRecipeView(QWidget* parent)
     : QTextEdit(parent)
+    , m_pageSetup(GetAppSettings().m_rectPageMargin)
     , m_pSelectionBar(new QWidget(this))
 {
     AppSettings& settings = GetAppSettings();
@@ -33,7 +34,6 @@ CRecipeView::CRecipeView(QWidget* parent)
     m_pIngredientsFont = &settings.m_fontIngredients.cf;
     m_pMethodFont = &settings.m_fontMethod.cf;
     m_pNoteFont = &settings.m_fontNote.cf;
-    m_rectMargin = settings.m_rectPageMargin;
 
     // Read-only from the start, so there is no moment in which the user could
     // type into the pane; selecting and copying stay possible.
@@ -225,24 +225,30 @@ void CRecipeView::OnCopyRecipeText()
     OnUpdate(nullptr);
 }
 
+RecipePrinting::Source CRecipeView::PrintSource()
+{
+    const CTarvelDoc* doc = GetDocument();
+    return RecipePrinting::Source{this, document(), doc ? doc->GetTitle() : QString(), &m_pageSetup};
+}
+
 void CRecipeView::OnFilePrint()
 {
-    RecipePrinting::Print(*this, RecipePrinting::AskFirst);
+    RecipePrinting::Print(PrintSource(), RecipePrinting::AskFirst);
 }
 
 void CRecipeView::OnFilePrintDirect()
 {
-    RecipePrinting::Print(*this, RecipePrinting::WithoutAsking);
+    RecipePrinting::Print(PrintSource(), RecipePrinting::WithoutAsking);
 }
 
 void CRecipeView::OnFilePrintPreview()
 {
-    RecipePrinting::Preview(*this);
+    RecipePrinting::Preview(PrintSource());
 }
 
 void CRecipeView::OnPageSetup()
 {
-    RecipePrinting::PageSetup(*this);
+    RecipePrinting::RunPageSetup(PrintSource());
 }
 
 void CRecipeView::ShowContextMenu(const QPoint& globalPos)

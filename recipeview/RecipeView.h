@@ -1,5 +1,7 @@
 #pragma once
 
+#include "recipeview/PageSetup.h"
+#include "recipeview/RecipePrinting.h"
 #include "settings/AppSettings.h"
 #include "commands/CommandTarget.h"
 #include "ui/View.h"
@@ -40,8 +42,8 @@ public:
     void OnPageSetup();
 
     // Print margins in twips, copied from the settings when the pane was made.
-    const RECT& GetPageMargins() const { return m_rectMargin; }
-    void SetPageMargins(const RECT& margins) { m_rectMargin = margins; }
+    const RECT& GetPageMargins() const { return m_pageSetup.GetMargins(); }
+    void SetPageMargins(const RECT& margins) { m_pageSetup.SetMargins(margins); }
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -59,6 +61,8 @@ private:
     // Menu 111 at a point on the screen; the chosen command takes the
     // route from this pane outwards.
     void ShowContextMenu(const QPoint& globalPos);
+    // What the print commands work on: this pane's text, title and page setup.
+    RecipePrinting::Source PrintSource();
     // The displayed line at a height in the view, as positions from its
     // first character up to the next line's first.
     std::pair<int, int> LineAt(int y) const;
@@ -71,7 +75,7 @@ private:
     const CHARFORMAT* m_pMethodFont;
     const CHARFORMAT* m_pNoteFont;
 
-    RECT m_rectMargin;
+    PageSetup m_pageSetup;
 
     QWidget* m_pSelectionBar;
     std::pair<int, int> m_barAnchor{0, 0}; // the line a drag in the strip started on
