@@ -38,6 +38,13 @@ void CLeftView::OnEndLabelEdit(const QModelIndex& h, const QString& text)
     CollectionFolder* parent = collection ? collection->ParentFolder(h) : nullptr;
     if (m_bClosing || !parent)
         return;
+    // The editor starts from the label, which shows at most the start of a
+    // long name: taken back unchanged, it leaves the whole name as it was.
+    const RcpBookNode* book = GetBookRecord(h);
+    const RecipeNode* named = GetRecipeRecord(h);
+    const QString& old = book ? book->m_strName : named ? named->m_strName : text;
+    if (text == h.data(Qt::DisplayRole).toString() && old.size() > text.size() && old.startsWith(text))
+        return;
     collection->Edit().Rename(*parent, h.row(), text);
     CTarvelDoc* doc = GetDocument();
     // Every recipe pane showing the recipe shows its new name.

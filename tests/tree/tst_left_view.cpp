@@ -1292,8 +1292,9 @@ void TestLeftView::renamingTheShownRecipeInPlace()
 void TestLeftView::longLabels_data()
 {
     // A name of the given length, made long, then: rename (typed into the
-    // label editor), paste, drop, move or sort. The tree shows at most the
-    // first 255 characters; the record keeps the whole name.
+    // label editor), paste, drop, move or sort, or the label editor opened on
+    // it and taken back unchanged. The tree shows at most the first 255
+    // characters; the record keeps the whole name.
     QTest::addColumn<QString>("step");
     QTest::addColumn<QString>("item");
     QTest::addColumn<int>("length");
@@ -1303,8 +1304,9 @@ void TestLeftView::longLabels_data()
         const QByteArray n = QByteArray::number(length);
         for (const char* step : {"rename", "paste", "drop", "move", "sort"})
             QTest::newRow(QByteArray(step) + " recipe, " + n) << step << "Щи" << length << head;
-        for (const char* step : {"rename", "paste", "drop"})
+        for (const char* step : {"rename", "paste", "drop", "reopen"})
             QTest::newRow(QByteArray(step) + " chapter, " + n) << step << "Выпечка" << length << head;
+        QTest::newRow("reopen recipe, " + n) << "reopen" << "Щи" << length << head;
     }
     QTest::newRow("rename recipe, 254") << "rename" << "Щи" << 254 << QString(254, QChar(u'Ж'));
 }
@@ -1332,7 +1334,14 @@ void TestLeftView::longLabels()
         QTRY_VERIFY(!LabelEditor(m_pA));
     } else {
         m_pA->GetModel()->Edit().Rename(*m_pA->GetModel()->ParentFolder(old), old.row(), name);
-        if (step == "paste") {
+        if (step == "reopen") {
+            m_pA->EditLabel(m_pA->GetSelectedItem());
+            QLineEdit* editor = LabelEditor(m_pA);
+            QVERIFY(editor);
+            QCOMPARE(editor->text(), label);
+            QTest::keyClick(editor, Qt::Key_Return);
+            QTRY_VERIFY(!LabelEditor(m_pA));
+        } else if (step == "paste") {
             m_pA->OnCopy();
             m_pA->SelectItem(Item("Пустая"));
             m_pA->OnPaste();
