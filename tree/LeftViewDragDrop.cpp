@@ -157,6 +157,5 @@ QModelIndex CLeftView::DropItem(const QModelIndex& hDrag, const QModelIndex& hDr
     if (chapter)
         CollapseBranch(moved);
     SelectMovedItem(moved);
-    SetModified();
     return moved;
 }

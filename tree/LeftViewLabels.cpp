@@ -4,6 +4,7 @@
 #include "tree/LeftView.h"
 
 #include "document/TarvelDoc.h"
+#include "history/RenameStep.h"
 #include "tree/CollectionModel.h"
 #include "tree/LabelDelegate.h"
 
@@ -38,11 +39,11 @@ void CLeftView::OnEndLabelEdit(const QModelIndex& h, const QString& text)
     CollectionFolder* parent = collection ? collection->ParentFolder(h) : nullptr;
     if (m_bClosing || !parent)
         return;
-    collection->Edit().Rename(*parent, h.row(), text);
+    if (!PushStep(std::make_unique<RenameStep>(collection->Edit(), StepItem(h), text)))
+        return;
     CTarvelDoc* doc = GetDocument();
     // Every recipe pane showing the recipe shows its new name.
     const RecipeNode* recipe = GetRecipeRecord(h);
     if (doc && recipe && recipe == doc->m_pCurRecipe)
         doc->UpdateAllViews(this);
-    SetModified();
 }

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "history/HistoryStep.h"
+
+// A book or chapter sorted with everything below it; undone, every folder
+// below it gets back the exact order it had.
+class SortStep : public HistoryStep
+{
+public:
+    SortStep(CollectionEdit& edit, RcpBookNode* book);
+
+protected:
+    bool Apply() override;
+    bool Revert() override;
+
+private:
+    RcpBookNode* m_pBook;
+    CollectionEdit::ContentsOrder m_order;
+};
