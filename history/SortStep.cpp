@@ -11,13 +11,13 @@ bool SortStep::Apply()
     CollectionFolder* folder = Edit().FolderOf(m_pBook);
     if (!folder || Edit().IsHeld())
         return false;
-    // A redo finds the order the sort started from again; it is kept only
-    // while the step is done.
-    m_order = Edit().SaveOrder(*folder);
-    if (!Edit().Sort(*folder)) {
-        m_order.clear();
+    // Each state keeps the order of the other: a redo puts the sorted order
+    // back as an undo does the first, with no new sort.
+    CollectionEdit::ContentsOrder before = Edit().SaveOrder(*folder);
+    const bool done = m_order.empty() ? Edit().Sort(*folder) : Edit().RestoreOrder(*folder, m_order);
+    if (!done)
         return false;
-    }
+    m_order = std::move(before);
     Item item;
     item.book = m_pBook;
     Touch(item);
@@ -27,9 +27,12 @@ bool SortStep::Apply()
 bool SortStep::Revert()
 {
     CollectionFolder* folder = Edit().FolderOf(m_pBook);
-    if (!folder || !Edit().RestoreOrder(*folder, m_order))
+    if (!folder || Edit().IsHeld())
         return false;
-    CollectionEdit::ContentsOrder().swap(m_order);
+    CollectionEdit::ContentsOrder sorted = Edit().SaveOrder(*folder);
+    if (!Edit().RestoreOrder(*folder, m_order))
+        return false;
+    m_order = std::move(sorted);
     Item item;
     item.book = m_pBook;
     Touch(item);

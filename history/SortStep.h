@@ -15,5 +15,6 @@ protected:
 
 private:
     RcpBookNode* m_pBook;
+    // Done: the order before the sort; undone: the sorted order.
     CollectionEdit::ContentsOrder m_order;
 };
