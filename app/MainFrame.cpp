@@ -44,7 +44,7 @@
 // that they do nothing while the tree pane has the focus.
 static bool IsPaneEditKey(int id)
 {
-    return id == ID_EDIT_COPY || id == ID_EDIT_CUT || id == ID_EDIT_PASTE || id == ID_EDIT_UNDO;
+    return id == ID_EDIT_COPY || id == ID_EDIT_CUT || id == ID_EDIT_PASTE;
 }
 
 CMainFrame::CMainFrame(CommandTarget* pApp, const RecentFileList& recentFiles)
@@ -460,7 +460,31 @@ void CMainFrame::UpdateCommandUI()
         action->setEnabled(ui.m_bEnabled);
         if (action->isCheckable())
             action->setChecked(ui.m_bChecked);
+        if (ui.m_bTextSet)
+            SetActionText(action, ui.m_strText);
     }
+}
+
+void CMainFrame::SetActionText(QAction* action, const QString& text)
+{
+    // The menu's text (with its letter and shortcut part) is the base: a
+    // text that starts like it keeps the letter, and the shortcut follows.
+    QString& base = m_baseTexts[action];
+    if (base.isEmpty())
+        base = action->text();
+    const int tab = base.indexOf(QLatin1Char('\t'));
+    const QString head = tab < 0 ? base : base.left(tab);
+    const QString tail = tab < 0 ? QString() : base.mid(tab);
+    const QString plainHead = MnemonicPicker::Plain(head);
+    QString rest = text;
+    QString shown;
+    if (text.startsWith(plainHead)) {
+        shown = head;
+        rest = text.mid(plainHead.size());
+    }
+    shown += QString(rest).replace(QLatin1Char('&'), QStringLiteral("&&")) + tail;
+    if (action->text() != shown)
+        action->setText(shown);
 }
 
 void CMainFrame::OnSubWindowActivated()

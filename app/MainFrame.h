@@ -61,6 +61,8 @@ public:
     QAction* FindAction(int id) const;
     // Refreshes the enabled and checked state of every command's action.
     void UpdateCommandUI();
+    // Shows an update rule's text on an action, keeping its menu letter.
+    void SetActionText(QAction* action, const QString& text);
     // UpdateCommandUI once the current event has been handled; any number of
     // requests before then give one refresh.
     void RequestCommandUIUpdate();
@@ -121,6 +123,8 @@ private:
     QMdiArea* m_pMdiArea = nullptr;
     QToolBar* m_pToolBar = nullptr;
     std::map<int, QAction*> m_actions;
+    // Menu texts of actions whose update rules name what they would do.
+    std::map<QAction*, QString> m_baseTexts;
     std::vector<QMenu*> m_menus128;
     std::vector<QMenu*> m_menus129;
     std::vector<QAction*> m_windowListActions;

@@ -1,20 +1,26 @@
 #pragma once
 
+#include <QString>
+
 #include <functional>
 #include <unordered_map>
 
-// What an update rule sets for one command: enabled, and a check mark.
+// What an update rule sets for one command: enabled, a check mark, and a
+// text that names what the command would do now (the menu keeps its letter).
 class CCmdUI
 {
 public:
     explicit CCmdUI(int id) : m_nID(id) {}
     void Enable(bool enable = true) { m_bEnabled = enable; }
     void SetCheck(bool check = true) { m_bChecked = check; m_bCheckSet = true; }
+    void SetText(const QString& text) { m_strText = text; m_bTextSet = true; }
 
     int m_nID;
     bool m_bEnabled = true;
     bool m_bChecked = false;
     bool m_bCheckSet = false;
+    QString m_strText;
+    bool m_bTextSet = false;
 };
 
 // An object on a command's route: the active pane, the document, the child

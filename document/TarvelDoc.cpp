@@ -1,6 +1,7 @@
 #include "document/TarvelDoc.h"
 
 #include "document/TextFileExport.h"
+#include "history/HistoryStep.h"
 #include "ui/View.h"
 #include "model/CollectionEdit.h"
 #include "model/CollectionFile.h"
@@ -9,13 +10,72 @@
 #include "tree/CollectionModel.h"
 
 #include <QApplication>
+#include <QUndoStack>
 
 #include <algorithm>
 #include <vector>
 
 CTarvelDoc::CTarvelDoc()
+    : m_pHistory(std::make_unique<QUndoStack>())
 {
+    m_pHistory->setUndoLimit(1000);
+    connect(m_pHistory.get(), &QUndoStack::cleanChanged, this, [this](bool clean) { SetModifiedFlag(!clean); });
     OnCommand(ID_CONVERT_TO_TEXT, [this] { OnConvertToText(); });
+    OnCommand(ID_EDIT_UNDO, [this] { Undo(); });
+    OnCommand(ID_EDIT_REDO, [this] { Redo(); });
+    OnUpdateCommand(ID_EDIT_UNDO, [this](CCmdUI& ui) {
+        ui.Enable(CanUndo());
+        ui.SetText(CanUndo() ? QStringLiteral("Отменить: ") + m_pHistory->undoText() : QStringLiteral("Отменить"));
+    });
+    OnUpdateCommand(ID_EDIT_REDO, [this](CCmdUI& ui) {
+        ui.Enable(CanRedo());
+        ui.SetText(CanRedo() ? QStringLiteral("Вернуть: ") + m_pHistory->redoText() : QStringLiteral("Вернуть"));
+    });
+}
+
+bool CTarvelDoc::PushStep(std::unique_ptr<HistoryStep> step)
+{
+    if (!step || !step->Do())
+        return false;
+    m_pHistory->push(step.release());
+    return true;
+}
+
+bool CTarvelDoc::CanUndo() const
+{
+    // While the records are being written every edit refuses.
+    return m_pHistory->canUndo() && !IsHeld();
+}
+
+bool CTarvelDoc::CanRedo() const
+{
+    return m_pHistory->canRedo() && !IsHeld();
+}
+
+void CTarvelDoc::Undo()
+{
+    if (!CanUndo())
+        return;
+    const auto* step = static_cast<const HistoryStep*>(m_pHistory->command(m_pHistory->index() - 1));
+    m_pHistory->undo();
+    AfterStep(step);
+}
+
+void CTarvelDoc::Redo()
+{
+    if (!CanRedo())
+        return;
+    const auto* step = static_cast<const HistoryStep*>(m_pHistory->command(m_pHistory->index()));
+    m_pHistory->redo();
+    AfterStep(step);
+}
+
+void CTarvelDoc::AfterStep(const HistoryStep* step)
+{
+    emit HistoryStepApplied(*step);
+    // The current recipe's texts may have changed with it.
+    emit CurrentRecipeChanged();
+    UpdateAllViews(nullptr);
 }
 
 void CTarvelDoc::OnConvertToText()
@@ -52,6 +112,7 @@ void CTarvelDoc::Serialize(Archive& ar)
 CTarvelDoc::~CTarvelDoc()
 {
     m_pCurRecipe = nullptr;
+    m_pHistory.reset();
     for (CView* view : m_views)
         view->Attach(nullptr, nullptr);
     // The panes let go of the model when it goes (QObject's destroyed).
@@ -63,6 +124,8 @@ void CTarvelDoc::SetModifiedFlag(bool bModified)
 {
     if (bModified)
         ++m_nChanges;
+    else if (m_pHistory && !m_pHistory->isClean())
+        m_pHistory->setClean();
     if (m_bModified == bModified)
         return;
     m_bModified = bModified;
@@ -152,6 +215,8 @@ void CTarvelDoc::ResetRecords()
 {
     const bool hadCurrent = m_pCurRecipe != nullptr;
     m_pCurRecipe = nullptr;
+    // Its steps name records that are gone.
+    m_pHistory->clear();
     if (m_pEdit)
         m_pEdit->Reset();
     if (hadCurrent) {

@@ -10,6 +10,8 @@
 #include <vector>
 
 class Archive;
+class HistoryStep;
+class QUndoStack;
 class CView;
 class CollectionEdit;
 class CollectionModel;
@@ -17,7 +19,9 @@ class CollectionModel;
 // One open collection: its books, the recipe last selected in one of its tree
 // panes, its file and title, the panes that show it, and the one item model
 // that all its tree panes show. Every change of the records goes through the
-// model's edits (GetModel()->Edit()), so every pane follows it in place.
+// model's edits (GetModel()->Edit()), so every pane follows it in place,
+// and every change the panes make is a step of the collection's one undo
+// history, shared by all its windows.
 class CTarvelDoc : public QObject, public CommandTarget
 {
     Q_OBJECT
@@ -30,7 +34,22 @@ public:
     void Serialize(Archive& ar);
 
     bool IsModified() const { return m_bModified; }
+    // Clearing the flag marks the history's present step as the saved
+    // state: undoing or redoing back to it clears the flag again, any other
+    // step sets it.
     void SetModifiedFlag(bool bModified = true);
+
+    // The undo history: at most 1000 steps, the oldest dropped first. A
+    // step is made once (PushStep: false, nothing kept, when the edits
+    // refuse it), then undone and redone here; after each the panes select
+    // the item it touched (HistoryStepApplied) and the recipe panes show the
+    // current recipe again.
+    QUndoStack& History() const { return *m_pHistory; }
+    bool PushStep(std::unique_ptr<HistoryStep> step);
+    bool CanUndo() const;
+    bool CanRedo() const;
+    void Undo();
+    void Redo();
     // Grows with every change of the records and every marking as modified:
     // a save clears the flag only when it is the same at its end as at its
     // start, so nothing done meanwhile is taken for saved.
@@ -96,9 +115,12 @@ signals:
     // The records are about to be written: a pane ends an edit in progress
     // (an open label editor commits).
     void EndPendingEdits();
+    // An undo or redo of step has just been made.
+    void HistoryStepApplied(const HistoryStep& step);
 
 private:
     void ForgetRemovedCurrent(const QModelIndex& parent, int first, int last);
+    void AfterStep(const HistoryStep* step);
 
     std::vector<CView*> m_views;
     QString m_strTitle;
@@ -110,4 +132,6 @@ private:
     // Declared after m_books: they go first, the records last.
     std::unique_ptr<CollectionEdit> m_pEdit;
     std::unique_ptr<CollectionModel> m_pModel;
+    // Its steps hold records taken out of the collection; it goes first.
+    std::unique_ptr<QUndoStack> m_pHistory;
 };

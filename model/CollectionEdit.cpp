@@ -366,6 +366,46 @@ bool CollectionEdit::Sort(CollectionFolder& folder)
     return true;
 }
 
+CollectionEdit::ContentsOrder CollectionEdit::SaveOrder(const CollectionFolder& folder) const
+{
+    ContentsOrder order;
+    if (folder.IsRoot())
+        return order;
+    ForEachFolder(folder, [&order](const CollectionFolder& f) {
+        FolderOrder entry{f.m_pBook, {}, f.m_recipes};
+        entry.chapters.reserve(f.m_chapters.size());
+        for (const auto& chapter : f.m_chapters)
+            entry.chapters.push_back(chapter->m_pBook);
+        order.push_back(std::move(entry));
+    });
+    return order;
+}
+
+bool CollectionEdit::RestoreOrder(CollectionFolder& folder, const ContentsOrder& order)
+{
+    if (m_bHeld || folder.IsRoot())
+        return false;
+    // Only the same records under the same folders may come back.
+    for (const FolderOrder& entry : order) {
+        const CollectionFolder* f = FolderOf(entry.book);
+        if (!f || !f->IsIn(&folder) || f->ChapterCount() != int(entry.chapters.size())
+            || f->m_recipes.size() != entry.recipes.size())
+            return false;
+    }
+    CollectionObserver& observer = Observer(m_pObserver);
+    observer.BeginRearrange(folder);
+    for (const FolderOrder& entry : order) {
+        // Each appended in turn: the list ends up in the saved order.
+        for (RcpBookNode* chapter : entry.chapters)
+            entry.book->m_chapters.MoveIn(chapter, nullptr, false);
+        for (RecipeNode* recipe : entry.recipes)
+            entry.book->m_recipes.MoveIn(recipe, nullptr, false);
+    }
+    Rearrange(folder);
+    observer.EndRearrange(folder);
+    return true;
+}
+
 bool CollectionEdit::Rename(CollectionFolder& parent, int row, const QString& name)
 {
     if (m_bHeld)

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 // Every change of a collection's books, chapters and recipes goes through
 // here: the records and the arrays of CollectionFolder change together, and
@@ -66,6 +67,17 @@ public:
     bool MoveRow(CollectionFolder& from, int row, CollectionFolder& to, int destination);
     // Sorts a book or chapter (never the root) and everything below it by name.
     bool Sort(CollectionFolder& folder);
+    // The order of everything below a book or chapter: for each folder in
+    // it, its chapter and recipe records as they stand. RestoreOrder puts
+    // the same records back in that order (the undoing of a sort).
+    struct FolderOrder {
+        RcpBookNode* book;
+        std::vector<RcpBookNode*> chapters;
+        std::vector<RecipeNode*> recipes;
+    };
+    using ContentsOrder = std::vector<FolderOrder>;
+    ContentsOrder SaveOrder(const CollectionFolder& folder) const;
+    bool RestoreOrder(CollectionFolder& folder, const ContentsOrder& order);
     bool Rename(CollectionFolder& parent, int row, const QString& name);
     // The four texts and the rating of a recipe row take source's.
     bool ChangeRecipe(CollectionFolder& parent, int row, const Recipe& source);

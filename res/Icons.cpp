@@ -350,6 +350,38 @@ void DrawMoveDown(QPainter& p)
     DrawMoveUp(p);
 }
 
+// A curved arrow turning back to the left.
+void DrawUndo(QPainter& p)
+{
+    const QColor fill(0x2f, 0x6f, 0xd6);
+    const QColor line(0x15, 0x3a, 0x82);
+    QPainterPath path;
+    path.moveTo(5, 4);
+    path.lineTo(10, 4);
+    path.cubicTo(13.5, 4, 15.5, 6.5, 15.5, 9.5);
+    path.cubicTo(15.5, 12.5, 13.5, 15, 10, 15);
+    path.lineTo(7, 15);
+    path.lineTo(7, 12);
+    path.lineTo(10, 12);
+    path.cubicTo(11.5, 12, 12.5, 11, 12.5, 9.5);
+    path.cubicTo(12.5, 8, 11.5, 7, 10, 7);
+    path.lineTo(5, 7);
+    path.lineTo(5, 10);
+    path.lineTo(0.5, 5.5);
+    path.lineTo(5, 1);
+    path.closeSubpath();
+    p.setPen(QPen(line, 1));
+    p.setBrush(fill);
+    p.drawPath(path);
+}
+
+void DrawRedo(QPainter& p)
+{
+    p.translate(16, 0);
+    p.scale(-1, 1);
+    DrawUndo(p);
+}
+
 void DrawSort(QPainter& p)
 {
     const QColor bar(0x3d, 0x4a, 0x60);
@@ -475,6 +507,8 @@ QIcon DrawnToolbarIcon(int id)
     case ID_CUT_ITEM: return MakeIcon(DrawCut);
     case ID_COPY_ITEM: return MakeIcon(DrawCopy);
     case ID_PASTE_ITEM: return MakeIcon(DrawPaste);
+    case ID_EDIT_UNDO: return MakeIcon(DrawUndo);
+    case ID_EDIT_REDO: return MakeIcon(DrawRedo);
     case ID_ADD_BOOK: return MakeIcon(DrawAddBook);
     case ID_ADD_CHAPTER: return MakeIcon(DrawAddChapter);
     case ID_ADD_RECIPE: return MakeIcon(DrawAddRecipe);
@@ -501,6 +535,8 @@ const char* ThemeName(int id)
     case ID_CUT_ITEM: return "edit-cut";
     case ID_COPY_ITEM: return "edit-copy";
     case ID_PASTE_ITEM: return "edit-paste";
+    case ID_EDIT_UNDO: return "edit-undo";
+    case ID_EDIT_REDO: return "edit-redo";
     case ID_DELETE_ITEM: return "edit-delete";
     case ID_MOVE_UP: return "go-up";
     case ID_MOVE_DOWN: return "go-down";

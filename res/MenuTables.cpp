@@ -58,6 +58,9 @@ const std::vector<MenuItem>& MainMenu129()
             {ID_APP_EXIT, "Выход"},
         }},
         {"Правка", {
+            {ID_EDIT_UNDO, "Отменить\tCtrl+Z"},
+            {ID_EDIT_REDO, "Вернуть\tCtrl+Y"},
+            kSeparator,
             {ID_ADD_BOOK, "Добавить книгу"},
             {ID_ADD_CHAPTER, "Добавить главу"},
             {ID_ADD_RECIPE, "Добавить рецепт..."},
@@ -163,7 +166,7 @@ const std::vector<int>& Toolbar128()
     static const std::vector<int> buttons{
         ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0,
         ID_FILE_PRINT, 0,
-        ID_CUT_ITEM, ID_COPY_ITEM, ID_PASTE_ITEM, 0,
+        ID_CUT_ITEM, ID_COPY_ITEM, ID_PASTE_ITEM, ID_EDIT_UNDO, ID_EDIT_REDO, 0,
         ID_ADD_BOOK, ID_ADD_CHAPTER, ID_ADD_RECIPE, 0,
         ID_MODIFY_ITEM, ID_DELETE_ITEM, 0,
         ID_MOVE_UP, ID_MOVE_DOWN, 0,
@@ -183,6 +186,8 @@ const std::vector<Accelerator>& Accelerators128()
         {QKeySequence(Qt::CTRL | Qt::Key_P), ID_FILE_PRINT},
         {QKeySequence(Qt::CTRL | Qt::Key_Z), ID_EDIT_UNDO},
         {QKeySequence(Qt::ALT | Qt::Key_Backspace), ID_EDIT_UNDO},
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), ID_EDIT_REDO},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), ID_EDIT_REDO},
         {QKeySequence(Qt::CTRL | Qt::Key_X), ID_EDIT_CUT},
         {QKeySequence(Qt::SHIFT | Qt::Key_Delete), ID_EDIT_CUT},
         {QKeySequence(Qt::CTRL | Qt::Key_C), ID_EDIT_COPY},

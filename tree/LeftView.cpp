@@ -12,6 +12,8 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 
 #include <vector>
@@ -107,6 +109,7 @@ void CLeftView::OnInitialUpdate()
             [this] { OnSelChanged(GetSelectedItem()); });
     // A label being edited goes into the file about to be written.
     connect(doc, &CTarvelDoc::EndPendingEdits, this, &CLeftView::EndLabelEdit);
+    connect(doc, &CTarvelDoc::HistoryStepApplied, this, &CLeftView::OnStepApplied);
     // A book or chapter that lost its last child here or in another pane
     // closes, so its picture and its state agree when children come back.
     const auto closeIfEmpty = [this](const QModelIndex& parent) {
@@ -244,6 +247,25 @@ void CLeftView::CollapseBranch(const QModelIndex& h)
         for (const auto& chapter : folder->m_chapters)
             stack.push_back(chapter.get());
     }
+}
+
+bool CLeftView::IsInActiveFrame() const
+{
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(w))
+            return frame->mdiArea() && frame->mdiArea()->currentSubWindow() == frame;
+    return true;
+}
+
+void CLeftView::OnStepApplied(const HistoryStep& step)
+{
+    const CollectionModel* collection = GetModel();
+    if (!collection || !IsInActiveFrame())
+        return;
+    const HistoryStep::Item& item = step.Touched();
+    const QModelIndex h = item.recipe ? collection->IndexOfRecipe(item.recipe) : collection->IndexOfBook(item.book);
+    if (h.isValid())
+        SelectMovedItem(h);
 }
 
 void CLeftView::OnSelChanged(const QModelIndex& hNew)

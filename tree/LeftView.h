@@ -1,6 +1,7 @@
 #pragma once
 
 #include "commands/CommandTarget.h"
+#include "history/HistoryStep.h"
 #include "ui/View.h"
 #include "model/RcpBook.h"
 #include "tree/ItemRules.h"
@@ -156,8 +157,18 @@ private:
     void SelectMovedItem(const QModelIndex& h);
     // Moves a selection inside h out of it before h goes.
     void MoveSelectionOutOf(const QModelIndex& h);
-    void DeleteItem(const QModelIndex& h);
-    void SetModified();
+    // Every change is one step of the document's history.
+    bool PushStep(std::unique_ptr<HistoryStep> step);
+    static HistoryStep::Item StepItem(const QModelIndex& h);
+    // A new row (InsertStep::Kind) at the end of the book or chapter parent
+    // (null: the books); the new item, no item when refused.
+    QModelIndex InsertRow(int kind, RcpBookNode* parent, TakenRow row);
+    bool PushMove(const QModelIndex& hMoved, CollectionFolder& to, int destination, const QModelIndex& hSelected);
+    void DeleteItem(const QModelIndex& h, bool cut);
+    // After an undo or redo the pane of the active window selects the item
+    // the step touched; other windows keep their selection.
+    void OnStepApplied(const HistoryStep& step);
+    bool IsInActiveFrame() const;
     // Ends an open label edit with its text, as leaving the editor would.
     void EndLabelEdit();
     void BindCommands();

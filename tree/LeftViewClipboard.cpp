@@ -4,6 +4,7 @@
 
 #include "document/TextFileExport.h"
 #include "formats/TextExport.h"
+#include "history/InsertStep.h"
 #include "model/RcpClipboard.h"
 #include "tree/CollectionModel.h"
 
@@ -48,11 +49,7 @@ void CLeftView::OnCut()
     const QPersistentModelIndex parent = item.parent();
     // The copy is taken first: the holder keeps the whole item.
     OnCopy();
-    if (IsRecipeItem(item))
-        DeleteRecipeItem(item);
-    else
-        DeleteBranch(item);
-    SetModified();
+    DeleteItem(item, true);
     ResetFolderImage(parent);
 }
 
@@ -74,14 +71,15 @@ void CLeftView::OnPasteRecipe()
     const QModelIndex target = GetAddTarget();
     if (!target.isValid())
         return;
-    Recipe scratch;
-    if (!GetRcpClipboard().PasteRecipeInto(scratch))
+    TakenRow row;
+    row.recipe = std::make_unique<RecipeNode>();
+    if (!GetRcpClipboard().PasteRecipeInto(*row.recipe))
         return;
-    const QModelIndex item = InsertRecipeItem(scratch, target);
+    const QModelIndex item = InsertRow(InsertStep::paste, GetBookRecord(IsRecipeItem(target) ? target.parent() : target),
+                                       std::move(row));
     if (!item.isValid())
         return;
     SelectItem(item);
-    SetModified();
 }
 
 void CLeftView::OnPasteChapter()
@@ -93,14 +91,14 @@ void CLeftView::OnPasteChapter()
         return;
     // The copy is made from the held item, never from the target, so a
     // chapter pasted into itself holds what it held when it was copied.
-    auto chapter = std::make_unique<RcpBookNode>();
-    if (!GetRcpClipboard().PasteBookInto(*chapter))
+    TakenRow row;
+    row.branch = std::make_unique<RcpBookNode>();
+    if (!GetRcpClipboard().PasteBookInto(*row.branch))
         return;
-    RcpBookNode* pasted = collection->Edit().InsertBranch(*folder, -1, std::move(chapter));
-    if (!pasted)
+    const QModelIndex item = InsertRow(InsertStep::paste, folder->m_pBook, std::move(row));
+    if (!item.isValid())
         return;
-    SelectItem(collection->IndexOfBook(pasted));
-    SetModified();
+    SelectItem(item);
 }
 
 void CLeftView::OnPasteBook()
@@ -108,14 +106,14 @@ void CLeftView::OnPasteBook()
     CollectionModel* collection = GetModel();
     if (!collection)
         return;
-    auto book = std::make_unique<RcpBookNode>();
-    if (!GetRcpClipboard().PasteBookInto(*book))
+    TakenRow row;
+    row.branch = std::make_unique<RcpBookNode>();
+    if (!GetRcpClipboard().PasteBookInto(*row.branch))
         return;
-    RcpBookNode* pasted = collection->Edit().InsertBranch(collection->Edit().Root(), -1, std::move(book));
-    if (!pasted)
+    const QModelIndex item = InsertRow(InsertStep::paste, nullptr, std::move(row));
+    if (!item.isValid())
         return;
-    SelectItem(collection->IndexOfBook(pasted));
-    SetModified();
+    SelectItem(item);
 }
 
 void CLeftView::OnSaveAsText()

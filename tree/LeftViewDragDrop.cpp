@@ -2,6 +2,7 @@
 
 #include "tree/LeftView.h"
 
+#include "document/TarvelDoc.h"
 #include "res/MenuTables.h"
 #include "tree/CollectionModel.h"
 
@@ -157,6 +158,8 @@ QModelIndex CLeftView::DropItem(const QModelIndex& hDrag, const QModelIndex& hDr
     if (chapter)
         CollapseBranch(moved);
     SelectMovedItem(moved);
-    SetModified();
+    // A drop counts as a change even where it leaves the item in place.
+    if (CTarvelDoc* doc = GetDocument())
+        doc->SetModifiedFlag(true);
     return moved;
 }

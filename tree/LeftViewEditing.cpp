@@ -5,6 +5,11 @@
 
 #include "document/TarvelDoc.h"
 #include "edit/RecipeSheet.h"
+#include "history/ChangeRecipeStep.h"
+#include "history/DeleteStep.h"
+#include "history/InsertStep.h"
+#include "history/MoveStep.h"
+#include "history/SortStep.h"
 #include "res/CommandIds.h"
 #include "res/StringTable.h"
 #include "tree/CollectionModel.h"
@@ -24,39 +29,55 @@ void ReadSheet(const CRecipeSheet& sheet, Recipe& recipe)
 
 } // namespace
 
-void CLeftView::SetModified()
+bool CLeftView::PushStep(std::unique_ptr<HistoryStep> step)
 {
-    if (CTarvelDoc* doc = GetDocument())
-        doc->SetModifiedFlag(true);
+    CTarvelDoc* doc = GetDocument();
+    return doc && doc->PushStep(std::move(step));
+}
+
+QModelIndex CLeftView::InsertRow(int kind, RcpBookNode* parent, TakenRow row)
+{
+    CollectionModel* collection = GetModel();
+    if (!collection)
+        return QModelIndex();
+    auto step = std::make_unique<InsertStep>(collection->Edit(), InsertStep::Kind(kind), parent, -1, std::move(row));
+    const InsertStep* added = step.get();
+    if (!PushStep(std::move(step)))
+        return QModelIndex();
+    const HistoryStep::Item& item = added->Inserted();
+    return item.recipe ? collection->IndexOfRecipe(item.recipe) : collection->IndexOfBook(item.book);
 }
 
 QModelIndex CLeftView::InsertBookItem(const QString& name)
 {
-    CTarvelDoc* doc = GetDocument();
-    CollectionModel* collection = GetModel();
-    if (!doc || !collection)
-        return QModelIndex();
-    return collection->IndexOfBook(collection->Edit().AddBook(name));
+    TakenRow row;
+    row.branch = std::make_unique<RcpBookNode>();
+    row.branch->m_strName = name;
+    return InsertRow(InsertStep::addBook, nullptr, std::move(row));
 }
 
 QModelIndex CLeftView::InsertChapterItem(const QString& name, const QModelIndex& hParent)
 {
     const QModelIndex parent = IsRecipeItem(hParent) ? hParent.parent() : hParent;
-    CollectionModel* collection = GetModel();
-    CollectionFolder* folder = collection && parent.isValid() ? collection->Folder(parent) : nullptr;
-    if (!folder)
+    RcpBookNode* book = GetBookRecord(parent);
+    if (!book)
         return QModelIndex();
-    return collection->IndexOfBook(collection->Edit().AddChapter(*folder, name));
+    TakenRow row;
+    row.branch = std::make_unique<RcpBookNode>();
+    row.branch->m_strName = name;
+    return InsertRow(InsertStep::addChapter, book, std::move(row));
 }
 
 QModelIndex CLeftView::InsertRecipeItem(const Recipe& src, const QModelIndex& hParent)
 {
     const QModelIndex parent = IsRecipeItem(hParent) ? hParent.parent() : hParent;
-    CollectionModel* collection = GetModel();
-    CollectionFolder* folder = collection && parent.isValid() ? collection->Folder(parent) : nullptr;
-    if (!folder || !collection->Edit().AddRecipe(*folder, src))
+    RcpBookNode* book = GetBookRecord(parent);
+    if (!book)
         return QModelIndex();
-    return collection->IndexAt(*folder, folder->RowCount() - 1);
+    TakenRow row;
+    row.recipe = std::make_unique<RecipeNode>();
+    row.recipe->CopyFrom(src);
+    return InsertRow(InsertStep::addRecipe, book, std::move(row));
 }
 
 void CLeftView::SelectMovedItem(const QModelIndex& h)
@@ -83,27 +104,42 @@ void CLeftView::MoveSelectionOutOf(const QModelIndex& h)
         selectionModel()->clear();
 }
 
-void CLeftView::DeleteItem(const QModelIndex& h)
+HistoryStep::Item CLeftView::StepItem(const QModelIndex& h)
+{
+    HistoryStep::Item item;
+    item.recipe = GetRecipeRecord(h);
+    item.book = item.recipe ? nullptr : GetBookRecord(h);
+    return item;
+}
+
+void CLeftView::DeleteItem(const QModelIndex& h, bool cut)
 {
     CollectionModel* collection = GetModel();
-    CollectionFolder* parent = collection ? collection->ParentFolder(h) : nullptr;
-    if (!parent)
+    if (!collection || !collection->ParentFolder(h))
         return;
-    const int row = h.row();
+    const HistoryStep::Item item = StepItem(h);
     MoveSelectionOutOf(h);
-    collection->Edit().Delete(*parent, row);
+    PushStep(std::make_unique<DeleteStep>(collection->Edit(), item, cut));
 }
 
 void CLeftView::DeleteRecipeItem(const QModelIndex& h)
 {
     if (IsRecipeItem(h))
-        DeleteItem(h);
+        DeleteItem(h, false);
 }
 
 void CLeftView::DeleteBranch(const QModelIndex& h)
 {
     if (IsBookItem(h) || IsChapterItem(h))
-        DeleteItem(h);
+        DeleteItem(h, false);
+}
+
+bool CLeftView::PushMove(const QModelIndex& hMoved, CollectionFolder& to, int destination, const QModelIndex& hSelected)
+{
+    CollectionModel* collection = GetModel();
+    return collection
+        && PushStep(std::make_unique<MoveStep>(collection->Edit(), StepItem(hMoved), to.m_pBook, destination,
+                                               StepItem(hSelected)));
 }
 
 QModelIndex CLeftView::MoveBranch(const QModelIndex& hItem, const QModelIndex& hTarget)
@@ -127,11 +163,11 @@ QModelIndex CLeftView::MoveBranch(const QModelIndex& hItem, const QModelIndex& h
     }
     if (!isRecipe) {
         RcpBookNode* chapter = GetBookRecord(hItem);
-        collection->Edit().MoveRow(*from, row, *to, destination);
+        PushMove(hItem, *to, destination, hItem);
         return collection->IndexOfBook(chapter);
     }
     // A move that leaves the recipe where it is changes nothing.
-    if (!collection->Edit().MoveRow(*from, row, *to, destination))
+    if (!PushMove(hItem, *to, destination, hItem))
         return hItem;
     return collection->IndexAt(*to, (to == from && destination > row) ? destination - 1 : destination);
 }
@@ -142,7 +178,6 @@ void CLeftView::OnAddBook()
     if (!item.isValid())
         return;
     SelectItem(item);
-    SetModified();
     EditLabel(item);
 }
 
@@ -152,7 +187,6 @@ void CLeftView::OnAddChapter()
     if (!item.isValid())
         return;
     SelectItem(item);
-    SetModified();
     EditLabel(item);
 }
 
@@ -172,7 +206,6 @@ void CLeftView::OnAddRecipe()
     if (!item.isValid())
         return;
     SelectItem(item);
-    SetModified();
     EditLabel(item);
 }
 
@@ -193,10 +226,10 @@ void CLeftView::OnModifyRecipe()
     CollectionModel* collection = GetModel();
     Recipe values;
     ReadSheet(sheet, values);
-    collection->Edit().ChangeRecipe(*collection->ParentFolder(item), item.row(), values);
+    if (!PushStep(std::make_unique<ChangeRecipeStep>(collection->Edit(), GetRecipeRecord(item), values)))
+        return;
     if (CTarvelDoc* doc = GetDocument())
         doc->UpdateAllViews(this);
-    SetModified();
 }
 
 void CLeftView::OnDeleteItem()
@@ -205,21 +238,14 @@ void CLeftView::OnDeleteItem()
     if (!item.isValid())
         return;
     const QPersistentModelIndex parent = item.parent();
-    bool deleted = false;
     if (IsRecipeItem(item)) {
-        if (AfxMessageBox(LoadString(IDS_ASK_DELETE_RECIPE), MB_OKCANCEL, window()) == IDOK) {
+        if (AfxMessageBox(LoadString(IDS_ASK_DELETE_RECIPE), MB_OKCANCEL, window()) == IDOK)
             DeleteRecipeItem(item);
-            deleted = true;
-        }
     } else if (IsBookItem(item) || IsChapterItem(item)) {
-        if (AfxMessageBox(LoadString(IDS_ASK_DELETE_ITEM), MB_OKCANCEL, window()) == IDOK) {
+        if (AfxMessageBox(LoadString(IDS_ASK_DELETE_ITEM), MB_OKCANCEL, window()) == IDOK)
             DeleteBranch(item);
-            deleted = true;
-        }
     }
     ResetFolderImage(parent);
-    if (deleted)
-        SetModified();
 }
 
 void CLeftView::OnMoveRecipeUp()
@@ -231,10 +257,9 @@ void CLeftView::OnMoveRecipeUp()
         return;
     CollectionFolder* parent = collection->ParentFolder(cur);
     RecipeNode* moved = GetRecipeRecord(cur);
-    if (!collection->Edit().MoveRow(*parent, prev.row(), *parent, cur.row() + 1))
+    if (!PushMove(prev, *parent, cur.row() + 1, cur))
         return;
     SelectMovedItem(collection->IndexOfRecipe(moved));
-    SetModified();
 }
 
 void CLeftView::OnMoveRecipeDown()
@@ -249,10 +274,9 @@ void CLeftView::OnMoveRecipeDown()
     EndLabelEdit();
     CollectionFolder* parent = collection->ParentFolder(cur);
     const int row = cur.row();
-    if (!collection->Edit().MoveRow(*parent, row, *parent, row + 2))
+    if (!PushMove(cur, *parent, row + 2, cur))
         return;
     SelectMovedItem(collection->IndexAt(*parent, row + 1));
-    SetModified();
 }
 
 void CLeftView::OnMoveChapterUp()
@@ -266,12 +290,11 @@ void CLeftView::OnMoveChapterUp()
     CollectionFolder* parent = collection->ParentFolder(cur);
     RcpBookNode* moved = GetBookRecord(prev);
     RcpBookNode* selected = GetBookRecord(cur);
-    if (!collection->Edit().MoveRow(*parent, prev.row(), *parent, cur.row() + 1))
+    if (!PushMove(prev, *parent, cur.row() + 1, cur))
         return;
     // The chapter that changed places shows closed, as does all below it.
     CollapseBranch(collection->IndexOfBook(moved));
     SelectMovedItem(collection->IndexOfBook(selected));
-    SetModified();
 }
 
 void CLeftView::OnMoveChapterDown()
@@ -284,12 +307,11 @@ void CLeftView::OnMoveChapterDown()
     CollectionModel* collection = GetModel();
     CollectionFolder* parent = collection->ParentFolder(cur);
     RcpBookNode* moved = GetBookRecord(cur);
-    if (!collection->Edit().MoveRow(*parent, cur.row(), *parent, next.row() + 1))
+    if (!PushMove(cur, *parent, next.row() + 1, cur))
         return;
     const QModelIndex item = collection->IndexOfBook(moved);
     CollapseBranch(item);
     SelectMovedItem(item);
-    SetModified();
 }
 
 void CLeftView::OnMoveUp()
@@ -316,11 +338,11 @@ void CLeftView::OnSort()
     CollectionFolder* folder = collection && (IsBookItem(item) || IsChapterItem(item)) ? collection->Folder(item) : nullptr;
     if (!folder)
         return;
-    collection->Edit().Sort(*folder);
+    if (!PushStep(std::make_unique<SortStep>(collection->Edit(), folder->m_pBook)))
+        return;
     // The item keeps its state; everything below it shows closed.
     for (const auto& chapter : folder->m_chapters)
         CollapseBranch(collection->IndexOf(*chapter));
-    SetModified();
 }
 
 void CLeftView::OnUpdateNeedSelection(CCmdUI& ui) const

@@ -4,6 +4,7 @@
 #include "tree/LeftView.h"
 
 #include "document/TarvelDoc.h"
+#include "history/RenameStep.h"
 #include "tree/CollectionModel.h"
 #include "tree/LabelDelegate.h"
 
@@ -45,11 +46,11 @@ void CLeftView::OnEndLabelEdit(const QModelIndex& h, const QString& text)
     const QString& old = book ? book->m_strName : named ? named->m_strName : text;
     if (text == h.data(Qt::DisplayRole).toString() && old.size() > text.size() && old.startsWith(text))
         return;
-    collection->Edit().Rename(*parent, h.row(), text);
+    if (!PushStep(std::make_unique<RenameStep>(collection->Edit(), StepItem(h), text)))
+        return;
     CTarvelDoc* doc = GetDocument();
     // Every recipe pane showing the recipe shows its new name.
     const RecipeNode* recipe = GetRecipeRecord(h);
     if (doc && recipe && recipe == doc->m_pCurRecipe)
         doc->UpdateAllViews(this);
-    SetModified();
 }

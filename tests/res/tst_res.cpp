@@ -54,9 +54,9 @@ private slots:
     void toolbarOrder()
     {
         const std::vector<int> expected{
-            57600, 57601, 57603, 0, 57607, 0, 32829, 32830, 32820, 0, 32772, 32775, 32777, 0,
+            57600, 57601, 57603, 0, 57607, 0, 32829, 32830, 32820, 57643, 57644, 0, 32772, 32775, 32777, 0,
             32805, 32806, 0, 32807, 32808, 0, 32833, 32834, 0, 32803, 0, 57664};
-        QCOMPARE(Toolbar128().size(), std::size_t(26));
+        QCOMPARE(Toolbar128().size(), std::size_t(28));
         QVERIFY(Toolbar128() == expected);
     }
 
@@ -147,8 +147,11 @@ private slots:
             QVERIFY2(!byKeys.contains(acc.keys), qPrintable(acc.keys.toString()));
             byKeys.insert(acc.keys, acc.id);
         }
-        QCOMPARE(byKeys.size(), 14);
+        QCOMPARE(byKeys.size(), 16);
         QCOMPARE(byKeys.value(QKeySequence(Qt::ALT | Qt::Key_Backspace)), 57643);
+        QCOMPARE(byKeys.value(QKeySequence(Qt::CTRL | Qt::Key_Z)), 57643);
+        QCOMPARE(byKeys.value(QKeySequence(Qt::CTRL | Qt::Key_Y)), 57644);
+        QCOMPARE(byKeys.value(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)), 57644);
         QCOMPARE(byKeys.value(QKeySequence(Qt::SHIFT | Qt::Key_Delete)), 57635);
         QCOMPARE(byKeys.value(QKeySequence(Qt::CTRL | Qt::Key_Insert)), 57634);
         QCOMPARE(byKeys.value(QKeySequence(Qt::SHIFT | Qt::Key_Insert)), 57637);

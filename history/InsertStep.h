@@ -1,0 +1,28 @@
+#pragma once
+
+#include "history/HistoryStep.h"
+
+// A new book, chapter or recipe (added or pasted) put into the collection;
+// undone, the step takes it out again and keeps it.
+class InsertStep : public HistoryStep
+{
+public:
+    enum Kind { addBook, addChapter, addRecipe, paste };
+
+    // Into the book or chapter parent (null: the books), at index among its
+    // chapters or its recipes (-1: at the end).
+    InsertStep(CollectionEdit& edit, Kind kind, RcpBookNode* parent, int index, TakenRow row);
+
+    // The record put in (null before the first Do).
+    const Item& Inserted() const { return m_item; }
+
+protected:
+    bool Apply() override;
+    bool Revert() override;
+
+private:
+    RcpBookNode* m_pParent;
+    int m_nIndex;
+    TakenRow m_row;
+    Item m_item;
+};

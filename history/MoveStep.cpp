@@ -1,0 +1,36 @@
+#include "history/MoveStep.h"
+
+MoveStep::MoveStep(CollectionEdit& edit, const Item& moved, RcpBookNode* to, int destination, const Item& selected)
+    : HistoryStep(edit), m_moved(moved), m_selected(selected), m_pTo(to), m_nDestination(destination)
+{
+    setText(QStringLiteral("перемещение ")
+            + Quoted(selected.book ? selected.book->m_strName : selected.recipe ? selected.recipe->m_strName : QString()));
+}
+
+bool MoveStep::Apply()
+{
+    CollectionFolder* from = nullptr;
+    CollectionFolder* to = FolderFor(m_pTo);
+    int row = -1;
+    if (!to || !Locate(m_moved, from, row) || !Edit().MoveRow(*from, row, *to, m_nDestination))
+        return false;
+    m_pFrom = from->m_pBook;
+    m_nRow = row;
+    Touch(m_selected);
+    return true;
+}
+
+bool MoveStep::Revert()
+{
+    CollectionFolder* at = nullptr;
+    CollectionFolder* from = FolderFor(m_pFrom);
+    int row = -1;
+    if (!from || !Locate(m_moved, at, row))
+        return false;
+    // Back before the row it came from, counted before this move.
+    const int destination = (at == from && m_nRow > row) ? m_nRow + 1 : m_nRow;
+    if (!Edit().MoveRow(*at, row, *from, destination))
+        return false;
+    Touch(m_selected);
+    return true;
+}

@@ -1,0 +1,334 @@
+#include "tree/TreeFixtures.h"
+
+#include "document/TarvelDoc.h"
+#include "formats/JsonExport.h"
+#include "history/ChangeRecipeStep.h"
+#include "model/RcpClipboard.h"
+#include "res/CommandIds.h"
+#include "settings/AppSettings.h"
+#include "tree/CollectionModel.h"
+#include "tree/LeftView.h"
+
+#include <QAbstractItemModelTester>
+#include <QBuffer>
+#include <QHBoxLayout>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QTest>
+#include <QUndoStack>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+QByteArray Json(const RcpBookList& books)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    WriteCollectionJson(buffer, books);
+    return buffer.data();
+}
+
+QString CommandText(const CTarvelDoc& doc, int id)
+{
+    CCmdUI ui(id);
+    doc.RunUpdateRule(id, ui);
+    return (ui.m_bEnabled ? QStringLiteral("on ") : QStringLiteral("off ")) + ui.m_strText;
+}
+
+} // namespace
+
+class TestHistory : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init();
+    void cleanup();
+    void steps_data();
+    void steps();
+    void undoPastSavedState();
+    void limitDropsOldest();
+    void randomEditsUndoneAndRedone();
+
+private:
+    QModelIndex Item(const QString& label) const { return FindItem(*m_pA->model(), label); }
+    QString Selected(const CLeftView* pane) const { return pane->GetSelectedItem().data().toString(); }
+
+    std::unique_ptr<CTarvelDoc> m_pDoc;
+    std::unique_ptr<QWidget> m_pHost;
+    CLeftView* m_pA = nullptr;
+    CLeftView* m_pB = nullptr;
+    std::unique_ptr<QAbstractItemModelTester> m_pTester;
+};
+
+void TestHistory::init()
+{
+    GetAppSettings().m_fontTreeLabel = RcpFont{};
+    m_pDoc = std::make_unique<CTarvelDoc>();
+    RcpBookList& books = m_pDoc->m_books;
+    RcpBookNode* book = AddBook(books, QStringLiteral("Книга"));
+    RcpBookNode* soups = AddBook(book->m_chapters, QStringLiteral("Супы"));
+    AddRecipe(*soups, QStringLiteral("Уха"));
+    AddRecipe(*soups, QStringLiteral("Борщ"), 2);
+    RcpBookNode* baking = AddBook(book->m_chapters, QStringLiteral("Выпечка"));
+    AddRecipe(*baking, QStringLiteral("Пирог"), 1);
+    AddRecipe(*book, QStringLiteral("Щи"));
+    AddRecipe(*book, QStringLiteral("Каша"), -2);
+    AddRecipe(*book, QStringLiteral("Блины"));
+    AddBook(books, QStringLiteral("Пустая"));
+
+    m_pHost = std::make_unique<QWidget>();
+    auto* layout = new QHBoxLayout(m_pHost.get());
+    m_pA = new CLeftView;
+    m_pB = new CLeftView;
+    layout->addWidget(m_pA);
+    layout->addWidget(m_pB);
+    for (CLeftView* pane : {m_pA, m_pB}) {
+        m_pDoc->AddView(pane);
+        pane->OnInitialUpdate();
+    }
+    m_pTester = std::make_unique<QAbstractItemModelTester>(m_pDoc->GetModel(),
+                                                           QAbstractItemModelTester::FailureReportingMode::QtTest);
+    m_pDoc->SetModifiedFlag(false);
+    m_pHost->resize(600, 400);
+    m_pHost->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_pHost.get()));
+}
+
+void TestHistory::cleanup()
+{
+    m_pTester.reset();
+    m_pHost.reset();
+    m_pA = m_pB = nullptr;
+    m_pDoc.reset();
+}
+
+void TestHistory::steps_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("afterUndo"); // selected in the pane after the undo
+    QTest::addColumn<QString>("afterRedo");
+
+    QTest::newRow("add book") << 0 << "добавление книги «Book»" << "" << "Book";
+    QTest::newRow("add chapter") << 1 << "добавление главы «Chapter»" << "Супы" << "Chapter";
+    QTest::newRow("add recipe") << 2 << "добавление рецепта «Кисель»" << "Супы" << "Кисель";
+    QTest::newRow("change recipe") << 3 << "изменение рецепта «Уха»" << "Уха" << "Уха по-фински";
+    QTest::newRow("rename") << 4 << "переименование «Выпечка»" << "Выпечка" << "Пироги";
+    QTest::newRow("delete chapter") << 5 << "удаление «Супы»" << "Супы" << "Выпечка";
+    QTest::newRow("delete last recipe") << 6 << "удаление «Блины»" << "Блины" << "Каша";
+    QTest::newRow("cut") << 7 << "вырезание «Щи»" << "Щи" << "Каша";
+    QTest::newRow("paste chapter") << 8 << "вставка «Супы»" << "Выпечка" << "Супы";
+    QTest::newRow("move recipe up") << 9 << "перемещение «Каша»" << "Каша" << "Каша";
+    QTest::newRow("move chapter down") << 10 << "перемещение «Супы»" << "Супы" << "Супы";
+    QTest::newRow("drop recipe") << 11 << "перемещение «Борщ»" << "Борщ" << "Борщ";
+    QTest::newRow("sort") << 12 << "сортировка «Книга»" << "Книга" << "Книга";
+}
+
+void TestHistory::steps()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, text);
+    QFETCH(QString, afterUndo);
+    QFETCH(QString, afterRedo);
+
+    // The other pane shows a branch open; it stays open where its rows stay.
+    m_pB->expand(Item(QStringLiteral("Книга")));
+    const QByteArray before = Json(m_pDoc->m_books);
+    QCOMPARE(CommandText(*m_pDoc, ID_EDIT_UNDO), QStringLiteral("off Отменить"));
+    CollectionEdit& edit = m_pDoc->GetModel()->Edit();
+    switch (kind) {
+    case 0: m_pA->InsertBookItem(QStringLiteral("Book")); break;
+    case 1: m_pA->InsertChapterItem(QStringLiteral("Chapter"), Item(QStringLiteral("Супы"))); break;
+    case 2: {
+        Recipe recipe;
+        recipe.m_strName = QStringLiteral("Кисель");
+        m_pA->InsertRecipeItem(recipe, Item(QStringLiteral("Уха")));
+        break;
+    }
+    case 3: {
+        Recipe recipe;
+        recipe.m_strName = QStringLiteral("Уха по-фински");
+        recipe.m_strMethod = QStringLiteral("Варить.");
+        m_pDoc->PushStep(std::make_unique<ChangeRecipeStep>(edit, CLeftView::GetRecipeRecord(Item(QStringLiteral("Уха"))),
+                                                            recipe));
+        break;
+    }
+    case 4: m_pA->OnEndLabelEdit(Item(QStringLiteral("Выпечка")), QStringLiteral("Пироги")); break;
+    case 5: m_pA->DeleteBranch(Item(QStringLiteral("Супы"))); break;
+    case 6: m_pA->DeleteRecipeItem(Item(QStringLiteral("Блины"))); break;
+    case 7: m_pA->SelectItem(Item(QStringLiteral("Щи"))); m_pA->OnCut(); break;
+    case 8:
+        GetRcpClipboard().SetBook(*CLeftView::GetBookRecord(Item(QStringLiteral("Супы"))), RcpClipboard::kindChapter);
+        m_pA->SelectItem(Item(QStringLiteral("Выпечка")));
+        m_pA->OnPaste();
+        break;
+    case 9: m_pA->SelectItem(Item(QStringLiteral("Каша"))); m_pA->OnMoveUp(); break;
+    case 10: m_pA->SelectItem(Item(QStringLiteral("Супы"))); m_pA->OnMoveDown(); break;
+    case 11: m_pA->DropItem(Item(QStringLiteral("Борщ")), Item(QStringLiteral("Выпечка"))); break;
+    case 12: m_pA->SelectItem(Item(QStringLiteral("Книга"))); m_pA->OnSort(); break;
+    }
+    const QByteArray after = Json(m_pDoc->m_books);
+    QVERIFY(after != before);
+    QVERIFY(m_pDoc->IsModified());
+    QCOMPARE(CommandText(*m_pDoc, ID_EDIT_UNDO), QStringLiteral("on Отменить: ") + text);
+    QCOMPARE(CommandText(*m_pDoc, ID_EDIT_REDO), QStringLiteral("off Вернуть"));
+
+    m_pDoc->RunHandler(ID_EDIT_UNDO);
+    QCOMPARE(Json(m_pDoc->m_books), before);
+    QVERIFY(edit.MatchesRecords());
+    QVERIFY(!m_pDoc->IsModified());
+    QCOMPARE(Selected(m_pA), afterUndo);
+    QVERIFY(m_pB->isExpanded(Item(QStringLiteral("Книга"))));
+    QCOMPARE(CommandText(*m_pDoc, ID_EDIT_REDO), QStringLiteral("on Вернуть: ") + text);
+
+    m_pDoc->RunHandler(ID_EDIT_REDO);
+    QCOMPARE(Json(m_pDoc->m_books), after);
+    QVERIFY(edit.MatchesRecords());
+    QVERIFY(m_pDoc->IsModified());
+    QCOMPARE(Selected(m_pA), afterRedo);
+}
+
+void TestHistory::undoPastSavedState()
+{
+    m_pA->InsertBookItem(QStringLiteral("Первая"));
+    m_pA->InsertBookItem(QStringLiteral("Вторая"));
+    m_pDoc->SetModifiedFlag(false); // saved here
+    m_pA->DeleteBranch(Item(QStringLiteral("Первая")));
+    QVERIFY(m_pDoc->IsModified());
+    m_pDoc->Undo();
+    QVERIFY(!m_pDoc->IsModified());
+    m_pDoc->Undo();
+    QVERIFY(m_pDoc->IsModified());
+    m_pDoc->Redo();
+    QVERIFY(!m_pDoc->IsModified());
+    // A new step after an undo leaves the saved state out of reach.
+    m_pDoc->Undo();
+    m_pA->InsertBookItem(QStringLiteral("Третья"));
+    QVERIFY(m_pDoc->IsModified());
+    while (m_pDoc->CanUndo())
+        m_pDoc->Undo();
+    QVERIFY(m_pDoc->IsModified());
+
+    // While the records are being written nothing is undone.
+    CTarvelDoc::RecordsHold hold(*m_pDoc);
+    QVERIFY(!m_pDoc->CanRedo());
+    QCOMPARE(CommandText(*m_pDoc, ID_EDIT_REDO).left(4), QStringLiteral("off "));
+}
+
+void TestHistory::limitDropsOldest()
+{
+    const QByteArray start = Json(m_pDoc->m_books);
+    for (int i = 0; i < 1005; ++i)
+        m_pA->OnEndLabelEdit(Item(i ? QString::number(i - 1) : QStringLiteral("Пустая")), QString::number(i));
+    QCOMPARE(m_pDoc->History().count(), 1000);
+    while (m_pDoc->CanUndo())
+        m_pDoc->Undo();
+    QVERIFY(Item(QStringLiteral("4")).isValid());
+    QVERIFY(Json(m_pDoc->m_books) != start);
+}
+
+void TestHistory::randomEditsUndoneAndRedone()
+{
+    QRandomGenerator random(20261215);
+    const auto any = [&](const QAbstractItemModel& model, bool withRecipes) {
+        std::vector<QModelIndex> items;
+        std::vector<QModelIndex> pending{QModelIndex()};
+        while (!pending.empty()) {
+            const QModelIndex parent = pending.back();
+            pending.pop_back();
+            for (int row = 0; row < model.rowCount(parent); ++row) {
+                const QModelIndex h = model.index(row, 0, parent);
+                if (withRecipes || !CLeftView::IsRecipeItem(h))
+                    items.push_back(h);
+                pending.push_back(h);
+            }
+        }
+        return items.empty() ? QModelIndex() : items[random.bounded(int(items.size()))];
+    };
+    // Snapshot by the number of steps done since the start: the history
+    // index shifts when the oldest step is dropped, this count does not.
+    std::map<int, QByteArray> states;
+    int done = 0;
+    int dropped = 0;
+    states[0] = Json(m_pDoc->m_books);
+    const QUndoStack& history = m_pDoc->History();
+    int names = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const int previous = history.index() + dropped;
+        CLeftView* pane = random.bounded(2) ? m_pA : m_pB;
+        const int action = random.bounded(20);
+        if (action < 3) {
+            m_pDoc->Undo();
+        } else if (action < 4) {
+            m_pDoc->Redo();
+        } else {
+            const int before = history.index() + dropped;
+            const bool full = history.count() == history.undoLimit() && history.index() == history.count();
+            const QUndoCommand* top = history.command(history.index() - 1);
+            const QModelIndex h = any(*pane->model(), true);
+            const QString name = QStringLiteral("n%1").arg(names++);
+            switch (action) {
+            case 4: pane->InsertBookItem(name); break;
+            case 5: pane->InsertChapterItem(name, any(*pane->model(), false)); break;
+            case 6: case 7: {
+                Recipe recipe;
+                recipe.m_strName = name;
+                recipe.m_nRating = qint16(random.bounded(5) - 2);
+                pane->InsertRecipeItem(recipe, any(*pane->model(), false));
+                break;
+            }
+            case 8: pane->OnEndLabelEdit(h, name); break;
+            case 9: if (CLeftView::IsRecipeItem(h)) {
+                    Recipe recipe;
+                    recipe.m_strName = name;
+                    recipe.m_strNotes = name;
+                    m_pDoc->PushStep(std::make_unique<ChangeRecipeStep>(m_pDoc->GetModel()->Edit(),
+                                                                        CLeftView::GetRecipeRecord(h), recipe));
+                }
+                break;
+            case 10: if (CLeftView::IsRecipeItem(h)) pane->DeleteRecipeItem(h); else if (random.bounded(4) == 0) pane->DeleteBranch(h); break;
+            case 11: case 12: pane->SelectItem(h); pane->OnMoveUp(); break;
+            case 13: pane->SelectItem(h); pane->OnMoveDown(); break;
+            case 14: case 15: pane->MoveBranch(h, any(*pane->model(), true)); break;
+            case 16: pane->SelectItem(h); pane->OnSort(); break;
+            case 17: pane->SelectItem(h); pane->OnCopy(); break;
+            case 18: pane->SelectItem(h); pane->OnPaste(); break;
+            case 19: pane->SelectItem(h); pane->OnCut(); break;
+            }
+            // A refused command leaves the history alone; a full history
+            // drops its oldest step for the new one.
+            if (full && history.command(history.index() - 1) != top)
+                ++dropped;
+            QVERIFY(history.index() + dropped == before || history.index() + dropped == before + 1);
+        }
+        done = history.index() + dropped;
+        // A new step gives a new state; anything else must find one again.
+        if (action >= 4 && done != previous)
+            states[done] = Json(m_pDoc->m_books);
+        else
+            QVERIFY2(Json(m_pDoc->m_books) == states.at(done), qPrintable(QStringLiteral("edit %1, action %2").arg(i).arg(action)));
+        QVERIFY(m_pDoc->GetModel()->Edit().MatchesRecords());
+        if (QTest::currentTestFailed())
+            return;
+    }
+    const int last = history.index() + dropped;
+    while (history.canRedo())
+        m_pDoc->Redo();
+    const QByteArray end = Json(m_pDoc->m_books);
+    while (m_pDoc->CanUndo())
+        m_pDoc->Undo();
+    QCOMPARE(Json(m_pDoc->m_books), states.at(dropped));
+    QVERIFY(m_pDoc->GetModel()->Edit().MatchesRecords());
+    while (m_pDoc->CanRedo())
+        m_pDoc->Redo();
+    QCOMPARE(Json(m_pDoc->m_books), end);
+    QVERIFY(history.index() + dropped >= last);
+    QVERIFY(dropped > 0);
+}
+
+QTEST_MAIN(TestHistory)
+#include "tst_history.moc"
