@@ -74,7 +74,10 @@ bool MealMasterReader::IsHeader(QStringView line)
 
 bool MealMasterReader::IsFooter(QStringView line)
 {
-    const QStringView trimmed = line.trimmed();
+    // At the start of the line: an indented one is text of the directions.
+    QStringView trimmed = line;
+    while (!trimmed.isEmpty() && trimmed.back().isSpace())
+        trimmed.chop(1);
     if (trimmed.size() < 5 || !StartsWithMarker(trimmed))
         return false;
     for (const QChar c : trimmed.mid(5))
