@@ -54,6 +54,18 @@ QString CodePage::Decode(const char* data, qsizetype size) const
     return text;
 }
 
+void CodePage::DecodeInto(const char* data, qsizetype size, QString& out) const
+{
+    if (m_bUtf8) {
+        out = QString::fromUtf8(data, size);
+        return;
+    }
+    out.resize(size);
+    auto* to = reinterpret_cast<char16_t*>(out.data());
+    for (qsizetype i = 0; i < size; ++i)
+        to[i] = m_toUnicode[(unsigned char)data[i]];
+}
+
 bool CodePage::ByteFor(char16_t ch, unsigned char* byte) const
 {
     if (ch < 0x80 && m_toUnicode[ch] == ch) {

@@ -22,6 +22,8 @@ public:
 
     QString Decode(const char* data, qsizetype size) const;
     QString Decode(const QByteArray& bytes) const { return Decode(bytes.constData(), bytes.size()); }
+    // The same into out, reusing its memory where it can.
+    void DecodeInto(const char* data, qsizetype size, QString& out) const;
     // A character the code page lacks becomes '?'.
     QByteArray Encode(QStringView text) const;
     bool CanEncode(QStringView text) const;

@@ -16,8 +16,65 @@ constexpr qsizetype kUnitStart = 8;
 constexpr qsizetype kTextStart = 11;
 constexpr qsizetype kSecondColumn = 40;
 
+// White space as QChar::isSpace has it, without its slow path for letters.
+bool IsSpaceChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return u == u' ' || (u >= u'\t' && u <= u'\r');
+    return u == 0x85 || u == 0xA0 || u == 0x1680 || (u >= 0x2000 && u <= 0x200A) || u == 0x2028 || u == 0x2029
+        || u == 0x202F || u == 0x205F || u == 0x3000;
+}
+
+QStringView Trim(QStringView text)
+{
+    while (!text.isEmpty() && IsSpaceChar(text.front()))
+        text = text.mid(1);
+    while (!text.isEmpty() && IsSpaceChar(text.back()))
+        text.chop(1);
+    return text;
+}
+
+bool IsBlank(QStringView text)
+{
+    return Trim(text).isEmpty();
+}
+
+// Appends the words of text to out, one space between words and before the
+// first when out has something already.
+void AppendTidy(QString& out, QStringView text)
+{
+    text = Trim(text);
+    if (text.isEmpty())
+        return;
+    // Most text is tidy already and goes in whole.
+    bool tidy = true;
+    for (qsizetype i = 0; i < text.size() && tidy; ++i)
+        if (IsSpaceChar(text[i]))
+            tidy = text[i] == u' ' && !IsSpaceChar(text[i + 1]);
+    if (!out.isEmpty())
+        out += u' ';
+    if (tidy) {
+        out += text;
+        return;
+    }
+    bool space = false;
+    for (const QChar c : text) {
+        if (IsSpaceChar(c)) {
+            space = true;
+            continue;
+        }
+        if (space)
+            out += u' ';
+        space = false;
+        out += c;
+    }
+}
+
 bool StartsWithMarker(QStringView line)
 {
+    if (line.isEmpty() || (line.front() != u'M' && line.front() != u'-'))
+        return false;
     return line.startsWith(u"MMMMM") || line.startsWith(u"-----");
 }
 
@@ -30,7 +87,7 @@ QStringView MarkerText(QStringView line)
     qsizetype end = line.size();
     while (end > i && (line[end - 1] == u'-' || line[end - 1].isSpace()))
         --end;
-    return line.mid(i, end - i).trimmed();
+    return Trim(line.mid(i, end - i));
 }
 
 bool IsAmountChar(QChar c)
@@ -43,17 +100,12 @@ bool IsAmountChar(QChar c)
 // "Title:", "Categories:", "Yield:" and "Servings:": the value, or null.
 bool FieldValue(QStringView line, QStringView name, QString* value)
 {
-    const QStringView trimmed = line.trimmed();
+    const QStringView trimmed = Trim(line);
     if (!trimmed.startsWith(name, Qt::CaseInsensitive) || trimmed.size() <= name.size()
         || trimmed[name.size()] != u':')
         return false;
-    *value = trimmed.mid(name.size() + 1).trimmed().toString();
+    *value = Trim(trimmed.mid(name.size() + 1)).toString();
     return true;
-}
-
-QString Tidy(QStringView text)
-{
-    return text.toString().simplified();
 }
 
 } // namespace
@@ -65,18 +117,19 @@ MealMasterReader::MealMasterReader(const CodePage& page, RecipeHook recipe, Prob
 
 bool MealMasterReader::IsHeader(QStringView line)
 {
+    if (!StartsWithMarker(line))
+        return false;
     if (!line.startsWith(u"MMMMM-----") && !line.startsWith(u"----------"))
         return false;
     // A section line is text between dashes; a header's text runs to the end.
-    const QStringView trimmed = line.trimmed();
-    return !MarkerText(line).isEmpty() && !trimmed.endsWith(u'-');
+    return !MarkerText(line).isEmpty() && !Trim(line).endsWith(u'-');
 }
 
 bool MealMasterReader::IsFooter(QStringView line)
 {
     // At the start of the line: an indented one is text of the directions.
     QStringView trimmed = line;
-    while (!trimmed.isEmpty() && trimmed.back().isSpace())
+    while (!trimmed.isEmpty() && IsSpaceChar(trimmed.back()))
         trimmed.chop(1);
     if (trimmed.size() < 5 || !StartsWithMarker(trimmed))
         return false;
@@ -100,7 +153,7 @@ bool MealMasterReader::IsSection(QStringView line, QString* title)
 
 bool MealMasterReader::IsIngredientLine(QStringView line)
 {
-    if (line.trimmed().isEmpty())
+    if (IsBlank(line))
         return false;
     const QStringView amount = line.left(7);
     for (const QChar c : amount)
@@ -117,7 +170,7 @@ void MealMasterReader::StartRecipe()
 {
     m_bInRecipe = true;
     m_strBroken.clear();
-    m_lines.clear();
+    m_nLines = 0;
     m_recipe = MealMasterRecipe();
     m_recipe.line = m_nLine;
 }
@@ -127,7 +180,8 @@ void MealMasterReader::AddLine(const char* data, qsizetype size, qint64 cutBytes
     ++m_nLine;
     if (size > 0 && data[size - 1] == '\r' && cutBytes == 0)
         --size;
-    const QString line = m_page.Decode(data, size);
+    m_page.DecodeInto(data, size, m_line);
+    const QString& line = m_line;
     if (cutBytes > 0) {
         const QString why = QStringLiteral("line longer than %1 bytes").arg(kMaxLine);
         if (m_bInRecipe) {
@@ -149,12 +203,14 @@ void MealMasterReader::AddLine(const char* data, qsizetype size, qint64 cutBytes
         EndRecipe(true);
         return;
     }
-    if (m_lines.size() >= kMaxRecipeLines) {
+    if (m_nLines >= kMaxRecipeLines) {
         if (m_strBroken.isEmpty())
             m_strBroken = QStringLiteral("no end (MMMMM) within %1 lines").arg(kMaxRecipeLines);
         return;
     }
-    m_lines.append(line);
+    if (m_nLines == qsizetype(m_lines.size()))
+        m_lines.emplace_back();
+    std::swap(m_lines[size_t(m_nLines++)], m_line);
 }
 
 void MealMasterReader::Finish()
@@ -215,7 +271,7 @@ void MealMasterReader::EndRecipe(bool footerSeen)
         m_recipeHook(m_recipe);
     else
         m_problemHook(line, m_strBroken);
-    m_lines.clear();
+    m_nLines = 0;
     m_recipe = MealMasterRecipe();
 }
 
@@ -229,7 +285,7 @@ void MealMasterReader::AddIngredientBlock(const QList<QStringView>& block)
         if (line.size() <= kSecondColumn || line[kSecondColumn - 1] != u' ')
             continue;
         const QStringView right = line.mid(kSecondColumn);
-        if (IsIngredientLine(right) && !right.left(7).trimmed().isEmpty()) {
+        if (IsIngredientLine(right) && !IsBlank(right.left(7))) {
             twoColumns = true;
             break;
         }
@@ -249,24 +305,19 @@ void MealMasterReader::AddIngredientBlock(const QList<QStringView>& block)
             previous = -1;
             continue;
         }
-        const QStringView amount = entry.left(7).trimmed();
-        const QStringView unit = entry.mid(std::min(kUnitStart, entry.size()), 2).trimmed();
-        const QStringView text = entry.mid(std::min(kTextStart, entry.size())).trimmed();
+        const QStringView amount = Trim(entry.left(7));
+        const QStringView unit = Trim(entry.mid(std::min(kUnitStart, entry.size()), 2));
+        const QStringView text = Trim(entry.mid(std::min(kTextStart, entry.size())));
         if (amount.isEmpty() && unit.isEmpty() && text.isEmpty())
             continue;
         if (amount.isEmpty() && unit.isEmpty() && text.startsWith(u'-') && previous >= 0) {
             QString& last = m_recipe.ingredients[previous];
-            last = Tidy(QString(last + u' ' + text.mid(1).toString()));
+            AppendTidy(last, text.mid(1));
             continue;
         }
-        QString joined = Tidy(amount);
-        for (const QStringView part : {unit, text}) {
-            if (part.isEmpty())
-                continue;
-            if (!joined.isEmpty())
-                joined += u' ';
-            joined += Tidy(part);
-        }
+        QString joined;
+        for (const QStringView part : {amount, unit, text})
+            AppendTidy(joined, part);
         previous = m_recipe.ingredients.size();
         m_recipe.ingredients.append(joined);
     }
@@ -275,18 +326,18 @@ void MealMasterReader::AddIngredientBlock(const QList<QStringView>& block)
 void MealMasterReader::Parse()
 {
     qsizetype i = 0;
-    const qsizetype count = m_lines.size();
+    const qsizetype count = m_nLines;
     // The fields, up to the first line that is none of them.
     for (; i < count; ++i) {
-        const QString& line = m_lines.at(i);
+        const QString& line = m_lines[size_t(i)];
         QString value;
-        if (line.trimmed().isEmpty()) {
+        if (IsBlank(line)) {
             if (m_recipe.title.isEmpty())
                 continue;
             // Fields may be followed by a blank line before the body.
-            if (i + 1 < count && !m_lines.at(i + 1).trimmed().isEmpty()) {
+            if (i + 1 < count && !IsBlank(m_lines[size_t(i + 1)])) {
                 QString next;
-                const QString& n = m_lines.at(i + 1);
+                const QString& n = m_lines[size_t(i + 1)];
                 if (FieldValue(n, u"Categories", &next) || FieldValue(n, u"Yield", &next)
                     || FieldValue(n, u"Servings", &next))
                     continue;
@@ -298,8 +349,11 @@ void MealMasterReader::Parse()
             m_recipe.title = value;
         } else if (FieldValue(line, u"Categories", &value)) {
             for (const QString& category : value.split(u','))
-                if (!category.trimmed().isEmpty())
-                    m_recipe.categories.append(category.simplified());
+                if (!IsBlank(category)) {
+                    QString tidy;
+                    AppendTidy(tidy, category);
+                    m_recipe.categories.append(tidy);
+                }
         } else if (FieldValue(line, u"Yield", &value) || FieldValue(line, u"Servings", &value)) {
             m_recipe.yield = value;
         } else {
@@ -311,9 +365,9 @@ void MealMasterReader::Parse()
     // line that does not fit the columns; then the directions.
     QList<QStringView> block;
     for (; i < count; ++i) {
-        const QString& line = m_lines.at(i);
+        const QString& line = m_lines[size_t(i)];
         QString title;
-        if (line.trimmed().isEmpty()) {
+        if (IsBlank(line)) {
             AddIngredientBlock(block);
             block.clear();
         } else if (IsSection(line, &title)) {
@@ -335,17 +389,15 @@ void MealMasterReader::Parse()
         paragraph.clear();
     };
     for (; i < count; ++i) {
-        const QString& line = m_lines.at(i);
+        const QString& line = m_lines[size_t(i)];
         QString title;
-        if (line.trimmed().isEmpty()) {
+        if (IsBlank(line)) {
             endParagraph();
         } else if (IsSection(line, &title)) {
             endParagraph();
             m_recipe.method.append(title);
         } else {
-            if (!paragraph.isEmpty())
-                paragraph += u' ';
-            paragraph += line.simplified();
+            AppendTidy(paragraph, line);
         }
     }
     endParagraph();

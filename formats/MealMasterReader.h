@@ -6,6 +6,7 @@
 #include <QStringView>
 
 #include <functional>
+#include <vector>
 
 class CodePage;
 class QIODevice;
@@ -69,6 +70,10 @@ private:
     qint64 m_nLine = 0;
     bool m_bInRecipe = false;
     QString m_strBroken;  // why the recipe being read cannot be used
-    QStringList m_lines;  // the recipe's lines after its header
+    // The recipe's lines after its header: the first m_nLines of m_lines,
+    // whose strings are kept to be filled again.
+    std::vector<QString> m_lines;
+    qsizetype m_nLines = 0;
+    QString m_line;  // the line being looked at
     MealMasterRecipe m_recipe;
 };
