@@ -1,5 +1,7 @@
 #include "cli/CliCommands.h"
 
+#include "cli/ImportCommand.h"
+#include "cli/MealMasterExportCommand.h"
 #include "model/CliFiles.h"
 #include "model/CollectionFile.h"
 #include "model/DocumentErrors.h"
@@ -119,6 +121,10 @@ int RunCli(const QStringList& args, QIODevice& out, QIODevice& err)
         return SearchCommandLine::Run(cliArgs, out, err, [](QIODevice& device, const RcpBookList& books) {
             WriteCollectionJson(device, books);
         });
+    if (ImportCommand::IsInvocation(cliArgs))
+        return ImportCommand::Run(cliArgs, out, err);
+    if (MealMasterExportCommand::IsInvocation(cliArgs))
+        return MealMasterExportCommand::Run(cliArgs, out, err);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
@@ -147,7 +153,24 @@ int RunCli(const QStringList& args, QIODevice& out, QIODevice& err)
                                                          "write the found recipes as JSON; "
                                                          "tarvel --search --help lists its options."),
                                           QStringLiteral("FILE..."));
-    parser.addOptions({helpOption, versionOption, textOption, jsonOption, resaveOption, searchOption, outputOption});
+    // Listed so that --help names them; their own commands read them.
+    const QCommandLineOption importOption(QStringLiteral("import"),
+                                          QStringLiteral("Add the recipes of each FILE (Meal-Master, or the JSON of "
+                                                         "--export-json) to COLLECTION, one new book per FILE."),
+                                          QStringLiteral("FILE..."));
+    const QCommandLineOption intoOption(QStringLiteral("into"),
+                                        QStringLiteral("The collection --import adds to (made when missing)."),
+                                        QStringLiteral("COLLECTION"));
+    const QCommandLineOption mmfOption(QStringLiteral("export-mmf"),
+                                       QStringLiteral("Write the collection FILE as Meal-Master text."),
+                                       QStringLiteral("FILE"));
+    const QCommandLineOption encodingOption(QStringLiteral("encoding"),
+                                            QStringLiteral("The code page --import reads (default: guessed) or "
+                                                           "--export-mmf writes (default: cp1251 when the text "
+                                                           "fits, else utf-8)."),
+                                            QStringLiteral("NAME"));
+    parser.addOptions({helpOption, versionOption, textOption, jsonOption, mmfOption, resaveOption, searchOption,
+                       importOption, intoOption, encodingOption, outputOption});
     parser.addPositionalArgument(QStringLiteral("OUT"), QStringLiteral("Where --resave writes."),
                                  QStringLiteral("[OUT]"));
 
@@ -160,8 +183,10 @@ int RunCli(const QStringList& args, QIODevice& out, QIODevice& err)
                      QStringLiteral("Usage: tarvel [FILE...]\n"
                                     "       tarvel --export-text FILE [-o OUT]\n"
                                     "       tarvel --export-json FILE [-o OUT]\n"
+                                    "       tarvel --export-mmf FILE [-o OUT] [--encoding NAME]\n"
                                     "       tarvel --resave FILE OUT\n"
-                                    "       tarvel --search FILE... [criteria] [-o OUT]\n"));
+                                    "       tarvel --search FILE... [criteria] [-o OUT]\n"
+                                    "       tarvel --import FILE... --into COLLECTION [--encoding NAME]\n"));
         out.write(help.toLocal8Bit());
         return 0;
     }

@@ -8,7 +8,8 @@ class QIODevice;
 
 // True when the arguments (program name first) ask for the command line
 // rather than the window: --export-text, --export-json, --resave, --help,
-// --version, or any option that neither this nor the window knows.
+// --version, or any option that neither this nor the window knows (--import
+// and --export-mmf among them).
 bool IsCliInvocation(const QStringList& args);
 
 // Runs the command line under a QCoreApplication and returns the exit code:

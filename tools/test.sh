@@ -4,9 +4,9 @@
 #      the Debian package and runs the program from it;
 #   2. builds everything with clang, AddressSanitizer and UndefinedBehaviorSanitizer
 #      in build-sanitize/ and runs every test again;
-#   3. builds the two fuzz targets in build-fuzz/ (the collection reader; the
-#      text and JSON exports) and fuzzes each for FUZZ_SECONDS (60), starting
-#      from the seed corpus kept in fuzz/seeds/.
+#   3. builds the fuzz targets in build-fuzz/ (the collection reader; the text
+#      and JSON exports; the Meal-Master reader) and shares FUZZ_SECONDS (120)
+#      among them, starting from the seed corpus kept in fuzz/seeds/.
 # Any failure stops the run with a non-zero exit.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,7 +14,8 @@ root=$PWD
 
 bash tools/deps.sh
 jobs=$(nproc)
-fuzz_seconds=${FUZZ_SECONDS:-60}
+fuzz_targets=(collection_reader:reader exports:exports mealmaster_reader:mealmaster)
+fuzz_seconds=$(( ${FUZZ_SECONDS:-120} / ${#fuzz_targets[@]} ))
 passed=0
 
 # Runs ctest in a build folder and adds its passed tests to the total.
@@ -48,10 +49,10 @@ export LSAN_OPTIONS=suppressions=$root/tools/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 run_tests build-sanitize
 
-echo "== Fuzz the collection reader and the exports for ${fuzz_seconds}s each (clang, libFuzzer)"
+echo "== Fuzz the collection reader, the exports and the Meal-Master reader for ${fuzz_seconds}s each (clang, libFuzzer)"
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++-14 -DTARVEL_FUZZ=ON -DTARVEL_TESTS=OFF -DTARVEL_BENCH=OFF
-cmake --build build-fuzz -j"$jobs" --target fuzz_collection_reader fuzz_exports
-for target in collection_reader:reader exports:exports; do
+cmake --build build-fuzz -j"$jobs" --target fuzz_collection_reader fuzz_exports fuzz_mealmaster_reader
+for target in "${fuzz_targets[@]}"; do
     name=${target%%:*}
     corpus=build-fuzz/corpus-${target##*:}
     # A fresh copy of the kept seeds: what a run finds stays out of the repository.

@@ -1,0 +1,146 @@
+#include "cli/ImportCommand.h"
+
+#include "formats/CodePage.h"
+#include "formats/FileImport.h"
+#include "model/CliFiles.h"
+#include "model/CollectionFile.h"
+#include "model/DocumentErrors.h"
+#include "model/FileException.h"
+#include "model/RcpBook.h"
+
+#include <QCommandLineParser>
+#include <QFileInfo>
+#include <QIODevice>
+
+#include <exception>
+
+namespace {
+
+int UsageError(QIODevice& err, const QString& message, const QCommandLineParser& parser)
+{
+    err.write(("tarvel: " + message + '\n').toLocal8Bit());
+    err.write(parser.helpText().toLocal8Bit());
+    return 2;
+}
+
+void Say(QIODevice& err, const QString& line)
+{
+    err.write((line + '\n').toLocal8Bit());
+}
+
+} // namespace
+
+bool ImportCommand::IsInvocation(const QStringList& args)
+{
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        if (args.at(i) == QLatin1String("--"))
+            return false;
+        if (args.at(i) == QLatin1String("--import") || args.at(i).startsWith(QLatin1String("--import=")))
+            return true;
+    }
+    return false;
+}
+
+int ImportCommand::Run(const QStringList& args, QIODevice& out, QIODevice& err)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Adds the recipes of each FILE (Meal-Master, or Tarvel's own JSON export) to the\n"
+        "collection COLLECTION as one new book named after the file."));
+    const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
+    const QCommandLineOption importOption(QStringLiteral("import"), QStringLiteral("Import the files FILE..."));
+    const QCommandLineOption intoOption(QStringLiteral("into"),
+                                        QStringLiteral("The collection the recipes go into (made when missing)."),
+                                        QStringLiteral("COLLECTION"));
+    const QCommandLineOption encodingOption(QStringLiteral("encoding"),
+                                            QStringLiteral("The code page of the files (default: guessed)."),
+                                            QStringLiteral("NAME"));
+    parser.addOptions({helpOption, importOption, intoOption, encodingOption});
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("A recipe file to import."),
+                                 QStringLiteral("FILE..."));
+    if (!parser.parse(args))
+        return UsageError(err, parser.errorText(), parser);
+    if (parser.isSet(helpOption)) {
+        QString help = parser.helpText();
+        help.replace(0, help.indexOf(QLatin1Char('\n')) + 1,
+                     QStringLiteral("Usage: tarvel --import FILE... --into COLLECTION [--encoding NAME]\n"));
+        out.write(help.toLocal8Bit());
+        return 0;
+    }
+    const QStringList files = parser.positionalArguments();
+    if (files.isEmpty())
+        return UsageError(err, QStringLiteral("--import takes at least one FILE"), parser);
+    if (parser.values(intoOption).size() != 1 || parser.value(intoOption).isEmpty())
+        return UsageError(err, QStringLiteral("--import takes one --into COLLECTION"), parser);
+    if (parser.values(encodingOption).size() > 1)
+        return UsageError(err, QStringLiteral("--encoding given more than once"), parser);
+    const QString encoding = parser.value(encodingOption);
+    if (parser.isSet(encodingOption) && !CodePage::Named(encoding))
+        return UsageError(err, QStringLiteral("unknown encoding %1").arg(encoding), parser);
+    const QString collection = parser.value(intoOption);
+    for (const QString& file : files) {
+        if (file.isEmpty())
+            return UsageError(err, QStringLiteral("FILE is an empty file name"), parser);
+        // Checked before anything is read, so nothing is written over a file being read.
+        if (CliFiles::SameFile(collection, file))
+            return UsageError(err, QStringLiteral("%1 is the collection; import other files into it").arg(file), parser);
+    }
+    const QStringList paths = QStringList(files) << collection;
+    for (const QString& path : paths) {
+        const QString message = CliFiles::NotRegularMessage(path);
+        if (!message.isEmpty()) {
+            Say(err, message);
+            return 1;
+        }
+    }
+
+    RcpBookList books;
+    if (QFileInfo::exists(collection)) {
+        try {
+            ReadCollectionFile(collection, books);
+        } catch (...) {
+            Say(err, DescribeOpenFailure(std::current_exception()));
+            return 1;
+        }
+    }
+
+    RcpBookList added;
+    qint64 imported = 0;
+    qint64 skipped = 0;
+    int filesWithRecipes = 0;
+    bool fileWithout = false;
+    for (const QString& file : files) {
+        RcpBookNode* book = added.InsertNew(nullptr, false);
+        book->m_strName = QFileInfo(file).completeBaseName();
+        const FileImport::Result result =
+            FileImport::Read(file, encoding, *book, [&](qint64 line, const QString& why) {
+                Say(err, line > 0 ? QStringLiteral("%1:%2: %3").arg(file).arg(line).arg(why)
+                                  : QStringLiteral("%1: %2").arg(file, why));
+            });
+        imported += result.recipes;
+        skipped += result.skipped;
+        if (result.recipes > 0) {
+            ++filesWithRecipes;
+        } else {
+            fileWithout = true;
+            added.Unlink(book);
+            delete book;
+        }
+    }
+    Say(err, QStringLiteral("%1 recipes imported from %2 files, %3 skipped").arg(imported).arg(filesWithRecipes).arg(skipped));
+    if (imported == 0)
+        return 1;
+
+    while (RcpBookNode* book = added.m_pHead)
+        books.MoveIn(book, nullptr, false);
+    try {
+        WriteCollectionFile(collection, books);
+    } catch (const FileException& e) {
+        Say(err, DescribeFileError(e));
+        return 1;
+    } catch (...) {
+        Say(err, DescribeSaveFailure(std::current_exception()));
+        return 1;
+    }
+    return skipped > 0 || fileWithout ? 1 : 0;
+}

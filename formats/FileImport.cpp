@@ -1,0 +1,237 @@
+#include "formats/FileImport.h"
+
+#include "formats/CodePage.h"
+#include "formats/EncodingGuess.h"
+#include "formats/MealMasterExport.h"
+#include "formats/MealMasterReader.h"
+
+#include <QFile>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringList>
+
+namespace {
+
+constexpr qsizetype kSamplePiece = qsizetype(256) << 10;
+// The largest JSON file read; the whole document is held in memory.
+constexpr qint64 kMaxJsonSize = qint64(1) << 30;
+
+QByteArray SkipSpace(const QByteArray& head)
+{
+    qsizetype i = head.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    while (i < head.size() && (head[i] == ' ' || head[i] == '\t' || head[i] == '\r' || head[i] == '\n'))
+        ++i;
+    return head.mid(i, 4096);
+}
+
+QString Lines(const QStringList& lines)
+{
+    return lines.join(QLatin1String("\r\n"));
+}
+
+// Chapters of one book by name, made as they are first asked for.
+class ChapterIndex
+{
+public:
+    explicit ChapterIndex(RcpBook& book) : m_book(book) {}
+
+    RecipeList& RecipesFor(const QString& category)
+    {
+        if (category.isEmpty())
+            return m_book.m_recipes;
+        RcpBookNode*& chapter = m_chapters[category];
+        if (!chapter) {
+            chapter = m_book.m_chapters.InsertNew(nullptr, false);
+            chapter->m_strName = category;
+        }
+        return chapter->m_recipes;
+    }
+
+private:
+    RcpBook& m_book;
+    QHash<QString, RcpBookNode*> m_chapters;
+};
+
+void AddMealMasterRecipe(ChapterIndex& index, MealMasterRecipe& source)
+{
+    RecipeList& list = index.RecipesFor(source.categories.value(0));
+    RecipeNode* recipe = list.InsertNew(nullptr, false);
+    recipe->m_strName = source.title;
+    recipe->m_strIngredients = Lines(source.ingredients);
+    recipe->m_strMethod = Lines(source.method);
+    QStringList notes;
+    if (!source.categories.isEmpty())
+        notes.append(kCategoriesLabel + u' ' + source.categories.join(QLatin1String(", ")));
+    if (!source.yield.isEmpty())
+        notes.append(kYieldLabel + u' ' + source.yield);
+    recipe->m_strNotes = Lines(notes);
+}
+
+FileImport::Result ReadMealMaster(QFile& file, const QByteArray& head, const QString& encoding, RcpBook& book,
+                                  const FileImport::ProblemHook& problem)
+{
+    FileImport::Result result;
+    const QString name = encoding.isEmpty() ? EncodingGuess::Guess(FileImport::EncodingSample(file, head)) : encoding;
+    const auto page = CodePage::Named(name);
+    if (!page) {
+        problem(0, QStringLiteral("unknown encoding %1").arg(name));
+        return result;
+    }
+    if (!file.seek(0)) {
+        problem(0, file.errorString());
+        return result;
+    }
+    ChapterIndex index(book);
+    MealMasterReader reader(
+        *page,
+        [&](MealMasterRecipe& recipe) {
+            AddMealMasterRecipe(index, recipe);
+            ++result.recipes;
+        },
+        [&](qint64 line, const QString& why) {
+            problem(line, why);
+            // A line that was cut between recipes loses no recipe.
+            if (!why.endsWith(QLatin1String("passed over")))
+                ++result.skipped;
+        });
+    if (!reader.ReadAll(file))
+        problem(0, QStringLiteral("cannot read: %1").arg(file.errorString()));
+    return result;
+}
+
+QString JsonString(const QJsonObject& object, const char* key)
+{
+    return object.value(QLatin1String(key)).toString();
+}
+
+// A book of the JSON export becomes a chapter, its chapters nested below it.
+void AddJsonBook(RcpBook& into, const QJsonObject& source, qint64& recipes)
+{
+    RcpBookNode* chapter = into.m_chapters.InsertNew(nullptr, false);
+    chapter->m_strName = JsonString(source, "name");
+    for (const QJsonValue& value : source.value(QLatin1String("chapters")).toArray())
+        AddJsonBook(*chapter, value.toObject(), recipes);
+    for (const QJsonValue& value : source.value(QLatin1String("recipes")).toArray()) {
+        const QJsonObject object = value.toObject();
+        RecipeNode* recipe = chapter->m_recipes.InsertNew(nullptr, false);
+        recipe->m_strName = JsonString(object, "name");
+        recipe->m_strIngredients = JsonString(object, "ingredients");
+        recipe->m_strMethod = JsonString(object, "method");
+        recipe->m_strNotes = JsonString(object, "notes");
+        recipe->m_nRating = qint16(qBound(-32768, object.value(QLatin1String("rating")).toInt(), 32767));
+        ++recipes;
+    }
+}
+
+FileImport::Result ReadTarvelJson(QFile& file, RcpBook& book, const FileImport::ProblemHook& problem)
+{
+    FileImport::Result result;
+    if (file.size() > kMaxJsonSize) {
+        problem(0, QStringLiteral("JSON file larger than %1 MB").arg(kMaxJsonSize >> 20));
+        return result;
+    }
+    file.seek(0);
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    if (error.error != QJsonParseError::NoError) {
+        // The offset is where the parser stopped; a line number needs the text.
+        problem(0, QStringLiteral("broken JSON at byte %1: %2").arg(error.offset).arg(error.errorString()));
+        return result;
+    }
+    for (const QJsonValue& value : document.object().value(QLatin1String("books")).toArray())
+        AddJsonBook(book, value.toObject(), result.recipes);
+    return result;
+}
+
+} // namespace
+
+FileImport::Format FileImport::Detect(const QByteArray& head)
+{
+    if (head.isEmpty())
+        return Format::empty;
+    if (head.contains('\0'))
+        return Format::binary;
+    const QByteArray start = SkipSpace(head);
+    if (start.isEmpty())
+        return Format::empty;
+    if (start.startsWith("{\"books\":"))
+        return Format::tarvelJson;
+    if (start.startsWith('{') || start.startsWith('['))
+        return Format::jsonLd;
+    const QByteArray lower = start.left(1024).toLower();
+    if (lower.startsWith('<') && (lower.contains("<html") || lower.contains("<!doctype html") || lower.contains("<script")))
+        return Format::html;
+    qsizetype pos = 0;
+    while (pos < head.size()) {
+        qsizetype end = head.indexOf('\n', pos);
+        if (end < 0)
+            end = head.size();
+        if (MealMasterReader::IsHeader(QString::fromLatin1(head.constData() + pos, std::min<qsizetype>(end - pos, 200))))
+            return Format::mealMaster;
+        pos = end + 1;
+    }
+    // Control characters other than the usual white space: not text.
+    qsizetype controls = 0;
+    for (const char c : head)
+        if ((unsigned char)c < 0x20 && c != '\n' && c != '\r' && c != '\t' && c != '\f' && c != 0x1A)
+            ++controls;
+    return controls * 100 > head.size() ? Format::binary : Format::unknown;
+}
+
+QByteArray FileImport::EncodingSample(QIODevice& device, const QByteArray& head)
+{
+    QByteArray sample = head;
+    const qint64 size = device.size();
+    if (device.isSequential() || size <= head.size())
+        return sample;
+    for (int quarter = 1; quarter <= 3; ++quarter) {
+        if (!device.seek(size / 4 * quarter))
+            break;
+        QByteArray piece = device.read(kSamplePiece);
+        const qsizetype first = piece.indexOf('\n');
+        const qsizetype last = piece.lastIndexOf('\n');
+        if (first < 0 || last <= first)
+            continue;
+        sample += piece.mid(first, last - first + 1);
+    }
+    // The head's last line may be cut inside a character.
+    return sample;
+}
+
+FileImport::Result FileImport::Read(const QString& path, const QString& encoding, RcpBook& book,
+                                    const ProblemHook& problem)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        problem(0, QStringLiteral("cannot open: %1").arg(file.errorString()));
+        return {};
+    }
+    const QByteArray head = file.read(kHeadSize);
+    Result result;
+    switch (Detect(head)) {
+    case Format::empty:
+        problem(0, QStringLiteral("empty file, no recipe"));
+        return result;
+    case Format::binary:
+        problem(0, QStringLiteral("binary data, not a recipe file"));
+        return result;
+    case Format::jsonLd:
+    case Format::html:
+        problem(0, QStringLiteral("schema.org JSON-LD and web pages cannot be imported yet"));
+        return result;
+    case Format::unknown:
+        problem(0, QStringLiteral("no recipe in a known format (Meal-Master or Tarvel JSON)"));
+        return result;
+    case Format::mealMaster:
+        result = ReadMealMaster(file, head, encoding, book, problem);
+        break;
+    case Format::tarvelJson:
+        result = ReadTarvelJson(file, book, problem);
+        break;
+    }
+    if (result.recipes == 0 && result.skipped == 0)
+        problem(0, QStringLiteral("no recipe found"));
+    return result;
+}

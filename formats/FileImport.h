@@ -1,0 +1,41 @@
+#pragma once
+
+#include "model/RcpBook.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+// Recipes read from files of other programs, and from this program's own JSON
+// export. The format is told from the content, never the file name.
+class FileImport
+{
+public:
+    enum class Format { empty, binary, mealMaster, tarvelJson, jsonLd, html, unknown };
+
+    // How many bytes of the file's start Detect looks at.
+    static constexpr qsizetype kHeadSize = qsizetype(1) << 20;
+
+    static Format Detect(const QByteArray& head);
+
+    // A recipe that could not be read (at its line, from 1), or the whole file
+    // (line 0), and why.
+    using ProblemHook = std::function<void(qint64 line, const QString& why)>;
+
+    struct Result {
+        qint64 recipes = 0;
+        qint64 skipped = 0;
+    };
+
+    // Reads the file at path and adds what it holds to book: a recipe goes
+    // into the chapter named after its first category (made in order of
+    // first appearance) or into the book itself. encoding names the code page
+    // of a text format; empty: guessed from the bytes. Problems go to the
+    // hook; a file that gives no recipe reports why.
+    static Result Read(const QString& path, const QString& encoding, RcpBook& book, const ProblemHook& problem);
+
+    // The text sampled from a seekable file to guess its encoding: its start
+    // and a few pieces from further on, each cut at line breaks.
+    static QByteArray EncodingSample(class QIODevice& device, const QByteArray& head);
+};

@@ -1,0 +1,283 @@
+#include "formats/MealMasterExport.h"
+
+#include "formats/CodePage.h"
+#include "formats/ExportBuffer.h"
+#include "formats/MealMasterReader.h"
+#include "model/CodePage1251.h"
+
+#include <QStringList>
+
+#include <vector>
+
+const QString kCategoriesLabel = QStringLiteral("Категории:");
+const QString kYieldLabel = QStringLiteral("Выход:");
+
+namespace {
+
+constexpr qsizetype kWidth = 80;
+constexpr qsizetype kTextColumn = 11;
+
+// Calls visit with each line of a text, whatever ends them.
+template <class Visit>
+void ForEachLine(const QString& text, Visit visit)
+{
+    const QStringView all(text);
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype end = all.indexOf(u'\n', start);
+        QStringView line = all.mid(start, (end < 0 ? all.size() : end) - start);
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        visit(line);
+        if (end < 0)
+            break;
+        start = end + 1;
+    }
+}
+
+QStringView TrimmedRight(QStringView text)
+{
+    while (!text.isEmpty() && text.back().isSpace())
+        text.chop(1);
+    return text;
+}
+
+// Appends text cut into lines of at most width characters, at spaces where
+// it can, the first after first and the others after next.
+void AppendWrapped(QString& out, QStringView text, qsizetype width, QLatin1String first, QLatin1String next)
+{
+    text = text.trimmed();
+    bool firstLine = true;
+    while (!text.isEmpty()) {
+        qsizetype cut = text.size();
+        if (cut > width) {
+            cut = text.left(width + 1).lastIndexOf(u' ');
+            if (cut <= 0)
+                cut = width;
+        }
+        out += firstLine ? first : next;
+        out += TrimmedRight(text.left(cut));
+        out += QLatin1String("\r\n");
+        text = text.mid(cut).trimmed();
+        firstLine = false;
+    }
+}
+
+bool IsAmountStart(QStringView word)
+{
+    if (word.isEmpty() || word.size() > 7)
+        return false;
+    bool digit = false;
+    for (const QChar c : word) {
+        if (c.isDigit())
+            digit = true;
+        else if (c != u'/' && c != u'.' && c != u',' && c != u'-')
+            return false;
+    }
+    return digit;
+}
+
+constexpr QLatin1String kTextIndent("           ");
+constexpr QLatin1String kContinuation("           -");
+
+// One ingredient line in the columns: an amount of up to seven characters
+// (a whole number and a fraction count as one) and a unit of up to two go in
+// their columns, the rest in the text column.
+void AppendIngredient(QString& out, QStringView line)
+{
+    line = line.trimmed();
+    if (line.isEmpty())
+        return;
+    const qsizetype textWidth = kWidth - kTextColumn - 1;
+    if (!line.front().isDigit() && line.front() != u'-') {
+        AppendWrapped(out, line, textWidth, kTextIndent, kContinuation);
+        return;
+    }
+    const QList<QStringView> words = line.split(u' ', Qt::SkipEmptyParts);
+    qsizetype used = 0;
+    QString amount;
+    if (IsAmountStart(words.at(0))) {
+        amount = words.at(0).toString();
+        used = 1;
+        if (words.size() > 1 && words.at(1).contains(u'/') && IsAmountStart(words.at(1))
+            && amount.size() + 1 + words.at(1).size() <= 7) {
+            amount += u' ' + words.at(1).toString();
+            used = 2;
+        }
+    }
+    QString unit;
+    if (used > 0 && words.size() > used + 1 && words.at(used).size() <= 2 && !words.at(used).startsWith(u'-')) {
+        unit = words.at(used).toString();
+        ++used;
+    }
+    // The rest of the line from the first word left, its spacing kept.
+    QStringView text = used < words.size() ? line.mid(words.at(used).data() - line.data()) : QStringView();
+    // A text that starts with a dash would read as a continuation line; the
+    // dash goes to the unit column instead.
+    if (used == 0 && text.startsWith(u'-')) {
+        unit = QStringLiteral("-");
+        text = text.mid(1).trimmed();
+    }
+    const QString columns = amount.rightJustified(7) + u' ' + unit.leftJustified(2) + u' ';
+    if (text.isEmpty()) {
+        out += TrimmedRight(columns);
+        out += QLatin1String("\r\n");
+        return;
+    }
+    // The columns are as wide as the indent they take the place of.
+    const qsizetype before = out.size();
+    AppendWrapped(out, text, textWidth, kTextIndent, kContinuation);
+    out.replace(before, kTextIndent.size(), columns);
+}
+
+void AppendRecipe(QString& out, const Recipe& recipe, const QString& categories)
+{
+    out += QLatin1String("MMMMM----- Recipe via Meal-Master (tm) v8.05\r\n\r\n      Title: ");
+    out += recipe.m_strName.simplified();
+    out += QLatin1String("\r\n Categories: ");
+    out += categories;
+    out += QLatin1String("\r\n");
+    bool yield = false;
+    ForEachLine(recipe.m_strNotes, [&](QStringView line) {
+        const QStringView trimmed = line.trimmed();
+        if (yield || !trimmed.startsWith(kYieldLabel))
+            return;
+        yield = true;
+        out += QLatin1String("      Yield: ");
+        out += trimmed.mid(kYieldLabel.size()).trimmed();
+        out += QLatin1String("\r\n");
+    });
+    out += QLatin1String("\r\n");
+    ForEachLine(recipe.m_strIngredients, [&](QStringView line) { AppendIngredient(out, line); });
+    out += QLatin1String("\r\n");
+    // Indented, so that no line of the method reads as a header or footer.
+    ForEachLine(recipe.m_strMethod, [&](QStringView line) {
+        const qsizetype before = out.size();
+        AppendWrapped(out, line, kWidth - 2, QLatin1String("  "), QLatin1String("  "));
+        if (out.size() != before)
+            out += QLatin1String("\r\n");
+    });
+    out += QLatin1String("MMMMM\r\n\r\n");
+}
+
+void PutUtf8(ExportBuffer& out, const QString& text)
+{
+    const auto* units = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype size = text.size();
+    char* const start = out.Reserve(size * 3);
+    char* p = start;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t u = units[i];
+        if (u < 0x80) {
+            *p++ = char(u);
+        } else if (u < 0x800) {
+            *p++ = char(0xC0 | (u >> 6));
+            *p++ = char(0x80 | (u & 0x3F));
+        } else if (QChar::isHighSurrogate(u) && i + 1 < size && QChar::isLowSurrogate(units[i + 1])) {
+            const char32_t c = QChar::surrogateToUcs4(u, units[++i]);
+            *p++ = char(0xF0 | (c >> 18));
+            *p++ = char(0x80 | ((c >> 12) & 0x3F));
+            *p++ = char(0x80 | ((c >> 6) & 0x3F));
+            *p++ = char(0x80 | (c & 0x3F));
+        } else {
+            // A lone half of a surrogate pair has no UTF-8 form.
+            const char16_t c = QChar::isSurrogate(u) ? char16_t(0xFFFD) : u;
+            *p++ = char(0xE0 | (c >> 12));
+            *p++ = char(0x80 | ((c >> 6) & 0x3F));
+            *p++ = char(0x80 | (c & 0x3F));
+        }
+    }
+    out.Advance(p - start);
+}
+
+void Put(ExportBuffer& out, const QString& text, const CodePage& page)
+{
+    if (page.IsUtf8()) {
+        PutUtf8(out, text);
+        return;
+    }
+    if (page.Name() == QLatin1String("cp1251")) {
+        char* p = out.Reserve(text.size());
+        out.Advance(CodePage1251::EncodeLossyInto(reinterpret_cast<const char16_t*>(text.constData()), text.size(), p));
+        return;
+    }
+    const QByteArray bytes = page.Encode(text);
+    out.Append(bytes.constData(), bytes.size());
+}
+
+// Every recipe with the names of the book and chapters holding it, outermost first.
+template <class Visit>
+void ForEachRecipe(const RcpBookList& books, Visit visit)
+{
+    QStringList path;
+    std::vector<const RcpBookNode*> stack;
+    for (const RcpBookNode* book = books.m_pHead; book; book = book->m_pNext) {
+        stack.assign(1, book);
+        path = QStringList{book->m_strName};
+        while (!stack.empty()) {
+            const RcpBookNode* current = stack.back();
+            stack.pop_back();
+            if (!current) {
+                path.removeLast();
+                continue;
+            }
+            if (current != book)
+                path.append(current->m_strName);
+            for (const RecipeNode* recipe = current->m_recipes.m_pHead; recipe; recipe = recipe->m_pNext)
+                visit(*recipe, path);
+            // Chapters in order, each closing its name when done.
+            if (current != book)
+                stack.push_back(nullptr);
+            std::vector<const RcpBookNode*> chapters;
+            for (const RcpBookNode* chapter = current->m_chapters.m_pHead; chapter; chapter = chapter->m_pNext)
+                chapters.push_back(chapter);
+            stack.insert(stack.end(), chapters.rbegin(), chapters.rend());
+        }
+    }
+}
+
+} // namespace
+
+QString DefaultMealMasterEncoding(const RcpBookList& books)
+{
+    bool fits = true;
+    ForEachRecipe(books, [&](const Recipe& recipe, const QStringList& path) {
+        if (!fits)
+            return;
+        for (const QString& name : path)
+            fits = fits && CodePage1251::CanEncode(name);
+        fits = fits && CodePage1251::CanEncode(recipe.m_strName) && CodePage1251::CanEncode(recipe.m_strIngredients)
+            && CodePage1251::CanEncode(recipe.m_strMethod) && CodePage1251::CanEncode(recipe.m_strNotes);
+    });
+    return fits ? QStringLiteral("cp1251") : QStringLiteral("utf-8");
+}
+
+void AppendCollectionMealMaster(ExportBuffer& out, const RcpBookList& books, const CodePage& page)
+{
+    QString text;
+    // The categories line changes only with the chapter.
+    bool haveCategories = false;
+    QStringList lastPath;
+    QString categories;
+    ForEachRecipe(books, [&](const Recipe& recipe, const QStringList& path) {
+        if (!haveCategories || path != lastPath) {
+            haveCategories = true;
+            lastPath = path;
+            QStringList names;
+            for (const QString& name : path)
+                names.append(QString(name).replace(u',', u';').simplified());
+            categories = names.join(QLatin1String(", "));
+        }
+        text.resize(0);
+        AppendRecipe(text, recipe, categories);
+        Put(out, text, page);
+        out.CountRecipe();
+    });
+}
+
+void WriteCollectionMealMaster(QIODevice& file, const RcpBookList& books, const CodePage& page, const QString& pathName)
+{
+    ExportBuffer out(file, pathName);
+    AppendCollectionMealMaster(out, books, page);
+    out.Flush();
+}

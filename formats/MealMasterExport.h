@@ -1,0 +1,30 @@
+#pragma once
+
+#include "model/RcpBook.h"
+
+#include <QString>
+
+class CodePage;
+class ExportBuffer;
+class QIODevice;
+
+// The whole collection as Meal-Master text in the classic one-column layout:
+// per recipe a header, Title, Categories (the book's and chapters' names from
+// the outermost in), Yield when a notes line "Выход: ..." gives one, the
+// ingredient lines in the ingredient columns with "-" continuation lines, the
+// method's lines as paragraphs wrapped at 80 columns, and the MMMMM footer.
+// Lines end in CR LF.
+void AppendCollectionMealMaster(ExportBuffer& out, const RcpBookList& books, const CodePage& page);
+
+// The code page an export takes by default: cp1251 when every text of the
+// collection has its characters there, else UTF-8.
+QString DefaultMealMasterEncoding(const RcpBookList& books);
+
+// Writes it to an open file through one buffer; pathName names the file in
+// errors. Throws FileException.
+void WriteCollectionMealMaster(QIODevice& file, const RcpBookList& books, const CodePage& page,
+                               const QString& pathName = QString());
+
+// The notes' labels the import writes and the export reads back.
+extern const QString kCategoriesLabel;
+extern const QString kYieldLabel;

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <functional>
+#include <vector>
+
+class CodePage;
+class QIODevice;
+
+// One recipe as a Meal-Master file has it.
+struct MealMasterRecipe {
+    qint64 line = 0;  // the header line's number, from 1
+    QString title;
+    QStringList categories;
+    QString yield;
+    // One line per ingredient, continuation lines joined and spacing tidied;
+    // a section title is a line of its own.
+    QStringList ingredients;
+    // One line per paragraph or section title.
+    QStringList method;
+};
+
+// Reads Meal-Master text a line at a time: a recipe starts at a header line
+// ("MMMMM-----" or "----------" and some text) and ends at a footer ("MMMMM",
+// "-----"), at the next header or at the end; whatever stands between
+// recipes is passed over. Only one recipe's lines are held at a time, and of a
+// line only its first kMaxLine bytes, so memory stays bounded however large
+// the file or its lines are.
+class MealMasterReader
+{
+public:
+    static constexpr qsizetype kMaxLine = 64 * 1024;
+    // A recipe that runs on longer than this has lost its footer.
+    static constexpr qsizetype kMaxRecipeLines = 20000;
+
+    using RecipeHook = std::function<void(MealMasterRecipe&)>;
+    // A recipe that could not be read, or a line that was cut: the line
+    // number and why.
+    using ProblemHook = std::function<void(qint64, const QString&)>;
+
+    MealMasterReader(const CodePage& page, RecipeHook recipe, ProblemHook problem);
+
+    // Reads the device to its end; false when reading failed.
+    bool ReadAll(QIODevice& device);
+    // Or a line at a time (without its line break), then Finish. cutBytes:
+    // how many bytes of the line were left out.
+    void AddLine(const char* data, qsizetype size, qint64 cutBytes = 0);
+    void Finish();
+
+    // The line's layout, exposed for the writer that must not produce lines
+    // the reader takes for something else.
+    static bool IsHeader(QStringView line);
+    static bool IsFooter(QStringView line);
+    static bool IsSection(QStringView line, QString* title = nullptr);
+    static bool IsIngredientLine(QStringView line);
+
+private:
+    void StartRecipe();
+    void EndRecipe(bool footerSeen);
+    void Parse();
+    void AddIngredientBlock(const QList<QStringView>& block);
+
+    const CodePage& m_page;
+    RecipeHook m_recipeHook;
+    ProblemHook m_problemHook;
+    qint64 m_nLine = 0;
+    bool m_bInRecipe = false;
+    QString m_strBroken;  // why the recipe being read cannot be used
+    // The recipe's lines after its header: the first m_nLines of m_lines,
+    // whose strings are kept to be filled again.
+    std::vector<QString> m_lines;
+    qsizetype m_nLines = 0;
+    QString m_line;  // the line being looked at
+    MealMasterRecipe m_recipe;
+};

@@ -1,0 +1,245 @@
+#include "model/ModelFixtures.h"
+
+#include "cli/CliCommands.h"
+#include "formats/CodePage.h"
+
+#include <QBuffer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+struct CliResult {
+    int code;
+    QByteArray out;
+    QByteArray err;
+};
+
+CliResult Run(const QStringList& args)
+{
+    QBuffer out;
+    QBuffer err;
+    out.open(QIODevice::WriteOnly);
+    err.open(QIODevice::WriteOnly);
+    const int code = RunCli(QStringList{"tarvel"} + args, out, err);
+    return {code, out.data(), err.data()};
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray MmfRecipe(const QString& title, const QString& categories, const QString& ingredient = "  1 c  Flour")
+{
+    return (QStringList{"MMMMM----- Recipe via Meal-Master (tm) v8.05", "      Title: " + title,
+                        " Categories: " + categories, "", ingredient, "", "  Mix.", "MMMMM", ""}
+                .join("\n"))
+        .toUtf8();
+}
+
+// The books, chapters and recipes as "book[chapter[recipe,...],recipe,...]".
+QString Tree(const RcpBook& book)
+{
+    QStringList parts;
+    for (const RcpBookNode* c = book.m_chapters.m_pHead; c; c = c->m_pNext)
+        parts << Tree(*c);
+    for (const RecipeNode* r = book.m_recipes.m_pHead; r; r = r->m_pNext)
+        parts << r->m_strName;
+    return book.m_strName + "[" + parts.join(",") + "]";
+}
+
+QString Collection(const QString& path)
+{
+    RcpBookList books;
+    ReadCollectionFile(path, books);
+    QStringList parts;
+    for (const RcpBookNode* b = books.m_pHead; b; b = b->m_pNext)
+        parts << Tree(*b);
+    return parts.join(" ");
+}
+
+} // namespace
+
+class TestImportCli : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // One book per file, named after it without the extension; a chapter per
+    // first category in order of first appearance; recipes without one in
+    // the book itself; the collection made when missing, added to when not.
+    void importsIntoBooks()
+    {
+        QTemporaryDir dir;
+        const QString a = dir.filePath("soups.v2.mmf");
+        const QString b = dir.filePath("cakes.txt");
+        WriteAll(a, MmfRecipe("Щи", "Супы, Русские") + "between\n" + MmfRecipe("Cake", "") + MmfRecipe("Борщ", "Супы")
+                    + MmfRecipe("Уха", "Рыба"));
+        WriteAll(b, CodePage::Named("cp1251")->Encode(QString::fromUtf8(MmfRecipe("Торт", "Торты"))));
+        const QString tvl = dir.filePath("c.tvl");
+        CliResult r = Run({"--import", a, b, "--into", tvl});
+        QCOMPARE(r.err, QByteArray("5 recipes imported from 2 files, 0 skipped\n"));
+        QCOMPARE(r.code, 0);
+        QCOMPARE(Collection(tvl), QString("soups.v2[Супы[Щи,Борщ],Рыба[Уха],Cake] cakes[Торты[Торт]]"));
+
+        r = Run({"--import", b, "--into", tvl, "--encoding", "cp866"});
+        QCOMPARE(r.code, 0);
+        QVERIFY(Collection(tvl).startsWith("soups.v2[Супы[Щи,Борщ],Рыба[Уха],Cake] cakes[Торты[Торт]] cakes["));
+        QVERIFY(!Collection(tvl).endsWith("cakes[Торты[Торт]]"));
+    }
+
+    // Broken recipes are named by file and line and the rest is imported;
+    // a file with nothing to import says why.
+    void skippedRecipes()
+    {
+        QTemporaryDir dir;
+        const QString a = dir.filePath("a.mmf");
+        const QString empty = dir.filePath("empty.mmf");
+        WriteAll(a, MmfRecipe("One", "X") + "MMMMM----- Recipe via Meal-Master\n\n  1 c  Flour\nMMMMM\n"
+                        + "MMMMM----- Recipe via Meal-Master\n      Title: Long\n" + QByteArray(3 << 20, 'x')
+                        + "\nMMMMM\n");
+        WriteAll(empty, "");
+        const QString tvl = dir.filePath("c.tvl");
+        const CliResult r = Run({"--import", a, empty, "--into", tvl});
+        QCOMPARE(r.err, (a + ":9: recipe without a Title: line\n" + a + ":13: line 15 is longer than 65536 bytes\n"
+                         + empty + ": empty file, no recipe\n1 recipes imported from 1 files, 2 skipped\n")
+                            .toUtf8());
+        QCOMPARE(r.code, 1);
+        QCOMPARE(Collection(tvl), QString("a[X[One]]"));
+    }
+
+    // Whatever a run reads, when it imports nothing the collection stays as
+    // it was, byte for byte, or is not made.
+    void nothingImportedLeavesCollection_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("why");
+        QTest::newRow("empty") << QByteArray() << QByteArray("empty file, no recipe");
+        QTest::newRow("binary") << QByteArray("\x7f" "ELF\2\1\1\0\0\0", 10) + QByteArray(5000, '\1')
+                                << QByteArray("binary data, not a recipe file");
+        QTest::newRow("huge line") << QByteArray(8 << 20, 'a') << QByteArray("no recipe in a known format (Meal-Master or Tarvel JSON)");
+        QTest::newRow("web page") << QByteArray("<!DOCTYPE html><html><script type=\"application/ld+json\">{}</script>")
+                                  << QByteArray("schema.org JSON-LD and web pages cannot be imported yet");
+        QTest::newRow("no recipe") << QByteArray("Dear friend,\nhere is no recipe.\n")
+                                   << QByteArray("no recipe in a known format (Meal-Master or Tarvel JSON)");
+        QTest::newRow("header only") << QByteArray("MMMMM----- Recipe via Meal-Master\n")
+                                     << QByteArray("1: recipe without a Title: line");
+    }
+
+    void nothingImportedLeavesCollection()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, why);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("in.dat");
+        WriteAll(file, bytes);
+        for (const bool exists : {false, true}) {
+            const QString tvl = dir.filePath(exists ? "old.tvl" : "new.tvl");
+            if (exists) {
+                RcpBookList books;
+                AddRecipe(*AddBook(books, "Old"), "Kept");
+                WriteCollectionFile(tvl, books);
+            }
+            const QByteArray before = ReadAll(tvl);
+            const CliResult r = Run({"--import", file, "--into", tvl});
+            QCOMPARE(r.code, 1);
+            QVERIFY2(r.err.startsWith(file.toUtf8() + (why.at(0) == '1' ? ":" : ": ") + why + "\n"), r.err.constData());
+            QVERIFY(r.err.endsWith("0 recipes imported from 0 files, " + QByteArray(why.at(0) == '1' ? "1" : "0")
+                                   + " skipped\n"));
+            QCOMPARE(ReadAll(tvl), before);
+            QCOMPARE(QDir(dir.path()).entryList(QDir::Hidden | QDir::Files).filter("tarvel-save"), QStringList());
+        }
+    }
+
+    void usage_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no into") << QStringList{"--import", "a.mmf"} << 2 << "tarvel: --import takes one --into COLLECTION";
+        QTest::newRow("no file") << QStringList{"--import", "--into", "c.tvl"} << 2 << "tarvel: --import takes at least one FILE";
+        QTest::newRow("collection is a file") << QStringList{"--import", "a.mmf", "c.tvl", "--into", "./c.tvl"} << 2
+                                              << "tarvel: c.tvl is the collection; import other files into it";
+        QTest::newRow("unknown encoding") << QStringList{"--import", "a.mmf", "--into", "c.tvl", "--encoding", "klingon"}
+                                          << 2 << "tarvel: unknown encoding klingon";
+        QTest::newRow("directory") << QStringList{"--import", ".", "--into", "c.tvl"} << 1 << "";
+        QTest::newRow("export to its input") << QStringList{"--export-mmf", "c.tvl", "-o", "c.tvl"} << 2
+                                             << "tarvel: c.tvl is the collection file; write to another file";
+        QTest::newRow("export with two encodings")
+            << QStringList{"--export-mmf", "c.tvl", "--encoding", "cp1251", "--encoding", "utf-8"} << 2
+            << "tarvel: encoding given more than once";
+        QTest::newRow("export, unknown encoding") << QStringList{"--export-mmf", "c.tvl", "--encoding", "utf-16"} << 2
+                                                  << "tarvel: unknown encoding utf-16";
+    }
+
+    // Usage errors are found before anything is read or written.
+    void usage()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, code);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        QVERIFY(QDir::setCurrent(dir.path()));
+        const CliResult r = Run(args);
+        QCOMPARE(r.code, code);
+        if (!message.isEmpty())
+            QVERIFY2(r.err.startsWith((message + "\n").toUtf8()), r.err.constData());
+        QVERIFY(!QFile::exists("c.tvl"));
+    }
+
+    // export-mmf writes cp1251 when the text fits, UTF-8 when not, or the
+    // code page named; export then import gives the recipes back.
+    void exportThenImport()
+    {
+        QTemporaryDir dir;
+        const QString tvl = dir.filePath("c.tvl");
+        RcpBookList books;
+        RecipeNode* recipe = AddRecipe(*AddBook(books, "Супы"), "Щи");
+        recipe->m_strIngredients = "500 г капусты\r\n2 шт моркови";
+        recipe->m_strMethod = "Варить.";
+        WriteCollectionFile(tvl, books);
+
+        CliResult r = Run({"--export-mmf", tvl});
+        QCOMPARE(r.code, 0);
+        QVERIFY(r.out.contains(CodePage::Named("cp1251")->Encode(u"      Title: Щи\r\n Categories: Супы\r\n")));
+        r = Run({"--export-mmf", tvl, "--encoding", "koi8-r", "-o", dir.filePath("out.mmf")});
+        QCOMPARE(r.code, 0);
+        QVERIFY(ReadAll(dir.filePath("out.mmf")).contains(CodePage::Named("koi8-r")->Encode(u"    500 г  капусты")));
+
+        recipe->m_strName = "Щи 🍲";
+        WriteCollectionFile(tvl, books);
+        r = Run({"--export-mmf", tvl, "-o", dir.filePath("out.mmf")});
+        QCOMPARE(r.code, 0);
+        QVERIFY(ReadAll(dir.filePath("out.mmf")).contains("Title: Щи 🍲\r\n"));
+
+        r = Run({"--import", dir.filePath("out.mmf"), "--into", dir.filePath("back.tvl")});
+        QCOMPARE(r.code, 0);
+        RcpBookList back;
+        ReadCollectionFile(dir.filePath("back.tvl"), back);
+        const Recipe& got = *back.m_pHead->m_chapters.m_pHead->m_recipes.m_pHead;
+        QCOMPARE(got.m_strName, recipe->m_strName);
+        QCOMPARE(got.m_strIngredients, recipe->m_strIngredients);
+        QCOMPARE(got.m_strMethod, recipe->m_strMethod);
+        QCOMPARE(got.m_strNotes, QString("Категории: Супы"));
+    }
+
+    void helpNamesTheCommands()
+    {
+        const CliResult r = Run({"--help"});
+        QCOMPARE(r.code, 0);
+        QVERIFY(r.out.contains("tarvel --import FILE... --into COLLECTION [--encoding NAME]\n"));
+        QVERIFY(r.out.contains("tarvel --export-mmf FILE [-o OUT] [--encoding NAME]\n"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestImportCli)
+#include "tst_import_cli.moc"

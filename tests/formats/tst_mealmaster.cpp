@@ -1,0 +1,411 @@
+#include "model/ModelFixtures.h"
+
+#include "formats/CodePage.h"
+#include "formats/EncodingGuess.h"
+#include "formats/FileImport.h"
+#include "formats/JsonExport.h"
+#include "formats/MealMasterExport.h"
+#include "formats/MealMasterReader.h"
+
+#include <QBuffer>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// An ingredient in the columns: amount 1-7, unit 9-10, text from 12.
+QString Ing(const QString& amount, const QString& unit, const QString& text)
+{
+    return amount.rightJustified(7) + u' ' + unit.leftJustified(2) + u' ' + text;
+}
+
+QString TwoColumns(const QString& left, const QString& right)
+{
+    return left.leftJustified(40) + right;
+}
+
+QString Mmf(const QStringList& lines)
+{
+    return lines.join(u'\n') + u'\n';
+}
+
+struct ReadResult {
+    QStringList recipes;   // "title|categories|yield" per recipe
+    QStringList ingredients;
+    QStringList method;
+    QStringList problems;  // "LINE: why"
+};
+
+ReadResult ReadText(const QByteArray& bytes, const QString& encoding = QStringLiteral("utf-8"))
+{
+    ReadResult result;
+    const auto page = CodePage::Named(encoding);
+    MealMasterReader reader(
+        *page,
+        [&](MealMasterRecipe& recipe) {
+            result.recipes.append(recipe.title + u'|' + recipe.categories.join(u',') + u'|' + recipe.yield);
+            result.ingredients.append(recipe.ingredients.join(u'|'));
+            result.method.append(recipe.method.join(u'|'));
+        },
+        [&](qint64 line, const QString& why) { result.problems.append(QString::number(line) + QStringLiteral(": ") + why); });
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    reader.ReadAll(buffer);
+    return result;
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// Texts compared whitespace aside.
+QString Squeezed(const QString& text)
+{
+    QString out;
+    for (const QChar c : text)
+        if (!c.isSpace())
+            out += c;
+    return out;
+}
+
+// Every recipe of a collection, in order, with what a round trip must keep.
+QStringList Contents(const RcpBookList& books, bool everything)
+{
+    QStringList out;
+    std::vector<const RcpBook*> stack;
+    for (const RcpBookNode* book = books.m_pHead; book; book = book->m_pNext)
+        stack.push_back(book);
+    std::reverse(stack.begin(), stack.end());
+    while (!stack.empty()) {
+        const RcpBook* book = stack.back();
+        stack.pop_back();
+        for (const RecipeNode* r = book->m_recipes.m_pHead; r; r = r->m_pNext) {
+            QString line = Squeezed(r->m_strName) + u'|' + Squeezed(r->m_strIngredients) + u'|' + Squeezed(r->m_strMethod);
+            if (everything)
+                line += u'|' + r->m_strNotes + u'|' + QString::number(r->m_nRating);
+            out.append(line);
+        }
+        std::vector<const RcpBook*> chapters;
+        for (const RcpBookNode* c = book->m_chapters.m_pHead; c; c = c->m_pNext)
+            chapters.push_back(c);
+        stack.insert(stack.end(), chapters.rbegin(), chapters.rend());
+    }
+    return out;
+}
+
+// A collection of the shapes a user's has: Cyrillic and Latin, amounts and
+// units, long lines, lines that start with a dash or look like the format's
+// own marks, several paragraphs of method.
+void Generate(RcpBookList& books, int recipes, bool beyond1251)
+{
+    QRandomGenerator random(7);
+    const QStringList words = {"мука", "сахар", "соль", "молоко", "яйца", "масло", "Flour", "sugar", "butter",
+                               "вода", "лук", "морковь", "MMMMM", "-----", "Title:", "1/2", "ст.л."};
+    const auto phrase = [&](int n) {
+        QStringList parts;
+        for (int i = 0; i < n; ++i)
+            parts.append(words.at(random.bounded(words.size())));
+        return parts.join(u' ');
+    };
+    RcpBookNode* book = nullptr;
+    RcpBookNode* chapter = nullptr;
+    for (int i = 0; i < recipes; ++i) {
+        if (i % 7 == 0)
+            book = AddBook(books, QStringLiteral("Книга %1").arg(i));
+        if (i % 3 == 0) {
+            chapter = book->m_chapters.InsertNew(nullptr, false);
+            chapter->m_strName = QStringLiteral("Глава %1").arg(i);
+        }
+        RecipeNode* recipe = AddRecipe(i % 5 == 0 ? static_cast<RcpBook&>(*book) : *chapter,
+                                       QStringLiteral("Рецепт %1 ").arg(i) + phrase(3));
+        QStringList ingredients = {"200 г " + phrase(1), "1 1/2 ст " + phrase(2), phrase(25), "- " + phrase(2),
+                                   QString::number(i) + " " + phrase(1), "Соль — по вкусу"};
+        if (beyond1251 && i % 4 == 0)
+            ingredients.append(QStringLiteral("Crème brûlée 🍮 ½ ţ"));
+        recipe->m_strIngredients = ingredients.join(QLatin1String("\r\n"));
+        recipe->m_strMethod = phrase(40) + QLatin1String("\r\n") + phrase(3) + QLatin1String("\r\n\r\n") + phrase(12);
+        recipe->m_strNotes = QStringLiteral("Выход: %1 порции").arg(i % 6 + 1);
+        recipe->m_nRating = qint16(i % 5 - 2);
+    }
+}
+
+} // namespace
+
+class TestMealMaster : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void reader_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("recipes");
+        QTest::addColumn<QStringList>("ingredients");
+        QTest::addColumn<QStringList>("method");
+        QTest::addColumn<QStringList>("problems");
+
+        const QString header = QStringLiteral("MMMMM----- Recipe via Meal-Master (tm) v8.05");
+        QTest::newRow("classic") << Mmf({header, "", "      Title: Borscht", " Categories: Soups, Russian",
+                                         "      Yield: 6 servings", "", Ing("1 1/2", "c", "Flour"),
+                                         Ing("1", "lb", "Beets,   peeled"), "", "  Boil the beets", "  until soft.",
+                                         "", "  Serve.", "", "MMMMM"})
+                                 << QStringList{"Borscht|Soups,Russian|6 servings"}
+                                 << QStringList{"1 1/2 c Flour|1 lb Beets, peeled"}
+                                 << QStringList{"Boil the beets until soft.|Serve."} << QStringList{};
+        QTest::newRow("Russian units, Servings, dashes header") << Mmf({"---------- Recipe via Meal-Master (tm) v8.02",
+                                         "      Title: Щи", " Categories: Супы", "   Servings: 4", "",
+                                         Ing("500", "г", "капусты"), Ing("2", "шт", "моркови"),
+                                         Ing("1", "кч", "соли"), Ing("", "", "перец"), "",
+                                         "Варить час.", "-----"})
+                                 << QStringList{"Щи|Супы|4"} << QStringList{"500 г капусты|2 шт моркови|1 кч соли|перец"}
+                                 << QStringList{"Варить час."} << QStringList{};
+        QTest::newRow("continuation lines") << Mmf({header, "      Title: Cake", "", Ing("1", "c", "Sugar, the"),
+                                         Ing("", "", "-finest you"), Ing("", "", "-can find"), Ing("2", "", "Eggs"),
+                                         "", "  Mix.", "MMMMM"})
+                                 << QStringList{"Cake||"} << QStringList{"1 c Sugar, the finest you can find|2 Eggs"}
+                                 << QStringList{"Mix."} << QStringList{};
+        QTest::newRow("two columns") << Mmf({header, "      Title: Pie", "",
+                                         TwoColumns(Ing("1", "c", "Flour"), Ing("2", "", "Eggs")),
+                                         TwoColumns(Ing("1", "ts", "Salt"), Ing("", "", "-beaten")),
+                                         TwoColumns(Ing("", "", "-fine"), Ing("3", "tb", "Milk")),
+                                         Ing("1", "c", "Water"), "", "  Bake.", "MMMMM"})
+                                 << QStringList{"Pie||"} << QStringList{"1 c Flour|1 ts Salt fine|1 c Water|2 Eggs beaten|3 tb Milk"}
+                                 << QStringList{"Bake."} << QStringList{};
+        QTest::newRow("sections") << Mmf({header, "      Title: Tart", "",
+                                         "MMMMM---------------------------CRUST----------------------------",
+                                         Ing("1", "c", "Flour"), "-----FILLING-----", Ing("2", "c", "Apples"), "",
+                                         "  Roll out.", "MMMMM--------------------------TOPPING--------------------",
+                                         "  Sprinkle", "  sugar.", "MMMMM"})
+                                 << QStringList{"Tart||"} << QStringList{"CRUST|1 c Flour|FILLING|2 c Apples"}
+                                 << QStringList{"Roll out.|TOPPING|Sprinkle sugar."} << QStringList{};
+        QTest::newRow("several, garbage between") << Mmf({"From: someone", "Subject: recipes", "", header,
+                                         "      Title: One", "", Ing("1", "", "A"), "", "  Do.", "MMMMM", "",
+                                         "-- signature --", "Title: not a recipe", header, "      Title: Two", "",
+                                         Ing("2", "", "B"), "", "  Do again.", "MMMMM", "trailing text"})
+                                 << QStringList{"One||", "Two||"} << QStringList{"1 A", "2 B"}
+                                 << QStringList{"Do.", "Do again."} << QStringList{};
+        QTest::newRow("header without footer starts the next") << Mmf({header, "      Title: One", "",
+                                         Ing("1", "", "A"), header, "      Title: Two", "", Ing("2", "", "B"), "MMMMM"})
+                                 << QStringList{"One||", "Two||"} << QStringList{"1 A", "2 B"}
+                                 << QStringList{"", ""} << QStringList{};
+        QTest::newRow("broken: no title, cut off") << Mmf({header, "", Ing("1", "", "A"), "MMMMM", header,
+                                         "      Title: Good", "", Ing("2", "", "B"), "MMMMM", header,
+                                         "      Title: Cut", "", Ing("3", "", "C")})
+                                 << QStringList{"Good||"} << QStringList{"2 B"} << QStringList{""}
+                                 << QStringList{"1: recipe without a Title: line",
+                                                "10: recipe cut off: the file ends before its MMMMM line"};
+        QTest::newRow("long line") << Mmf({header, "      Title: Long", "", QString(100000, u'x'), "MMMMM",
+                                         QString(70000, u'y'), header, "      Title: Short", "MMMMM"})
+                                 << QStringList{"Short||"} << QStringList{""} << QStringList{""}
+                                 << QStringList{"1: line 4 is longer than 65536 bytes",
+                                                "6: line longer than 65536 bytes, passed over"};
+    }
+
+    void reader()
+    {
+        QFETCH(QString, text);
+        const ReadResult result = ReadText(text.toUtf8());
+        QFETCH(QStringList, problems);
+        QCOMPARE(result.problems, problems);
+        QFETCH(QStringList, recipes);
+        QCOMPARE(result.recipes, recipes);
+        QFETCH(QStringList, ingredients);
+        QCOMPARE(result.ingredients, ingredients);
+        QFETCH(QStringList, method);
+        QCOMPARE(result.method, method);
+    }
+
+    // Bytes split at any place between reads give the same recipes; CR LF
+    // line ends are read like LF ones.
+    void readerBlocks()
+    {
+        QString text;
+        for (int i = 0; i < 3000; ++i)
+            text += Mmf({"MMMMM----- Recipe via Meal-Master (tm) v8.05", QStringLiteral("      Title: R%1").arg(i),
+                         "", Ing(QString::number(i), "г", "мука"), "", "  Месить.", "MMMMM"});
+        QByteArray bytes = text.toUtf8();
+        bytes.replace("\n", "\r\n");
+        const ReadResult result = ReadText(bytes);
+        QCOMPARE(result.recipes.size(), 3000);
+        QCOMPARE(result.recipes.last(), QStringLiteral("R2999||"));
+        QCOMPARE(result.ingredients.last(), QStringLiteral("2999 г мука"));
+        QVERIFY(result.problems.isEmpty());
+    }
+
+    void encoding_data()
+    {
+        QTest::addColumn<QString>("encoding");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("body");
+        const QString russianTitle = QStringLiteral("Борщ украинский с пампушками");
+        const QStringList russian = {Ing("500", "г", "говядины на кости"), Ing("300", "г", "свёклы"),
+                                     Ing("2", "шт", "картофелины"), Ing("1", "ст", "сметаны"), "",
+                                     "  Свёклу нарезать соломкой и тушить с томатом и уксусом до мягкости.",
+                                     "  Бульон сварить из говядины, положить капусту и картофель, затем",
+                                     "  овощи; посолить, поперчить и довести до кипения. Подавать со сметаной."};
+        const QString westernTitle = QStringLiteral("Crème brûlée à l'orange");
+        const QStringList western = {Ing("4", "", "jaunes d'œufs"), Ing("100", "g", "sucre glacé"),
+                                     Ing("1", "c", "crème fraîche épaisse"), "",
+                                     "  Préchauffer le four. Fouetter les jaunes et le sucre, ajouter la crème",
+                                     "  et le zeste d'orange râpé. Verser dans les ramequins, cuire au bain-marie.",
+                                     "  Für die Soße: Äpfel schälen, würfeln und mit Zucker dünsten. Süß servieren."};
+        for (const char* name : {"cp1251", "cp866", "koi8-r", "utf-8"})
+            QTest::newRow(name) << QString::fromLatin1(name) << russianTitle << russian;
+        QStringList westernNo1252Only = western;
+        westernNo1252Only.first() = Ing("4", "", "jaunes d'oeufs");
+        QTest::newRow("cp1252") << QStringLiteral("cp1252") << westernTitle << western;
+        QTest::newRow("cp437") << QStringLiteral("cp437") << westernTitle << westernNo1252Only;
+        QTest::newRow("utf-8 Western") << QStringLiteral("utf-8") << westernTitle << western;
+    }
+
+    // A file in any of the code pages is guessed and read back letter for letter.
+    void encoding()
+    {
+        QFETCH(QString, encoding);
+        QFETCH(QString, title);
+        QFETCH(QStringList, body);
+        const QString text = Mmf(QStringList{"MMMMM----- Recipe via Meal-Master (tm) v8.05",
+                                             "      Title: " + title, " Categories: Desserts", ""}
+                                 + body + QStringList{"MMMMM"});
+        const auto page = CodePage::Named(encoding);
+        QVERIFY(page);
+        QVERIFY(page->CanEncode(text));
+        const QByteArray bytes = page->Encode(text);
+        QCOMPARE(EncodingGuess::Guess(bytes), encoding);
+
+        QTemporaryDir dir;
+        WriteFile(dir.filePath("a.mmf"), bytes);
+        RcpBook book;
+        QStringList problems;
+        const auto result = FileImport::Read(dir.filePath("a.mmf"), QString(), book,
+                                             [&](qint64, const QString& why) { problems << why; });
+        QCOMPARE(problems, QStringList{});
+        QCOMPARE(result.recipes, 1);
+        QCOMPARE(book.m_chapters.m_pHead->m_recipes.m_pHead->m_strName, title);
+        QVERIFY(book.m_chapters.m_pHead->m_recipes.m_pHead->m_strMethod.contains(body.last().trimmed()));
+    }
+
+    // A name the user gives wins over the guess: cp866 bytes read as cp1251
+    // come out as other letters, read as cp866 as they were.
+    void encodingOverride()
+    {
+        const QString text = Mmf({"MMMMM----- Recipe via Meal-Master (tm) v8.05", "      Title: Пирог", "MMMMM"});
+        const QByteArray bytes = CodePage::Named("cp866")->Encode(text);
+        QCOMPARE(ReadText(bytes, "cp866").recipes, QStringList{"Пирог||"});
+        QVERIFY(ReadText(bytes, "cp1251").recipes.first() != QStringLiteral("Пирог||"));
+        QVERIFY(!CodePage::Named("no-such-page"));
+        QVERIFY(!CodePage::Named("utf-16"));
+    }
+
+    void detect_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<int>("format");
+        using F = FileImport::Format;
+        QTest::newRow("empty") << QByteArray() << int(F::empty);
+        QTest::newRow("blank") << QByteArray(" \r\n\n") << int(F::empty);
+        QTest::newRow("binary") << QByteArray("TVL\0\1\1\0\0", 8) << int(F::binary);
+        QTest::newRow("Meal-Master after text") << QByteArray("hello\n----------  Recipe Extracted\n") << int(F::mealMaster);
+        QTest::newRow("own JSON") << QByteArray("\xEF\xBB\xBF {\"books\":[]}") << int(F::tarvelJson);
+        QTest::newRow("JSON-LD") << QByteArray("[{\"@context\":\"https://schema.org\"}]") << int(F::jsonLd);
+        QTest::newRow("web page") << QByteArray("<!DOCTYPE html><html>") << int(F::html);
+        QTest::newRow("plain text") << QByteArray("Just a letter.\n") << int(F::unknown);
+        QTest::newRow("section line only") << QByteArray("-----SAUCE-----\n") << int(F::unknown);
+    }
+
+    void detect()
+    {
+        QFETCH(QByteArray, head);
+        QFETCH(int, format);
+        QCOMPARE(int(FileImport::Detect(head)), format);
+    }
+
+    void roundTrip_data()
+    {
+        QTest::addColumn<bool>("beyond1251");
+        QTest::addColumn<QString>("encoding");
+        QTest::newRow("cp1251") << false << "cp1251";
+        QTest::newRow("utf-8") << true << "utf-8";
+    }
+
+    // export-mmf then import gives back every name, ingredient line and
+    // method; the books come back as chapters, in order.
+    void roundTrip()
+    {
+        QFETCH(bool, beyond1251);
+        QFETCH(QString, encoding);
+        RcpBookList books;
+        Generate(books, 60, beyond1251);
+        QCOMPARE(DefaultMealMasterEncoding(books), encoding);
+        QTemporaryDir dir;
+        {
+            QFile file(dir.filePath("out.mmf"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            WriteCollectionMealMaster(file, books, *CodePage::Named(encoding));
+        }
+        QFile written(dir.filePath("out.mmf"));
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        for (const QByteArray& line : written.readAll().split('\n'))
+            QVERIFY2(QString::fromUtf8(line).size() <= 81 || encoding != "utf-8", line.constData());
+
+        RcpBookList back;
+        RcpBookNode* book = AddBook(back, "out");
+        QStringList problems;
+        const auto result = FileImport::Read(dir.filePath("out.mmf"), QString(), *book,
+                                             [&](qint64 line, const QString& why) { problems << QString::number(line) + why; });
+        QCOMPARE(problems, QStringList{});
+        QCOMPARE(result.recipes, 60);
+        QCOMPARE(Contents(back, false), Contents(books, false));
+        // Each of the books became a chapter named after it.
+        QCOMPARE(book->m_chapters.m_nCount, books.m_nCount);
+        QCOMPARE(book->m_chapters.m_pHead->m_strName, books.m_pHead->m_strName);
+        QVERIFY(book->m_chapters.m_pHead->m_recipes.m_pHead->m_strNotes.contains("Выход: 1 порции"));
+    }
+
+    // export-json then import gives back everything, notes and ratings too.
+    void jsonRoundTrip()
+    {
+        RcpBookList books;
+        Generate(books, 30, true);
+        QTemporaryDir dir;
+        {
+            QFile file(dir.filePath("out.json"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            WriteCollectionJson(file, books);
+        }
+        RcpBookList back;
+        RcpBookNode* book = AddBook(back, "out");
+        const auto result = FileImport::Read(dir.filePath("out.json"), QString(), *book, [](qint64, const QString& why) {
+            QFAIL(qPrintable(why));
+        });
+        QCOMPARE(result.recipes, 30);
+        QCOMPARE(Contents(back, true), Contents(books, true));
+    }
+
+    void writerLayout()
+    {
+        RcpBookList books;
+        RcpBookNode* book = AddBook(books, "Супы, щи");
+        RecipeNode* recipe = AddRecipe(*book, "Щи");
+        recipe->m_strIngredients = "1 1/2 c  Flour\r\n\r\n-соль\r\n" + QString(100, u'я');
+        recipe->m_strMethod = "Варить.";
+        recipe->m_strNotes = "Источник: бабушка\r\nВыход: 4 порции";
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        WriteCollectionMealMaster(buffer, books, *CodePage::Named("utf-8"));
+        const QString expected = QStringList{
+            "MMMMM----- Recipe via Meal-Master (tm) v8.05", "", "      Title: Щи", " Categories: Супы; щи",
+            "      Yield: 4 порции", "", "  1 1/2 c  Flour", "        -  соль",
+            "           " + QString(68, u'я'), "           -" + QString(32, u'я'), "", "  Варить.", "", "MMMMM", "",
+            ""}.join("\r\n");
+        QCOMPARE(QString::fromUtf8(buffer.data()), expected);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMealMaster)
+#include "tst_mealmaster.moc"
