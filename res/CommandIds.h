@@ -83,6 +83,8 @@ enum StringId : int {
     IDS_PRINT_PAGE = 61507,
     IDS_PREVIEW_PAGES = 61508,
     IDS_PRINT_START_FAILED = 61702,
+    IDS_BOOK_CONTENTS = 170,      // the printed cookbook's contents heading
+    IDS_BOOK_RECIPE_COUNT = 171,  // its title page: how many recipes
 };
 
 // Context menus, each a single popup.

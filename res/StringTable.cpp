@@ -27,6 +27,8 @@ constexpr StringEntry kStrings[] = {
     {IDS_CANNOT_WRITE_FILE, "Can not write to the file."},
     {IDS_SEARCH_RESULTS, "SearchResults"},
     {IDS_NO_RECIPE_FOUND, "Can not find any proper recipe."},
+    {IDS_BOOK_CONTENTS, "Содержание"},
+    {IDS_BOOK_RECIPE_COUNT, "Рецептов: %1"},
 
     {ID_ADD_BOOK, "Add a new book\nAdd Book"},
     {ID_ADD_CHAPTER, "Add new chapter\nAdd Chapter"},
