@@ -29,7 +29,7 @@ CookbookLayout::CookbookLayout(const std::vector<Piece>& pieces, qreal pageHeigh
             if (piece.heading) {
                 // A heading keeps at least the next piece's first line with it.
                 const qreal next = i + 1 < pieces.size() ? gap + FirstLineHeight(pieces[i + 1]) : 0;
-                follow = followOn && height + next <= room;
+                follow = (followOn || afterHeading) && height + next <= room;
             } else if (followOn || afterHeading) {
                 follow = height <= room || (afterHeading && height > pageHeight
                                             && FirstLineHeight(piece) <= room);

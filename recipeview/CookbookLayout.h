@@ -15,8 +15,9 @@ public:
 
     struct Piece {
         std::vector<LineExtent> lines;
-        // A chapter heading: it starts a page of its own unless followOn, and
-        // never stays at the foot of a page without the first line after it.
+        // A chapter heading: it starts a page of its own unless followOn or
+        // right under its parent's heading, and never stays at the foot of a
+        // page without the first line after it.
         bool heading = false;
     };
 

@@ -156,6 +156,8 @@ void TestCookbook::layout_data()
     QTest::newRow("the gap counts towards the fit") << "R5 R5" << true << QList<int>{0, 1} << 2;
     QTest::newRow("a heading keeps its first recipe") << "H1 R3 R3" << false << QList<int>{0, 0, 1} << 2;
     QTest::newRow("a heading starts a page unless following on") << "R2 H1 R2" << false << QList<int>{0, 1, 1} << 2;
+    QTest::newRow("a sub-chapter's heading stays under its parent's") << "H1 H1 R2" << false << QList<int>{0, 0, 0}
+                                                                      << 1;
     QTest::newRow("a heading follows on") << "R2 H1 R2" << true << QList<int>{0, 0, 0} << 1;
     QTest::newRow("no heading alone at the foot") << "R8 H1 R3" << true << QList<int>{0, 1, 1} << 2;
     QTest::newRow("a recipe taller than a page runs over") << "R25 R1" << false << QList<int>{0, 3} << 4;
