@@ -27,6 +27,8 @@ enum CommandId : int {
     ID_COPY_ITEM = 32830,
     ID_SORT = 32833,
     ID_SEARCH = 32834,
+    ID_PRINT_BOOK = 32850,
+    ID_EXPORT_PDF = 32851,
 
     ID_FILE_NEW = 57600,
     ID_FILE_OPEN = 57601,

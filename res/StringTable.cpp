@@ -56,6 +56,8 @@ constexpr StringEntry kStrings[] = {
     {ID_COPY_ITEM, "Copy the item and put it on the Clipboard\nCopy"},
     {ID_SORT, "Sort alphabetically\nSort"},
     {ID_SEARCH, "Search recipes according to search criteria\nSearch"},
+    {ID_PRINT_BOOK, "Print the selected book or chapter, or the whole collection, as a cookbook\nPrint Book"},
+    {ID_EXPORT_PDF, "Write the selected book or chapter, or the whole collection, as a PDF cookbook\nExport PDF"},
 
     {IDS_APP_NAME, "Tarvel"},
     {IDS_IDLE_MESSAGE, "Ready"},
