@@ -175,7 +175,11 @@ int ExportPdf(const QStringList& args, QIODevice& err)
                        &settings.m_fontNote.cf};
     try {
         OutputFile file(output);
-        CookbookPdf::Write(file.Open(), *root, options);
+        // Not committed, the temporary file goes and an old OUT stays.
+        if (!CookbookPdf::Write(file.Open(), *root, options)) {
+            err.write(QStringLiteral("Could not write %1.\n").arg(output).toLocal8Bit());
+            return 1;
+        }
         file.Commit();
     } catch (const FileException& e) {
         err.write((DescribeFileError(e) + '\n').toLocal8Bit());
