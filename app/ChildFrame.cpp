@@ -1,5 +1,6 @@
 #include "app/ChildFrame.h"
 
+#include "app/BookPrinting.h"
 #include "commands/CommandRouter.h"
 #include "document/TarvelDoc.h"
 #include "recipeview/RecipeView.h"
@@ -90,6 +91,10 @@ void CChildFrame::BindCommands()
     OnCommand(ID_MOVE_DOWN, [this] { m_pTree->OnMoveDown(); });
     for (int id : {ID_ADD_CHAPTER, ID_ADD_RECIPE, ID_MODIFY_ITEM, ID_DELETE_ITEM, ID_MOVE_UP, ID_MOVE_DOWN})
         OnUpdateCommand(id, [this](CCmdUI& ui) { ui.Enable(m_pTree->HasSelection()); });
+
+    // The printed cookbook: the selected book or chapter, or the whole collection.
+    OnCommand(ID_PRINT_BOOK, [this] { BookPrinting::Print(*this); });
+    OnCommand(ID_EXPORT_PDF, [this] { BookPrinting::ExportPdf(*this); });
 
     // Save As Text and the item half of Cut and Copy are posted to the tree;
     // they are offered only while the tree takes them, and the tree checks

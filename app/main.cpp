@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -15,6 +16,14 @@ int main(int argc, char* argv[])
     QStringList args;
     for (int i = 0; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
+    if (CliNeedsFonts(args)) {
+        // Pages are laid out with real fonts, but no window ever shows.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QGuiApplication app(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("tarvel"));
+        QCoreApplication::setApplicationVersion(QStringLiteral(TARVEL_VERSION));
+        return RunCli(QCoreApplication::arguments());
+    }
     if (IsCliInvocation(args)) {
         QCoreApplication app(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("tarvel"));

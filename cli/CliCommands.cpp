@@ -11,10 +11,14 @@
 #include "model/RcpBook.h"
 #include "formats/TextExport.h"
 #include "res/Version.h"
+#include "recipeview/CookbookPdf.h"
 #include "search/SearchCommandLine.h"
+#include "settings/SettingsStore.h"
 
 #include <QCommandLineParser>
 #include <QFile>
+#include <QFileInfo>
+#include <QSettings>
 
 #include <cerrno>
 #include <exception>
@@ -76,7 +80,125 @@ int ToolkitOptionLength(const QStringList& args, qsizetype i)
     return 0;
 }
 
+const QString kExportPdf = QStringLiteral("--export-pdf");
+
+bool IsPdfInvocation(const QStringList& args)
+{
+    for (const QString& arg : args) {
+        if (arg == QLatin1String("--"))
+            return false;
+        if (arg == kExportPdf || arg.startsWith(kExportPdf + QLatin1Char('=')))
+            return true;
+    }
+    return false;
+}
+
+// The book of the collection with the given name: the first one so named.
+const RcpBook* FindBook(const RcpBookList& books, const QString& name)
+{
+    for (const RcpBookNode* book = books.m_pHead; book; book = book->m_pNext) {
+        if (book->m_strName == name)
+            return book;
+    }
+    return nullptr;
+}
+
+// tarvel --export-pdf FILE [--book NAME] -o OUT: the printed cookbook of the
+// whole collection or of one book, with the section fonts and page margins
+// the window would print with.
+int ExportPdf(const QStringList& args, QIODevice& err)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Write the collection FILE, or one book of it, as a PDF cookbook."));
+    const QCommandLineOption pdfOption(QStringLiteral("export-pdf"), QStringLiteral("The collection to print."),
+                                       QStringLiteral("FILE"));
+    const QCommandLineOption bookOption(QStringLiteral("book"), QStringLiteral("Print only the book NAME."),
+                                        QStringLiteral("NAME"));
+    const QCommandLineOption outputOption(QStringLiteral("o"), QStringLiteral("Write the PDF to OUT."),
+                                          QStringLiteral("OUT"));
+    parser.addOptions({pdfOption, bookOption, outputOption});
+    if (!parser.parse(args))
+        return UsageError(err, parser.errorText(), parser);
+    if (!parser.positionalArguments().isEmpty())
+        return UsageError(err, QStringLiteral("unexpected argument %1").arg(parser.positionalArguments().first()),
+                          parser);
+    for (const QCommandLineOption* option : {&pdfOption, &bookOption, &outputOption}) {
+        if (parser.values(*option).size() > 1)
+            return UsageError(err, QStringLiteral("--%1 given more than once").arg(option->names().first()), parser);
+    }
+    const QString input = parser.value(pdfOption);
+    const QString output = parser.value(outputOption);
+    if (input.isEmpty())
+        return UsageError(err, QStringLiteral("FILE is an empty file name"), parser);
+    // A PDF is no text for a terminal: it always goes to a file.
+    if (output.isEmpty())
+        return UsageError(err, QStringLiteral("--export-pdf needs -o OUT"), parser);
+    if (CliFiles::SameFile(output, input))
+        return UsageError(err, QStringLiteral("%1 is the collection file; write to another file").arg(output), parser);
+    for (const QString& path : {input, output}) {
+        const QString message = CliFiles::NotRegularMessage(path);
+        if (!message.isEmpty()) {
+            err.write((message + '\n').toLocal8Bit());
+            return 1;
+        }
+    }
+
+    RcpBookList books;
+    try {
+        ReadCollectionFile(input, books);
+    } catch (...) {
+        err.write((DescribeOpenFailure(std::current_exception()) + '\n').toLocal8Bit());
+        return 1;
+    }
+    std::unique_ptr<RcpBook> whole;
+    const RcpBook* root = nullptr;
+    if (parser.isSet(bookOption)) {
+        root = FindBook(books, parser.value(bookOption));
+        if (!root) {
+            err.write(QStringLiteral("%1 has no book named \"%2\".\n").arg(input, parser.value(bookOption)).toLocal8Bit());
+            return 1;
+        }
+    } else {
+        whole = CookbookPdf::WholeCollection(books, QFileInfo(input).completeBaseName());
+        root = whole.get();
+    }
+
+    // The fonts and margins the window prints with; nothing is written back.
+    AppSettings settings;
+    {
+        QSettings store(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Morvane Software"),
+                        QStringLiteral("Tarvel"));
+        LoadSettings(store, settings, SettingsEnvironment::Current());
+    }
+    CookbookPages::Options options;
+    const RECT& m = settings.m_rectPageMargin;
+    options.margins = QMargins(m.left, m.top, m.right, m.bottom);
+    options.formats = {&settings.m_fontName.cf, &settings.m_fontIngredients.cf, &settings.m_fontMethod.cf,
+                       &settings.m_fontNote.cf};
+    try {
+        OutputFile file(output);
+        // Not committed, the temporary file goes and an old OUT stays.
+        if (!CookbookPdf::Write(file.Open(), *root, options)) {
+            err.write(QStringLiteral("Could not write %1.\n").arg(output).toLocal8Bit());
+            return 1;
+        }
+        file.Commit();
+    } catch (const FileException& e) {
+        err.write((DescribeFileError(e) + '\n').toLocal8Bit());
+        return 1;
+    } catch (...) {
+        err.write((DescribeSaveFailure(std::current_exception()) + '\n').toLocal8Bit());
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
+
+bool CliNeedsFonts(const QStringList& args)
+{
+    return IsCliInvocation(args) && IsPdfInvocation(args);
+}
 
 bool IsCliInvocation(const QStringList& args)
 {
@@ -126,6 +248,9 @@ int RunCli(const QStringList& args, QIODevice& out, QIODevice& err)
     if (MealMasterExportCommand::IsInvocation(cliArgs))
         return MealMasterExportCommand::Run(cliArgs, out, err);
 
+    if (IsPdfInvocation(cliArgs) && !cliArgs.contains(QStringLiteral("--help")) && !cliArgs.contains(QStringLiteral("-h")))
+        return ExportPdf(cliArgs, err);
+
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Tarvel keeps recipe collections. Without options it opens each collection\n"
@@ -169,8 +294,15 @@ int RunCli(const QStringList& args, QIODevice& out, QIODevice& err)
                                                            "--export-mmf writes (default: cp1251 when the text "
                                                            "fits, else utf-8)."),
                                             QStringLiteral("NAME"));
-    parser.addOptions({helpOption, versionOption, textOption, jsonOption, mmfOption, resaveOption, searchOption,
-                       importOption, intoOption, encodingOption, outputOption});
+    const QCommandLineOption pdfOption(QStringLiteral("export-pdf"),
+                                       QStringLiteral("Write the collection FILE as a PDF cookbook to OUT (-o): "
+                                                      "title page, contents, page numbers; --book NAME prints "
+                                                      "only that book."),
+                                       QStringLiteral("FILE"));
+    const QCommandLineOption bookOption(QStringLiteral("book"), QStringLiteral("With --export-pdf: the book to print."),
+                                        QStringLiteral("NAME"));
+    parser.addOptions({helpOption, versionOption, textOption, jsonOption, mmfOption, resaveOption, pdfOption,
+                       bookOption, searchOption, importOption, intoOption, encodingOption, outputOption});
     parser.addPositionalArgument(QStringLiteral("OUT"), QStringLiteral("Where --resave writes."),
                                  QStringLiteral("[OUT]"));
 
@@ -185,6 +317,7 @@ int RunCli(const QStringList& args, QIODevice& out, QIODevice& err)
                                     "       tarvel --export-json FILE [-o OUT]\n"
                                     "       tarvel --export-mmf FILE [-o OUT] [--encoding NAME]\n"
                                     "       tarvel --resave FILE OUT\n"
+                                    "       tarvel --export-pdf FILE [--book NAME] -o OUT\n"
                                     "       tarvel --search FILE... [criteria] [-o OUT]\n"
                                     "       tarvel --import FILE... --into COLLECTION [--encoding NAME]\n"));
         out.write(help.toLocal8Bit());

@@ -7,10 +7,14 @@ class QIODevice;
 // The command line that needs no window: exporting and re-saving collections.
 
 // True when the arguments (program name first) ask for the command line
-// rather than the window: --export-text, --export-json, --resave, --help,
-// --version, or any option that neither this nor the window knows (--import
-// and --export-mmf among them).
+// rather than the window: --export-text, --export-json, --export-pdf, --resave,
+// --help, --version, or any option that neither this nor the window knows
+// (--import and --export-mmf among them).
 bool IsCliInvocation(const QStringList& args);
+
+// True when the command line lays out pages (--export-pdf): it needs the
+// fonts of a QGuiApplication, on the offscreen platform as no window shows.
+bool CliNeedsFonts(const QStringList& args);
 
 // Runs the command line under a QCoreApplication and returns the exit code:
 // 0 done, 1 a file could not be read or written, 2 a usage error.

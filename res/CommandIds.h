@@ -27,6 +27,8 @@ enum CommandId : int {
     ID_COPY_ITEM = 32830,
     ID_SORT = 32833,
     ID_SEARCH = 32834,
+    ID_PRINT_BOOK = 32850,
+    ID_EXPORT_PDF = 32851,
 
     ID_FILE_NEW = 57600,
     ID_FILE_OPEN = 57601,
@@ -84,6 +86,8 @@ enum StringId : int {
     IDS_PRINT_PAGE = 61507,
     IDS_PREVIEW_PAGES = 61508,
     IDS_PRINT_START_FAILED = 61702,
+    IDS_BOOK_CONTENTS = 170,      // the printed cookbook's contents heading
+    IDS_BOOK_RECIPE_COUNT = 171,  // its title page: how many recipes
 };
 
 // Context menus, each a single popup.

@@ -50,8 +50,12 @@ const std::vector<MenuItem>& MainMenu129()
             {ID_FILE_SAVE_AS, "Сохранить как..."},
             kSeparator,
             {ID_CONVERT_TO_TEXT, "Конвертировать в текст..."},
+            {"Экспорт", {
+                {ID_EXPORT_PDF, "PDF..."},
+            }},
             kSeparator,
             {ID_FILE_PRINT, "Печать...\tCtrl+P"},
+            {ID_PRINT_BOOK, "Печать книги..."},
             {ID_FILE_PRINT_PREVIEW, "Предварительный просмотр"},
             {ID_PAGE_SETUP, "Параметры страницы..."},
             kSeparator,

@@ -27,6 +27,8 @@ constexpr StringEntry kStrings[] = {
     {IDS_CANNOT_WRITE_FILE, "Can not write to the file."},
     {IDS_SEARCH_RESULTS, "SearchResults"},
     {IDS_NO_RECIPE_FOUND, "Can not find any proper recipe."},
+    {IDS_BOOK_CONTENTS, "Содержание"},
+    {IDS_BOOK_RECIPE_COUNT, "Рецептов: %1"},
 
     {ID_ADD_BOOK, "Add a new book\nAdd Book"},
     {ID_ADD_CHAPTER, "Add new chapter\nAdd Chapter"},
@@ -54,6 +56,8 @@ constexpr StringEntry kStrings[] = {
     {ID_COPY_ITEM, "Copy the item and put it on the Clipboard\nCopy"},
     {ID_SORT, "Sort alphabetically\nSort"},
     {ID_SEARCH, "Search recipes according to search criteria\nSearch"},
+    {ID_PRINT_BOOK, "Print the selected book or chapter, or the whole collection, as a cookbook\nPrint Book"},
+    {ID_EXPORT_PDF, "Write the selected book or chapter, or the whole collection, as a PDF cookbook\nExport PDF"},
 
     {IDS_APP_NAME, "Tarvel"},
     {IDS_IDLE_MESSAGE, "Ready"},

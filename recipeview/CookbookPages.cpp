@@ -1,0 +1,269 @@
+#include "recipeview/CookbookPages.h"
+
+#include "model/RcpBook.h"
+#include "recipeview/PageGeometry.h"
+#include "recipeview/RecipeRendering.h"
+#include "res/CommandIds.h"
+#include "res/StringTable.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include <cmath>
+
+namespace {
+
+// Contents lines the heading takes on the first contents page.
+constexpr int kContentsHeadingLines = 2;
+
+QFont FontOf(const CHARFORMAT* format)
+{
+    return format ? ToFont(*format) : QFont();
+}
+
+QFont Enlarged(QFont font, qreal factor)
+{
+    const qreal size = font.pointSizeF() > 0 ? font.pointSizeF() : 12;
+    font.setPointSizeF(size * factor);
+    font.setBold(true);
+    return font;
+}
+
+template <class T, class F>
+void ForEach(const RcpList<T>& list, F f)
+{
+    for (auto* node = list.m_pHead; node; node = node->m_pNext)
+        f(static_cast<const T&>(*node));
+}
+
+} // namespace
+
+CookbookPages::CookbookPages(const RcpBook& root, QPaintDevice& target, const Options& options, const Progress& progress)
+    : m_options(options), m_target(target), m_strTitle(root.m_strName)
+{
+    const int dpiX = target.logicalDpiX();
+    const int dpiY = target.logicalDpiY();
+    m_paper = QRect(0, 0, PageGeometry::MulDiv(PageGeometry::kPaperWidth, dpiX, PageGeometry::kTwipsPerInch),
+                    PageGeometry::MulDiv(PageGeometry::kPaperHeight, dpiY, PageGeometry::kTwipsPerInch));
+    m_print = PageGeometry::PrintRectPixels(options.margins, dpiX, dpiY);
+    m_print.setWidth(qMax(m_print.width(), 1));
+    m_print.setHeight(qMax(m_print.height(), 1));
+
+    Collect(root, 0);
+
+    std::vector<CookbookLayout::Piece> pieces(m_sources.size());
+    const int total = int(m_sources.size());
+    for (int i = 0; i < total; ++i) {
+        if (progress && !progress(i, total))
+            return;
+        const std::unique_ptr<QTextDocument> doc = MakeDocument(i);
+        CookbookLayout::Piece& piece = pieces[size_t(i)];
+        piece.heading = m_sources[size_t(i)].chapter != nullptr;
+        for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+            const QTextLayout* layout = block.layout();
+            const qreal y = layout->position().y();
+            for (int l = 0; l < layout->lineCount(); ++l) {
+                const QTextLine line = layout->lineAt(l);
+                piece.lines.push_back({y + line.y(), y + line.y() + line.height()});
+            }
+        }
+    }
+    const QFontMetricsF body(FontOf(options.formats[RecipeRendering::Ingredients]), &target);
+    m_pLayout = std::make_unique<CookbookLayout>(pieces, m_print.height(), body.lineSpacing() * 2, options.followOn);
+
+    // The body's pages do not depend on the contents, so its length is known
+    // before any number goes into it.
+    m_contentsLine = body.lineSpacing();
+    m_nContentsPerPage = qMax(kContentsHeadingLines + 1, int(m_print.height() / m_contentsLine));
+    const int lines = int(m_contents.size()) + kContentsHeadingLines;
+    m_nContentsPages = (lines + m_nContentsPerPage - 1) / m_nContentsPerPage;
+    for (size_t i = 0; i < m_contents.size(); ++i)
+        m_contents[i].page = CookbookLayout::PrintedNumber(m_pLayout->StartPage(m_contentsPieces[i]), m_nContentsPages);
+    m_bComplete = true;
+}
+
+CookbookPages::~CookbookPages() = default;
+
+void CookbookPages::Collect(const RcpBook& book, int depth)
+{
+    ForEach(book.m_chapters, [this, depth](const RcpBook& chapter) {
+        m_contents.push_back({chapter.m_strName, depth, 0, true});
+        m_contentsPieces.push_back(int(m_sources.size()));
+        m_sources.push_back({&chapter, nullptr});
+        Collect(chapter, depth + 1);
+    });
+    ForEach(book.m_recipes, [this, depth](const Recipe& recipe) {
+        m_contents.push_back({recipe.m_strName, depth, 0, false});
+        m_contentsPieces.push_back(int(m_sources.size()));
+        m_sources.push_back({nullptr, &recipe});
+        ++m_nRecipes;
+    });
+}
+
+int CookbookPages::PageCount() const
+{
+    return m_bComplete ? 1 + m_nContentsPages + m_pLayout->PageCount() : 0;
+}
+
+std::unique_ptr<QTextDocument> CookbookPages::MakeDocument(int piece) const
+{
+    auto doc = std::make_unique<QTextDocument>();
+    doc->documentLayout()->setPaintDevice(&m_target);
+    doc->setDocumentMargin(0);
+    doc->setTextWidth(m_print.width());
+    const Source& source = m_sources[size_t(piece)];
+    if (source.recipe) {
+        FillRecipeDocument(*doc, RecipeRendering::Build(*source.recipe), m_options.formats);
+    } else {
+        QTextCharFormat format;
+        format.setFont(Enlarged(FontOf(m_options.formats[RecipeRendering::Name]), 1.5));
+        QTextCursor(doc.get()).insertText(source.chapter->m_strName, format);
+    }
+    // The layout is done lazily; asking for the size finishes it.
+    doc->documentLayout()->documentSize();
+    return doc;
+}
+
+const QTextDocument& CookbookPages::DocumentOf(int piece) const
+{
+    if (piece != m_nCachedPiece) {
+        m_pCached = MakeDocument(piece);
+        m_nCachedPiece = piece;
+    }
+    return *m_pCached;
+}
+
+void CookbookPages::DrawPage(QPainter& painter, int page) const
+{
+    if (page < 0 || page >= PageCount())
+        return;
+    painter.save();
+    painter.setPen(Qt::black);
+    if (page == 0)
+        DrawTitlePage(painter);
+    else if (page <= m_nContentsPages)
+        DrawContentsPage(painter, page - 1);
+    else
+        DrawBodyPage(painter, page - 1 - m_nContentsPages);
+    if (page > 0)
+        DrawFrame(painter, page + 1);
+    painter.restore();
+}
+
+void CookbookPages::DrawTitlePage(QPainter& painter) const
+{
+    const QFont nameFont = Enlarged(FontOf(m_options.formats[RecipeRendering::Name]), 2);
+    const QFont countFont = FontOf(m_options.formats[RecipeRendering::Ingredients]);
+    QRectF area = m_print;
+    area.setTop(m_print.top() + m_print.height() / 3.0);
+    painter.setFont(QFont(nameFont, painter.device()));
+    QRectF used;
+    painter.drawText(area, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, m_strTitle, &used);
+    area.setTop(used.bottom() + QFontMetricsF(countFont, painter.device()).lineSpacing() * 2);
+    painter.setFont(QFont(countFont, painter.device()));
+    painter.drawText(area, Qt::AlignHCenter | Qt::AlignTop,
+                     LoadString(IDS_BOOK_RECIPE_COUNT).arg(m_nRecipes));
+}
+
+void CookbookPages::DrawContentsPage(QPainter& painter, int page) const
+{
+    const QFont plain = FontOf(m_options.formats[RecipeRendering::Ingredients]);
+    QFont bold = plain;
+    bold.setBold(true);
+    const qreal left = m_print.left();
+    const qreal right = m_print.left() + m_print.width();
+    if (page == 0) {
+        painter.setFont(QFont(Enlarged(plain, 1.5), painter.device()));
+        painter.drawText(QRectF(left, m_print.top(), m_print.width(), m_contentsLine * kContentsHeadingLines),
+                         Qt::AlignHCenter | Qt::AlignTop, LoadString(IDS_BOOK_CONTENTS));
+    }
+    const int firstSlot = page * m_nContentsPerPage;
+    for (int slot = qMax(firstSlot, kContentsHeadingLines); slot < firstSlot + m_nContentsPerPage; ++slot) {
+        const size_t index = size_t(slot - kContentsHeadingLines);
+        if (index >= m_contents.size())
+            break;
+        const ContentsLine& line = m_contents[index];
+        const QFont font(line.chapter ? bold : plain, painter.device());
+        painter.setFont(font);
+        const QFontMetricsF metrics(font, painter.device());
+        const qreal top = m_print.top() + (slot - firstSlot) * m_contentsLine;
+        const qreal baseline = top + metrics.ascent();
+        const QString number = QString::number(line.page);
+        const qreal numberX = right - metrics.horizontalAdvance(number);
+        const qreal indent = left + line.depth * metrics.height() * 1.5;
+        const qreal dot = metrics.horizontalAdvance(QLatin1Char('.'));
+        // A name too long for the line gives way to at least a few leaders.
+        const qreal nameRoom = qMax<qreal>(0, numberX - indent - dot * 4);
+        const QString name = metrics.elidedText(line.name, Qt::ElideRight, nameRoom);
+        const qreal nameEnd = indent + metrics.horizontalAdvance(name);
+        painter.drawText(QPointF(indent, baseline), name);
+        const int dots = int(std::floor((numberX - nameEnd - dot * 2) / dot));
+        if (dots > 0) {
+            const QString leaders = QString(dots, QLatin1Char('.'));
+            painter.drawText(QPointF(numberX - dot - metrics.horizontalAdvance(leaders), baseline), leaders);
+        }
+        painter.drawText(QPointF(numberX, baseline), number);
+    }
+}
+
+void CookbookPages::DrawBodyPage(QPainter& painter, int page) const
+{
+    for (const CookbookLayout::Slice& slice : m_pLayout->PageSlices(page)) {
+        const QTextDocument& doc = DocumentOf(slice.piece);
+        int index = 0;
+        qreal firstTop = -1;
+        for (QTextBlock block = doc.begin(); block.isValid() && index < slice.endLine; block = block.next()) {
+            const QTextLayout* layout = block.layout();
+            for (int l = 0; l < layout->lineCount() && index < slice.endLine; ++l, ++index) {
+                if (index < slice.firstLine)
+                    continue;
+                const QTextLine line = layout->lineAt(l);
+                if (firstTop < 0)
+                    firstTop = layout->position().y() + line.y();
+                // Line by line, so that nothing of the lines on other pages
+                // goes into the output.
+                const QPointF origin(m_print.left(), m_print.top() + slice.y - firstTop);
+                line.draw(&painter, origin + layout->position());
+            }
+        }
+    }
+}
+
+void CookbookPages::DrawFrame(QPainter& painter, int number) const
+{
+    const QFont font(FontOf(m_options.formats[RecipeRendering::Ingredients]), painter.device());
+    painter.setFont(font);
+    const QFontMetricsF metrics(font, painter.device());
+    const qreal width = m_print.width();
+    const QString title = metrics.elidedText(m_strTitle, Qt::ElideRight, width);
+    // Half a line clear of the text above and below.
+    const qreal headBase = m_print.top() - metrics.lineSpacing() / 2 - metrics.descent();
+    painter.drawText(QPointF(m_print.left() + (width - metrics.horizontalAdvance(title)) / 2, headBase), title);
+    const QString text = QString::number(number);
+    const qreal footBase = m_print.top() + m_print.height() + metrics.lineSpacing() / 2 + metrics.ascent();
+    painter.drawText(QPointF(m_print.left() + (width - metrics.horizontalAdvance(text)) / 2, footBase), text);
+}
+
+bool CookbookPages::Write(QPagedPaintDevice& device, const Progress& progress) const
+{
+    QPainter painter;
+    if (!painter.begin(&device))
+        return false;
+    const int count = PageCount();
+    for (int page = 0; page < count; ++page) {
+        if (progress && !progress(page, count)) {
+            painter.end();
+            return false;
+        }
+        if (page > 0)
+            device.newPage();
+        DrawPage(painter, page);
+    }
+    return painter.end();
+}

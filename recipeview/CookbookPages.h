@@ -1,0 +1,100 @@
+#pragma once
+
+#include "recipeview/CookbookLayout.h"
+#include "recipeview/RecipeDocument.h"
+
+#include <QMargins>
+#include <QRect>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QPagedPaintDevice;
+class QPainter;
+class QPaintDevice;
+class QTextDocument;
+class RcpBook;
+class Recipe;
+
+// A book, a chapter or a whole collection printed as a cookbook: a title page
+// (the name, how many recipes), the contents (every chapter indented by its
+// depth and every recipe, each with the page it starts on), then the chapters'
+// headings and the recipes as the recipe pane shows them. Every page but the
+// title carries the name at its head and its number at its foot.
+//
+// The pages are laid out once, for the target's resolution and fonts; the
+// text of a recipe is laid out again when its page is drawn, so that a book of
+// any size keeps only the line heights in memory.
+class CookbookPages
+{
+public:
+    struct Options {
+        QMargins margins;        // twips
+        SectionFormats formats{}; // name, ingredients, method, notes
+        bool followOn = false;   // a recipe follows the one before it when it fits whole
+    };
+
+    // Asked with how many of the steps are done; false cancels the work.
+    using Progress = std::function<bool(int done, int total)>;
+
+    // One line of the contents.
+    struct ContentsLine {
+        QString name;
+        int depth = 0;
+        int page = 0; // its printed number
+        bool chapter = false;
+    };
+
+    // root: what is printed, named by its name; its chapters and recipes are
+    // printed in the tree's order, chapters first. For a whole collection the
+    // caller gives a book whose chapters are the collection's books.
+    CookbookPages(const RcpBook& root, QPaintDevice& target, const Options& options, const Progress& progress = {});
+    ~CookbookPages();
+
+    // False when the progress hook cancelled the layout; there are no pages then.
+    bool IsComplete() const { return m_bComplete; }
+    int PageCount() const;
+    int RecipeCount() const { return m_nRecipes; }
+    const std::vector<ContentsLine>& Contents() const { return m_contents; }
+    // The sheet the layout is made for, in the target's pixels.
+    QRect PaperRect() const { return m_paper; }
+
+    // Draws one page (0-based) with the painter's origin at the sheet's corner.
+    void DrawPage(QPainter& painter, int page) const;
+    // Every page onto a PDF writer, one after another; false when cancelled
+    // or the device would not start.
+    bool Write(QPagedPaintDevice& device, const Progress& progress = {}) const;
+
+private:
+    struct Source {
+        const RcpBook* chapter = nullptr;
+        const Recipe* recipe = nullptr;
+    };
+
+    void Collect(const RcpBook& book, int depth);
+    std::unique_ptr<QTextDocument> MakeDocument(int piece) const;
+    const QTextDocument& DocumentOf(int piece) const;
+    void DrawTitlePage(QPainter& painter) const;
+    void DrawContentsPage(QPainter& painter, int page) const;
+    void DrawBodyPage(QPainter& painter, int page) const;
+    void DrawFrame(QPainter& painter, int number) const;
+
+    Options m_options;
+    QPaintDevice& m_target;
+    QString m_strTitle;
+    QRect m_paper;
+    QRect m_print;
+    qreal m_contentsLine = 0;    // height of one contents line
+    int m_nContentsPerPage = 1;  // contents lines on one page, the heading counted as one
+    int m_nContentsPages = 1;
+    int m_nRecipes = 0;
+    bool m_bComplete = false;
+    std::vector<Source> m_sources; // one per piece
+    std::vector<ContentsLine> m_contents;
+    std::vector<int> m_contentsPieces; // the piece of each contents line
+    std::unique_ptr<CookbookLayout> m_pLayout;
+    mutable int m_nCachedPiece = -1;
+    mutable std::unique_ptr<QTextDocument> m_pCached;
+};

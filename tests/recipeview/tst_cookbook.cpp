@@ -1,0 +1,379 @@
+// The printed cookbook: page breaking from line heights alone, and the PDF
+// read back page by page.
+#include "model/CollectionFile.h"
+#include "model/RcpBook.h"
+#include "recipeview/CookbookLayout.h"
+#include "recipeview/CookbookPdf.h"
+#include "recipeview/RecipeRendering.h"
+#include "settings/AppSettings.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+constexpr qreal kLine = 10;
+constexpr qreal kPage = 100;
+constexpr qreal kGap = 10;
+
+// "H1 R3": a heading of one line, a recipe of three, each line kLine high.
+std::vector<CookbookLayout::Piece> Pieces(const QString& spec)
+{
+    std::vector<CookbookLayout::Piece> pieces;
+    for (const QString& word : spec.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        CookbookLayout::Piece piece;
+        piece.heading = word.startsWith(QLatin1Char('H'));
+        const int lines = word.mid(1).toInt();
+        for (int i = 0; i < lines; ++i)
+            piece.lines.push_back({i * kLine, (i + 1) * kLine});
+        pieces.push_back(piece);
+    }
+    return pieces;
+}
+
+Recipe& AddRecipe(RcpBook& book, const QString& name, int ingredientLines = 2)
+{
+    Recipe& recipe = *book.m_recipes.InsertNew(nullptr, false);
+    recipe.m_strName = name;
+    QStringList lines;
+    for (int i = 0; i < ingredientLines; ++i)
+        lines << QStringLiteral("%1 г муки").arg(100 + i);
+    recipe.m_strIngredients = lines.join(QStringLiteral("\r\n"));
+    recipe.m_strMethod = QStringLiteral("Смешать и испечь.");
+    return recipe;
+}
+
+RcpBook& AddChapter(RcpBook& book, const QString& name)
+{
+    RcpBook& chapter = *book.m_chapters.InsertNew(nullptr, false);
+    chapter.m_strName = name;
+    return chapter;
+}
+
+CookbookPages::Options DefaultOptions(const AppSettings& settings, bool followOn)
+{
+    CookbookPages::Options options;
+    const RECT& m = settings.m_rectPageMargin;
+    options.margins = QMargins(m.left, m.top, m.right, m.bottom);
+    options.formats = {&settings.m_fontName.cf, &settings.m_fontIngredients.cf, &settings.m_fontMethod.cf,
+                       &settings.m_fontNote.cf};
+    options.followOn = followOn;
+    return options;
+}
+
+QString PageText(const QString& pdf, int page)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page),
+                                                QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")});
+    process.waitForFinished(60000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+int PdfPageCount(const QString& pdf)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdfinfo"), {pdf});
+    process.waitForFinished(60000);
+    const QRegularExpression pages(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption);
+    return pages.match(QString::fromUtf8(process.readAllStandardOutput())).captured(1).toInt();
+}
+
+struct ContentsEntry {
+    QString name;
+    int page = 0;
+};
+
+// The contents lines of a page: a name, dot leaders and a number.
+QList<ContentsEntry> ContentsOf(const QString& text)
+{
+    static const QRegularExpression line(QStringLiteral("^\\s*(\\S.*?)\\s*\\.{3,}\\s*(\\d+)\\s*$"));
+    QList<ContentsEntry> entries;
+    for (const QString& l : text.split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch m = line.match(l);
+        if (m.hasMatch())
+            entries.push_back({m.captured(1), m.captured(2).toInt()});
+    }
+    return entries;
+}
+
+bool HasLine(const QString& text, const QString& wanted)
+{
+    for (const QString& l : text.split(QLatin1Char('\n'))) {
+        if (l.trimmed() == wanted)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+class TestCookbook : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void layout_data();
+    void layout();
+    void pdfPages_data();
+    void pdfPages();
+    void emptyBook();
+    void cancelled();
+#ifdef TARVEL_EXE
+    void commandLine_data();
+    void commandLine();
+#endif
+
+private:
+    QString WritePdf(const RcpBook& root, bool followOn, const QString& name);
+
+    QTemporaryDir m_dir;
+};
+
+void TestCookbook::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext (poppler-utils, tools/deps.sh) is not installed");
+}
+
+void TestCookbook::layout_data()
+{
+    QTest::addColumn<QString>("spec");
+    QTest::addColumn<bool>("followOn");
+    QTest::addColumn<QList<int>>("starts");
+    QTest::addColumn<int>("pages");
+
+    QTest::newRow("nothing makes no pages") << "" << false << QList<int>{} << 0;
+    QTest::newRow("each recipe on a page of its own") << "R2 R2 R2" << false << QList<int>{0, 1, 2} << 3;
+    QTest::newRow("following on while a recipe fits whole") << "R3 R3 R3" << true << QList<int>{0, 0, 1} << 2;
+    QTest::newRow("the gap counts towards the fit") << "R5 R5" << true << QList<int>{0, 1} << 2;
+    QTest::newRow("a heading keeps its first recipe") << "H1 R3 R3" << false << QList<int>{0, 0, 1} << 2;
+    QTest::newRow("a heading starts a page unless following on") << "R2 H1 R2" << false << QList<int>{0, 1, 1} << 2;
+    QTest::newRow("a sub-chapter's heading stays under its parent's") << "H1 H1 R2" << false << QList<int>{0, 0, 0}
+                                                                      << 1;
+    QTest::newRow("a heading follows on") << "R2 H1 R2" << true << QList<int>{0, 0, 0} << 1;
+    QTest::newRow("no heading alone at the foot") << "R8 H1 R3" << true << QList<int>{0, 1, 1} << 2;
+    QTest::newRow("a recipe taller than a page runs over") << "R25 R1" << false << QList<int>{0, 3} << 4;
+    QTest::newRow("a tall recipe starts under its heading") << "H1 R25" << false << QList<int>{0, 0} << 3;
+    QTest::newRow("a recipe that does not fit under its heading") << "H1 R9" << false << QList<int>{0, 1} << 2;
+}
+
+void TestCookbook::layout()
+{
+    QFETCH(QString, spec);
+    QFETCH(bool, followOn);
+    QFETCH(QList<int>, starts);
+    QFETCH(int, pages);
+
+    const std::vector<CookbookLayout::Piece> pieces = Pieces(spec);
+    const CookbookLayout layout(pieces, kPage, kGap, followOn);
+    QCOMPARE(layout.PageCount(), pages);
+    QList<int> got;
+    for (size_t i = 0; i < pieces.size(); ++i)
+        got << layout.StartPage(int(i));
+    QCOMPARE(got, starts);
+
+    // Every line goes out once, in order, within its page.
+    int piece = 0;
+    int line = 0;
+    for (int page = 0; page < layout.PageCount(); ++page) {
+        for (const CookbookLayout::Slice& slice : layout.PageSlices(page)) {
+            if (slice.piece != piece) {
+                QCOMPARE(line, int(pieces[size_t(piece)].lines.size()));
+                QCOMPARE(slice.piece, piece + 1);
+                piece = slice.piece;
+                line = 0;
+            }
+            QCOMPARE(slice.firstLine, line);
+            QVERIFY(slice.endLine > slice.firstLine);
+            const auto& lines = pieces[size_t(piece)].lines;
+            QVERIFY(slice.y + lines[size_t(slice.endLine - 1)].bottom - lines[size_t(slice.firstLine)].top <= kPage);
+            line = slice.endLine;
+        }
+    }
+    if (!pieces.empty()) {
+        QCOMPARE(piece, int(pieces.size()) - 1);
+        QCOMPARE(line, int(pieces.back().lines.size()));
+    }
+}
+
+QString TestCookbook::WritePdf(const RcpBook& root, bool followOn, const QString& name)
+{
+    const AppSettings settings;
+    QFile file(m_dir.filePath(name));
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    if (!CookbookPdf::Write(file, root, DefaultOptions(settings, followOn)))
+        return {};
+    return file.fileName();
+}
+
+void TestCookbook::pdfPages_data()
+{
+    QTest::addColumn<bool>("followOn");
+    QTest::addColumn<int>("chapters");
+    QTest::newRow("a page per recipe") << false << 3;
+    QTest::newRow("following on") << true << 3;
+    // Contents longer than a page push every number on.
+    QTest::newRow("contents over several pages") << false << 40;
+}
+
+void TestCookbook::pdfPages()
+{
+    QFETCH(bool, followOn);
+    QFETCH(int, chapters);
+
+    RcpBook book;
+    book.m_strName = QStringLiteral("Домашняя кухня");
+    QStringList recipes;
+    for (int c = 0; c < chapters; ++c) {
+        RcpBook& chapter = AddChapter(book, QStringLiteral("Глава %1").arg(c + 1));
+        RcpBook& inner = AddChapter(chapter, QStringLiteral("Раздел %1").arg(c + 1));
+        recipes << QStringLiteral("Борщ %1").arg(c + 1);
+        AddRecipe(inner, recipes.last());
+        recipes << QStringLiteral("Crème brûlée %1").arg(c + 1);
+        AddRecipe(chapter, recipes.last());
+    }
+    // Longer than a page.
+    recipes << QStringLiteral("Пирог");
+    AddRecipe(book, recipes.last(), 80);
+    recipes << QStringLiteral("Оладьи");
+    AddRecipe(book, recipes.last());
+
+    const QString pdf = WritePdf(book, followOn, QStringLiteral("book.pdf"));
+    QVERIFY(!pdf.isEmpty());
+    const int pageCount = PdfPageCount(pdf);
+    QVERIFY(pageCount > 2);
+
+    const QString title = PageText(pdf, 1);
+    QVERIFY2(title.contains(book.m_strName), qPrintable(title));
+    QVERIFY(title.contains(QStringLiteral("Рецептов: %1").arg(recipes.size())));
+
+    QList<ContentsEntry> contents;
+    for (int page = 2; page <= pageCount; ++page) {
+        const QString text = PageText(pdf, page);
+        const QList<ContentsEntry> entries = ContentsOf(text);
+        if (entries.isEmpty())
+            break;
+        contents += entries;
+    }
+    QCOMPARE(contents.size(), recipes.size() + 2 * chapters);
+    int found = 0;
+    for (const ContentsEntry& entry : contents) {
+        QVERIFY2(entry.page > 1 && entry.page <= pageCount, qPrintable(entry.name));
+        if (!recipes.contains(entry.name))
+            continue;
+        ++found;
+        // The recipe pane shows a recipe's name in capitals.
+        const QString text = PageText(pdf, entry.page);
+        QVERIFY2(text.contains(RecipeRendering::UpperCaseName(entry.name)),
+                 qPrintable(QStringLiteral("%1 not on page %2").arg(entry.name).arg(entry.page)));
+    }
+    QCOMPARE(found, recipes.size());
+
+    for (int page = 2; page <= pageCount; ++page) {
+        const QString text = PageText(pdf, page);
+        QVERIFY2(HasLine(text, QString::number(page)), qPrintable(QStringLiteral("page %1 unnumbered").arg(page)));
+        QVERIFY2(text.contains(book.m_strName), qPrintable(QStringLiteral("page %1 has no header").arg(page)));
+    }
+}
+
+void TestCookbook::emptyBook()
+{
+    RcpBook book;
+    book.m_strName = QStringLiteral("Пустая");
+    const QString pdf = WritePdf(book, false, QStringLiteral("empty.pdf"));
+    QVERIFY(!pdf.isEmpty());
+    QCOMPARE(PdfPageCount(pdf), 2);
+    QVERIFY(PageText(pdf, 1).contains(QStringLiteral("Рецептов: 0")));
+    const QString contents = PageText(pdf, 2);
+    QVERIFY(contents.contains(QStringLiteral("Содержание")));
+    QVERIFY(ContentsOf(contents).isEmpty());
+}
+
+void TestCookbook::cancelled()
+{
+    RcpBook book;
+    for (int i = 0; i < 5; ++i)
+        AddRecipe(book, QStringLiteral("Рецепт %1").arg(i));
+    const AppSettings settings;
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    int asked = 0;
+    const bool done = CookbookPdf::Write(out, book, DefaultOptions(settings, false), [&asked](int, int) {
+        return ++asked < 3;
+    });
+    QVERIFY(!done);
+    QCOMPARE(asked, 3);
+}
+
+#ifdef TARVEL_EXE
+void TestCookbook::commandLine_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("inPdf");
+
+    QTest::newRow("whole collection") << QStringList{"--export-pdf", "IN", "-o", "OUT"} << 0 << "" << "ЗАКУСКА";
+    QTest::newRow("one book") << QStringList{"--export-pdf", "IN", "--book", "Супы", "-o", "OUT"} << 0 << ""
+                              << "Супы";
+    QTest::newRow("no such book") << QStringList{"--export-pdf", "IN", "--book", "Нет", "-o", "OUT"} << 1
+                                  << "no book named" << "";
+    QTest::newRow("no output") << QStringList{"--export-pdf", "IN"} << 2 << "needs -o" << "";
+    QTest::newRow("two books") << QStringList{"--export-pdf", "IN", "--book", "a", "--book", "b", "-o", "OUT"} << 2
+                               << "more than once" << "";
+}
+
+void TestCookbook::commandLine()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    QFETCH(QString, inPdf);
+
+    RcpBookList books;
+    RcpBook& soups = *books.InsertNew(nullptr, false);
+    soups.m_strName = QStringLiteral("Супы");
+    AddRecipe(soups, QStringLiteral("Щи"));
+    RcpBook& starters = *books.InsertNew(nullptr, false);
+    starters.m_strName = QStringLiteral("Закуски");
+    AddRecipe(starters, QStringLiteral("Закуска"));
+    const QString in = m_dir.filePath(QStringLiteral("cli.tvl"));
+    const QString out = m_dir.filePath(QStringLiteral("cli.pdf"));
+    QFile::remove(out);
+    WriteCollectionFile(in, books);
+    args.replaceInStrings(QRegularExpression(QStringLiteral("^IN$")), in);
+    args.replaceInStrings(QRegularExpression(QStringLiteral("^OUT$")), out);
+
+    QProcess process;
+    // No display at all: the command picks its platform itself.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    process.setProcessEnvironment(env);
+    process.start(TARVEL_EXE, args);
+    QVERIFY(process.waitForFinished(120000));
+    const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+    QVERIFY2(process.exitCode() == exitCode, qPrintable(err));
+    QVERIFY2(err.contains(message), qPrintable(err));
+    QCOMPARE(QFile::exists(out), exitCode == 0);
+    if (exitCode == 0) {
+        QString all;
+        for (int page = 1; page <= PdfPageCount(out); ++page)
+            all += PageText(out, page);
+        QVERIFY2(all.contains(inPdf), qPrintable(all));
+    }
+}
+#endif
+
+QTEST_MAIN(TestCookbook)
+#include "tst_cookbook.moc"
