@@ -1,5 +1,6 @@
 #include "cli/CliCommands.h"
 
+#include "cli/CliSupport.h"
 #include "cli/ImportCommand.h"
 #include "cli/MealMasterExportCommand.h"
 #include "model/CliFiles.h"
@@ -58,13 +59,6 @@ const bool g_bStdoutClosedAtStart = [] {
 
 enum class Action { none, exportText, exportJson, resave };
 
-int UsageError(QIODevice& err, const QString& message, const QCommandLineParser& parser)
-{
-    err.write(("tarvel: " + message + '\n').toLocal8Bit());
-    err.write(parser.helpText().toLocal8Bit());
-    return 2;
-}
-
 // How many arguments from args[i] on form one of the toolkit's own options:
 // 0 when args[i] is none of them.
 int ToolkitOptionLength(const QStringList& args, qsizetype i)
@@ -80,17 +74,9 @@ int ToolkitOptionLength(const QStringList& args, qsizetype i)
     return 0;
 }
 
-const QString kExportPdf = QStringLiteral("--export-pdf");
-
 bool IsPdfInvocation(const QStringList& args)
 {
-    for (const QString& arg : args) {
-        if (arg == QLatin1String("--"))
-            return false;
-        if (arg == kExportPdf || arg.startsWith(kExportPdf + QLatin1Char('=')))
-            return true;
-    }
-    return false;
+    return NamesOption(args, QLatin1String("--export-pdf"));
 }
 
 // The book of the collection with the given name: the first one so named.

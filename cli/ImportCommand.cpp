@@ -1,5 +1,6 @@
 #include "cli/ImportCommand.h"
 
+#include "cli/CliSupport.h"
 #include "formats/CodePage.h"
 #include "formats/FileImport.h"
 #include "model/CliFiles.h"
@@ -14,31 +15,9 @@
 
 #include <exception>
 
-namespace {
-
-int UsageError(QIODevice& err, const QString& message, const QCommandLineParser& parser)
-{
-    err.write(("tarvel: " + message + '\n').toLocal8Bit());
-    err.write(parser.helpText().toLocal8Bit());
-    return 2;
-}
-
-void Say(QIODevice& err, const QString& line)
-{
-    err.write((line + '\n').toLocal8Bit());
-}
-
-} // namespace
-
 bool ImportCommand::IsInvocation(const QStringList& args)
 {
-    for (qsizetype i = 1; i < args.size(); ++i) {
-        if (args.at(i) == QLatin1String("--"))
-            return false;
-        if (args.at(i) == QLatin1String("--import") || args.at(i).startsWith(QLatin1String("--import=")))
-            return true;
-    }
-    return false;
+    return NamesOption(args, QLatin1String("--import"));
 }
 
 int ImportCommand::Run(const QStringList& args, QIODevice& out, QIODevice& err)

@@ -1,5 +1,6 @@
 #include "cli/MealMasterExportCommand.h"
 
+#include "cli/CliSupport.h"
 #include "formats/CodePage.h"
 #include "formats/MealMasterExport.h"
 #include "model/CliFiles.h"
@@ -15,31 +16,9 @@
 #include <exception>
 #include <optional>
 
-namespace {
-
-int UsageError(QIODevice& err, const QString& message, const QCommandLineParser& parser)
-{
-    err.write(("tarvel: " + message + '\n').toLocal8Bit());
-    err.write(parser.helpText().toLocal8Bit());
-    return 2;
-}
-
-void Say(QIODevice& err, const QString& line)
-{
-    err.write((line + '\n').toLocal8Bit());
-}
-
-} // namespace
-
 bool MealMasterExportCommand::IsInvocation(const QStringList& args)
 {
-    for (qsizetype i = 1; i < args.size(); ++i) {
-        if (args.at(i) == QLatin1String("--"))
-            return false;
-        if (args.at(i) == QLatin1String("--export-mmf") || args.at(i).startsWith(QLatin1String("--export-mmf=")))
-            return true;
-    }
-    return false;
+    return NamesOption(args, QLatin1String("--export-mmf"));
 }
 
 int MealMasterExportCommand::Run(const QStringList& args, QIODevice& out, QIODevice& err)
