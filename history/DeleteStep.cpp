@@ -34,20 +34,11 @@ bool DeleteStep::Apply()
 
 bool DeleteStep::Revert()
 {
-    CollectionFolder* folder = FolderFor(m_pParent);
-    if (!folder || Edit().IsHeld())
+    if (Edit().IsHeld())
         return false;
-    if (m_row.branch) {
-        if (m_nIndex > folder->ChapterCount())
-            return false;
-        Edit().InsertBranch(*folder, m_nIndex, std::move(m_row.branch));
-    } else if (m_row.recipe) {
-        if (folder->IsRoot() || m_nIndex > int(folder->m_recipes.size()))
-            return false;
-        Edit().InsertRecipe(*folder, m_nIndex, std::move(m_row.recipe));
-    } else {
+    const Item placed = PutBack(m_pParent, m_nIndex, m_row);
+    if (!placed.book && !placed.recipe)
         return false;
-    }
     Touch(m_item);
     return true;
 }

@@ -31,6 +31,24 @@ QString HistoryStep::Quoted(const QString& name)
     return QChar(0x00AB) + shown + QChar(0x00BB);
 }
 
+HistoryStep::Item HistoryStep::PutBack(RcpBookNode* parent, int index, TakenRow& row)
+{
+    CollectionFolder* folder = FolderFor(parent);
+    // The edits would drop a record they refuse: refused cases are checked
+    // here, while the step still holds it.
+    Item placed;
+    if (!folder)
+        return placed;
+    if (row.branch) {
+        if (index <= folder->ChapterCount())
+            placed.book = Edit().InsertBranch(*folder, index, std::move(row.branch));
+    } else if (row.recipe) {
+        if (!folder->IsRoot() && index <= int(folder->m_recipes.size()))
+            placed.recipe = Edit().InsertRecipe(*folder, index, std::move(row.recipe));
+    }
+    return placed;
+}
+
 CollectionFolder* HistoryStep::FolderFor(RcpBookNode* key) const
 {
     return key ? m_edit.FolderOf(key) : &m_edit.Root();

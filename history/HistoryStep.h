@@ -6,6 +6,8 @@
 
 #include <memory>
 
+struct TakenRow;
+
 // One change of a collection as its history keeps it: done once when it is
 // made (Do), then undone and redone by the history, each time through
 // CollectionEdit calls that exactly reverse each other, so the item model
@@ -54,6 +56,10 @@ protected:
     static Item ItemAt(const CollectionFolder& parent, int row);
     static Item ItemOf(const CollectionFolder& folder);
     void Touch(const Item& item) { m_touched = item; }
+    // Puts a taken row back into the folder of parent, at index among its
+    // chapters or its recipes. Returns the record put back; neither when the
+    // place is gone or out of range, the row then staying with the step.
+    Item PutBack(RcpBookNode* parent, int index, TakenRow& row);
 
 private:
     CollectionEdit& m_edit;

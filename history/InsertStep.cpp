@@ -24,26 +24,16 @@ InsertStep::InsertStep(CollectionEdit& edit, Kind kind, RcpBookNode* parent, int
 
 bool InsertStep::Apply()
 {
-    CollectionFolder* folder = FolderFor(m_pParent);
-    // The edits would drop a record they refuse: refused cases are checked
-    // here, while the step still holds it.
-    if (!folder || Edit().IsHeld())
+    if (Edit().IsHeld())
         return false;
-    if (m_row.branch) {
-        if (m_nIndex > folder->ChapterCount())
-            return false;
-        RcpBookNode* node = Edit().InsertBranch(*folder, m_nIndex, std::move(m_row.branch));
-        m_item.book = node;
-        m_nIndex = FolderFor(node)->m_nRow;
-    } else if (m_row.recipe) {
-        if (folder->IsRoot() || m_nIndex > int(folder->m_recipes.size()))
-            return false;
-        RecipeNode* node = Edit().InsertRecipe(*folder, m_nIndex, std::move(m_row.recipe));
-        m_item.recipe = node;
-        m_nIndex = Edit().RowOf(node, nullptr) - folder->ChapterCount();
-    } else {
+    const Item placed = PutBack(m_pParent, m_nIndex, m_row);
+    if (placed.book)
+        m_nIndex = FolderFor(placed.book)->m_nRow;
+    else if (placed.recipe)
+        m_nIndex = Edit().RowOf(placed.recipe, nullptr) - FolderFor(m_pParent)->ChapterCount();
+    else
         return false;
-    }
+    m_item = placed;
     Touch(m_item);
     return true;
 }
