@@ -121,21 +121,9 @@ int ExportPdf(const QStringList& args, QIODevice& err)
         return UsageError(err, QStringLiteral("--export-pdf needs -o OUT"), parser);
     if (CliFiles::SameFile(output, input))
         return UsageError(err, QStringLiteral("%1 is the collection file; write to another file").arg(output), parser);
-    for (const QString& path : {input, output}) {
-        const QString message = CliFiles::NotRegularMessage(path);
-        if (!message.isEmpty()) {
-            err.write((message + '\n').toLocal8Bit());
-            return 1;
-        }
-    }
-
     RcpBookList books;
-    try {
-        ReadCollectionFile(input, books);
-    } catch (...) {
-        err.write((DescribeOpenFailure(std::current_exception()) + '\n').toLocal8Bit());
+    if (!RegularFilesOrSay(err, {input, output}) || !ReadCollectionOrSay(input, books, err))
         return 1;
-    }
     std::unique_ptr<RcpBook> whole;
     const RcpBook* root = nullptr;
     if (parser.isSet(bookOption)) {
@@ -353,13 +341,8 @@ int RunCli(const QStringList& args, QIODevice& out, QIODevice& err)
     // Checked before anything is read, so nothing is written over a collection.
     if (!output.isEmpty() && CliFiles::SameFile(output, input))
         return UsageError(err, QStringLiteral("%1 is the collection file; write to another file").arg(output), parser);
-    for (const QString& path : {input, output}) {
-        const QString message = path.isEmpty() ? QString() : CliFiles::NotRegularMessage(path);
-        if (!message.isEmpty()) {
-            err.write((message + '\n').toLocal8Bit());
-            return 1;
-        }
-    }
+    if (!RegularFilesOrSay(err, {input, output}))
+        return 1;
     // Standard output that is not open at all has nowhere to take the export.
     if (action != Action::resave && output.isEmpty() && !out.isOpen()) {
         err.write("Standard output is closed.\n");
@@ -367,12 +350,8 @@ int RunCli(const QStringList& args, QIODevice& out, QIODevice& err)
     }
 
     RcpBookList books;
-    try {
-        ReadCollectionFile(input, books);
-    } catch (...) {
-        err.write((DescribeOpenFailure(std::current_exception()) + '\n').toLocal8Bit());
+    if (!ReadCollectionOrSay(input, books, err))
         return 1;
-    }
 
     try {
         if (action == Action::resave) {

@@ -1,7 +1,13 @@
 #include "cli/CliSupport.h"
 
+#include "model/CliFiles.h"
+#include "model/CollectionFile.h"
+#include "model/DocumentErrors.h"
+
 #include <QCommandLineParser>
 #include <QIODevice>
+
+#include <exception>
 
 int UsageError(QIODevice& err, const QString& message, const QCommandLineParser& parser)
 {
@@ -13,6 +19,29 @@ int UsageError(QIODevice& err, const QString& message, const QCommandLineParser&
 void Say(QIODevice& err, const QString& line)
 {
     err.write((line + '\n').toLocal8Bit());
+}
+
+bool RegularFilesOrSay(QIODevice& err, const QStringList& paths)
+{
+    for (const QString& path : paths) {
+        const QString message = path.isEmpty() ? QString() : CliFiles::NotRegularMessage(path);
+        if (!message.isEmpty()) {
+            Say(err, message);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ReadCollectionOrSay(const QString& path, RcpBookList& books, QIODevice& err)
+{
+    try {
+        ReadCollectionFile(path, books);
+        return true;
+    } catch (...) {
+        Say(err, DescribeOpenFailure(std::current_exception()));
+        return false;
+    }
 }
 
 bool NamesOption(const QStringList& args, QLatin1String option)

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "model/RcpBook.h"
+
 class QCommandLineParser;
 class QIODevice;
 
@@ -14,6 +16,11 @@ class QIODevice;
 int UsageError(QIODevice& err, const QString& message, const QCommandLineParser& parser);
 // Writes one line to err.
 void Say(QIODevice& err, const QString& line);
+// Says the message of the first path that exists and is no regular file
+// (empty paths, standard output, are passed over); true when there is none.
+bool RegularFilesOrSay(QIODevice& err, const QStringList& paths);
+// Reads a collection, or says the message the window would show; true when read.
+bool ReadCollectionOrSay(const QString& path, RcpBookList& books, QIODevice& err);
 // True when args (program name first) give option as --option or
 // --option=VALUE before any "--".
 bool NamesOption(const QStringList& args, QLatin1String option);

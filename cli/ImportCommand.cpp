@@ -64,24 +64,12 @@ int ImportCommand::Run(const QStringList& args, QIODevice& out, QIODevice& err)
         if (CliFiles::SameFile(collection, file))
             return UsageError(err, QStringLiteral("%1 is the collection; import other files into it").arg(file), parser);
     }
-    const QStringList paths = QStringList(files) << collection;
-    for (const QString& path : paths) {
-        const QString message = CliFiles::NotRegularMessage(path);
-        if (!message.isEmpty()) {
-            Say(err, message);
-            return 1;
-        }
-    }
+    if (!RegularFilesOrSay(err, QStringList(files) << collection))
+        return 1;
 
     RcpBookList books;
-    if (QFileInfo::exists(collection)) {
-        try {
-            ReadCollectionFile(collection, books);
-        } catch (...) {
-            Say(err, DescribeOpenFailure(std::current_exception()));
-            return 1;
-        }
-    }
+    if (QFileInfo::exists(collection) && !ReadCollectionOrSay(collection, books, err))
+        return 1;
 
     RcpBookList added;
     qint64 imported = 0;

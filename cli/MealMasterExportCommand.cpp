@@ -65,25 +65,16 @@ int MealMasterExportCommand::Run(const QStringList& args, QIODevice& out, QIODev
     }
     if (!output.isEmpty() && CliFiles::SameFile(output, input))
         return UsageError(err, QStringLiteral("%1 is the collection file; write to another file").arg(output), parser);
-    for (const QString& path : {input, output}) {
-        const QString message = path.isEmpty() ? QString() : CliFiles::NotRegularMessage(path);
-        if (!message.isEmpty()) {
-            Say(err, message);
-            return 1;
-        }
-    }
+    if (!RegularFilesOrSay(err, {input, output}))
+        return 1;
     if (output.isEmpty() && !out.isOpen()) {
         Say(err, QStringLiteral("Standard output is closed."));
         return 1;
     }
 
     RcpBookList books;
-    try {
-        ReadCollectionFile(input, books);
-    } catch (...) {
-        Say(err, DescribeOpenFailure(std::current_exception()));
+    if (!ReadCollectionOrSay(input, books, err))
         return 1;
-    }
     if (!page)
         page = CodePage::Named(DefaultMealMasterEncoding(books));
 

@@ -22,10 +22,10 @@ constexpr qreal kPage = 100;
 constexpr qreal kGap = 10;
 
 // "H1 R3": a heading of one line, a recipe of three, each line kLine high.
-std::vector<CookbookLayout::Piece> Pieces(const QString& spec)
+std::vector<CookbookLayout::Piece> Pieces(const QString& words)
 {
     std::vector<CookbookLayout::Piece> pieces;
-    for (const QString& word : spec.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    for (const QString& word : words.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         CookbookLayout::Piece piece;
         piece.heading = word.startsWith(QLatin1Char('H'));
         const int lines = word.mid(1).toInt();
@@ -145,7 +145,7 @@ void TestCookbook::initTestCase()
 
 void TestCookbook::layout_data()
 {
-    QTest::addColumn<QString>("spec");
+    QTest::addColumn<QString>("shapes");
     QTest::addColumn<bool>("followOn");
     QTest::addColumn<QList<int>>("starts");
     QTest::addColumn<int>("pages");
@@ -167,12 +167,12 @@ void TestCookbook::layout_data()
 
 void TestCookbook::layout()
 {
-    QFETCH(QString, spec);
+    QFETCH(QString, shapes);
     QFETCH(bool, followOn);
     QFETCH(QList<int>, starts);
     QFETCH(int, pages);
 
-    const std::vector<CookbookLayout::Piece> pieces = Pieces(spec);
+    const std::vector<CookbookLayout::Piece> pieces = Pieces(shapes);
     const CookbookLayout layout(pieces, kPage, kGap, followOn);
     QCOMPARE(layout.PageCount(), pages);
     QList<int> got;
