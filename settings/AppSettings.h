@@ -25,6 +25,10 @@ struct RECT {
     bool operator!=(const RECT& o) const { return !(*this == o); }
 };
 
+// The largest values the Options sheet offers and the settings file is read with.
+constexpr int kMaxAutosaveSeconds = 3600;
+constexpr int kMaxBackupCount = 100;
+
 // The application-wide settings: read once at start-up, written once at exit.
 struct AppSettings {
     RcpFont m_fontTreeLabel;
@@ -38,6 +42,14 @@ struct AppSettings {
     bool m_bMaximized = false;
     RECT m_rectFrame;
     int m_nUnits = 1;
+    // Seconds after the latest change by which unsaved work is kept for
+    // recovery; 0 keeps none.
+    int m_nAutosaveSeconds = 30;
+    // How many earlier versions of a collection file a save keeps; 0 keeps none.
+    int m_nBackupCount = 5;
+    // The printed cookbook lets a recipe follow the one before on its page
+    // when it fits there whole, instead of starting a new page.
+    bool m_bCookbookFollowOn = false;
 };
 
 // The one settings object of the running program.

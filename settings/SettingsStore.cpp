@@ -44,6 +44,15 @@ quint32 ReadDword(QSettings& reg, const QString& name, quint32 def)
     return quint32(n);
 }
 
+// A count from 0 to max; anything else (negative, too large, not a number)
+// counts as absent.
+int ReadCount(QSettings& reg, const QString& name, int def, int max)
+{
+    bool ok = false;
+    const qlonglong n = reg.value(name).toLongLong(&ok);
+    return ok && n >= 0 && n <= max ? int(n) : def;
+}
+
 bool ReadBool(QSettings& reg, const QString& name, bool def)
 {
     return ReadDword(reg, name, def ? 1 : 0) != 0;
@@ -106,6 +115,9 @@ void LoadSettings(QSettings& reg, AppSettings& settings, const SettingsEnvironme
     settings.m_rectFrame = ClampStoredFrameRect(ReadRect(reg, QStringLiteral("FrameRect"), RECT{}),
                                                 env.rectScreen);
     settings.m_rectPageMargin = ReadRect(reg, QStringLiteral("PageMargin"), kDefaultPageMargin);
+    settings.m_nAutosaveSeconds = ReadCount(reg, QStringLiteral("AutosaveSeconds"), 30, kMaxAutosaveSeconds);
+    settings.m_nBackupCount = ReadCount(reg, QStringLiteral("BackupCount"), 5, kMaxBackupCount);
+    settings.m_bCookbookFollowOn = ReadBool(reg, QStringLiteral("CookbookFollowOn"), false);
     reg.endGroup();
 
     ReadFont(reg, settings.m_fontName, kNameFont);
@@ -127,6 +139,9 @@ void SaveSettings(QSettings& reg, const AppSettings& settings)
     reg.setValue(QStringLiteral("Maximized"), settings.m_bMaximized ? 1 : 0);
     WriteRect(reg, QStringLiteral("FrameRect"), settings.m_rectFrame);
     WriteRect(reg, QStringLiteral("PageMargin"), settings.m_rectPageMargin);
+    reg.setValue(QStringLiteral("AutosaveSeconds"), settings.m_nAutosaveSeconds);
+    reg.setValue(QStringLiteral("BackupCount"), settings.m_nBackupCount);
+    reg.setValue(QStringLiteral("CookbookFollowOn"), settings.m_bCookbookFollowOn ? 1 : 0);
     reg.endGroup();
 
     WriteFont(reg, settings.m_fontName, kNameFont);

@@ -63,6 +63,9 @@ AppSettings Sample()
     s.m_bMaximized = true;
     s.m_rectFrame = RECT{-8, -8, 1500, 900};
     s.m_nUnits = 0;
+    s.m_nAutosaveSeconds = 0;
+    s.m_nBackupCount = 12;
+    s.m_bCookbookFollowOn = true;
     return s;
 }
 
@@ -91,6 +94,8 @@ const std::map<QString, std::function<QVariant(const AppSettings&)>>& Members()
     static const std::map<QString, std::function<QVariant(const AppSettings&)>> members = {
         {"units", [](const AppSettings& s) { return QVariant(s.m_nUnits); }},
         {"maximized", [](const AppSettings& s) { return QVariant(s.m_bMaximized); }},
+        {"autosave", [](const AppSettings& s) { return QVariant(s.m_nAutosaveSeconds); }},
+        {"backups", [](const AppSettings& s) { return QVariant(s.m_nBackupCount); }},
         {"frame", [](const AppSettings& s) { return Rect(s.m_rectFrame); }},
         {"margin", [](const AppSettings& s) { return Rect(s.m_rectPageMargin); }},
         {"name effects", [](const AppSettings& s) { return QVariant(s.m_fontName.cf.dwEffects); }},
@@ -256,6 +261,9 @@ void TestSettings::roundTrip()
     QCOMPARE(loaded.m_bMaximized, saved.m_bMaximized);
     QCOMPARE(loaded.m_rectFrame, saved.m_rectFrame);
     QCOMPARE(loaded.m_nUnits, saved.m_nUnits);
+    QCOMPARE(loaded.m_nAutosaveSeconds, saved.m_nAutosaveSeconds);
+    QCOMPARE(loaded.m_nBackupCount, saved.m_nBackupCount);
+    QCOMPARE(loaded.m_bCookbookFollowOn, saved.m_bCookbookFollowOn);
 }
 
 // Other runs and other versions of the program read these names and types.
@@ -270,6 +278,7 @@ void TestSettings::savedLayout()
     QVERIFY(reg);
 
     QStringList expected = {"Options/Units", "Options/Maximized", "Options/FrameRect", "Options/PageMargin",
+                            "Options/AutosaveSeconds", "Options/BackupCount", "Options/CookbookFollowOn",
                             "Settings/Recipe View/Background/Color", "Settings/Recipe View/Background/Default"};
     for (const QString& group : kFontGroups)
         for (const char* value : {"Effects", "Height", "Offset", "Color", "CharSet", "PitchAndFamily", "FaceName",
@@ -282,6 +291,9 @@ void TestSettings::savedLayout()
 
     QCOMPARE(reg->value("Options/Units").toString(), QStringLiteral("0"));
     QCOMPARE(reg->value("Options/Maximized").toString(), QStringLiteral("1"));
+    QCOMPARE(reg->value("Options/AutosaveSeconds").toString(), QStringLiteral("0"));
+    QCOMPARE(reg->value("Options/BackupCount").toString(), QStringLiteral("12"));
+    QCOMPARE(reg->value("Options/CookbookFollowOn").toString(), QStringLiteral("1"));
     QCOMPARE(reg->value("Options/FrameRect").toByteArray(), Blob({-8, -8, 1500, 900}));
     QCOMPARE(reg->value("Options/PageMargin").toByteArray(), Blob({720, -10, 2160, 100000}));
     const QString font = kFontGroups.at(1) + '/';
@@ -342,6 +354,15 @@ void TestSettings::storedValues_data()
     QTest::newRow("units not a number") << "Options/Units" << QVariant("abc") << "units" << QVariant(1);
     QTest::newRow("units past 32 bits") << "Options/Units" << QVariant("4294967296") << "units" << QVariant(1);
     QTest::newRow("units kept as stored") << "Options/Units" << QVariant("7") << "units" << QVariant(7);
+    QTest::newRow("autosave off") << "Options/AutosaveSeconds" << QVariant("0") << "autosave" << QVariant(0);
+    QTest::newRow("autosave negative") << "Options/AutosaveSeconds" << QVariant("-5") << "autosave" << QVariant(30);
+    QTest::newRow("autosave past the largest") << "Options/AutosaveSeconds" << QVariant("3601") << "autosave"
+                                               << QVariant(30);
+    QTest::newRow("autosave not a number") << "Options/AutosaveSeconds" << QVariant("soon") << "autosave"
+                                           << QVariant(30);
+    QTest::newRow("backups kept as stored") << "Options/BackupCount" << QVariant("100") << "backups" << QVariant(100);
+    QTest::newRow("backups past the largest") << "Options/BackupCount" << QVariant("101") << "backups"
+                                              << QVariant(5);
     QTest::newRow("maximized any non-zero") << "Options/Maximized" << QVariant("2") << "maximized" << QVariant(true);
     QTest::newRow("maximized not a number") << "Options/Maximized" << QVariant("yes") << "maximized"
                                             << QVariant(false);
