@@ -9,6 +9,7 @@
 #include "model/DocumentErrors.h"
 #include "model/RcpBook.h"
 #include "recipeview/CookbookPdf.h"
+#include "recipeview/PrintPreviewDialog.h"
 #include "recipeview/PrintProgressDialog.h"
 #include "res/CommandIds.h"
 #include "res/StringTable.h"
@@ -28,17 +29,6 @@
 
 namespace {
 
-CookbookPages::Options PrintOptions()
-{
-    AppSettings& settings = GetAppSettings();
-    CookbookPages::Options options;
-    const RECT& m = settings.m_rectPageMargin;
-    options.margins = QMargins(m.left, m.top, m.right, m.bottom);
-    options.formats = {&settings.m_fontName.cf, &settings.m_fontIngredients.cf, &settings.m_fontMethod.cf,
-                       &settings.m_fontNote.cf};
-    return options;
-}
-
 QString BaseName(const QString& title)
 {
     const QString base = QFileInfo(title).completeBaseName();
@@ -46,6 +36,19 @@ QString BaseName(const QString& title)
 }
 
 } // namespace
+
+std::unique_ptr<CookbookPages> BookPrinting::LayOut(const RcpBook& root, QPrinter& printer,
+                                                    PrintProgressDialog& progress)
+{
+    progress.show();
+    // Laying out a big book takes a while: the dialog answers meanwhile.
+    auto pages = std::make_unique<CookbookPages>(root, printer, CookbookPages::OptionsFrom(GetAppSettings()), [&progress](int done, int total) {
+        return progress.ShowLayout(done, total);
+    });
+    if (!pages->IsComplete())
+        return nullptr;
+    return pages;
+}
 
 std::unique_ptr<RcpBook> BookPrinting::SelectedRoot(const CChildFrame& frame)
 {
@@ -83,16 +86,11 @@ void BookPrinting::Print(CChildFrame& frame)
     const QString where = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName()
                                                                          : printer.printerName();
     PrintProgressDialog progress(root->m_strName, where, frame.window());
-    progress.show();
-    // Laying out a big book takes a while: the dialog answers meanwhile.
-    const CookbookPages pages(*root, printer, PrintOptions(), [&progress](int, int) {
-        QCoreApplication::processEvents();
-        return !progress.WasCancelled();
-    });
-    if (!pages.IsComplete())
+    const std::unique_ptr<CookbookPages> pages = LayOut(*root, printer, progress);
+    if (!pages)
         return;
     int first = 0;
-    int last = pages.PageCount() - 1;
+    int last = pages->PageCount() - 1;
     if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
         first = printer.fromPage() - 1;
         last = qMin(last, qMax(printer.toPage(), printer.fromPage()) - 1);
@@ -115,9 +113,33 @@ void BookPrinting::Print(CChildFrame& frame)
         }
         if (page > first)
             printer.newPage();
-        pages.DrawPage(painter, page);
+        pages->DrawPage(painter, page, false);
     }
     painter.end();
+}
+
+void BookPrinting::Preview(CChildFrame& frame)
+{
+    const std::unique_ptr<RcpBook> root = SelectedRoot(frame);
+    if (!root)
+        return;
+    QPrinter& printer = GetAppPrinter();
+    printer.setDocName(root->m_strName);
+    bool print = false;
+    {
+        std::unique_ptr<CookbookPages> pages;
+        {
+            PrintProgressDialog progress(root->m_strName, printer.printerName(), frame.window(),
+                                         QStringLiteral("Просмотр"));
+            pages = LayOut(*root, printer, progress);
+        }
+        if (!pages)
+            return;
+        PrintPreviewDialog preview(*pages, root->m_strName, frame.window());
+        print = preview.exec() == PrintPreviewDialog::PrintRequested;
+    }
+    if (print)
+        Print(frame);
 }
 
 void BookPrinting::ExportPdf(CChildFrame& frame)
@@ -136,7 +158,7 @@ void BookPrinting::ExportPdf(CChildFrame& frame)
         return;
     const QString path = dialog.selectedFiles().first();
 
-    const CookbookPages::Options options = PrintOptions();
+    const CookbookPages::Options options = CookbookPages::OptionsFrom(GetAppSettings());
     bool stopIcon = false;
     bool cancelled = false;
     QString error;

@@ -94,6 +94,7 @@ void CChildFrame::BindCommands()
 
     // The printed cookbook: the selected book or chapter, or the whole collection.
     OnCommand(ID_PRINT_BOOK, [this] { BookPrinting::Print(*this); });
+    OnCommand(ID_PREVIEW_BOOK, [this] { BookPrinting::Preview(*this); });
     OnCommand(ID_EXPORT_PDF, [this] { BookPrinting::ExportPdf(*this); });
 
     // Save As Text and the item half of Cut and Copy are posted to the tree;

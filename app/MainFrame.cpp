@@ -75,6 +75,11 @@ CMainFrame::CMainFrame(CommandTarget* pApp, const RecentFileList& recentFiles)
     OnCommand(ID_VIEW_STATUS_BAR, [this] { statusBar()->setVisible(!statusBar()->isVisible()); });
     OnUpdateCommand(ID_VIEW_STATUS_BAR, [this](CCmdUI& ui) { ui.SetCheck(statusBar()->isVisible()); });
     OnCommand(ID_OPTIONS, [this] { OnOptions(); });
+    OnCommand(ID_BOOK_FOLLOW_ON, [] {
+        AppSettings& settings = GetAppSettings();
+        settings.m_bCookbookFollowOn = !settings.m_bCookbookFollowOn;
+    });
+    OnUpdateCommand(ID_BOOK_FOLLOW_ON, [](CCmdUI& ui) { ui.SetCheck(GetAppSettings().m_bCookbookFollowOn); });
 
     CreateActions();
     MnemonicPicker titles128;

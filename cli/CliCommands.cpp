@@ -144,11 +144,7 @@ int ExportPdf(const QStringList& args, QIODevice& err)
                         QStringLiteral("Tarvel"));
         LoadSettings(store, settings, SettingsEnvironment::Current());
     }
-    CookbookPages::Options options;
-    const RECT& m = settings.m_rectPageMargin;
-    options.margins = QMargins(m.left, m.top, m.right, m.bottom);
-    options.formats = {&settings.m_fontName.cf, &settings.m_fontIngredients.cf, &settings.m_fontMethod.cf,
-                       &settings.m_fontNote.cf};
+    const CookbookPages::Options options = CookbookPages::OptionsFrom(settings);
     try {
         OutputFile file(output);
         // Not committed, the temporary file goes and an old OUT stays.

@@ -5,11 +5,13 @@
 #include "recipeview/RecipeRendering.h"
 #include "res/CommandIds.h"
 #include "res/StringTable.h"
+#include "settings/AppSettings.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QPrinter>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -44,13 +46,27 @@ void ForEach(const RcpList<T>& list, F f)
 
 } // namespace
 
+CookbookPages::Options CookbookPages::OptionsFrom(const AppSettings& settings)
+{
+    Options options;
+    const RECT& m = settings.m_rectPageMargin;
+    options.margins = QMargins(m.left, m.top, m.right, m.bottom);
+    options.formats = {&settings.m_fontName.cf, &settings.m_fontIngredients.cf, &settings.m_fontMethod.cf,
+                       &settings.m_fontNote.cf};
+    options.followOn = settings.m_bCookbookFollowOn;
+    return options;
+}
+
 CookbookPages::CookbookPages(const RcpBook& root, QPaintDevice& target, const Options& options, const Progress& progress)
     : m_options(options), m_target(target), m_strTitle(root.m_strName)
 {
     const int dpiX = target.logicalDpiX();
     const int dpiY = target.logicalDpiY();
+    m_nDpiX = dpiX;
     m_paper = QRect(0, 0, PageGeometry::MulDiv(PageGeometry::kPaperWidth, dpiX, PageGeometry::kTwipsPerInch),
                     PageGeometry::MulDiv(PageGeometry::kPaperHeight, dpiY, PageGeometry::kTwipsPerInch));
+    const auto* printer = dynamic_cast<const QPrinter*>(&target);
+    m_sheet = printer ? printer->paperRect(QPrinter::DevicePixel).size().toSize() : m_paper.size();
     m_print = PageGeometry::PrintRectPixels(options.margins, dpiX, dpiY);
     m_print.setWidth(qMax(m_print.width(), 1));
     m_print.setHeight(qMax(m_print.height(), 1));
@@ -139,7 +155,7 @@ const QTextDocument& CookbookPages::DocumentOf(int piece) const
     return *m_pCached;
 }
 
-void CookbookPages::DrawPage(QPainter& painter, int page) const
+void CookbookPages::DrawPage(QPainter& painter, int page, bool marginGuides) const
 {
     if (page < 0 || page >= PageCount())
         return;
@@ -154,6 +170,8 @@ void CookbookPages::DrawPage(QPainter& painter, int page) const
     if (page > 0)
         DrawFrame(painter, page + 1);
     painter.restore();
+    if (marginGuides)
+        DrawMarginGuides(painter, m_print, m_paper.size(), m_sheet);
 }
 
 void CookbookPages::DrawTitlePage(QPainter& painter) const
@@ -263,7 +281,7 @@ bool CookbookPages::Write(QPagedPaintDevice& device, const Progress& progress) c
         }
         if (page > 0)
             device.newPage();
-        DrawPage(painter, page);
+        DrawPage(painter, page, false);
     }
     return painter.end();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "recipeview/CookbookLayout.h"
+#include "recipeview/PreviewPages.h"
 #include "recipeview/RecipeDocument.h"
 
 #include <QMargins>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+struct AppSettings;
 class QPagedPaintDevice;
 class QPainter;
 class QPaintDevice;
@@ -27,7 +29,7 @@ class Recipe;
 // The pages are laid out once, for the target's resolution and fonts; the
 // text of a recipe is laid out again when its page is drawn, so that a book of
 // any size keeps only the line heights in memory.
-class CookbookPages
+class CookbookPages : public PreviewPages
 {
 public:
     struct Options {
@@ -35,6 +37,10 @@ public:
         SectionFormats formats{}; // name, ingredients, method, notes
         bool followOn = false;   // a recipe follows the one before it when it fits whole
     };
+    // What the settings say: the page margins, the section fonts, and whether
+    // recipes follow on. The fonts are the settings' own: they must outlive
+    // the options.
+    static Options OptionsFrom(const AppSettings& settings);
 
     // Asked with how many of the steps are done; false cancels the work.
     using Progress = std::function<bool(int done, int total)>;
@@ -51,18 +57,20 @@ public:
     // printed in the tree's order, chapters first. For a whole collection the
     // caller gives a book whose chapters are the collection's books.
     CookbookPages(const RcpBook& root, QPaintDevice& target, const Options& options, const Progress& progress = {});
-    ~CookbookPages();
+    ~CookbookPages() override;
 
     // False when the progress hook cancelled the layout; there are no pages then.
     bool IsComplete() const { return m_bComplete; }
-    int PageCount() const;
+    int PageCount() const override;
     int RecipeCount() const { return m_nRecipes; }
     const std::vector<ContentsLine>& Contents() const { return m_contents; }
     // The sheet the layout is made for, in the target's pixels.
     QRect PaperRect() const { return m_paper; }
+    QSize SheetSize() const override { return m_sheet; }
+    int DpiX() const override { return m_nDpiX; }
 
     // Draws one page (0-based) with the painter's origin at the sheet's corner.
-    void DrawPage(QPainter& painter, int page) const;
+    void DrawPage(QPainter& painter, int page, bool marginGuides) const override;
     // Every page onto a PDF writer, one after another; false when cancelled
     // or the device would not start.
     bool Write(QPagedPaintDevice& device, const Progress& progress = {}) const;
@@ -85,7 +93,9 @@ private:
     QPaintDevice& m_target;
     QString m_strTitle;
     QRect m_paper;
+    QSize m_sheet;
     QRect m_print;
+    int m_nDpiX = 0;
     qreal m_contentsLine = 0;    // height of one contents line
     int m_nContentsPerPage = 1;  // contents lines on one page, the heading counted as one
     int m_nContentsPages = 1;

@@ -1,12 +1,12 @@
 #include "recipeview/PreviewPageView.h"
 
-#include "recipeview/RecipePager.h"
+#include "recipeview/PreviewPages.h"
 
 #include <QPainter>
 
 static constexpr int kGap = 16; // around and between the sheets
 
-PreviewPageView::PreviewPageView(const RecipePager& pager, QWidget* parent) : QWidget(parent), m_pager(pager)
+PreviewPageView::PreviewPageView(const PreviewPages& pages, QWidget* parent) : QWidget(parent), m_pages(pages)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -14,15 +14,15 @@ PreviewPageView::PreviewPageView(const RecipePager& pager, QWidget* parent) : QW
 void PreviewPageView::Show(int first, bool twoPages, int zoom, const QSize& visible)
 {
     m_nFirst = first;
-    m_nShown = twoPages && first + 1 < m_pager.PageCount() ? 2 : 1;
-    const QSize paper = m_pager.SheetSize();
+    m_nShown = twoPages && first + 1 < m_pages.PageCount() ? 2 : 1;
+    const QSize paper = m_pages.SheetSize();
     const int columns = twoPages ? 2 : 1;
     // Fitted: the sheets fill the visible area; each step up doubles that
     // up to the sheet's real size at the screen's resolution, and beyond.
     const qreal fitX = qreal(visible.width() - kGap * (columns + 1)) / (paper.width() * columns);
     const qreal fitY = qreal(visible.height() - 2 * kGap) / paper.height();
     const qreal fit = qMax(qMin(fitX, fitY), 0.01);
-    const qreal real = qreal(logicalDpiX()) / qMax(m_pager.DpiX(), 1);
+    const qreal real = qreal(logicalDpiX()) / qMax(m_pages.DpiX(), 1);
     const qreal steps[kZoomLevels] = {fit, qMax(fit * 2, real), qMax(fit * 4, real * 2)};
     m_scale = steps[qBound(0, zoom, kZoomLevels - 1)];
 
@@ -38,7 +38,7 @@ QRect PreviewPageView::SheetRect(int page) const
     const int index = page - m_nFirst;
     if (index < 0 || index >= m_nShown)
         return {};
-    const QSize paper = m_pager.SheetSize();
+    const QSize paper = m_pages.SheetSize();
     const int sheetW = qRound(paper.width() * m_scale);
     const int sheetH = qRound(paper.height() * m_scale);
     const int columns = m_nShown;
@@ -61,7 +61,7 @@ void PreviewPageView::paintEvent(QPaintEvent*)
         painter.setClipRect(sheet);
         painter.translate(sheet.topLeft());
         painter.scale(m_scale, m_scale);
-        m_pager.DrawPage(painter, page, true);
+        m_pages.DrawPage(painter, page, true);
         painter.restore();
     }
 }

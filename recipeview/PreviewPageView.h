@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-class RecipePager;
+class PreviewPages;
 
 // The sheets of a print preview: one page or two side by side, either fitted
 // into the visible area or enlarged, each with its margin guides.
@@ -12,7 +12,7 @@ class PreviewPageView : public QWidget
 public:
     static constexpr int kZoomLevels = 3; // fitted, larger, largest
 
-    explicit PreviewPageView(const RecipePager& pager, QWidget* parent = nullptr);
+    explicit PreviewPageView(const PreviewPages& pages, QWidget* parent = nullptr);
 
     // Shows pages from first (0-based), one or two of them, at a zoom level.
     void Show(int first, bool twoPages, int zoom, const QSize& visible);
@@ -26,7 +26,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    const RecipePager& m_pager;
+    const PreviewPages& m_pages;
     int m_nFirst = 0;
     int m_nShown = 1;
     qreal m_scale = 1;

@@ -1,7 +1,7 @@
 #include "recipeview/PrintPreviewDialog.h"
 
 #include "recipeview/PreviewPageView.h"
-#include "recipeview/RecipePager.h"
+#include "recipeview/PreviewPages.h"
 #include "res/CommandIds.h"
 #include "res/StringTable.h"
 
@@ -13,8 +13,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-PrintPreviewDialog::PrintPreviewDialog(const RecipePager& pager, const QString& title, QWidget* parent)
-    : QDialog(parent), m_pager(pager)
+PrintPreviewDialog::PrintPreviewDialog(const PreviewPages& pages, const QString& title, QWidget* parent)
+    : QDialog(parent), m_pages(pages)
 {
     setWindowTitle(title.isEmpty() ? LoadString(IDS_APP_NAME)
                                    : QStringLiteral("%1 - %2").arg(LoadString(IDS_APP_NAME), title));
@@ -51,7 +51,7 @@ PrintPreviewDialog::PrintPreviewDialog(const RecipePager& pager, const QString& 
     m_pScroll->setAlignment(Qt::AlignCenter);
     // Page Down and Page Up turn pages rather than scroll.
     m_pScroll->setFocusPolicy(Qt::NoFocus);
-    m_pView = new PreviewPageView(pager, m_pScroll);
+    m_pView = new PreviewPageView(pages, m_pScroll);
     m_pScroll->setWidget(m_pView);
     layout->addWidget(m_pScroll, 1);
 
@@ -72,7 +72,7 @@ PrintPreviewDialog::PrintPreviewDialog(const RecipePager& pager, const QString& 
 QString PrintPreviewDialog::StatusText() const
 {
     const QStringList forms = LoadString(IDS_PREVIEW_PAGES).split(QLatin1Char('\n'));
-    QString text = forms.value(m_bTwoPages && m_nPage + 1 < m_pager.PageCount() ? 1 : 0);
+    QString text = forms.value(m_bTwoPages && m_nPage + 1 < m_pages.PageCount() ? 1 : 0);
     for (int page : {m_nPage + 1, m_nPage + 2}) {
         const int at = int(text.indexOf(QStringLiteral("%u")));
         if (at >= 0)
@@ -83,7 +83,7 @@ QString PrintPreviewDialog::StatusText() const
 
 void PrintPreviewDialog::Refresh()
 {
-    const int count = m_pager.PageCount();
+    const int count = m_pages.PageCount();
     const int step = m_bTwoPages ? 2 : 1;
     m_nPage = qBound(0, m_nPage, count - 1);
     m_pNext->setEnabled(m_nPage + step < count);
@@ -97,7 +97,7 @@ void PrintPreviewDialog::Refresh()
 
 void PrintPreviewDialog::NextPage()
 {
-    if (m_nPage + (m_bTwoPages ? 2 : 1) >= m_pager.PageCount())
+    if (m_nPage + (m_bTwoPages ? 2 : 1) >= m_pages.PageCount())
         return;
     m_nPage += m_bTwoPages ? 2 : 1;
     Refresh();

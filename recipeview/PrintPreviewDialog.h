@@ -6,7 +6,7 @@ class PreviewPageView;
 class QLabel;
 class QPushButton;
 class QScrollArea;
-class RecipePager;
+class PreviewPages;
 
 // The print preview: the pages as they will print, with the margins drawn in,
 // a bar of buttons to page, switch between one and two pages, zoom, print and
@@ -18,7 +18,7 @@ class PrintPreviewDialog : public QDialog
 public:
     enum { PrintRequested = 2 };
 
-    PrintPreviewDialog(const RecipePager& pager, const QString& title, QWidget* parent = nullptr);
+    PrintPreviewDialog(const PreviewPages& pages, const QString& title, QWidget* parent = nullptr);
 
     int CurrentPage() const { return m_nPage; } // 0-based, the first one shown
     bool TwoPages() const { return m_bTwoPages; }
@@ -39,7 +39,7 @@ protected:
 private:
     void Refresh();
 
-    const RecipePager& m_pager;
+    const PreviewPages& m_pages;
     PreviewPageView* m_pView;
     QScrollArea* m_pScroll;
     QLabel* m_pStatus;

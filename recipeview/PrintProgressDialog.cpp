@@ -8,13 +8,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-PrintProgressDialog::PrintProgressDialog(const QString& title, const QString& printer, QWidget* parent)
+PrintProgressDialog::PrintProgressDialog(const QString& title, const QString& printer, QWidget* parent,
+                                         const QString& action)
     : QDialog(parent)
 {
     setWindowTitle(LoadString(IDS_APP_NAME));
     setWindowModality(Qt::ApplicationModal);
     auto* layout = new QVBoxLayout(this);
-    for (const QString& text : {QStringLiteral("Печать"), title, QStringLiteral("на"), printer}) {
+    for (const QString& text : {action, title, QStringLiteral("на"), printer}) {
         auto* label = new QLabel(text, this);
         label->setAlignment(Qt::AlignCenter);
         layout->addWidget(label);
@@ -31,6 +32,13 @@ PrintProgressDialog::PrintProgressDialog(const QString& title, const QString& pr
 bool PrintProgressDialog::ShowPage(int page)
 {
     m_pPage->setText(LoadString(IDS_PRINT_PAGE).replace(QStringLiteral("%u"), QString::number(page)));
+    QCoreApplication::processEvents();
+    return !m_bCancelled;
+}
+
+bool PrintProgressDialog::ShowLayout(int done, int total)
+{
+    m_pPage->setText(QStringLiteral("Разметка страниц: %1%").arg(total > 0 ? qint64(done) * 100 / total : 100));
     QCoreApplication::processEvents();
     return !m_bCancelled;
 }

@@ -3,7 +3,6 @@
 #include "recipeview/PageGeometry.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QPen>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPrinter>
@@ -106,22 +105,5 @@ void RecipePager::DrawPage(QPainter& painter, int page, bool marginGuides) const
         painter.restore();
     }
     if (marginGuides)
-        DrawMarginGuides(painter);
-}
-
-void RecipePager::DrawMarginGuides(QPainter& painter) const
-{
-    painter.save();
-    painter.setPen(QPen(QBrush(Qt::black), 0, Qt::DotLine));
-    const int left = m_print.left();
-    const int right = m_print.left() + m_print.width();
-    const int top = m_print.top();
-    const int bottom = m_print.top() + m_print.height();
-    const int width = qMax(m_paper.width(), m_sheet.width());
-    const int height = qMax(m_paper.height(), m_sheet.height());
-    painter.drawLine(0, top, width, top);
-    painter.drawLine(left, 0, left, height);
-    painter.drawLine(0, bottom, width, bottom);
-    painter.drawLine(right, 0, right, height);
-    painter.restore();
+        DrawMarginGuides(painter, m_print, m_paper.size(), m_sheet);
 }

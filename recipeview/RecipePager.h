@@ -1,5 +1,7 @@
 #pragma once
 
+#include "recipeview/PreviewPages.h"
+
 #include <QMargins>
 #include <QRect>
 
@@ -16,7 +18,7 @@ class QTextDocument;
 // with the target device's fonts, and each page begins with the first line
 // that did not fit on the one before. The job keeps its own copy of the text,
 // so it prints what the pane showed when the job started.
-class RecipePager
+class RecipePager : public PreviewPages
 {
 public:
     // Top and bottom of one laid-out line, in the same unit as a page height.
@@ -34,29 +36,20 @@ public:
     // margins: twips. target: the printer the pages are for (its resolution
     // and fonts).
     RecipePager(const QTextDocument& shown, QPaintDevice& target, const QMargins& margins);
-    ~RecipePager();
+    ~RecipePager() override;
 
-    int PageCount() const { return int(m_pageStarts.size()); }
+    int PageCount() const override { return int(m_pageStarts.size()); }
     // Position in the copied text of the first character of page (0-based).
     int PageStart(int page) const;
     // The sheet the layout is made for in the target's pixels, and the part
     // the text goes in.
     QRect PaperRect() const { return m_paper; }
-    // The sheet the pages come out on: a printer's paper as set up, landscape
-    // included, with the layout drawn from its top-left corner; for any other
-    // target the layout's own sheet.
-    QSize SheetSize() const { return m_sheet; }
+    QSize SheetSize() const override { return m_sheet; }
     QRect PrintRect() const { return m_print; }
-    // The target's resolution, pixels per inch across.
-    int DpiX() const { return m_nDpiX; }
-
-    // Draws one page (0-based) with the painter's origin at the sheet's
-    // top-left corner, in the target's pixels. Margin guides are dotted lines
-    // across the whole sheet the pages come out on, for the preview only.
-    void DrawPage(QPainter& painter, int page, bool marginGuides) const;
+    int DpiX() const override { return m_nDpiX; }
+    void DrawPage(QPainter& painter, int page, bool marginGuides) const override;
 
 private:
-    void DrawMarginGuides(QPainter& painter) const;
 
     std::unique_ptr<QTextDocument> m_pDoc;
     std::vector<LineExtent> m_lines;

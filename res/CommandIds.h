@@ -29,6 +29,8 @@ enum CommandId : int {
     ID_SEARCH = 32834,
     ID_PRINT_BOOK = 32850,
     ID_EXPORT_PDF = 32851,
+    ID_PREVIEW_BOOK = 32860,
+    ID_BOOK_FOLLOW_ON = 32861,
 
     ID_FILE_NEW = 57600,
     ID_FILE_OPEN = 57601,

@@ -57,6 +57,8 @@ const std::vector<MenuItem>& MainMenu129()
             {ID_FILE_PRINT, "Печать...\tCtrl+P"},
             {ID_PRINT_BOOK, "Печать книги..."},
             {ID_FILE_PRINT_PREVIEW, "Предварительный просмотр"},
+            {ID_PREVIEW_BOOK, "Просмотр книги"},
+            {ID_BOOK_FOLLOW_ON, "Рецепты книги подряд"},
             {ID_PAGE_SETUP, "Параметры страницы..."},
             kSeparator,
             {ID_APP_EXIT, "Выход"},

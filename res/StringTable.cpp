@@ -58,6 +58,8 @@ constexpr StringEntry kStrings[] = {
     {ID_SEARCH, "Search recipes according to search criteria\nSearch"},
     {ID_PRINT_BOOK, "Print the selected book or chapter, or the whole collection, as a cookbook\nPrint Book"},
     {ID_EXPORT_PDF, "Write the selected book or chapter, or the whole collection, as a PDF cookbook\nExport PDF"},
+    {ID_PREVIEW_BOOK, "Show the selected book or chapter, or the whole collection, as the cookbook prints\nPreview Book"},
+    {ID_BOOK_FOLLOW_ON, "Let a printed cookbook's recipe follow the one before on its page when it fits there whole\nRecipes Follow On"},
 
     {IDS_APP_NAME, "Tarvel"},
     {IDS_IDLE_MESSAGE, "Ready"},

@@ -57,11 +57,7 @@ RcpBook& AddChapter(RcpBook& book, const QString& name)
 
 CookbookPages::Options DefaultOptions(const AppSettings& settings, bool followOn)
 {
-    CookbookPages::Options options;
-    const RECT& m = settings.m_rectPageMargin;
-    options.margins = QMargins(m.left, m.top, m.right, m.bottom);
-    options.formats = {&settings.m_fontName.cf, &settings.m_fontIngredients.cf, &settings.m_fontMethod.cf,
-                       &settings.m_fontNote.cf};
+    CookbookPages::Options options = CookbookPages::OptionsFrom(settings);
     options.followOn = followOn;
     return options;
 }

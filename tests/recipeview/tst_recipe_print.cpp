@@ -7,6 +7,7 @@
 #include "model/Recipe.h"
 #include "recipeview/PreviewPageView.h"
 #include "recipeview/PrintPreviewDialog.h"
+#include "recipeview/PrintProgressDialog.h"
 #include "recipeview/RecipePager.h"
 #include "recipeview/RecipePrinting.h"
 #include "recipeview/RecipeView.h"
@@ -141,6 +142,8 @@ private slots:
     void previewPagesAndGuides();
     void previewPrintButtonPrints();
     void previewFollowsLandscape();
+    void bookPreviewPrintsItsPages_data();
+    void bookPreviewPrintsItsPages();
     void pageRangesAndCopies_data();
     void pageRangesAndCopies();
     void recipeMenuThroughTheFrame();
@@ -437,6 +440,61 @@ void TestRecipePrint::previewPrintButtonPrints()
     });
     m_frames[0]->GetRecipePane()->OnFilePrintPreview();
     QCOMPARE(PdfLines(path, 1), (QStringList{"ЩИ", "капуста", "варить"}));
+}
+
+void TestRecipePrint::bookPreviewPrintsItsPages_data()
+{
+    QTest::addColumn<bool>("followOn");
+    QTest::addColumn<int>("pages");
+    // The title, the contents, then the three recipes.
+    QTest::newRow("a page for each recipe") << false << 5;
+    QTest::newRow("recipes follow on") << true << 3;
+}
+
+// The preview of the book shows the cookbook's pages, as many as its Print
+// button then prints.
+void TestRecipePrint::bookPreviewPrintsItsPages()
+{
+    QFETCH(bool, followOn);
+    QFETCH(int, pages);
+    GetAppSettings().m_bCookbookFollowOn = followOn;
+    RcpBook& book = *m_doc->m_books.InsertNew(nullptr, false);
+    book.m_strName = QStringLiteral("Супы");
+    for (const char* name : {"Борщ", "Щи", "Уха"}) {
+        Recipe& recipe = *book.m_recipes.InsertNew(nullptr, false);
+        recipe.m_strName = QString::fromUtf8(name);
+        recipe.m_strIngredients = QStringLiteral("вода");
+    }
+    m_doc->ResetRecords();
+
+    const QString path = PdfPath(QStringLiteral("book-preview"));
+    int shown = 0;
+    // The layout's progress comes first; the answer waits for the preview.
+    auto answer = std::make_shared<std::function<void(QWidget*)>>();
+    *answer = [&, answer](QWidget* modal) {
+        if (qobject_cast<PrintProgressDialog*>(modal)) {
+            WhenModal(*answer);
+            return;
+        }
+        auto* preview = qobject_cast<PrintPreviewDialog*>(modal);
+        if (!preview) {
+            modal->close();
+            return;
+        }
+        for (int i = 0; i < 10; ++i)
+            QTest::keyClick(preview, Qt::Key_PageDown);
+        shown = preview->CurrentPage() + 1;
+        PrintToFileFromDialog(path);
+        for (QPushButton* button : modal->findChildren<QPushButton*>())
+            if (button->text() == QStringLiteral("Печать..."))
+                button->click();
+    };
+    WhenModal(*answer);
+    QVERIFY(CommandRouter::Execute(ID_PREVIEW_BOOK, TreeRoute(m_frames[0].get())));
+    *answer = nullptr;
+
+    QCOMPARE(shown, pages);
+    QCOMPARE(PdfInfo(path, QStringLiteral("Pages")).toInt(), pages);
 }
 
 // Landscape chosen in page setup: the printout comes out on landscape
