@@ -174,17 +174,27 @@ void CookbookPages::DrawPage(QPainter& painter, int page, bool marginGuides) con
         DrawMarginGuides(painter, m_print, m_paper.size(), m_sheet);
 }
 
+QFont CookbookPages::ForTarget(QFont font) const
+{
+    // A painter measures point sizes by its own device, and the preview's is
+    // the screen: in the target's pixels the text keeps its size wherever the
+    // page is drawn, scaled like the rest of it.
+    const qreal points = font.pointSizeF() > 0 ? font.pointSizeF() : 12;
+    font.setPixelSize(qMax(1, qRound(points * m_target.logicalDpiY() / 72.0)));
+    return font;
+}
+
 void CookbookPages::DrawTitlePage(QPainter& painter) const
 {
     const QFont nameFont = Enlarged(FontOf(m_options.formats[RecipeRendering::Name]), 2);
     const QFont countFont = FontOf(m_options.formats[RecipeRendering::Ingredients]);
     QRectF area = m_print;
     area.setTop(m_print.top() + m_print.height() / 3.0);
-    painter.setFont(QFont(nameFont, painter.device()));
+    painter.setFont(ForTarget(nameFont));
     QRectF used;
     painter.drawText(area, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, m_strTitle, &used);
-    area.setTop(used.bottom() + QFontMetricsF(countFont, painter.device()).lineSpacing() * 2);
-    painter.setFont(QFont(countFont, painter.device()));
+    area.setTop(used.bottom() + QFontMetricsF(ForTarget(countFont), &m_target).lineSpacing() * 2);
+    painter.setFont(ForTarget(countFont));
     painter.drawText(area, Qt::AlignHCenter | Qt::AlignTop,
                      LoadString(IDS_BOOK_RECIPE_COUNT).arg(m_nRecipes));
 }
@@ -197,7 +207,7 @@ void CookbookPages::DrawContentsPage(QPainter& painter, int page) const
     const qreal left = m_print.left();
     const qreal right = m_print.left() + m_print.width();
     if (page == 0) {
-        painter.setFont(QFont(Enlarged(plain, 1.5), painter.device()));
+        painter.setFont(ForTarget(Enlarged(plain, 1.5)));
         painter.drawText(QRectF(left, m_print.top(), m_print.width(), m_contentsLine * kContentsHeadingLines),
                          Qt::AlignHCenter | Qt::AlignTop, LoadString(IDS_BOOK_CONTENTS));
     }
@@ -207,9 +217,9 @@ void CookbookPages::DrawContentsPage(QPainter& painter, int page) const
         if (index >= m_contents.size())
             break;
         const ContentsLine& line = m_contents[index];
-        const QFont font(line.chapter ? bold : plain, painter.device());
+        const QFont font = ForTarget(line.chapter ? bold : plain);
         painter.setFont(font);
-        const QFontMetricsF metrics(font, painter.device());
+        const QFontMetricsF metrics(font, &m_target);
         const qreal top = m_print.top() + (slot - firstSlot) * m_contentsLine;
         const qreal baseline = top + metrics.ascent();
         const QString number = QString::number(line.page);
@@ -255,9 +265,9 @@ void CookbookPages::DrawBodyPage(QPainter& painter, int page) const
 
 void CookbookPages::DrawFrame(QPainter& painter, int number) const
 {
-    const QFont font(FontOf(m_options.formats[RecipeRendering::Ingredients]), painter.device());
+    const QFont font = ForTarget(FontOf(m_options.formats[RecipeRendering::Ingredients]));
     painter.setFont(font);
-    const QFontMetricsF metrics(font, painter.device());
+    const QFontMetricsF metrics(font, &m_target);
     const qreal width = m_print.width();
     const QString title = metrics.elidedText(m_strTitle, Qt::ElideRight, width);
     // Half a line clear of the text above and below.

@@ -4,6 +4,7 @@
 #include "recipeview/PreviewPages.h"
 #include "recipeview/RecipeDocument.h"
 
+#include <QFont>
 #include <QMargins>
 #include <QRect>
 #include <QString>
@@ -84,6 +85,7 @@ private:
     void Collect(const RcpBook& book, int depth);
     std::unique_ptr<QTextDocument> MakeDocument(int piece) const;
     const QTextDocument& DocumentOf(int piece) const;
+    QFont ForTarget(QFont font) const;
     void DrawTitlePage(QPainter& painter) const;
     void DrawContentsPage(QPainter& painter, int page) const;
     void DrawBodyPage(QPainter& painter, int page) const;

@@ -442,6 +442,33 @@ void TestRecipePrint::previewPrintButtonPrints()
     QCOMPARE(PdfLines(path, 1), (QStringList{"ЩИ", "капуста", "варить"}));
 }
 
+// Dark pixels on the sheet of page, leaving out the rows and columns that the
+// dotted margin guides run along.
+int InkOnSheet(PreviewPageView& view, int page)
+{
+    const QImage shot = view.grab().toImage();
+    const QRect sheet = view.SheetRect(page).adjusted(1, 1, -1, -1);
+    auto dark = [&shot](int x, int y) { return qGray(shot.pixel(x, y)) < 128; };
+    std::vector<bool> guideRow(size_t(shot.height())), guideColumn(size_t(shot.width()));
+    for (int y = sheet.top(); y <= sheet.bottom(); ++y) {
+        int n = 0;
+        for (int x = sheet.left(); x <= sheet.right(); ++x)
+            n += dark(x, y);
+        guideRow[size_t(y)] = n > sheet.width() / 4;
+    }
+    for (int x = sheet.left(); x <= sheet.right(); ++x) {
+        int n = 0;
+        for (int y = sheet.top(); y <= sheet.bottom(); ++y)
+            n += dark(x, y);
+        guideColumn[size_t(x)] = n > sheet.height() / 4;
+    }
+    int ink = 0;
+    for (int y = sheet.top(); y <= sheet.bottom(); ++y)
+        for (int x = sheet.left(); x <= sheet.right(); ++x)
+            ink += !guideRow[size_t(y)] && !guideColumn[size_t(x)] && dark(x, y);
+    return ink;
+}
+
 void TestRecipePrint::bookPreviewPrintsItsPages_data()
 {
     QTest::addColumn<bool>("followOn");
@@ -469,6 +496,8 @@ void TestRecipePrint::bookPreviewPrintsItsPages()
 
     const QString path = PdfPath(QStringLiteral("book-preview"));
     int shown = 0;
+    int titleInk = 0;
+    int lastInk = 0;
     // The layout's progress comes first; the answer waits for the preview.
     auto answer = std::make_shared<std::function<void(QWidget*)>>();
     *answer = [&, answer](QWidget* modal) {
@@ -481,9 +510,12 @@ void TestRecipePrint::bookPreviewPrintsItsPages()
             modal->close();
             return;
         }
+        PreviewPageView* view = preview->findChild<PreviewPageView*>();
+        titleInk = InkOnSheet(*view, 0);
         for (int i = 0; i < 10; ++i)
             QTest::keyClick(preview, Qt::Key_PageDown);
         shown = preview->CurrentPage() + 1;
+        lastInk = InkOnSheet(*view, shown - 1);
         PrintToFileFromDialog(path);
         for (QPushButton* button : modal->findChildren<QPushButton*>())
             if (button->text() == QStringLiteral("Печать..."))
@@ -494,6 +526,10 @@ void TestRecipePrint::bookPreviewPrintsItsPages()
     *answer = nullptr;
 
     QCOMPARE(shown, pages);
+    // The text shows on the sheets, not only the guides: the title, and the
+    // last recipe with the page's head and foot.
+    QVERIFY2(titleInk > 20, qPrintable(QString::number(titleInk)));
+    QVERIFY2(lastInk > 20, qPrintable(QString::number(lastInk)));
     QCOMPARE(PdfInfo(path, QStringLiteral("Pages")).toInt(), pages);
 }
 
