@@ -39,6 +39,7 @@
 #include <QToolBar>
 
 #include <algorithm>
+#include <functional>
 
 // Edit keys belong to the text panes themselves; the frame leaves them alone so
 // that they do nothing while the tree pane has the focus.
@@ -123,12 +124,16 @@ CMainFrame::~CMainFrame()
 void CMainFrame::CreateActions()
 {
     std::vector<int> ids;
+    std::function<void(const MenuItem&)> collect = [&ids, &collect](const MenuItem& popup) {
+        for (const MenuItem& item : popup.items) {
+            ids.push_back(item.id);
+            collect(item);
+        }
+    };
     for (const auto& popup : MainMenu128())
-        for (const MenuItem& item : popup.items)
-            ids.push_back(item.id);
+        collect(popup);
     for (const auto& popup : MainMenu129())
-        for (const MenuItem& item : popup.items)
-            ids.push_back(item.id);
+        collect(popup);
     for (int id : Toolbar128())
         ids.push_back(id);
     for (int id : ids)
@@ -156,7 +161,7 @@ QAction* CMainFrame::Action(int id)
     action->setIcon(ToolbarIcon(id));
     action->setIconVisibleInMenu(false);
     action->setShortcutContext(Qt::WindowShortcut);
-    if (id == ID_VIEW_TOOLBAR || id == ID_VIEW_STATUS_BAR)
+    if (id == ID_VIEW_TOOLBAR || id == ID_VIEW_STATUS_BAR || id == ID_BOOK_FOLLOW_ON)
         action->setCheckable(true);
     connect(action, &QAction::triggered, this, [this, id] { ExecuteCommand(id); });
     addAction(action);
@@ -185,7 +190,9 @@ QMenu* CMainFrame::BuildMenu(const MenuItem& popup, MnemonicPicker& titles)
             letters.Mark(FindAction(item.id)->text());
     QAction* recentPlaceholder = nullptr;
     for (const MenuItem& item : popup.items) {
-        if (item.id == 0) {
+        if (item.IsPopup()) {
+            menu->addMenu(BuildMenu(item, letters));
+        } else if (item.IsSeparator()) {
             menu->addSeparator();
         } else if (item.id == ID_FILE_MRU_FILE1) {
             // Stands in for the recent files while there are none.

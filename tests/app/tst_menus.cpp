@@ -66,6 +66,35 @@ static QStringList EntryTexts(const QMenu* menu)
     return texts;
 }
 
+// The submenus the table's popup has, each shown in menu under its own
+// title, with the table's entries and a letter for each; faults otherwise.
+static QStringList SubmenuFaults(const MenuItem& popup, const QMenu* menu)
+{
+    QStringList faults;
+    for (const MenuItem& item : popup.items) {
+        if (!item.IsPopup())
+            continue;
+        const QMenu* shown = nullptr;
+        for (const QAction* action : menu->actions())
+            if (action->menu() && MnemonicPicker::Plain(action->text()) == item.Text())
+                shown = action->menu();
+        if (!shown) {
+            faults << QStringLiteral("no submenu: ") + item.Text();
+            continue;
+        }
+        QStringList table;
+        for (const MenuItem& entry : item.items)
+            table << entry.Text();
+        QStringList texts;
+        for (const QString& text : EntryTexts(shown))
+            texts << MnemonicPicker::Plain(text);
+        if (texts != table)
+            faults << QStringLiteral("%1 shows %2").arg(item.Text(), texts.join(QLatin1Char(',')));
+        faults << LetterFaults(EntryTexts(shown)) << SubmenuFaults(item, shown);
+    }
+    return faults;
+}
+
 void TestMenus::initTestCase()
 {
     QVERIFY(m_dir.isValid());
@@ -112,6 +141,8 @@ void TestMenus::lettersDifferWithinEachMenu()
     for (const MenuItem& popup : MainMenu129())
         table << popup.Text();
     QCOMPARE(shown, table);
+    for (size_t i = 0; i < MainMenu129().size(); ++i)
+        faults << SubmenuFaults(MainMenu129()[i], main->menuBar()->actions().at(int(i))->menu());
 
     CChildFrame* frame = main->ActiveChildFrame();
     for (auto [pane, menuId] : {std::pair<QWidget*, int>{frame->GetTreePane(), IDR_ITEM_MENU},
