@@ -1,0 +1,197 @@
+#include "formats/HtmlReader.h"
+
+#include <gumbo.h>
+
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Every block the parser takes, chained so that all go at once when the
+// parse is done: the parser's own clean-up walks the tree by recursion, which
+// a page nested deep enough would take beyond the stack.
+class ParseMemory
+{
+public:
+    ParseMemory() { m_head.prev = m_head.next = &m_head; }
+    ParseMemory(const ParseMemory&) = delete;
+    ParseMemory& operator=(const ParseMemory&) = delete;
+    ~ParseMemory()
+    {
+        for (Header* h = m_head.next; h != &m_head;) {
+            Header* next = h->next;
+            std::free(h);
+            h = next;
+        }
+    }
+
+    static void* Allocate(void* self, size_t size)
+    {
+        auto* header = static_cast<Header*>(std::malloc(sizeof(Header) + size));
+        // The parser has no way out of a failed allocation.
+        if (!header)
+            std::abort();
+        Header& head = static_cast<ParseMemory*>(self)->m_head;
+        header->prev = &head;
+        header->next = head.next;
+        head.next->prev = header;
+        head.next = header;
+        return header + 1;
+    }
+
+    static void Free(void*, void* block)
+    {
+        if (!block)
+            return;
+        Header* header = static_cast<Header*>(block) - 1;
+        header->prev->next = header->next;
+        header->next->prev = header->prev;
+        std::free(header);
+    }
+
+private:
+    // Keeps the block after it aligned as malloc's are.
+    struct alignas(alignof(std::max_align_t)) Header {
+        Header* prev;
+        Header* next;
+    };
+    Header m_head;
+};
+
+// One parse of UTF-8 HTML; the tree lives as long as this.
+class Parse
+{
+public:
+    explicit Parse(const QByteArray& html)
+    {
+        GumboOptions options = kGumboDefaultOptions;
+        options.allocator = &ParseMemory::Allocate;
+        options.deallocator = &ParseMemory::Free;
+        options.userdata = &m_memory;
+        // The parse errors are of no use here and would only take memory.
+        options.max_errors = 0;
+        m_output = gumbo_parse_with_options(&options, html.constData(), size_t(html.size()));
+    }
+    // m_memory frees the tree; gumbo_destroy_output is never called.
+
+    const GumboNode* Root() const { return m_output ? m_output->document : nullptr; }
+
+private:
+    ParseMemory m_memory;
+    GumboOutput* m_output = nullptr;
+};
+
+const GumboVector* Children(const GumboNode* node)
+{
+    if (node->type == GUMBO_NODE_DOCUMENT)
+        return &node->v.document.children;
+    if (node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE)
+        return &node->v.element.children;
+    return nullptr;
+}
+
+bool IsText(const GumboNode* node)
+{
+    return node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_CDATA || node->type == GUMBO_NODE_WHITESPACE;
+}
+
+bool IsJsonLdScript(const GumboNode* node)
+{
+    if (node->type != GUMBO_NODE_ELEMENT || node->v.element.tag != GUMBO_TAG_SCRIPT)
+        return false;
+    const GumboAttribute* type = gumbo_get_attribute(&node->v.element.attributes, "type");
+    if (!type)
+        return false;
+    // "application/ld+json", in any case, perhaps with parameters after it.
+    const QByteArray value = QByteArray(type->value).trimmed().toLower();
+    return value == "application/ld+json" || value.startsWith("application/ld+json;");
+}
+
+bool BreaksLine(GumboTag tag)
+{
+    switch (tag) {
+    case GUMBO_TAG_BR: case GUMBO_TAG_P: case GUMBO_TAG_DIV: case GUMBO_TAG_LI: case GUMBO_TAG_TR:
+    case GUMBO_TAG_H1: case GUMBO_TAG_H2: case GUMBO_TAG_H3: case GUMBO_TAG_H4: case GUMBO_TAG_H5:
+    case GUMBO_TAG_H6: case GUMBO_TAG_UL: case GUMBO_TAG_OL: case GUMBO_TAG_TABLE: case GUMBO_TAG_BLOCKQUOTE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool HoldsNoText(GumboTag tag)
+{
+    return tag == GUMBO_TAG_SCRIPT || tag == GUMBO_TAG_STYLE || tag == GUMBO_TAG_TEMPLATE || tag == GUMBO_TAG_HEAD;
+}
+
+} // namespace
+
+QList<HtmlReader::Block> HtmlReader::JsonLdBlocks(const QByteArray& html)
+{
+    QList<Block> blocks;
+    const Parse parse(html);
+    std::vector<const GumboNode*> stack;
+    if (parse.Root())
+        stack.push_back(parse.Root());
+    while (!stack.empty()) {
+        const GumboNode* node = stack.back();
+        stack.pop_back();
+        if (IsJsonLdScript(node)) {
+            Block block;
+            block.line = node->v.element.start_pos.line;
+            const GumboVector& children = node->v.element.children;
+            for (unsigned int i = 0; i < children.length; ++i) {
+                const auto* child = static_cast<const GumboNode*>(children.data[i]);
+                if (!IsText(child))
+                    continue;
+                if (block.json.isEmpty())
+                    block.line = child->v.text.start_pos.line;
+                block.json += child->v.text.text;
+            }
+            blocks.append(std::move(block));
+            continue;
+        }
+        if (const GumboVector* children = Children(node))
+            for (unsigned int i = children->length; i-- > 0;)
+                stack.push_back(static_cast<const GumboNode*>(children->data[i]));
+    }
+    return blocks;
+}
+
+QString HtmlReader::PlainText(const QString& html)
+{
+    if (!html.contains(u'<') && !html.contains(u'&'))
+        return html;
+    const Parse parse(html.toUtf8());
+    QByteArray text;
+    // A node, and whether it is being left rather than entered.
+    std::vector<std::pair<const GumboNode*, bool>> stack;
+    if (parse.Root())
+        stack.emplace_back(parse.Root(), false);
+    while (!stack.empty()) {
+        const auto [node, leaving] = stack.back();
+        stack.pop_back();
+        if (IsText(node)) {
+            text += node->v.text.text;
+            continue;
+        }
+        if (node->type == GUMBO_NODE_ELEMENT) {
+            if (HoldsNoText(node->v.element.tag))
+                continue;
+            if (BreaksLine(node->v.element.tag) && (leaving || node->v.element.tag == GUMBO_TAG_BR)) {
+                if (!text.isEmpty() && !text.endsWith('\n'))
+                    text += '\n';
+                continue;
+            }
+            if (BreaksLine(node->v.element.tag))
+                stack.emplace_back(node, true);
+        }
+        if (const GumboVector* children = Children(node))
+            for (unsigned int i = children->length; i-- > 0;)
+                stack.emplace_back(static_cast<const GumboNode*>(children->data[i]), false);
+    }
+    while (text.endsWith('\n'))
+        text.chop(1);
+    return QString::fromUtf8(text);
+}
