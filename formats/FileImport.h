@@ -46,7 +46,7 @@ public:
     static QByteArray EncodingSample(class QIODevice& device, const QByteArray& head);
 
     // The largest web page read: its whole parse tree is held in memory.
-    static constexpr qint64 kMaxPageSize = qint64(64) << 20;
+    static constexpr qint64 kMaxPageSize = qint64(20) << 20;
 
 private:
     static Result ReadDevice(QIODevice& device, const QString& address, const QString& encoding, RcpBook& book,

@@ -2,7 +2,11 @@
 
 #include <gumbo.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
+#include <cstring>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -125,7 +129,133 @@ bool HoldsNoText(GumboTag tag)
     return tag == GUMBO_TAG_SCRIPT || tag == GUMBO_TAG_STYLE || tag == GUMBO_TAG_TEMPLATE || tag == GUMBO_TAG_HEAD;
 }
 
+
+// A tag name's first eight letters, lower-cased, as one number.
+quint64 NameKey(const char* name, qsizetype size)
+{
+    quint64 key = 0;
+    for (qsizetype i = 0; i < size && i < 8; ++i)
+        key = key << 8 | quint64(std::tolower(static_cast<unsigned char>(name[i])));
+    return key;
+}
+
+constexpr quint64 Key(const char* name)
+{
+    quint64 key = 0;
+    for (int i = 0; name[i] && i < 8; ++i)
+        key = key << 8 | quint64(static_cast<unsigned char>(name[i]));
+    return key;
+}
+
+bool IsOneOf(quint64 key, std::initializer_list<quint64> keys)
+{
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
+bool IsNameChar(char c)
+{
+    return c != '>' && c != '/' && c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\f';
+}
+
+// Whether the elements of the page may nest deeper than limit, judged from
+// its tags alone: the parser checks each new element against the elements
+// open around it, so a page nested deep enough keeps it busy for hours. The
+// judgement errs towards depth (a stray end tag closes nothing here), and
+// takes in what the parser does not nest: empty elements, the self-closed
+// elements of SVG and MathML, paragraphs and list items that end the one
+// before, and the raw text of scripts and styles.
+bool NestsDeeperThan(const QByteArray& html, std::size_t limit)
+{
+    static const std::initializer_list<quint64> kEmpty = {
+        Key("area"), Key("base"), Key("br"), Key("col"), Key("embed"), Key("hr"), Key("img"), Key("input"),
+        Key("link"), Key("meta"), Key("param"), Key("source"), Key("track"), Key("wbr"), Key("keygen")};
+    static const std::initializer_list<quint64> kEndsSame = {
+        Key("p"), Key("li"), Key("dt"), Key("dd"), Key("option"), Key("optgroup"), Key("tr"), Key("td"), Key("th"),
+        Key("rt"), Key("rp"), Key("tbody"), Key("thead"), Key("tfoot")};
+    static const std::initializer_list<quint64> kRawText = {
+        Key("script"), Key("style"), Key("textarea"), Key("title"), Key("xmp"), Key("iframe"), Key("noembed"),
+        Key("noframes")};
+    // An end tag is looked for among this many open elements, no deeper.
+    constexpr std::size_t kEndTagReach = 16;
+    const char* p = html.constData();
+    const char* const end = p + html.size();
+    std::vector<quint64> open;
+    int foreign = 0;
+    const auto isForeign = [](quint64 key) { return key == Key("svg") || key == Key("math"); };
+    while (p < end) {
+        p = static_cast<const char*>(std::memchr(p, '<', std::size_t(end - p)));
+        if (!p)
+            break;
+        ++p;
+        if (end - p >= 3 && std::memcmp(p, "!--", 3) == 0) {
+            const QByteArrayView rest(p + 3, end - p - 3);
+            const qsizetype close = rest.indexOf("-->");
+            p = close < 0 ? end : p + 3 + close + 3;
+            continue;
+        }
+        const bool closing = p < end && *p == '/';
+        if (closing)
+            ++p;
+        if (p >= end || !std::isalpha(static_cast<unsigned char>(*p)))
+            continue;
+        const char* name = p;
+        while (p < end && IsNameChar(*p))
+            ++p;
+        const quint64 key = NameKey(name, p - name);
+        const auto* gt = static_cast<const char*>(std::memchr(p, '>', std::size_t(end - p)));
+        const bool selfClosed = gt && gt > p && gt[-1] == '/';
+        p = gt ? gt + 1 : end;
+        if (closing) {
+            const std::size_t reach = std::min(open.size(), kEndTagReach);
+            for (std::size_t i = 1; i <= reach; ++i) {
+                if (open[open.size() - i] != key)
+                    continue;
+                for (std::size_t j = 0; j < i; ++j) {
+                    foreign -= isForeign(open.back()) ? 1 : 0;
+                    open.pop_back();
+                }
+                break;
+            }
+            continue;
+        }
+        if (IsOneOf(key, kEmpty) || (selfClosed && foreign > 0))
+            continue;
+        if (IsOneOf(key, kRawText)) {
+            // To the element's end tag, whatever stands between.
+            while (p < end) {
+                p = static_cast<const char*>(std::memchr(p, '<', std::size_t(end - p)));
+                if (!p) {
+                    p = end;
+                    break;
+                }
+                ++p;
+                if (p < end && *p == '/') {
+                    const char* endName = p + 1;
+                    const char* after = endName;
+                    while (after < end && IsNameChar(*after))
+                        ++after;
+                    if (NameKey(endName, after - endName) == key)
+                        break;
+                }
+            }
+            continue;
+        }
+        if (IsOneOf(key, kEndsSame) && !open.empty() && open.back() == key)
+            continue;
+        open.push_back(key);
+        foreign += isForeign(key) ? 1 : 0;
+        if (open.size() > limit)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
+
+bool HtmlReader::TooDeep(const QByteArray& html)
+{
+    return NestsDeeperThan(html, kMaxNesting);
+}
 
 QList<HtmlReader::Block> HtmlReader::JsonLdBlocks(const QByteArray& html)
 {
@@ -163,7 +293,11 @@ QString HtmlReader::PlainText(const QString& html)
 {
     if (!html.contains(u'<') && !html.contains(u'&'))
         return html;
-    const Parse parse(html.toUtf8());
+    const QByteArray utf8 = html.toUtf8();
+    // Left as it is rather than kept in the parser for hours.
+    if (TooDeep(utf8))
+        return html;
+    const Parse parse(utf8);
     QByteArray text;
     // A node, and whether it is being left rather than entered.
     std::vector<std::pair<const GumboNode*, bool>> stack;

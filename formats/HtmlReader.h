@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <cstddef>
+
 // What the program takes from HTML, read with a real HTML parser: the
 // schema.org JSON-LD blocks of a web page, and the plain text of the HTML
 // fragments that recipe sites put inside their JSON strings. The parse tree
@@ -18,12 +20,21 @@ public:
         QByteArray json;
     };
 
+    // Elements nested deeper than this make a page no web page to read.
+    static constexpr std::size_t kMaxNesting = 2000;
+
+    // Whether the page's elements may nest deeper than kMaxNesting, judged
+    // from its tags without parsing it: the parser's time grows with the
+    // depth for every element, so such a page would take it hours.
+    static bool TooDeep(const QByteArray& html);
+
     // The texts of <script type="application/ld+json"> elements, in page
-    // order. html is UTF-8.
+    // order. html is UTF-8 and not TooDeep.
     static QList<Block> JsonLdBlocks(const QByteArray& html);
 
     // The text of an HTML fragment: entities decoded, tags dropped, a line
     // break where a paragraph, list item or <br> ends, spaces left as they
-    // are. A text without '<' or '&' is returned as it is.
+    // are. A text without '<' or '&', or one nested too deep, is returned as
+    // it is.
     static QString PlainText(const QString& html);
 };

@@ -236,6 +236,10 @@ void SchemaRecipeReader::ReadJson(const QByteArray& json, qint64 firstLine)
 
 void SchemaRecipeReader::ReadHtml(const QByteArray& html)
 {
+    if (HtmlReader::TooDeep(html)) {
+        m_problemHook(1, QStringLiteral("elements nested deeper than %1, not read").arg(HtmlReader::kMaxNesting), false);
+        return;
+    }
     for (const HtmlReader::Block& block : HtmlReader::JsonLdBlocks(html))
         ReadJson(block.json, block.line);
 }
