@@ -12,7 +12,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QStringDecoder>
 #include <QStringList>
 
 namespace {
@@ -188,9 +187,7 @@ QByteArray AsUtf8(const QByteArray& bytes, const QString& encoding, const FileIm
     *ok = true;
     QString name = encoding;
     if (name.isEmpty()) {
-        QStringDecoder utf8(QStringDecoder::Utf8);
-        (void)utf8.decode(bytes);
-        if (!utf8.hasError())
+        if (EncodingGuess::IsUtf8(bytes))
             return bytes;
         name = EncodingGuess::Guess(bytes.left(FileImport::kHeadSize));
     }

@@ -130,20 +130,20 @@ bool HoldsNoText(GumboTag tag)
 }
 
 
-// A tag name's first eight letters, lower-cased, as one number.
+// A tag name, lower-cased, as one number.
 quint64 NameKey(const char* name, qsizetype size)
 {
-    quint64 key = 0;
-    for (qsizetype i = 0; i < size && i < 8; ++i)
-        key = key << 8 | quint64(std::tolower(static_cast<unsigned char>(name[i])));
+    quint64 key = 14695981039346656037ULL;
+    for (qsizetype i = 0; i < size; ++i)
+        key = (key ^ quint64(std::tolower(static_cast<unsigned char>(name[i])))) * 1099511628211ULL;
     return key;
 }
 
 constexpr quint64 Key(const char* name)
 {
-    quint64 key = 0;
-    for (int i = 0; name[i] && i < 8; ++i)
-        key = key << 8 | quint64(static_cast<unsigned char>(name[i]));
+    quint64 key = 14695981039346656037ULL;
+    for (int i = 0; name[i]; ++i)
+        key = (key ^ quint64(static_cast<unsigned char>(name[i]))) * 1099511628211ULL;
     return key;
 }
 
@@ -163,7 +163,8 @@ bool IsNameChar(char c)
 // judgement errs towards depth (a stray end tag closes nothing here), and
 // takes in what the parser does not nest: empty elements, the self-closed
 // elements of SVG and MathML, paragraphs and list items that end the one
-// before, and the raw text of scripts and styles.
+// before, and the raw text of scripts and styles. An end tag closes what it
+// names when that stands among the innermost few open elements.
 bool NestsDeeperThan(const QByteArray& html, std::size_t limit)
 {
     static const std::initializer_list<quint64> kEmpty = {
@@ -172,6 +173,11 @@ bool NestsDeeperThan(const QByteArray& html, std::size_t limit)
     static const std::initializer_list<quint64> kEndsSame = {
         Key("p"), Key("li"), Key("dt"), Key("dd"), Key("option"), Key("optgroup"), Key("tr"), Key("td"), Key("th"),
         Key("rt"), Key("rp"), Key("tbody"), Key("thead"), Key("tfoot")};
+    static const std::initializer_list<quint64> kEndsParagraph = {
+        Key("address"), Key("article"), Key("aside"), Key("blockquote"), Key("div"), Key("dl"), Key("fieldset"),
+        Key("footer"), Key("form"), Key("h1"), Key("h2"), Key("h3"), Key("h4"), Key("h5"), Key("h6"),
+        Key("header"), Key("main"), Key("nav"), Key("ol"), Key("p"), Key("pre"), Key("section"), Key("table"),
+        Key("ul"), Key("li"), Key("dd"), Key("dt")};
     static const std::initializer_list<quint64> kRawText = {
         Key("script"), Key("style"), Key("textarea"), Key("title"), Key("xmp"), Key("iframe"), Key("noembed"),
         Key("noframes")};
@@ -182,6 +188,19 @@ bool NestsDeeperThan(const QByteArray& html, std::size_t limit)
     std::vector<quint64> open;
     int foreign = 0;
     const auto isForeign = [](quint64 key) { return key == Key("svg") || key == Key("math"); };
+    // Closes the element named and those opened within it, when it is open.
+    const auto closeOpen = [&](quint64 key) {
+        const std::size_t reach = std::min(open.size(), kEndTagReach);
+        for (std::size_t i = 1; i <= reach; ++i) {
+            if (open[open.size() - i] != key)
+                continue;
+            for (std::size_t j = 0; j < i; ++j) {
+                foreign -= isForeign(open.back()) ? 1 : 0;
+                open.pop_back();
+            }
+            return;
+        }
+    };
     while (p < end) {
         p = static_cast<const char*>(std::memchr(p, '<', std::size_t(end - p)));
         if (!p)
@@ -206,16 +225,7 @@ bool NestsDeeperThan(const QByteArray& html, std::size_t limit)
         const bool selfClosed = gt && gt > p && gt[-1] == '/';
         p = gt ? gt + 1 : end;
         if (closing) {
-            const std::size_t reach = std::min(open.size(), kEndTagReach);
-            for (std::size_t i = 1; i <= reach; ++i) {
-                if (open[open.size() - i] != key)
-                    continue;
-                for (std::size_t j = 0; j < i; ++j) {
-                    foreign -= isForeign(open.back()) ? 1 : 0;
-                    open.pop_back();
-                }
-                break;
-            }
+            closeOpen(key);
             continue;
         }
         if (IsOneOf(key, kEmpty) || (selfClosed && foreign > 0))
@@ -240,8 +250,13 @@ bool NestsDeeperThan(const QByteArray& html, std::size_t limit)
             }
             continue;
         }
+        // A block ends the paragraph it stands in, a list item the list
+        // item before it, and so on; only the innermost element is looked
+        // at, which the parser would close as well.
+        if (IsOneOf(key, kEndsParagraph) && !open.empty() && open.back() == Key("p"))
+            open.pop_back();
         if (IsOneOf(key, kEndsSame) && !open.empty() && open.back() == key)
-            continue;
+            open.pop_back();
         open.push_back(key);
         foreign += isForeign(key) ? 1 : 0;
         if (open.size() > limit)
