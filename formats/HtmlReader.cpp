@@ -265,6 +265,21 @@ bool NestsDeeperThan(const QByteArray& html, std::size_t limit)
     return false;
 }
 
+// Whether a '<' or '&' in the text starts a tag or an entity; most texts
+// have none, and need no parse.
+bool LooksLikeMarkup(QStringView text)
+{
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        const char16_t next = text[i + 1].unicode();
+        const bool letter = (next >= u'a' && next <= u'z') || (next >= u'A' && next <= u'Z');
+        if ((c == u'<' && (letter || next == u'/' || next == u'!' || next == u'?'))
+            || (c == u'&' && (letter || next == u'#')))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 bool HtmlReader::TooDeep(const QByteArray& html)
@@ -306,7 +321,7 @@ QList<HtmlReader::Block> HtmlReader::JsonLdBlocks(const QByteArray& html)
 
 QString HtmlReader::PlainText(const QString& html)
 {
-    if (!html.contains(u'<') && !html.contains(u'&'))
+    if (!LooksLikeMarkup(html))
         return html;
     const QByteArray utf8 = html.toUtf8();
     // Left as it is rather than kept in the parser for hours.

@@ -34,7 +34,7 @@ public:
 
     // The text of an HTML fragment: entities decoded, tags dropped, a line
     // break where a paragraph, list item or <br> ends, spaces left as they
-    // are. A text without '<' or '&', or one nested too deep, is returned as
-    // it is.
+    // are. A text with no '<' or '&' that starts a tag or an entity, or one
+    // nested too deep, is returned as it is.
     static QString PlainText(const QString& html);
 };

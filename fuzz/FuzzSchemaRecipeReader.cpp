@@ -18,7 +18,8 @@ namespace {
 QStringList Read(const QByteArray& bytes, bool page, RcpBookList* into)
 {
     QStringList recipes;
-    const qint64 lines = bytes.count('\n') + 1;
+    // A line ends at LF, CR LF or a CR alone, as the HTML parser counts.
+    const qint64 lines = bytes.count('\n') + bytes.count('\r') - bytes.count("\r\n") + 1;
     RcpBook* book = into ? into->InsertNew(nullptr, false) : nullptr;
     SchemaRecipeReader reader(
         [&](SchemaRecipe& recipe) {
