@@ -15,6 +15,13 @@
 
 namespace {
 
+// JSON written with single quotes, which stand for double ones.
+QByteArray J(const char* json)
+{
+    return QByteArray(json).replace('\'', '"');
+}
+
+// A web page with the JSON-LD blocks in its head.
 QByteArray Page(const QList<QByteArray>& blocks, const QByteArray& body = "<p>Hello</p>")
 {
     QByteArray page = "<!DOCTYPE html>\n<html><head><title>Page</title>\n";
@@ -148,85 +155,85 @@ private slots:
         QTest::addColumn<QStringList>("problems");
 
         QTest::newRow("object, instructions as text")
-            << QByteArray("{\"@context\":\"https://schema.org\",\"@type\":\"Recipe\",\"name\":\"Щи\","
-                 "\"recipeIngredient\":[\"500 г капусты\",\"  2   моркови \"],"
-                 "\"recipeInstructions\":\"Нарезать.\\nВарить  час.\\n\\nПодать.\"}")
+            << J("{'@context':'https://schema.org','@type':'Recipe','name':'Щи',"
+                 "'recipeIngredient':['500 г капусты','  2   моркови '],"
+                 "'recipeInstructions':'Нарезать.\\nВарить  час.\\n\\nПодать.'}")
             << "Щи" << QStringList{"Щи|500 г капусты;2 моркови|Нарезать.;Варить час.;Подать."} << QStringList{};
         QTest::newRow("type array in @graph, in a page")
-            << Page({"{\"@context\":\"https://schema.org\",\"@graph\":[{\"@type\":\"WebSite\",\"name\":\"Site\"},"
-                       "{\"@type\":[\"Recipe\",\"NewsArticle\"],\"name\":\"Pie\",\"recipeIngredient\":[\"1 egg\"],"
-                        "\"recipeInstructions\":[\"Mix.\",\"Bake.\"]}]}"})
+            << Page({J("{'@context':'https://schema.org','@graph':[{'@type':'WebSite','name':'Site'},"
+                       "{'@type':['Recipe','NewsArticle'],'name':'Pie','recipeIngredient':['1 egg'],"
+                       "'recipeInstructions':['Mix.','Bake.']}]}")})
             << "Pie" << QStringList{"Pie|1 egg|Mix.;Bake."} << QStringList{};
         QTest::newRow("mainEntity, full type address, old ingredients")
-            << QByteArray("{\"@type\":\"WebPage\",\"mainEntity\":{\"@type\":\"http://schema.org/Recipe\",\"name\":\"Old\","
-                 "\"ingredients\":[\"flour\",\"water\"],\"recipeInstructions\":[{\"@type\":\"HowToStep\",\"text\":\"Knead.\"}]}}")
+            << J("{'@type':'WebPage','mainEntity':{'@type':'http://schema.org/Recipe','name':'Old',"
+                 "'ingredients':['flour','water'],'recipeInstructions':[{'@type':'HowToStep','text':'Knead.'}]}}")
             << "Old" << QStringList{"Old|flour;water|Knead."} << QStringList{};
         QTest::newRow("sections keep their names")
-            << QByteArray("[{\"@type\":\"Recipe\",\"name\":\"Cake\",\"recipeInstructions\":["
-                 "{\"@type\":\"HowToSection\",\"name\":\"Dough\",\"itemListElement\":["
-                   "{\"@type\":\"HowToStep\",\"name\":\"Mix\",\"text\":\"Mix the flour.\"},{\"@type\":\"HowToStep\",\"text\":\"Rest.\"}]},"
-                 "{\"@type\":\"HowToSection\",\"name\":\"Cream\",\"itemListElement\":[{\"@type\":\"HowToStep\",\"name\":\"Whip.\"}]},"
-                 "{\"@type\":\"HowToStep\",\"text\":\"Assemble.\"}]}]")
+            << J("[{'@type':'Recipe','name':'Cake','recipeInstructions':["
+                 "{'@type':'HowToSection','name':'Dough','itemListElement':["
+                   "{'@type':'HowToStep','name':'Mix','text':'Mix the flour.'},{'@type':'HowToStep','text':'Rest.'}]},"
+                 "{'@type':'HowToSection','name':'Cream','itemListElement':[{'@type':'HowToStep','name':'Whip.'}]},"
+                 "{'@type':'HowToStep','text':'Assemble.'}]}]")
             << "Cake" << QStringList{"Cake||Dough;Mix the flour.;Rest.;Cream;Whip.;Assemble."} << QStringList{};
         QTest::newRow("entities and tags")
-            << Page({"{\"@type\":\"Recipe\",\"name\":\"Tom &amp; Jerry&#39;s <b>pie</b>\","
-                       "\"recipeIngredient\":[\"1&nbsp;cup <a href=\\\"/flour\\\">flour</a>\",\"salt &amp pepper\",\"a < b\"],"
-                       "\"recipeInstructions\":[{\"@type\":\"HowToStep\",\"text\":\"<p>Mix.</p><p>Bake &lt;hot&gt;.</p>\"}]}"})
+            << Page({J("{'@type':'Recipe','name':'Tom &amp; Jerry&#39;s <b>pie</b>',"
+                       "'recipeIngredient':['1&nbsp;cup <a href=/flour>flour</a>','salt &amp pepper','a < b'],"
+                       "'recipeInstructions':[{'@type':'HowToStep','text':'<p>Mix.</p><p>Bake &lt;hot&gt;.</p>'}]}")})
             << "Tom & Jerry's pie"
             << QStringList{"Tom & Jerry's pie|1 cup flour;salt & pepper;a < b|Mix. Bake <hot>."} << QStringList{};
         QTest::newRow("HTML paragraphs in a text of steps")
-            << QByteArray("{\"@type\":\"Recipe\",\"name\":\"Soup\",\"recipeInstructions\":\"<p>Boil.</p><p>Salt.<br>Serve.</p>\"}")
+            << J("{'@type':'Recipe','name':'Soup','recipeInstructions':'<p>Boil.</p><p>Salt.<br>Serve.</p>'}")
             << "Soup" << QStringList{"Soup||Boil.;Salt.;Serve."} << QStringList{};
         QTest::newRow("several blocks, some broken")
-            << Page({"{\"@type\":\"Organization\",\"name\":\"Site\",", "{\"@type\":\"Recipe\",\"name\":\"Kept\"}",
-                     "<!-- -->{\"@type\":\"Recipe\"", "{\"@type\":\"BreadcrumbList\",\"itemListElement\":[]}"})
+            << Page({J("{'@type':'Organization','name':'Site',"), J("{'@type':'Recipe','name':'Kept'}"),
+                     J("<!-- -->{'@type':'Recipe'"), J("{'@type':'BreadcrumbList','itemListElement':[]}")})
             << "Kept" << QStringList{"Kept||"}
             << QStringList{"5: broken JSON-LD: unterminated object", "10: broken JSON-LD: illegal value"};
         QTest::newRow("an ItemList of recipes, chapters by category")
-            << QByteArray("{\"@type\":\"ItemList\",\"itemListElement\":["
-                 "{\"@type\":\"ListItem\",\"item\":{\"@type\":\"Recipe\",\"name\":\"A\",\"recipeCategory\":\"Супы, Обеды\"}},"
-                 "{\"@type\":\"ListItem\",\"item\":{\"@type\":\"Recipe\",\"name\":\"B\",\"recipeCategory\":[\"Выпечка\"]}},"
-                 "{\"@type\":\"ListItem\",\"item\":{\"@type\":\"Recipe\",\"name\":\"C\"}},"
-                 "{\"@type\":\"ListItem\",\"item\":{\"@type\":\"Recipe\",\"name\":\"D\",\"recipeCategory\":\"Супы\"}}]}")
+            << J("{'@type':'ItemList','itemListElement':["
+                 "{'@type':'ListItem','item':{'@type':'Recipe','name':'A','recipeCategory':'Супы, Обеды'}},"
+                 "{'@type':'ListItem','item':{'@type':'Recipe','name':'B','recipeCategory':['Выпечка']}},"
+                 "{'@type':'ListItem','item':{'@type':'Recipe','name':'C'}},"
+                 "{'@type':'ListItem','item':{'@type':'Recipe','name':'D','recipeCategory':'Супы'}}]}")
             << "Супы[A,D] Выпечка[B] C" << QStringList{"A||", "D||", "B||", "C||"} << QStringList{};
         QTest::newRow("a recipe without a name is skipped")
-            << QByteArray("\n[{\"@type\":\"Recipe\",\"name\":\" <b></b> \"},{\"@type\":\"Recipe\",\"name\":\"Named\"}]")
+            << J("\n[{'@type':'Recipe','name':' <b></b> '},{'@type':'Recipe','name':'Named'}]")
             << "Named" << QStringList{"Named||"} << QStringList{"1: recipe without a name"};
         QTest::newRow("script type in capitals with a charset")
-            << QByteArray("<html><body><script type=\" Application/LD+JSON; charset=utf-8\">"
-                          "{\"@type\":\"Recipe\",\"name\":\"Caps\"}</script><script>{\"@type\":\"Recipe\","
-                          "\"name\":\"Not JSON-LD\"}</script>")
+            << J("<html><body><script type=' Application/LD+JSON; charset=utf-8'>"
+                          "{'@type':'Recipe','name':'Caps'}</script><script>{'@type':'Recipe',"
+                          "'name':'Not JSON-LD'}</script>")
             << "Caps" << QStringList{"Caps||"} << QStringList{};
         QTest::newRow("a page without a recipe")
-            << Page({"{\"@type\":\"Organization\",\"name\":\"Site\"}"}) << "" << QStringList{}
+            << Page({J("{'@type':'Organization','name':'Site'}")}) << "" << QStringList{}
             << QStringList{"0: a web page without a schema.org recipe"};
         QTest::newRow("a page without JSON-LD")
             << QByteArray("<html><body><h1>Щи</h1><ul><li>капуста</li></ul></body></html>") << "" << QStringList{}
             << QStringList{"0: a web page without a schema.org recipe"};
         QTest::newRow("broken JSON-LD")
-            << QByteArray("{\"@type\":\"Recipe\",\n\"name\":\"Cut\",\n") << "" << QStringList{}
+            << J("{'@type':'Recipe',\n'name':'Cut',\n") << "" << QStringList{}
             << QStringList{"3: broken JSON-LD: unterminated object", "0: JSON without a schema.org recipe"};
         QTest::newRow("JSON without a recipe")
-            << QByteArray("[1,\"two\",{\"@type\":\"Person\",\"name\":\"Anna\"}]") << "" << QStringList{}
+            << J("[1,'two',{'@type':'Person','name':'Anna'}]") << "" << QStringList{}
             << QStringList{"0: JSON without a schema.org recipe"};
         // The parser would spend hours on these; they are refused from their tags.
         QTest::newRow("nested too deep")
-            << Page({"{\"@type\":\"Recipe\",\"name\":\"Deep\"}"}, QByteArray("<div>").repeated(200000)) << ""
+            << Page({J("{'@type':'Recipe','name':'Deep'}")}, QByteArray("<div>").repeated(200000)) << ""
             << QStringList{} << QStringList{"1: elements nested deeper than 2000, not read",
                                             "0: a web page without a schema.org recipe"};
         QTest::newRow("self-closed divs nest too")
-            << Page({"{\"@type\":\"Recipe\",\"name\":\"Deep\"}"}, QByteArray("<div/>").repeated(200000)) << ""
+            << Page({J("{'@type':'Recipe','name':'Deep'}")}, QByteArray("<div/>").repeated(200000)) << ""
             << QStringList{} << QStringList{"1: elements nested deeper than 2000, not read",
                                             "0: a web page without a schema.org recipe"};
         QTest::newRow("paragraphs in divs")
-            << Page({"{\"@type\":\"Recipe\",\"name\":\"Deep\"}"}, QByteArray("<p><div>").repeated(100000)) << ""
+            << Page({J("{'@type':'Recipe','name':'Deep'}")}, QByteArray("<p><div>").repeated(100000)) << ""
             << QStringList{} << QStringList{"1: elements nested deeper than 2000, not read",
                                             "0: a web page without a schema.org recipe"};
         // What does not nest counts for nothing.
         QTest::newRow("many elements, shallow")
-            << Page({"{\"@type\":\"Recipe\",\"name\":\"Wide\"}"},
+            << Page({J("{'@type':'Recipe','name':'Wide'}")},
                     QByteArray("<div>").repeated(1500) + QByteArray("<p>x<br><img src=a><li>y").repeated(5000)
-                        + "<svg>" + QByteArray("<path d=\"M0\"/>").repeated(5000) + "</svg>"
+                        + "<svg>" + QByteArray("<path d='M0'/>").repeated(5000) + "</svg>"
                         + QByteArray("<span>s</span><!-- <div> -->").repeated(5000)
                         + "<script>" + QByteArray("<div>").repeated(5000) + "</script>")
             << "Wide" << QStringList{"Wide||"} << QStringList{};
@@ -257,20 +264,20 @@ private slots:
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("notes");
         QTest::newRow("everything")
-            << QByteArray("\"description\":\"Red <i>soup</i>.\\nHot.\",\"recipeYield\":[\"4\",\"4 порции\"],"
-                 "\"prepTime\":\"PT1H30M\",\"cookTime\":\"P0DT0H20M\",\"totalTime\":\"PT110M\","
-                 "\"author\":[{\"@type\":\"Person\",\"name\":\"Анна\"},\"Boris\"],\"url\":\"https://example.org/shchi\","
-                 "\"recipeCategory\":\"Супы, Обеды\"")
+            << QByteArray("'description':'Red <i>soup</i>.\\nHot.','recipeYield':['4','4 порции'],"
+                 "'prepTime':'PT1H30M','cookTime':'P0DT0H20M','totalTime':'PT110M',"
+                 "'author':[{'@type':'Person','name':'Анна'},'Boris'],'url':'https://example.org/shchi',"
+                 "'recipeCategory':'Супы, Обеды'")
             << QString()
             << "Описание: Red soup.|Hot.|Выход: 4 порции|Время подготовки: 1 ч 30 мин|Время приготовления: 20 мин|"
                "Общее время: 110 мин|Автор: Анна, Boris|Источник: https://example.org/shchi|Категории: Супы, Обеды";
         QTest::newRow("yield a number, author an object, odd time")
-            << QByteArray("\"recipeYield\":6,\"author\":{\"@type\":\"Person\",\"name\":\"Vera\"},\"prepTime\":\"10 minutes\"")
+            << QByteArray("'recipeYield':6,'author':{'@type':'Person','name':'Vera'},'prepTime':'10 minutes'")
             << QString() << "Выход: 6|Время подготовки: 10 minutes|Автор: Vera";
         QTest::newRow("yield a string, the page's address")
-            << QByteArray("\"recipeYield\":\"2 loaves\",\"url\":\"https://example.org/own\"") << "https://example.org/page"
+            << QByteArray("'recipeYield':'2 loaves','url':'https://example.org/own'") << "https://example.org/page"
             << "Выход: 2 loaves|Источник: https://example.org/page";
-        QTest::newRow("nothing beyond the texts") << QByteArray("\"recipeYield\":[],\"author\":[]") << QString()
+        QTest::newRow("nothing beyond the texts") << QByteArray("'recipeYield':[],'author':[]") << QString()
                                                    << QString();
     }
 
@@ -279,7 +286,7 @@ private slots:
         QFETCH(QByteArray, fields);
         QFETCH(QString, address);
         QFETCH(QString, notes);
-        const Imported got = Import("{\"@type\":\"Recipe\",\"name\":\"Щи\"," + fields + "}", address);
+        const Imported got = Import(J("{'@type':'Recipe','name':'Щи',") + J(fields.constData()) + "}", address);
         QCOMPARE(got.problems, QStringList{});
         QCOMPARE(got.notes, QStringList{notes});
     }
@@ -288,7 +295,7 @@ private slots:
     void encoding()
     {
         const QByteArray page = CodePage::Named("cp1251")->Encode(QString::fromUtf8(
-            Page({"{\"@type\":\"Recipe\",\"name\":\"Щи из свежей капусты\",\"recipeIngredient\":[\"капуста, морковь, лук\"]}"})));
+            Page({J("{'@type':'Recipe','name':'Щи из свежей капусты','recipeIngredient':['капуста, морковь, лук']}")})));
         QCOMPARE(Import(page).recipes, QStringList{"Щи из свежей капусты|капуста, морковь, лук|"});
         QCOMPARE(Import(page, QString(), "windows-1251").recipes, QStringList{"Щи из свежей капусты|капуста, морковь, лук|"});
     }
