@@ -239,6 +239,34 @@ private slots:
         QCOMPARE(got.m_strNotes, QString("Категории: Супы"));
     }
 
+    // export-jsonld writes to standard output or OUT; its file imports back
+    // into chapters named after the chapters it came from.
+    void jsonLdExportThenImport()
+    {
+        QTemporaryDir dir;
+        const QString tvl = dir.filePath("c.tvl");
+        RcpBookList books;
+        RcpBookNode* book = AddBook(books, "Книга");
+        RcpBookNode* chapter = book->m_chapters.InsertNew(nullptr, false);
+        chapter->m_strName = "Супы";
+        RecipeNode* recipe = AddRecipe(*chapter, "Щи");
+        recipe->m_strIngredients = "500 г капусты\r\n2 шт моркови";
+        recipe->m_strMethod = "Варить.\r\nПодать.";
+        AddRecipe(*book, "Чай");
+        WriteCollectionFile(tvl, books);
+
+        CliResult r = Run({"--export-jsonld", tvl});
+        QCOMPARE(r.code, 0);
+        QVERIFY(r.out.startsWith("[\n{\"@context\":\"https://schema.org\",\"@type\":\"Recipe\",\"name\":\"Чай\""));
+        r = Run({"--export-jsonld", tvl, "-o", dir.filePath("out.json")});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(ReadAll(dir.filePath("out.json")), Run({"--export-jsonld", tvl}).out);
+
+        r = Run({"--import", dir.filePath("out.json"), "--into", dir.filePath("back.tvl")});
+        QCOMPARE(r.err, QByteArray("2 recipes imported from 1 files, 0 skipped\n"));
+        QCOMPARE(Collection(dir.filePath("back.tvl")), QString("out[Книга[Чай],Супы[Щи]]"));
+    }
+
     void helpNamesTheCommands()
     {
         const CliResult r = Run({"--help"});
