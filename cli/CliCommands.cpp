@@ -2,6 +2,7 @@
 
 #include "cli/CliSupport.h"
 #include "cli/ImportCommand.h"
+#include "cli/JsonLdExportCommand.h"
 #include "cli/MealMasterExportCommand.h"
 #include "model/CliFiles.h"
 #include "model/CollectionFile.h"
@@ -217,6 +218,8 @@ int RunCli(const QStringList& args, QIODevice& out, QIODevice& err)
         return ImportCommand::Run(cliArgs, out, err);
     if (MealMasterExportCommand::IsInvocation(cliArgs))
         return MealMasterExportCommand::Run(cliArgs, out, err);
+    if (JsonLdExportCommand::IsInvocation(cliArgs))
+        return JsonLdExportCommand::Run(cliArgs, out, err);
 
     if (IsPdfInvocation(cliArgs) && !cliArgs.contains(QStringLiteral("--help")) && !cliArgs.contains(QStringLiteral("-h")))
         return ExportPdf(cliArgs, err);
@@ -250,7 +253,8 @@ int RunCli(const QStringList& args, QIODevice& out, QIODevice& err)
                                           QStringLiteral("FILE..."));
     // Listed so that --help names them; their own commands read them.
     const QCommandLineOption importOption(QStringLiteral("import"),
-                                          QStringLiteral("Add the recipes of each FILE (Meal-Master, or the JSON of "
+                                          QStringLiteral("Add the recipes of each FILE (Meal-Master, schema.org "
+                                                         "JSON-LD, a web page holding it, or the JSON of "
                                                          "--export-json) to COLLECTION, one new book per FILE."),
                                           QStringLiteral("FILE..."));
     const QCommandLineOption intoOption(QStringLiteral("into"),
@@ -259,6 +263,10 @@ int RunCli(const QStringList& args, QIODevice& out, QIODevice& err)
     const QCommandLineOption mmfOption(QStringLiteral("export-mmf"),
                                        QStringLiteral("Write the collection FILE as Meal-Master text."),
                                        QStringLiteral("FILE"));
+    const QCommandLineOption jsonLdOption(QStringLiteral("export-jsonld"),
+                                          QStringLiteral("Write the collection FILE as a JSON array of schema.org "
+                                                         "Recipe objects."),
+                                          QStringLiteral("FILE"));
     const QCommandLineOption encodingOption(QStringLiteral("encoding"),
                                             QStringLiteral("The code page --import reads (default: guessed) or "
                                                            "--export-mmf writes (default: cp1251 when the text "
@@ -271,8 +279,8 @@ int RunCli(const QStringList& args, QIODevice& out, QIODevice& err)
                                        QStringLiteral("FILE"));
     const QCommandLineOption bookOption(QStringLiteral("book"), QStringLiteral("With --export-pdf: the book to print."),
                                         QStringLiteral("NAME"));
-    parser.addOptions({helpOption, versionOption, textOption, jsonOption, mmfOption, resaveOption, pdfOption,
-                       bookOption, searchOption, importOption, intoOption, encodingOption, outputOption});
+    parser.addOptions({helpOption, versionOption, textOption, jsonOption, mmfOption, jsonLdOption, resaveOption,
+                       pdfOption, bookOption, searchOption, importOption, intoOption, encodingOption, outputOption});
     parser.addPositionalArgument(QStringLiteral("OUT"), QStringLiteral("Where --resave writes."),
                                  QStringLiteral("[OUT]"));
 
@@ -286,6 +294,7 @@ int RunCli(const QStringList& args, QIODevice& out, QIODevice& err)
                                     "       tarvel --export-text FILE [-o OUT]\n"
                                     "       tarvel --export-json FILE [-o OUT]\n"
                                     "       tarvel --export-mmf FILE [-o OUT] [--encoding NAME]\n"
+                                    "       tarvel --export-jsonld FILE [-o OUT]\n"
                                     "       tarvel --resave FILE OUT\n"
                                     "       tarvel --export-pdf FILE [--book NAME] -o OUT\n"
                                     "       tarvel --search FILE... [criteria] [-o OUT]\n"

@@ -24,8 +24,9 @@ int ImportCommand::Run(const QStringList& args, QIODevice& out, QIODevice& err)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Adds the recipes of each FILE (Meal-Master, or Tarvel's own JSON export) to the\n"
-        "collection COLLECTION as one new book named after the file."));
+        "Adds the recipes of each FILE (Meal-Master, schema.org JSON-LD, a web page\n"
+        "holding it, or Tarvel's own JSON export) to the collection COLLECTION as one\n"
+        "new book named after the file."));
     const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
     const QCommandLineOption importOption(QStringLiteral("import"), QStringLiteral("Import the files FILE..."));
     const QCommandLineOption intoOption(QStringLiteral("into"),

@@ -4,7 +4,9 @@
 #include "formats/EncodingGuess.h"
 #include "formats/MealMasterExport.h"
 #include "formats/MealMasterReader.h"
+#include "formats/SchemaRecipeReader.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QHash>
 #include <QJsonArray>
@@ -69,7 +71,7 @@ void AddMealMasterRecipe(ChapterIndex& index, MealMasterRecipe& source)
     recipe->m_strNotes = Lines(notes);
 }
 
-FileImport::Result ReadMealMaster(QFile& file, const QByteArray& head, const QString& encoding, RcpBook& book,
+FileImport::Result ReadMealMaster(QIODevice& file, const QByteArray& head, const QString& encoding, RcpBook& book,
                                   const FileImport::ProblemHook& problem)
 {
     FileImport::Result result;
@@ -125,7 +127,7 @@ void AddJsonBook(RcpBook& into, const QJsonObject& source, qint64& recipes)
     }
 }
 
-FileImport::Result ReadTarvelJson(QFile& file, RcpBook& book, const FileImport::ProblemHook& problem)
+FileImport::Result ReadTarvelJson(QIODevice& file, RcpBook& book, const FileImport::ProblemHook& problem)
 {
     FileImport::Result result;
     if (file.size() > kMaxJsonSize) {
@@ -145,6 +147,99 @@ FileImport::Result ReadTarvelJson(QFile& file, RcpBook& book, const FileImport::
     return result;
 }
 
+// The notes' labels of what a schema.org recipe tells beyond its texts.
+const QString kDescriptionLabel = QStringLiteral("Описание:");
+const QString kPrepTimeLabel = QStringLiteral("Время подготовки:");
+const QString kCookTimeLabel = QStringLiteral("Время приготовления:");
+const QString kTotalTimeLabel = QStringLiteral("Общее время:");
+const QString kAuthorLabel = QStringLiteral("Автор:");
+const QString kSourceLabel = QStringLiteral("Источник:");
+
+void AddSchemaRecipe(ChapterIndex& index, SchemaRecipe& source, const QString& address)
+{
+    RecipeList& list = index.RecipesFor(source.categories.value(0));
+    RecipeNode* recipe = list.InsertNew(nullptr, false);
+    recipe->m_strName = source.name;
+    recipe->m_strIngredients = Lines(source.ingredients);
+    recipe->m_strMethod = Lines(source.method);
+    QStringList notes;
+    const auto note = [&](const QString& label, const QString& text) {
+        if (!text.isEmpty())
+            notes.append(label + u' ' + text);
+    };
+    // A description's own lines stay lines.
+    note(kDescriptionLabel, QString(source.description).replace(u'\n', QLatin1String("\r\n")));
+    note(kYieldLabel, source.yield);
+    note(kPrepTimeLabel, source.prepTime);
+    note(kCookTimeLabel, source.cookTime);
+    note(kTotalTimeLabel, source.totalTime);
+    note(kAuthorLabel, source.author);
+    // The page the user took the recipe from, before the address it gives itself.
+    note(kSourceLabel, address.isEmpty() ? source.url : address);
+    note(kCategoriesLabel, source.categories.join(QLatin1String(", ")));
+    recipe->m_strNotes = Lines(notes);
+}
+
+// The bytes as UTF-8: in the code page named, else as they are when they are
+// UTF-8, else in the code page their letters suggest.
+QByteArray AsUtf8(const QByteArray& bytes, const QString& encoding, const FileImport::ProblemHook& problem, bool* ok)
+{
+    *ok = true;
+    QString name = encoding;
+    if (name.isEmpty()) {
+        if (EncodingGuess::IsUtf8(bytes))
+            return bytes;
+        name = EncodingGuess::Guess(bytes.left(FileImport::kHeadSize));
+    }
+    const auto page = CodePage::Named(name);
+    if (!page) {
+        problem(0, QStringLiteral("unknown encoding %1").arg(name));
+        *ok = false;
+        return {};
+    }
+    return page->IsUtf8() ? bytes : page->Decode(bytes).toUtf8();
+}
+
+// JSON-LD, or the JSON-LD blocks of a web page.
+FileImport::Result ReadSchema(QIODevice& device, bool page, const QString& address, const QString& encoding,
+                              RcpBook& book, const FileImport::ProblemHook& problem)
+{
+    FileImport::Result result;
+    const qint64 limit = page ? FileImport::kMaxPageSize : kMaxJsonSize;
+    if (device.size() > limit) {
+        problem(0, QStringLiteral("%1 larger than %2 MB").arg(page ? QStringLiteral("web page") : QStringLiteral("JSON file"))
+                       .arg(limit >> 20));
+        return result;
+    }
+    if (!device.seek(0)) {
+        problem(0, device.errorString());
+        return result;
+    }
+    bool ok = false;
+    const QByteArray text = AsUtf8(device.read(limit), encoding, problem, &ok);
+    if (!ok)
+        return result;
+    ChapterIndex index(book);
+    SchemaRecipeReader reader(
+        [&](SchemaRecipe& recipe) {
+            AddSchemaRecipe(index, recipe, address);
+            ++result.recipes;
+        },
+        [&](qint64 line, const QString& why, bool lost) {
+            problem(line, why);
+            if (lost)
+                ++result.skipped;
+        });
+    if (page)
+        reader.ReadHtml(text);
+    else
+        reader.ReadJson(text);
+    if (result.recipes == 0 && result.skipped == 0)
+        problem(0, page ? QStringLiteral("a web page without a schema.org recipe")
+                        : QStringLiteral("JSON without a schema.org recipe"));
+    return result;
+}
+
 } // namespace
 
 FileImport::Format FileImport::Detect(const QByteArray& head)
@@ -160,8 +255,10 @@ FileImport::Format FileImport::Detect(const QByteArray& head)
         return Format::tarvelJson;
     if (start.startsWith('{') || start.startsWith('['))
         return Format::jsonLd;
-    const QByteArray lower = start.left(1024).toLower();
-    if (lower.startsWith('<') && (lower.contains("<html") || lower.contains("<!doctype html") || lower.contains("<script")))
+    const QByteArray lower = start.toLower();
+    if (lower.startsWith('<')
+        && (lower.contains("<html") || lower.contains("<!doctype html") || lower.contains("<head")
+            || lower.contains("<body") || lower.contains("<meta") || lower.contains("<script")))
         return Format::html;
     qsizetype pos = 0;
     while (pos < head.size()) {
@@ -208,9 +305,25 @@ FileImport::Result FileImport::Read(const QString& path, const QString& encoding
         problem(0, QStringLiteral("cannot open: %1").arg(file.errorString()));
         return {};
     }
+    return ReadDevice(file, QString(), encoding, book, problem);
+}
+
+FileImport::Result FileImport::ReadBytes(const QByteArray& bytes, const QString& address, const QString& encoding,
+                                         RcpBook& book, const ProblemHook& problem)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return ReadDevice(buffer, address, encoding, book, problem);
+}
+
+FileImport::Result FileImport::ReadDevice(QIODevice& file, const QString& address, const QString& encoding,
+                                          RcpBook& book, const ProblemHook& problem)
+{
     const QByteArray head = file.read(kHeadSize);
     Result result;
-    switch (Detect(head)) {
+    const Format format = Detect(head);
+    switch (format) {
     case Format::empty:
         problem(0, QStringLiteral("empty file, no recipe"));
         return result;
@@ -219,10 +332,10 @@ FileImport::Result FileImport::Read(const QString& path, const QString& encoding
         return result;
     case Format::jsonLd:
     case Format::html:
-        problem(0, QStringLiteral("schema.org JSON-LD and web pages cannot be imported yet"));
-        return result;
+        // Says itself when it finds no recipe.
+        return ReadSchema(file, format == Format::html, address, encoding, book, problem);
     case Format::unknown:
-        problem(0, QStringLiteral("no recipe in a known format (Meal-Master or Tarvel JSON)"));
+        problem(0, QStringLiteral("no recipe in a known format (Meal-Master, schema.org JSON-LD, a web page or Tarvel JSON)"));
         return result;
     case Format::mealMaster:
         result = ReadMealMaster(file, head, encoding, book, problem);

@@ -35,7 +35,20 @@ public:
     // hook; a file that gives no recipe reports why.
     static Result Read(const QString& path, const QString& encoding, RcpBook& book, const ProblemHook& problem);
 
+    // The same for bytes already read, such as a fetched web page. address,
+    // when given, is where they came from: it goes into each recipe's notes
+    // as its source. encoding may name the charset a server declared.
+    static Result ReadBytes(const QByteArray& bytes, const QString& address, const QString& encoding, RcpBook& book,
+                            const ProblemHook& problem);
+
     // The text sampled from a seekable file to guess its encoding: its start
     // and a few pieces from further on, each cut at line breaks.
     static QByteArray EncodingSample(class QIODevice& device, const QByteArray& head);
+
+    // The largest web page read: its whole parse tree is held in memory.
+    static constexpr qint64 kMaxPageSize = qint64(20) << 20;
+
+private:
+    static Result ReadDevice(QIODevice& device, const QString& address, const QString& encoding, RcpBook& book,
+                             const ProblemHook& problem);
 };

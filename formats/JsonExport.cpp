@@ -24,6 +24,55 @@ char* PutUnicodeEscape(char* out, char16_t u)
     return out;
 }
 
+void AppendRecipeJson(ExportBuffer& out, const Recipe& recipe)
+{
+    out.AppendLiteral("{\"name\":");
+    AppendJsonString(out, recipe.m_strName);
+    out.AppendLiteral(",\"ingredients\":");
+    AppendJsonString(out, recipe.m_strIngredients);
+    out.AppendLiteral(",\"method\":");
+    AppendJsonString(out, recipe.m_strMethod);
+    out.AppendLiteral(",\"notes\":");
+    AppendJsonString(out, recipe.m_strNotes);
+    out.AppendLiteral(",\"rating\":");
+    const QByteArray rating = QByteArray::number(recipe.m_nRating);
+    out.Append(rating.constData(), rating.size());
+    out.AppendLiteral("}");
+}
+
+void AppendBookJson(ExportBuffer& out, const RcpBook& book)
+{
+    // The books whose chapters are being written, each with its next chapter.
+    std::vector<std::pair<const RcpBook*, const RcpBookNode*>> open;
+    const auto begin = [&](const RcpBook& b) {
+        out.AppendLiteral("{\"name\":");
+        AppendJsonString(out, b.m_strName);
+        out.AppendLiteral(",\"chapters\":[");
+        open.emplace_back(&b, b.m_chapters.m_pHead);
+    };
+    begin(book);
+    while (!open.empty()) {
+        if (const RcpBookNode* chapter = open.back().second) {
+            if (chapter != open.back().first->m_chapters.m_pHead)
+                out.AppendLiteral(",");
+            open.back().second = chapter->m_pNext;
+            begin(*chapter);
+            continue;
+        }
+        const RcpBook* done = open.back().first;
+        open.pop_back();
+        out.AppendLiteral("],\"recipes\":[");
+        for (const RecipeNode* recipe = done->m_recipes.m_pHead; recipe; recipe = recipe->m_pNext) {
+            if (recipe != done->m_recipes.m_pHead)
+                out.AppendLiteral(",");
+            AppendRecipeJson(out, *recipe);
+        }
+        out.AppendLiteral("]}");
+    }
+}
+
+} // namespace
+
 void AppendJsonString(ExportBuffer& out, const QString& text)
 {
     const auto* units = reinterpret_cast<const char16_t*>(text.constData());
@@ -74,55 +123,6 @@ void AppendJsonString(ExportBuffer& out, const QString& text)
     }
     out.AppendLiteral("\"");
 }
-
-void AppendRecipeJson(ExportBuffer& out, const Recipe& recipe)
-{
-    out.AppendLiteral("{\"name\":");
-    AppendJsonString(out, recipe.m_strName);
-    out.AppendLiteral(",\"ingredients\":");
-    AppendJsonString(out, recipe.m_strIngredients);
-    out.AppendLiteral(",\"method\":");
-    AppendJsonString(out, recipe.m_strMethod);
-    out.AppendLiteral(",\"notes\":");
-    AppendJsonString(out, recipe.m_strNotes);
-    out.AppendLiteral(",\"rating\":");
-    const QByteArray rating = QByteArray::number(recipe.m_nRating);
-    out.Append(rating.constData(), rating.size());
-    out.AppendLiteral("}");
-}
-
-void AppendBookJson(ExportBuffer& out, const RcpBook& book)
-{
-    // The books whose chapters are being written, each with its next chapter.
-    std::vector<std::pair<const RcpBook*, const RcpBookNode*>> open;
-    const auto begin = [&](const RcpBook& b) {
-        out.AppendLiteral("{\"name\":");
-        AppendJsonString(out, b.m_strName);
-        out.AppendLiteral(",\"chapters\":[");
-        open.emplace_back(&b, b.m_chapters.m_pHead);
-    };
-    begin(book);
-    while (!open.empty()) {
-        if (const RcpBookNode* chapter = open.back().second) {
-            if (chapter != open.back().first->m_chapters.m_pHead)
-                out.AppendLiteral(",");
-            open.back().second = chapter->m_pNext;
-            begin(*chapter);
-            continue;
-        }
-        const RcpBook* done = open.back().first;
-        open.pop_back();
-        out.AppendLiteral("],\"recipes\":[");
-        for (const RecipeNode* recipe = done->m_recipes.m_pHead; recipe; recipe = recipe->m_pNext) {
-            if (recipe != done->m_recipes.m_pHead)
-                out.AppendLiteral(",");
-            AppendRecipeJson(out, *recipe);
-        }
-        out.AppendLiteral("]}");
-    }
-}
-
-} // namespace
 
 void AppendCollectionJson(ExportBuffer& out, const RcpBookList& books)
 {

@@ -13,6 +13,9 @@ class QIODevice;
 // cannot stand in a JSON string as they are (quote, backslash, controls, a
 // lone half of a surrogate pair) are escaped. Chapters nest to any depth
 // without recursion.
+// A text as a JSON string, quotes included.
+void AppendJsonString(ExportBuffer& out, const QString& text);
+
 void AppendCollectionJson(ExportBuffer& out, const RcpBookList& books);
 
 // Writes it to an open file through one buffer; pathName names the file in

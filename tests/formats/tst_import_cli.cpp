@@ -126,11 +126,14 @@ private slots:
         QTest::newRow("empty") << QByteArray() << QByteArray("empty file, no recipe");
         QTest::newRow("binary") << QByteArray("\x7f" "ELF\2\1\1\0\0\0", 10) + QByteArray(5000, '\1')
                                 << QByteArray("binary data, not a recipe file");
-        QTest::newRow("huge line") << QByteArray(8 << 20, 'a') << QByteArray("no recipe in a known format (Meal-Master or Tarvel JSON)");
-        QTest::newRow("web page") << QByteArray("<!DOCTYPE html><html><script type=\"application/ld+json\">{}</script>")
-                                  << QByteArray("schema.org JSON-LD and web pages cannot be imported yet");
-        QTest::newRow("no recipe") << QByteArray("Dear friend,\nhere is no recipe.\n")
-                                   << QByteArray("no recipe in a known format (Meal-Master or Tarvel JSON)");
+        const QByteArray unknown("no recipe in a known format (Meal-Master, schema.org JSON-LD, a web page or Tarvel JSON)");
+        QTest::newRow("huge line") << QByteArray(8 << 20, 'a') << unknown;
+        QTest::newRow("web page without a recipe")
+            << QByteArray("<!DOCTYPE html><html><script type=\"application/ld+json\">{}</script>")
+            << QByteArray("a web page without a schema.org recipe");
+        QTest::newRow("page larger than 20 MB")
+            << "<html><body>" + QByteArray(21 << 20, 'x') << QByteArray("web page larger than 20 MB");
+        QTest::newRow("no recipe") << QByteArray("Dear friend,\nhere is no recipe.\n") << unknown;
         QTest::newRow("header only") << QByteArray("MMMMM----- Recipe via Meal-Master\n")
                                      << QByteArray("1: recipe without a Title: line");
     }
@@ -174,6 +177,10 @@ private slots:
         QTest::newRow("directory") << QStringList{"--import", ".", "--into", "c.tvl"} << 1 << "";
         QTest::newRow("export to its input") << QStringList{"--export-mmf", "c.tvl", "-o", "c.tvl"} << 2
                                              << "tarvel: c.tvl is the collection file; write to another file";
+        QTest::newRow("JSON-LD export to its input") << QStringList{"--export-jsonld", "c.tvl", "-o", "./c.tvl"} << 2
+                                                     << "tarvel: ./c.tvl is the collection file; write to another file";
+        QTest::newRow("JSON-LD export, stray argument") << QStringList{"--export-jsonld", "c.tvl", "x"} << 2
+                                                        << "tarvel: unexpected argument x";
         QTest::newRow("export with two encodings")
             << QStringList{"--export-mmf", "c.tvl", "--encoding", "cp1251", "--encoding", "utf-8"} << 2
             << "tarvel: encoding given more than once";
@@ -232,12 +239,41 @@ private slots:
         QCOMPARE(got.m_strNotes, QString("Категории: Супы"));
     }
 
+    // export-jsonld writes to standard output or OUT; its file imports back
+    // into chapters named after the chapters it came from.
+    void jsonLdExportThenImport()
+    {
+        QTemporaryDir dir;
+        const QString tvl = dir.filePath("c.tvl");
+        RcpBookList books;
+        RcpBookNode* book = AddBook(books, "Книга");
+        RcpBookNode* chapter = book->m_chapters.InsertNew(nullptr, false);
+        chapter->m_strName = "Супы";
+        RecipeNode* recipe = AddRecipe(*chapter, "Щи");
+        recipe->m_strIngredients = "500 г капусты\r\n2 шт моркови";
+        recipe->m_strMethod = "Варить.\r\nПодать.";
+        AddRecipe(*book, "Чай");
+        WriteCollectionFile(tvl, books);
+
+        CliResult r = Run({"--export-jsonld", tvl});
+        QCOMPARE(r.code, 0);
+        QVERIFY(r.out.startsWith("[\n{\"@context\":\"https://schema.org\",\"@type\":\"Recipe\",\"name\":\"Чай\""));
+        r = Run({"--export-jsonld", tvl, "-o", dir.filePath("out.json")});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(ReadAll(dir.filePath("out.json")), Run({"--export-jsonld", tvl}).out);
+
+        r = Run({"--import", dir.filePath("out.json"), "--into", dir.filePath("back.tvl")});
+        QCOMPARE(r.err, QByteArray("2 recipes imported from 1 files, 0 skipped\n"));
+        QCOMPARE(Collection(dir.filePath("back.tvl")), QString("out[Книга[Чай],Супы[Щи]]"));
+    }
+
     void helpNamesTheCommands()
     {
         const CliResult r = Run({"--help"});
         QCOMPARE(r.code, 0);
         QVERIFY(r.out.contains("tarvel --import FILE... --into COLLECTION [--encoding NAME]\n"));
         QVERIFY(r.out.contains("tarvel --export-mmf FILE [-o OUT] [--encoding NAME]\n"));
+        QVERIFY(r.out.contains("tarvel --export-jsonld FILE [-o OUT]\n"));
     }
 };
 

@@ -16,7 +16,7 @@ deb=${debs[0]}
 
 [[ $(dpkg-deb -f "$deb" Package) == tarvel ]] || fail "the package is not named tarvel"
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libqt6widgets6 libqt6printsupport6 libc6 qt6-qpa-plugins; do
+for library in libqt6widgets6 libqt6printsupport6 libgumbo1 libc6 qt6-qpa-plugins; do
     grep -q "$library" <<<"$depends" || fail "Depends lacks $library: $depends"
 done
 

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QStringList>
+
+class QIODevice;
+
+// tarvel --export-jsonld FILE [-o OUT]: the collection as one JSON array of
+// schema.org Recipe objects.
+class JsonLdExportCommand
+{
+public:
+    static bool IsInvocation(const QStringList& args);
+    // 0 done, 1 a file could not be read or written, 2 a usage error.
+    static int Run(const QStringList& args, QIODevice& out, QIODevice& err);
+};

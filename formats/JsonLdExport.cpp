@@ -1,0 +1,133 @@
+#include "formats/JsonLdExport.h"
+
+#include "formats/ExportBuffer.h"
+#include "formats/JsonExport.h"
+
+#include <QStringView>
+
+#include <vector>
+
+namespace {
+
+bool StartsTag(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'/' || c == u'!' || c == u'?';
+}
+
+bool StartsEntity(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'#';
+}
+
+// The text with each '<' or '&' that a reader would take for HTML written
+// as an entity; "salt & pepper" and "a < b" stay as they are.
+QString Escaped(QStringView text)
+{
+    QString out;
+    qsizetype done = 0;
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        const QChar c = text[i];
+        const bool tag = c == u'<' && StartsTag(text[i + 1]);
+        if (!tag && !(c == u'&' && StartsEntity(text[i + 1])))
+            continue;
+        out += text.mid(done, i - done);
+        out += tag ? QLatin1String("&lt;") : QLatin1String("&amp;");
+        done = i + 1;
+    }
+    if (done == 0)
+        return text.toString();
+    out += text.mid(done);
+    return out;
+}
+
+void AppendText(ExportBuffer& out, QStringView text)
+{
+    AppendJsonString(out, Escaped(text));
+}
+
+// Calls visit with each line of a text that holds more than spaces.
+template <class Visit>
+void ForEachLine(const QString& text, Visit visit)
+{
+    const QStringView all(text);
+    qsizetype start = 0;
+    while (start <= all.size()) {
+        qsizetype end = all.indexOf(u'\n', start);
+        if (end < 0)
+            end = all.size();
+        const QStringView line = all.mid(start, end - start).trimmed();
+        if (!line.isEmpty())
+            visit(line);
+        start = end + 1;
+    }
+}
+
+} // namespace
+
+void AppendRecipeJsonLd(ExportBuffer& out, const Recipe& recipe, const QString& category)
+{
+    out.AppendLiteral("{\"@context\":\"https://schema.org\",\"@type\":\"Recipe\",\"name\":");
+    AppendText(out, recipe.m_strName.simplified());
+    if (!category.isEmpty()) {
+        out.AppendLiteral(",\"recipeCategory\":");
+        AppendText(out, category);
+    }
+    const QString notes = recipe.m_strNotes.trimmed();
+    if (!notes.isEmpty()) {
+        out.AppendLiteral(",\"description\":");
+        AppendText(out, notes);
+    }
+    out.AppendLiteral(",\"recipeIngredient\":[");
+    bool first = true;
+    ForEachLine(recipe.m_strIngredients, [&](QStringView line) {
+        if (!first)
+            out.AppendLiteral(",");
+        first = false;
+        AppendText(out, line);
+    });
+    out.AppendLiteral("],\"recipeInstructions\":[");
+    first = true;
+    ForEachLine(recipe.m_strMethod, [&](QStringView line) {
+        if (!first)
+            out.AppendLiteral(",");
+        first = false;
+        out.AppendLiteral("{\"@type\":\"HowToStep\",\"text\":");
+        AppendText(out, line);
+        out.AppendLiteral("}");
+    });
+    out.AppendLiteral("]}");
+}
+
+void AppendCollectionJsonLd(ExportBuffer& out, const RcpBookList& books)
+{
+    out.AppendLiteral("[");
+    bool first = true;
+    std::vector<const RcpBookNode*> stack;
+    for (const RcpBookNode* book = books.m_pHead; book; book = book->m_pNext) {
+        stack.assign(1, book);
+        while (!stack.empty()) {
+            const RcpBookNode* current = stack.back();
+            stack.pop_back();
+            for (const RecipeNode* recipe = current->m_recipes.m_pHead; recipe; recipe = recipe->m_pNext) {
+                if (!first)
+                    out.AppendLiteral(",");
+                out.AppendLiteral("\n");
+                first = false;
+                AppendRecipeJsonLd(out, *recipe, current->m_strName);
+                out.CountRecipe();
+            }
+            std::vector<const RcpBookNode*> chapters;
+            for (const RcpBookNode* chapter = current->m_chapters.m_pHead; chapter; chapter = chapter->m_pNext)
+                chapters.push_back(chapter);
+            stack.insert(stack.end(), chapters.rbegin(), chapters.rend());
+        }
+    }
+    out.AppendLiteral("\n]\n");
+}
+
+void WriteCollectionJsonLd(QIODevice& file, const RcpBookList& books, const QString& pathName)
+{
+    ExportBuffer out(file, pathName);
+    AppendCollectionJsonLd(out, books);
+    out.Flush();
+}

@@ -1,0 +1,290 @@
+#include "formats/SchemaRecipeReader.h"
+
+#include "formats/HtmlReader.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QJsonValue>
+
+#include <cstring>
+#include <utility>
+
+namespace {
+
+// A JSON value as text: a string as it is, a number written out.
+QString Scalar(const QJsonValue& value)
+{
+    if (value.isString())
+        return value.toString();
+    if (value.isDouble())
+        return QString::number(value.toDouble(), 'g', 15);
+    return QString();
+}
+
+// A text with its HTML undone and all its spacing made single spaces.
+QString Clean(const QString& text)
+{
+    return HtmlReader::PlainText(text).simplified();
+}
+
+// The same, its lines kept apart; empty lines dropped.
+QStringList CleanLines(const QString& text)
+{
+    QStringList lines;
+    for (const QString& line : HtmlReader::PlainText(text).split(u'\n')) {
+        const QString clean = line.simplified();
+        if (!clean.isEmpty())
+            lines.append(clean);
+    }
+    return lines;
+}
+
+QString TypeName(QString type)
+{
+    for (const QLatin1String prefix :
+         {QLatin1String("http://schema.org/"), QLatin1String("https://schema.org/"), QLatin1String("schema:")})
+        if (type.startsWith(prefix))
+            return type.mid(prefix.size());
+    return type;
+}
+
+bool HasType(const QJsonObject& object, QLatin1String name)
+{
+    const QJsonValue type = object.value(QLatin1String("@type"));
+    if (type.isString())
+        return TypeName(type.toString()) == name;
+    for (const QJsonValue& each : type.toArray())
+        if (each.isString() && TypeName(each.toString()) == name)
+            return true;
+    return false;
+}
+
+// A list the way pages give one: an array of texts, or a text of lines.
+QStringList Lines(const QJsonValue& value)
+{
+    QStringList lines;
+    if (value.isArray()) {
+        for (const QJsonValue& each : value.toArray()) {
+            const QString line = Clean(Scalar(each));
+            if (!line.isEmpty())
+                lines.append(line);
+        }
+    } else {
+        lines = CleanLines(Scalar(value));
+    }
+    return lines;
+}
+
+// The steps of recipeInstructions into method: a text is a paragraph per
+// line; a step is one paragraph; a section gives its name as a line, then
+// its steps.
+void AddSteps(const QJsonValue& value, QStringList& method, int depth)
+{
+    if (depth > SchemaRecipeReader::kMaxDepth)
+        return;
+    if (value.isArray()) {
+        for (const QJsonValue& each : value.toArray())
+            AddSteps(each, method, depth + 1);
+        return;
+    }
+    if (!value.isObject()) {
+        method += CleanLines(Scalar(value));
+        return;
+    }
+    const QJsonObject object = value.toObject();
+    const QJsonValue items = object.value(QLatin1String("itemListElement"));
+    if (!items.isUndefined()) {
+        const QString name = Clean(Scalar(object.value(QLatin1String("name"))));
+        if (!name.isEmpty())
+            method.append(name);
+        AddSteps(items, method, depth + 1);
+        return;
+    }
+    // A step's text; its name is often only the text cut short.
+    for (const char* key : {"text", "name", "description"}) {
+        const QString text = Clean(Scalar(object.value(QLatin1String(key))));
+        if (!text.isEmpty()) {
+            method.append(text);
+            return;
+        }
+    }
+}
+
+QString Yield(const QJsonValue& value)
+{
+    if (!value.isArray())
+        return Clean(Scalar(value));
+    // Pages often give the count and then the words: "4", "4 порции".
+    QString first;
+    for (const QJsonValue& each : value.toArray()) {
+        const QString text = Clean(Scalar(each));
+        if (text.isEmpty())
+            continue;
+        bool number = false;
+        text.toDouble(&number);
+        if (!number)
+            return text;
+        if (first.isEmpty())
+            first = text;
+    }
+    return first;
+}
+
+QString Names(const QJsonValue& value, int depth = 0)
+{
+    if (value.isObject())
+        return Clean(Scalar(value.toObject().value(QLatin1String("name"))));
+    if (!value.isArray() || depth > 0)
+        return Clean(Scalar(value));
+    QStringList names;
+    for (const QJsonValue& each : value.toArray()) {
+        const QString name = Names(each, depth + 1);
+        if (!name.isEmpty())
+            names.append(name);
+    }
+    return names.join(QLatin1String(", "));
+}
+
+QStringList Categories(const QJsonValue& value)
+{
+    QStringList all;
+    const auto add = [&](const QString& text) {
+        const QString clean = Clean(text);
+        if (!clean.isEmpty() && !all.contains(clean))
+            all.append(clean);
+    };
+    if (value.isArray()) {
+        for (const QJsonValue& each : value.toArray())
+            add(Scalar(each));
+    } else {
+        for (const QString& part : Scalar(value).split(u','))
+            add(part);
+    }
+    return all;
+}
+
+qint64 LineAt(const QByteArray& text, qsizetype offset)
+{
+    return text.left(offset).count('\n');
+}
+
+} // namespace
+
+SchemaRecipeReader::SchemaRecipeReader(RecipeHook recipe, ProblemHook problem)
+    : m_recipeHook(std::move(recipe)), m_problemHook(std::move(problem))
+{
+}
+
+bool SchemaRecipeReader::IsRecipe(const QJsonObject& object)
+{
+    return HasType(object, QLatin1String("Recipe"));
+}
+
+QString SchemaRecipeReader::Duration(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    if (!trimmed.startsWith(u'P') && !trimmed.startsWith(u'p'))
+        return Clean(text);
+    // Units before the T, and after it, with their words.
+    static const char* const kDate[] = {"г", "мес", "нед", "дн"};
+    static const char kDateUnits[] = "YMWD";
+    static const char* const kTime[] = {"ч", "мин", "с"};
+    static const char kTimeUnits[] = "HMS";
+    QStringList parts;
+    bool time = false;
+    QString number;
+    for (qsizetype i = 1; i < trimmed.size(); ++i) {
+        const QChar c = trimmed.at(i).toUpper();
+        if (c.isDigit() || c == u'.' || c == u',') {
+            number += c;
+            continue;
+        }
+        if (c == u'T' && number.isEmpty() && !time) {
+            time = true;
+            continue;
+        }
+        const char* units = time ? kTimeUnits : kDateUnits;
+        const char* unit = c.unicode() < 0x80 && c.unicode() != 0 ? std::strchr(units, char(c.unicode())) : nullptr;
+        if (number.isEmpty() || !unit)
+            return Clean(text);
+        const QString word = QString::fromUtf8(time ? kTime[unit - units] : kDate[unit - units]);
+        // Zero parts ("P0DT0H30M") say nothing.
+        bool ok = false;
+        if (number.toDouble(&ok) != 0 || !ok)
+            parts.append(number + u' ' + word);
+        number.clear();
+    }
+    if (!number.isEmpty())
+        return Clean(text);
+    return parts.join(u' ');
+}
+
+void SchemaRecipeReader::ReadJson(const QByteArray& json, qint64 firstLine)
+{
+    m_nLine = firstLine;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+    if (error.error != QJsonParseError::NoError) {
+        m_problemHook(firstLine + LineAt(json, error.offset),
+                      QStringLiteral("broken JSON-LD: %1").arg(error.errorString()), false);
+        return;
+    }
+    Walk(document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object()), 0);
+}
+
+void SchemaRecipeReader::ReadHtml(const QByteArray& html)
+{
+    if (HtmlReader::TooDeep(html)) {
+        m_problemHook(1, QStringLiteral("elements nested deeper than %1, not read").arg(HtmlReader::kMaxNesting), false);
+        return;
+    }
+    for (const HtmlReader::Block& block : HtmlReader::JsonLdBlocks(html))
+        ReadJson(block.json, block.line);
+}
+
+void SchemaRecipeReader::Walk(const QJsonValue& value, int depth)
+{
+    if (depth > kMaxDepth)
+        return;
+    if (value.isArray()) {
+        for (const QJsonValue& each : value.toArray())
+            Walk(each, depth + 1);
+        return;
+    }
+    if (!value.isObject())
+        return;
+    const QJsonObject object = value.toObject();
+    if (IsRecipe(object)) {
+        Take(object);
+        return;
+    }
+    for (auto it = object.begin(); it != object.end(); ++it)
+        if (it.value().isArray() || it.value().isObject())
+            Walk(it.value(), depth + 1);
+}
+
+void SchemaRecipeReader::Take(const QJsonObject& object)
+{
+    const auto at = [&](const char* key) { return object.value(QLatin1String(key)); };
+    SchemaRecipe recipe;
+    recipe.line = m_nLine;
+    recipe.name = Clean(Scalar(at("name")));
+    if (recipe.name.isEmpty()) {
+        m_problemHook(m_nLine, QStringLiteral("recipe without a name"), true);
+        return;
+    }
+    recipe.ingredients = Lines(object.contains(QLatin1String("recipeIngredient")) ? at("recipeIngredient")
+                                                                                   : at("ingredients"));
+    AddSteps(at("recipeInstructions"), recipe.method, 0);
+    recipe.description = CleanLines(Scalar(at("description"))).join(u'\n');
+    recipe.yield = Yield(at("recipeYield"));
+    recipe.prepTime = Duration(Scalar(at("prepTime")));
+    recipe.cookTime = Duration(Scalar(at("cookTime")));
+    recipe.totalTime = Duration(Scalar(at("totalTime")));
+    recipe.author = Names(at("author"));
+    recipe.url = Clean(Scalar(at("url")));
+    recipe.categories = Categories(at("recipeCategory"));
+    m_recipeHook(recipe);
+}
