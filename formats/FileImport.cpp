@@ -69,7 +69,7 @@ void AddMealMasterRecipe(ChapterIndex& index, MealMasterRecipe& source)
     recipe->m_strNotes = Lines(notes);
 }
 
-FileImport::Result ReadMealMaster(QFile& file, const QByteArray& head, const QString& encoding, RcpBook& book,
+FileImport::Result ReadMealMaster(QIODevice& file, const QByteArray& head, const QString& encoding, RcpBook& book,
                                   const FileImport::ProblemHook& problem)
 {
     FileImport::Result result;
@@ -125,7 +125,7 @@ void AddJsonBook(RcpBook& into, const QJsonObject& source, qint64& recipes)
     }
 }
 
-FileImport::Result ReadTarvelJson(QFile& file, RcpBook& book, const FileImport::ProblemHook& problem)
+FileImport::Result ReadTarvelJson(QIODevice& file, RcpBook& book, const FileImport::ProblemHook& problem)
 {
     FileImport::Result result;
     if (file.size() > kMaxJsonSize) {
@@ -208,6 +208,12 @@ FileImport::Result FileImport::Read(const QString& path, const QString& encoding
         problem(0, QStringLiteral("cannot open: %1").arg(file.errorString()));
         return {};
     }
+    return Read(file, encoding, book, problem);
+}
+
+FileImport::Result FileImport::Read(QIODevice& file, const QString& encoding, RcpBook& book,
+                                    const ProblemHook& problem)
+{
     const QByteArray head = file.read(kHeadSize);
     Result result;
     switch (Detect(head)) {

@@ -34,6 +34,9 @@ public:
     // of a text format; empty: guessed from the bytes. Problems go to the
     // hook; a file that gives no recipe reports why.
     static Result Read(const QString& path, const QString& encoding, RcpBook& book, const ProblemHook& problem);
+    // The same from an open device at its start (a web page read into
+    // memory); a seekable one is read twice when the encoding is guessed.
+    static Result Read(class QIODevice& device, const QString& encoding, RcpBook& book, const ProblemHook& problem);
 
     // The text sampled from a seekable file to guess its encoding: its start
     // and a few pieces from further on, each cut at line breaks.
