@@ -118,12 +118,16 @@ CMainFrame::~CMainFrame()
 void CMainFrame::CreateActions()
 {
     std::vector<int> ids;
-    for (const auto& popup : MainMenu128())
-        for (const MenuItem& item : popup.items)
+    // Popups hold commands and popups of their own (Export).
+    const std::function<void(const MenuItem&)> collect = [&](const MenuItem& popup) {
+        for (const MenuItem& item : popup.items) {
             ids.push_back(item.id);
-    for (const auto& popup : MainMenu129())
-        for (const MenuItem& item : popup.items)
-            ids.push_back(item.id);
+            collect(item);
+        }
+    };
+    for (const auto* menu : {&MainMenu128(), &MainMenu129()})
+        for (const MenuItem& popup : *menu)
+            collect(popup);
     for (int id : Toolbar128())
         ids.push_back(id);
     for (int id : ids)
@@ -180,7 +184,9 @@ QMenu* CMainFrame::BuildMenu(const MenuItem& popup, MnemonicPicker& titles)
             letters.Mark(FindAction(item.id)->text());
     QAction* recentPlaceholder = nullptr;
     for (const MenuItem& item : popup.items) {
-        if (item.id == 0) {
+        if (item.IsPopup()) {
+            menu->addMenu(BuildMenu(item, letters));
+        } else if (item.id == 0) {
             menu->addSeparator();
         } else if (item.id == ID_FILE_MRU_FILE1) {
             // Stands in for the recent files while there are none.
