@@ -27,6 +27,11 @@ PageFetch::PageFetch(int timeoutMs, qint64 maxBytes, QObject* parent)
     m_deadline.setSingleShot(true);
     connect(&m_deadline, &QTimer::timeout, this,
             [this] { Fail(QStringLiteral("no complete answer within %1 s").arg(Seconds(m_nTimeoutMs))); });
+    m_poll.setInterval(100);
+    connect(&m_poll, &QTimer::timeout, this, [this] {
+        if (m_progress && !m_progress(m_body.size(), m_nTotal))
+            Fail(QStringLiteral("stopped"));
+    });
 }
 
 PageFetch::~PageFetch()
@@ -95,7 +100,10 @@ void PageFetch::Start(const QUrl& url, ProgressHook progress)
         Fail(QStringLiteral("only http and https addresses can be imported"));
         return;
     }
+    m_nTotal = -1;
     m_deadline.start(m_nTimeoutMs);
+    if (m_progress)
+        m_poll.start();
     Request(url);
 }
 
@@ -132,6 +140,7 @@ void PageFetch::OnReadyRead()
     }
     const QVariant length = m_pReply->header(QNetworkRequest::ContentLengthHeader);
     const qint64 total = length.isValid() ? length.toLongLong() : -1;
+    m_nTotal = total;
     if (total > m_nMaxBytes || m_body.size() + m_pReply->bytesAvailable() > m_nMaxBytes) {
         Fail(QStringLiteral("page larger than %1 MB").arg(m_nMaxBytes / double(1 << 20), 0, 'g', 3));
         return;
@@ -196,6 +205,7 @@ void PageFetch::Fail(const QString& why)
 void PageFetch::End()
 {
     m_deadline.stop();
+    m_poll.stop();
     m_bDone = true;
     emit Finished();
 }

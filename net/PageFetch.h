@@ -71,7 +71,10 @@ private:
     std::unique_ptr<QNetworkAccessManager> m_pManager;
     QNetworkReply* m_pReply = nullptr;
     QTimer m_deadline;
+    // Asks the progress hook while the server is silent, so a stop is heard.
+    QTimer m_poll;
     ProgressHook m_progress;
+    qint64 m_nTotal = -1;
     QUrl m_url;
     int m_nRedirects = 0;
     QByteArray m_body;
