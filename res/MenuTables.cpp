@@ -50,7 +50,7 @@ const std::vector<MenuItem>& MainMenu129()
             {ID_FILE_SAVE_AS, "Сохранить как..."},
             kSeparator,
             {ID_IMPORT, "Импорт..."},
-            {ID_IMPORT_WEB, "Импорт с &веб-страницы..."},
+            {ID_IMPORT_WEB, "Импорт с веб-страницы..."},
             {ID_CONVERT_TO_TEXT, "Конвертировать в текст..."},
             {"Экспорт", {
                 {ID_EXPORT_PDF, "PDF..."},
