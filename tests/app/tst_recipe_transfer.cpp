@@ -6,6 +6,7 @@
 #include "app/TarvelApp.h"
 #include "app/WebAddressDialog.h"
 #include "document/DocumentFiles.h"
+#include "document/RecipeImport.h"
 #include "document/TarvelDoc.h"
 #include "formats/CodePage.h"
 #include "res/CommandIds.h"
@@ -188,6 +189,30 @@ private slots:
         QCOMPARE(summary, QString("1 recipes imported from 1 files, 1 skipped"));
         QCOMPARE(problems, a + ":9: recipe without a Title: line\n" + empty + ": empty file, no recipe");
         QCOMPARE(BookNames(*doc), QStringList({"Старое", "mixed"}));
+    }
+
+    // The progress counts the bytes of all files together; a stop asked for
+    // through it leaves nothing imported.
+    void progressAndStop()
+    {
+        const QString a = m_dir.filePath("a.mmf");
+        const QString b = m_dir.filePath("b.mmf");
+        WriteAll(a, MmfRecipe("Щи", "Супы").repeated(200));
+        WriteAll(b, MmfRecipe("Торт", "Торты").repeated(300));
+        const qint64 total = QFileInfo(a).size() + QFileInfo(b).size();
+        qint64 last = 0;
+        qint64 seenTotal = 0;
+        RecipeImport::Outcome outcome = RecipeImport::ReadFiles({a, b}, [&](qint64 done, qint64 all) {
+            last = done;
+            seenTotal = all;
+            return true;
+        });
+        QCOMPARE(outcome.recipes, 500);
+        QCOMPARE(seenTotal, total);
+        QVERIFY(last > QFileInfo(a).size());
+        outcome = RecipeImport::ReadFiles({a, b}, [](qint64 done, qint64) { return done == 0; });
+        QVERIFY(outcome.cancelled);
+        QVERIFY(outcome.books.empty());
     }
 
     // The selected chapter alone is written, its recipes and no others.
