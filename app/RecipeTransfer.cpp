@@ -15,6 +15,7 @@
 #include "ui/FileDialogSetup.h"
 #include "ui/MessageBox.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 
@@ -144,31 +145,12 @@ void RecipeTransfer::Finish(CChildFrame& frame, RecipeImport::Outcome& outcome)
 
 void RecipeTransfer::ExportMealMaster(CChildFrame& frame)
 {
-    CTarvelDoc* doc = frame.GetDocument();
-    if (!doc)
-        return;
-    // Ended before the file dialog takes the focus, which would end them too.
-    CTarvelDoc::RecordsHold hold(*doc);
-    RcpBookList copy;
-    QString name;
-    const RcpBookList& books = ExportedBooks(frame, copy, name);
-    const QString path = AskExportPath(frame.window(), QStringLiteral("Export Meal-Master"),
-                                       {QStringLiteral("Meal-Master Files (*.mmf)"), QStringLiteral("All Files (*)")},
-                                       QStringLiteral("mmf"), name);
-    if (path.isEmpty())
-        return;
-    const auto page = CodePage::Named(DefaultMealMasterEncoding(books));
-    bool stopIcon = false;
-    QString error;
-    BackgroundWork work;
-    FileWorkHost::Run(QStringLiteral("Сохранение %1").arg(QFileInfo(path).fileName()), work, [&] {
-        error = TextFileExport::WriteFile(path, [&](QIODevice& device) {
-            WriteCollectionMealMaster(device, books, *page, path);
-        }, &stopIcon);
-    }, false);
-    if (!error.isEmpty())
-        AfxMessageBox(QStringLiteral("%1\n%2").arg(QDir::toNativeSeparators(path), error),
-                      MB_OK | (stopIcon ? MB_ICONSTOP : 0u), frame.window());
+    ExportSelection(frame, QStringLiteral("Export Meal-Master"),
+                    {QStringLiteral("Meal-Master Files (*.mmf)"), QStringLiteral("All Files (*)")}, QStringLiteral("mmf"),
+                    [](QIODevice& device, const RcpBookList& books, const QString& path) {
+                        const auto page = CodePage::Named(DefaultMealMasterEncoding(books));
+                        WriteCollectionMealMaster(device, books, *page, path);
+                    });
 }
 
 void RecipeTransfer::ExportJsonLd(CChildFrame& frame)
@@ -177,4 +159,29 @@ void RecipeTransfer::ExportJsonLd(CChildFrame& frame)
         return;
     AfxMessageBox(QStringLiteral("This version of Tarvel cannot write schema.org (JSON-LD) files yet."), MB_OK,
                   frame.window());
+}
+
+void RecipeTransfer::ExportSelection(CChildFrame& frame, const QString& caption, const QStringList& filters,
+                                     const QString& suffix, const SelectionWriter& write)
+{
+    CTarvelDoc* doc = frame.GetDocument();
+    if (!doc)
+        return;
+    // Ended before the file dialog takes the focus, which would end them too.
+    CTarvelDoc::RecordsHold hold(*doc);
+    RcpBookList copy;
+    QString name;
+    const RcpBookList& books = ExportedBooks(frame, copy, name);
+    const QString path = AskExportPath(frame.window(), caption, filters, suffix, name);
+    if (path.isEmpty())
+        return;
+    bool stopIcon = false;
+    QString error;
+    BackgroundWork work;
+    FileWorkHost::Run(QStringLiteral("Сохранение %1").arg(QFileInfo(path).fileName()), work, [&] {
+        error = TextFileExport::WriteFile(path, [&](QIODevice& device) { write(device, books, path); }, &stopIcon);
+    }, false);
+    if (!error.isEmpty())
+        AfxMessageBox(QStringLiteral("%1\n%2").arg(QDir::toNativeSeparators(path), error),
+                      MB_OK | (stopIcon ? MB_ICONSTOP : 0u), frame.window());
 }

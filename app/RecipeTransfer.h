@@ -2,6 +2,10 @@
 
 #include "document/RecipeImport.h"
 
+#include <functional>
+
+class QIODevice;
+
 class CChildFrame;
 class CTarvelDoc;
 class QWidget;
@@ -24,4 +28,12 @@ public:
     // Puts the books read into the frame's collection as one step, selects
     // the first, and shows what was skipped, if anything was.
     static void Finish(CChildFrame& frame, RecipeImport::Outcome& outcome);
+
+    // Writes books to the open file at path; throws FileException.
+    using SelectionWriter = std::function<void(QIODevice& device, const RcpBookList& books, const QString& path)>;
+    // Asks where to write (caption, filters, suffix) and writes what the
+    // tree selects, or the whole collection, with the progress shown; a
+    // failure is told naming the file.
+    static void ExportSelection(CChildFrame& frame, const QString& caption, const QStringList& filters,
+                                const QString& suffix, const SelectionWriter& write);
 };
