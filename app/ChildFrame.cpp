@@ -1,6 +1,7 @@
 #include "app/ChildFrame.h"
 
 #include "app/BookPrinting.h"
+#include "app/RecipeTransfer.h"
 #include "commands/CommandRouter.h"
 #include "document/TarvelDoc.h"
 #include "recipeview/RecipeView.h"
@@ -96,6 +97,16 @@ void CChildFrame::BindCommands()
     OnCommand(ID_PRINT_BOOK, [this] { BookPrinting::Print(*this); });
     OnCommand(ID_PREVIEW_BOOK, [this] { BookPrinting::Preview(*this); });
     OnCommand(ID_EXPORT_PDF, [this] { BookPrinting::ExportPdf(*this); });
+
+    // Other programs' recipes in as new books, and out for the selection.
+    OnCommand(ID_IMPORT, [this] { RecipeTransfer::ImportFiles(*this); });
+    OnCommand(ID_IMPORT_WEB, [this] { RecipeTransfer::ImportWebPage(*this); });
+    for (int id : {ID_IMPORT, ID_IMPORT_WEB})
+        OnUpdateCommand(id, [this](CCmdUI& ui) { ui.Enable(m_pDocument && !m_pDocument->IsHeld()); });
+    OnCommand(ID_EXPORT_MMF, [this] { RecipeTransfer::ExportMealMaster(*this); });
+    OnCommand(ID_EXPORT_JSONLD, [this] { RecipeTransfer::ExportJsonLd(*this); });
+    for (int id : {ID_EXPORT_MMF, ID_EXPORT_JSONLD})
+        OnUpdateCommand(id, [this](CCmdUI& ui) { ui.Enable(m_pDocument && m_pDocument->m_books.m_pHead); });
 
     // Save As Text and the item half of Cut and Copy are posted to the tree;
     // they are offered only while the tree takes them, and the tree checks

@@ -255,7 +255,8 @@ int RunCli(const QStringList& args, QIODevice& out, QIODevice& err)
     const QCommandLineOption importOption(QStringLiteral("import"),
                                           QStringLiteral("Add the recipes of each FILE (Meal-Master, schema.org "
                                                          "JSON-LD, a web page holding it, or the JSON of "
-                                                         "--export-json) to COLLECTION, one new book per FILE."),
+                                                         "--export-json) to COLLECTION, one new book per FILE; "
+                                                         "a FILE may be an http:// or https:// address."),
                                           QStringLiteral("FILE..."));
     const QCommandLineOption intoOption(QStringLiteral("into"),
                                         QStringLiteral("The collection --import adds to (made when missing)."),

@@ -8,6 +8,8 @@
 #include "model/DocumentErrors.h"
 #include "model/FileException.h"
 #include "model/RcpBook.h"
+#include "net/PageFetch.h"
+#include "net/WebImport.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -26,7 +28,8 @@ int ImportCommand::Run(const QStringList& args, QIODevice& out, QIODevice& err)
     parser.setApplicationDescription(QStringLiteral(
         "Adds the recipes of each FILE (Meal-Master, schema.org JSON-LD, a web page\n"
         "holding it, or Tarvel's own JSON export) to the collection COLLECTION as one\n"
-        "new book named after the file."));
+        "new book named after the file. A FILE that is an http:// or https:// address\n"
+        "is fetched from the web."));
     const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
     const QCommandLineOption importOption(QStringLiteral("import"), QStringLiteral("Import the files FILE..."));
     const QCommandLineOption intoOption(QStringLiteral("into"),
@@ -36,7 +39,7 @@ int ImportCommand::Run(const QStringList& args, QIODevice& out, QIODevice& err)
                                             QStringLiteral("The code page of the files (default: guessed)."),
                                             QStringLiteral("NAME"));
     parser.addOptions({helpOption, importOption, intoOption, encodingOption});
-    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("A recipe file to import."),
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("A recipe file or web page address to import."),
                                  QStringLiteral("FILE..."));
     if (!parser.parse(args))
         return UsageError(err, parser.errorText(), parser);
@@ -58,14 +61,18 @@ int ImportCommand::Run(const QStringList& args, QIODevice& out, QIODevice& err)
     if (parser.isSet(encodingOption) && !CodePage::Named(encoding))
         return UsageError(err, QStringLiteral("unknown encoding %1").arg(encoding), parser);
     const QString collection = parser.value(intoOption);
+    QStringList localFiles;
     for (const QString& file : files) {
+        if (PageFetch::LooksLikeAddress(file))
+            continue;
+        localFiles << file;
         if (file.isEmpty())
             return UsageError(err, QStringLiteral("FILE is an empty file name"), parser);
         // Checked before anything is read, so nothing is written over a file being read.
         if (CliFiles::SameFile(collection, file))
             return UsageError(err, QStringLiteral("%1 is the collection; import other files into it").arg(file), parser);
     }
-    if (!RegularFilesOrSay(err, QStringList(files) << collection))
+    if (!RegularFilesOrSay(err, QStringList(localFiles) << collection))
         return 1;
 
     RcpBookList books;
@@ -79,12 +86,24 @@ int ImportCommand::Run(const QStringList& args, QIODevice& out, QIODevice& err)
     bool fileWithout = false;
     for (const QString& file : files) {
         RcpBookNode* book = added.InsertNew(nullptr, false);
-        book->m_strName = QFileInfo(file).completeBaseName();
-        const FileImport::Result result =
-            FileImport::Read(file, encoding, *book, [&](qint64 line, const QString& why) {
-                Say(err, line > 0 ? QStringLiteral("%1:%2: %3").arg(file).arg(line).arg(why)
-                                  : QStringLiteral("%1: %2").arg(file, why));
-            });
+        const FileImport::ProblemHook problem = [&](qint64 line, const QString& why) {
+            Say(err, line > 0 ? QStringLiteral("%1:%2: %3").arg(file).arg(line).arg(why)
+                              : QStringLiteral("%1: %2").arg(file, why));
+        };
+        FileImport::Result result;
+        if (PageFetch::LooksLikeAddress(file)) {
+            // The page's own charset, not --encoding, tells how it is written.
+            QString why;
+            const QUrl url = PageFetch::ParseAddress(file, &why);
+            if (url.isEmpty())
+                problem(0, why);
+            else
+                result = WebImport::Import(url, *book, problem);
+            book->m_strName = WebImport::BookName(url);
+        } else {
+            book->m_strName = QFileInfo(file).completeBaseName();
+            result = FileImport::Read(file, encoding, *book, problem);
+        }
         imported += result.recipes;
         skipped += result.skipped;
         if (result.recipes > 0) {

@@ -305,7 +305,7 @@ FileImport::Result FileImport::Read(const QString& path, const QString& encoding
         problem(0, QStringLiteral("cannot open: %1").arg(file.errorString()));
         return {};
     }
-    return ReadDevice(file, QString(), encoding, book, problem);
+    return Read(file, QString(), encoding, book, problem);
 }
 
 FileImport::Result FileImport::ReadBytes(const QByteArray& bytes, const QString& address, const QString& encoding,
@@ -314,11 +314,11 @@ FileImport::Result FileImport::ReadBytes(const QByteArray& bytes, const QString&
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    return ReadDevice(buffer, address, encoding, book, problem);
+    return Read(buffer, address, encoding, book, problem);
 }
 
-FileImport::Result FileImport::ReadDevice(QIODevice& file, const QString& address, const QString& encoding,
-                                          RcpBook& book, const ProblemHook& problem)
+FileImport::Result FileImport::Read(QIODevice& file, const QString& address, const QString& encoding, RcpBook& book,
+                                    const ProblemHook& problem)
 {
     const QByteArray head = file.read(kHeadSize);
     Result result;

@@ -34,6 +34,10 @@ public:
     // of a text format; empty: guessed from the bytes. Problems go to the
     // hook; a file that gives no recipe reports why.
     static Result Read(const QString& path, const QString& encoding, RcpBook& book, const ProblemHook& problem);
+    // The same from an open device at its start; a seekable one is read
+    // twice when the encoding is guessed. address as for ReadBytes.
+    static Result Read(class QIODevice& device, const QString& address, const QString& encoding, RcpBook& book,
+                       const ProblemHook& problem);
 
     // The same for bytes already read, such as a fetched web page. address,
     // when given, is where they came from: it goes into each recipe's notes
@@ -47,8 +51,4 @@ public:
 
     // The largest web page read: its whole parse tree is held in memory.
     static constexpr qint64 kMaxPageSize = qint64(20) << 20;
-
-private:
-    static Result ReadDevice(QIODevice& device, const QString& address, const QString& encoding, RcpBook& book,
-                             const ProblemHook& problem);
 };

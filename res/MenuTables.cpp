@@ -49,9 +49,13 @@ const std::vector<MenuItem>& MainMenu129()
             {ID_FILE_SAVE, "Сохранить\tCtrl+S"},
             {ID_FILE_SAVE_AS, "Сохранить как..."},
             kSeparator,
+            {ID_IMPORT, "Импорт..."},
+            {ID_IMPORT_WEB, "Импорт с веб-страницы..."},
             {ID_CONVERT_TO_TEXT, "Конвертировать в текст..."},
             {"Экспорт", {
                 {ID_EXPORT_PDF, "PDF..."},
+                {ID_EXPORT_MMF, "Meal-Master..."},
+                {ID_EXPORT_JSONLD, "schema.org (JSON-LD)..."},
             }},
             kSeparator,
             {ID_FILE_PRINT, "Печать...\tCtrl+P"},

@@ -58,6 +58,10 @@ constexpr StringEntry kStrings[] = {
     {ID_SEARCH, "Search recipes according to search criteria\nSearch"},
     {ID_PRINT_BOOK, "Print the selected book or chapter, or the whole collection, as a cookbook\nPrint Book"},
     {ID_EXPORT_PDF, "Write the selected book or chapter, or the whole collection, as a PDF cookbook\nExport PDF"},
+    {ID_IMPORT, "Add the recipes of Meal-Master or other recipe files to the collection, one new book per file\nImport"},
+    {ID_IMPORT_WEB, "Add the recipe of a web page to the collection as a new book\nImport Web Page"},
+    {ID_EXPORT_MMF, "Write the selected book, chapter or recipe, or the whole collection, as Meal-Master text\nExport Meal-Master"},
+    {ID_EXPORT_JSONLD, "Write the selected book, chapter or recipe, or the whole collection, as schema.org JSON-LD\nExport JSON-LD"},
     {ID_PREVIEW_BOOK, "Show the selected book or chapter, or the whole collection, as the cookbook prints\nPreview Book"},
     {ID_BOOK_FOLLOW_ON, "Let a printed cookbook's recipe follow the one before on its page when it fits there whole\nRecipes Follow On"},
 

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QDialog>
+#include <QStringList>
+
+// What an import passed over and why, one line per recipe or file, under
+// the summary of what it brought in.
+class ImportReport : public QDialog
+{
+    Q_OBJECT
+public:
+    ImportReport(const QString& summary, const QStringList& problems, QWidget* parent = nullptr);
+};

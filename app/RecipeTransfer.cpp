@@ -1,0 +1,187 @@
+#include "app/RecipeTransfer.h"
+
+#include "app/ChildFrame.h"
+#include "app/ImportReport.h"
+#include "app/WebAddressDialog.h"
+#include "document/BackgroundWork.h"
+#include "document/FileWorkHost.h"
+#include "document/TarvelDoc.h"
+#include "document/TextFileExport.h"
+#include "formats/CodePage.h"
+#include "formats/MealMasterExport.h"
+#include "history/ImportStep.h"
+#include "tree/CollectionModel.h"
+#include "tree/LeftView.h"
+#include "ui/FileDialogSetup.h"
+#include "ui/MessageBox.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace {
+
+QString BaseName(const QString& title)
+{
+    const QString base = QFileInfo(title).completeBaseName();
+    return base.isEmpty() ? title : base;
+}
+
+// What an export writes: the selected book or chapter, the selected recipe
+// in a book named after its own, or else the whole collection. A selection
+// is copied into copy; the collection is used as it is.
+const RcpBookList& ExportedBooks(const CChildFrame& frame, RcpBookList& copy, QString& name)
+{
+    const CTarvelDoc& doc = *frame.GetDocument();
+    const QModelIndex item = frame.GetTreePane()->GetSelectedItem();
+    if (const RecipeNode* recipe = item.isValid() ? CLeftView::GetRecipeRecord(item) : nullptr) {
+        RcpBookNode* book = copy.InsertNew(nullptr, false);
+        if (const RcpBookNode* parent = CLeftView::GetBookRecord(item.parent()))
+            book->m_strName = parent->m_strName;
+        book->m_recipes.InsertNew(nullptr, false)->CopyFrom(*recipe);
+        name = recipe->m_strName;
+        return copy;
+    }
+    if (const RcpBookNode* book = item.isValid() ? CLeftView::GetBookRecord(item) : nullptr) {
+        copy.InsertNew(nullptr, false)->CopyContentsFrom(*book);
+        name = book->m_strName;
+        return copy;
+    }
+    name = BaseName(doc.GetTitle());
+    return doc.m_books;
+}
+
+// A save dialog for an export; empty when the user cancels.
+QString AskExportPath(QWidget* parent, const QString& caption, const QStringList& filters, const QString& suffix,
+                      const QString& name)
+{
+    QFileDialog dialog(parent, caption);
+    FileDialogSetup::Apply(dialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters(filters);
+    dialog.setDefaultSuffix(suffix);
+    dialog.selectFile(name + u'.' + suffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
+}
+
+QString Caption(const QStringList& paths)
+{
+    QStringList names;
+    for (const QString& path : paths)
+        names << QFileInfo(path).fileName();
+    return QStringLiteral("Импорт %1").arg(names.join(QLatin1String(", ")));
+}
+
+} // namespace
+
+void RecipeTransfer::ImportFiles(CChildFrame& frame)
+{
+    if (!frame.GetDocument())
+        return;
+    QFileDialog dialog(frame.window(), QStringLiteral("Import"));
+    FileDialogSetup::Apply(dialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setNameFilters({QStringLiteral("Recipe Files (*.mmf *.mm *.mxp *.txt *.json *.jsonld *.html *.htm)"),
+                           QStringLiteral("All Files (*)")});
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    ImportPaths(frame, dialog.selectedFiles());
+}
+
+void RecipeTransfer::ImportPaths(CChildFrame& frame, const QStringList& paths)
+{
+    RecipeImport::Outcome outcome;
+    BackgroundWork work;
+    const ProgressHook hook = work.Hook();
+    FileWorkHost::Run(Caption(paths), work, [&] { outcome = RecipeImport::ReadFiles(paths, hook); }, true);
+    Finish(frame, outcome);
+}
+
+void RecipeTransfer::ImportWebPage(CChildFrame& frame)
+{
+    if (!frame.GetDocument())
+        return;
+    WebAddressDialog dialog(frame.window());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QUrl url = dialog.Url();
+    RecipeImport::Outcome outcome;
+    BackgroundWork work;
+    const ProgressHook hook = work.Hook();
+    FileWorkHost::Run(QStringLiteral("Загрузка %1").arg(url.toDisplayString()), work,
+                      [&] { outcome = RecipeImport::ReadPage(url, hook); }, true);
+    Finish(frame, outcome);
+}
+
+void RecipeTransfer::Finish(CChildFrame& frame, RecipeImport::Outcome& outcome)
+{
+    CTarvelDoc* doc = frame.GetDocument();
+    if (!doc || outcome.cancelled)
+        return;
+    QWidget* parent = frame.window();
+    if (!outcome.books.empty()) {
+        CollectionModel* model = doc->GetModel();
+        RcpBookNode* first = outcome.books.front().get();
+        if (!doc->PushStep(std::make_unique<ImportStep>(model->Edit(), std::move(outcome.books)))) {
+            AfxMessageBox(QStringLiteral("The collection is busy; nothing was imported."), MB_OK, parent);
+            return;
+        }
+        frame.GetTreePane()->SelectItem(model->IndexOfBook(first));
+    }
+    if (outcome.problems.isEmpty())
+        return;
+    // A single file or page that gave nothing says so plainly.
+    if (outcome.recipes == 0 && outcome.problems.size() == 1) {
+        AfxMessageBox(outcome.problems.first(), MB_OK, parent);
+        return;
+    }
+    ImportReport report(outcome.Summary(), outcome.problems, parent);
+    report.exec();
+}
+
+void RecipeTransfer::ExportMealMaster(CChildFrame& frame)
+{
+    ExportSelection(frame, QStringLiteral("Export Meal-Master"),
+                    {QStringLiteral("Meal-Master Files (*.mmf)"), QStringLiteral("All Files (*)")}, QStringLiteral("mmf"),
+                    [](QIODevice& device, const RcpBookList& books, const QString& path) {
+                        const auto page = CodePage::Named(DefaultMealMasterEncoding(books));
+                        WriteCollectionMealMaster(device, books, *page, path);
+                    });
+}
+
+void RecipeTransfer::ExportJsonLd(CChildFrame& frame)
+{
+    if (!frame.GetDocument())
+        return;
+    AfxMessageBox(QStringLiteral("This version of Tarvel cannot write schema.org (JSON-LD) files yet."), MB_OK,
+                  frame.window());
+}
+
+void RecipeTransfer::ExportSelection(CChildFrame& frame, const QString& caption, const QStringList& filters,
+                                     const QString& suffix, const SelectionWriter& write)
+{
+    CTarvelDoc* doc = frame.GetDocument();
+    if (!doc)
+        return;
+    // Ended before the file dialog takes the focus, which would end them too.
+    CTarvelDoc::RecordsHold hold(*doc);
+    RcpBookList copy;
+    QString name;
+    const RcpBookList& books = ExportedBooks(frame, copy, name);
+    const QString path = AskExportPath(frame.window(), caption, filters, suffix, name);
+    if (path.isEmpty())
+        return;
+    bool stopIcon = false;
+    QString error;
+    BackgroundWork work;
+    FileWorkHost::Run(QStringLiteral("Сохранение %1").arg(QFileInfo(path).fileName()), work, [&] {
+        error = TextFileExport::WriteFile(path, [&](QIODevice& device) { write(device, books, path); }, &stopIcon);
+    }, false);
+    if (!error.isEmpty())
+        AfxMessageBox(QStringLiteral("%1\n%2").arg(QDir::toNativeSeparators(path), error),
+                      MB_OK | (stopIcon ? MB_ICONSTOP : 0u), frame.window());
+}

@@ -1,0 +1,333 @@
+#include "../net/LocalWebServer.h"
+
+#include "app/ChildFrame.h"
+#include "app/ImportReport.h"
+#include "app/MainFrame.h"
+#include "app/TarvelApp.h"
+#include "app/WebAddressDialog.h"
+#include "document/DocumentFiles.h"
+#include "document/RecipeImport.h"
+#include "document/TarvelDoc.h"
+#include "formats/CodePage.h"
+#include "res/CommandIds.h"
+#include "res/MnemonicPicker.h"
+#include "tree/CollectionModel.h"
+#include "tree/LeftView.h"
+#include "ModalDriver.h"
+
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QUndoStack>
+#include <QtTest>
+
+namespace {
+
+QByteArray MmfRecipe(const QString& title, const QString& categories)
+{
+    return QStringList{"MMMMM----- Recipe via Meal-Master (tm) v8.05", "      Title: " + title,
+                       " Categories: " + categories, "", "  1 c  Flour", "", "  Mix.", "MMMMM", ""}
+        .join("\n")
+        .toUtf8();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QStringList BookNames(const CTarvelDoc& doc)
+{
+    QStringList names;
+    for (const RcpBookNode* b = doc.m_books.m_pHead; b; b = b->m_pNext)
+        names << b->m_strName;
+    return names;
+}
+
+// Picks files in the next file dialog: names in dir, several at once; then
+// runs next, to answer what comes after.
+void ChooseFiles(const QString& dir, const QStringList& names, std::function<void()> next = {})
+{
+    WhenModal([dir, names, next](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        QVERIFY(dialog);
+        dialog->setDirectory(dir);
+        QStringList quoted;
+        for (const QString& name : names)
+            quoted << '"' + name + '"';
+        dialog->selectFile(names.size() == 1 ? names.first() : quoted.join(' '));
+        static_cast<QDialog*>(dialog)->accept();
+        if (next)
+            next();
+    });
+}
+
+} // namespace
+
+// Import and export from the window: files and pages in as one undoable
+// step, what was skipped reported, the selection exported.
+class TestRecipeTransfer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.filePath("config"));
+    }
+
+    void init()
+    {
+        m_app = std::make_unique<CTarvelApp>();
+        QVERIFY(m_app->InitInstance({}));
+    }
+
+    void cleanup()
+    {
+        for (const auto& doc : m_app->GetDocuments())
+            doc->SetModifiedFlag(false);
+        m_app->OnAppExit();
+        m_app.reset();
+    }
+
+    // The entries are in the File menu and its Export submenu; imports need
+    // only an open collection, exports something to write.
+    void menuEntries()
+    {
+        CMainFrame* main = m_app->GetMainFrame();
+        CTarvelDoc* doc = m_app->OnFileNew();
+        QVERIFY(doc);
+        main->UpdateCommandUI();
+        QMenu* file = main->menuBar()->actions().first()->menu();
+        QVERIFY(file);
+        QStringList texts;
+        QMenu* exports = nullptr;
+        for (const QAction* action : file->actions()) {
+            texts << MnemonicPicker::Plain(action->text());
+            if (action->menu() && MnemonicPicker::Plain(action->menu()->title()) == "Экспорт")
+                exports = action->menu();
+        }
+        QVERIFY(texts.contains("Импорт..."));
+        QVERIFY(texts.contains("Импорт с веб-страницы..."));
+        QVERIFY2(exports, qPrintable(texts.join('|')));
+        QStringList exportTexts;
+        for (const QAction* action : exports->actions())
+            exportTexts << MnemonicPicker::Plain(action->text());
+        QCOMPARE(exportTexts, QStringList({"PDF...", "Meal-Master...", "schema.org (JSON-LD)..."}));
+
+        QVERIFY(main->CommandState(ID_IMPORT).m_bEnabled);
+        QVERIFY(main->CommandState(ID_IMPORT_WEB).m_bEnabled);
+        QVERIFY(!main->CommandState(ID_EXPORT_MMF).m_bEnabled);
+        QVERIFY(!main->CommandState(ID_EXPORT_JSONLD).m_bEnabled);
+        doc->m_books.InsertNew(nullptr, false);
+        QVERIFY(main->CommandState(ID_EXPORT_MMF).m_bEnabled);
+        QVERIFY(main->CommandState(ID_EXPORT_JSONLD).m_bEnabled);
+        doc->m_books.DeleteAll();
+    }
+
+    // Two files, two new books at the end, taken out again by one undo and
+    // put back by one redo; nothing skipped, so no report comes.
+    void importIsOneStep()
+    {
+        const QString a = m_dir.filePath("soups.mmf");
+        const QString b = m_dir.filePath("cakes.mmf");
+        WriteAll(a, MmfRecipe("Щи", "Супы") + MmfRecipe("Уха", "Рыба"));
+        WriteAll(b, MmfRecipe("Торт", "Торты"));
+        CTarvelDoc* doc = OpenCollection();
+        QVERIFY(doc);
+        CMainFrame* main = m_app->GetMainFrame();
+        ChooseFiles(m_dir.path(), {"soups.mmf", "cakes.mmf"});
+        QVERIFY(main->ExecuteCommand(ID_IMPORT));
+        QCOMPARE(BookNames(*doc), QStringList({"Старое", "soups", "cakes"}));
+        QVERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(doc->History().count(), 1);
+        QCOMPARE(doc->History().undoText(), QString("импорт"));
+        QVERIFY(doc->IsModified());
+        QCOMPARE(main->ActiveChildFrame()->GetTreePane()->GetSelectedItem().data().toString(), QString("soups"));
+
+        doc->Undo();
+        QCOMPARE(BookNames(*doc), QStringList({"Старое"}));
+        QVERIFY(!doc->IsModified());
+        doc->Redo();
+        QCOMPARE(BookNames(*doc), QStringList({"Старое", "soups", "cakes"}));
+        const RcpBookNode* soups = doc->m_books.m_pHead->m_pNext;
+        QCOMPARE(soups->m_chapters.m_pHead->m_strName, QString("Супы"));
+        QCOMPARE(soups->m_chapters.m_pHead->m_recipes.m_pHead->m_strName, QString("Щи"));
+    }
+
+    // A skipped recipe and a file without any are listed, under the summary;
+    // what could be read is imported all the same.
+    void skippedRecipesAreReported()
+    {
+        const QString a = m_dir.filePath("mixed.mmf");
+        const QString empty = m_dir.filePath("empty.mmf");
+        WriteAll(a, MmfRecipe("One", "X") + "MMMMM----- Recipe via Meal-Master\n\n  1 c  Flour\nMMMMM\n");
+        WriteAll(empty, "");
+        CTarvelDoc* doc = OpenCollection();
+        QVERIFY(doc);
+        QString summary;
+        QString problems;
+        ChooseFiles(m_dir.path(), {"mixed.mmf", "empty.mmf"}, [&] {
+            WhenModal([&](QWidget* report) {
+                QVERIFY(qobject_cast<ImportReport*>(report));
+                summary = report->findChild<QLabel*>("summary")->text();
+                problems = report->findChild<QPlainTextEdit*>("problems")->toPlainText();
+                report->close();
+            });
+        });
+        QVERIFY(m_app->GetMainFrame()->ExecuteCommand(ID_IMPORT));
+        QCOMPARE(summary, QString("1 recipes imported from 1 files, 1 skipped"));
+        QCOMPARE(problems, a + ":9: recipe without a Title: line\n" + empty + ": empty file, no recipe");
+        QCOMPARE(BookNames(*doc), QStringList({"Старое", "mixed"}));
+    }
+
+    // The progress counts the bytes of all files together; a stop asked for
+    // through it leaves nothing imported.
+    void progressAndStop()
+    {
+        const QString a = m_dir.filePath("a.mmf");
+        const QString b = m_dir.filePath("b.mmf");
+        WriteAll(a, MmfRecipe("Щи", "Супы").repeated(200));
+        WriteAll(b, MmfRecipe("Торт", "Торты").repeated(300));
+        const qint64 total = QFileInfo(a).size() + QFileInfo(b).size();
+        qint64 last = 0;
+        qint64 seenTotal = 0;
+        RecipeImport::Outcome outcome = RecipeImport::ReadFiles({a, b}, [&](qint64 done, qint64 all) {
+            last = done;
+            seenTotal = all;
+            return true;
+        });
+        QCOMPARE(outcome.recipes, 500);
+        QCOMPARE(seenTotal, total);
+        QVERIFY(last > QFileInfo(a).size());
+        outcome = RecipeImport::ReadFiles({a, b}, [](qint64 done, qint64) { return done == 0; });
+        QVERIFY(outcome.cancelled);
+        QVERIFY(outcome.books.empty());
+    }
+
+    // The selected chapter alone is written, its recipes and no others.
+    void exportsTheSelection()
+    {
+        CTarvelDoc* doc = OpenCollection();
+        QVERIFY(doc);
+        CLeftView* tree = m_app->GetMainFrame()->ActiveChildFrame()->GetTreePane();
+        const QModelIndex book = tree->model()->index(0, 0);
+        tree->expand(book);
+        const QModelIndex chapter = tree->model()->index(0, 0, book);
+        QCOMPARE(chapter.data().toString(), QString("Глава"));
+        tree->SelectItem(chapter);
+        const QString out = m_dir.filePath("chapter.mmf");
+        WhenModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            QVERIFY(dialog);
+            dialog->selectFile(out);
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        QVERIFY(m_app->GetMainFrame()->ExecuteCommand(ID_EXPORT_MMF));
+        QFile file(out);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = CodePage::Named("cp1251")->Decode(file.readAll());
+        QVERIFY2(text.contains("Title: В главе"), qPrintable(text));
+        QVERIFY(text.contains("Categories: Глава"));
+        QVERIFY(!text.contains("В книге"));
+        QCOMPARE(text.count("MMMMM-----"), 1);
+    }
+
+    // A link dropped from a browser, or its text, fills the address.
+    void addressFromDrops_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QString>("address");
+        QTest::newRow("link") << "text/uri-list" << QByteArray("https://example.com/shchi\r\nhttps://b/\r\n")
+                              << "https://example.com/shchi";
+        QTest::newRow("text") << "text/plain" << QByteArray("  https://example.com/uha \nmore") << "https://example.com/uha";
+        QTest::newRow("image") << "image/png" << QByteArray("\x89PNG") << "";
+    }
+    void addressFromDrops()
+    {
+        QFETCH(QString, format);
+        QFETCH(QByteArray, data);
+        QFETCH(QString, address);
+        QMimeData mime;
+        mime.setData(format, data);
+        WebAddressDialog dialog;
+        dialog.SetAddress("old");
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(&dialog, &enter);
+        QCOMPARE(enter.isAccepted(), !address.isEmpty());
+        if (address.isEmpty())
+            return;
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(&dialog, &drop);
+        QCOMPARE(dialog.Address(), address);
+    }
+
+    // A page from the web comes in the same way, noting where it was read.
+    void importsWebPage()
+    {
+        LocalWebServer server;
+        server.Serve("/borscht.txt", "text/plain; charset=utf-8", MmfRecipe("Борщ", "Супы"));
+        CTarvelDoc* doc = OpenCollection();
+        QVERIFY(doc);
+        const QString address = server.Url("/borscht.txt").toString();
+        WhenModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<WebAddressDialog*>(modal);
+            QVERIFY(dialog);
+            dialog->SetAddress(address);
+            dialog->accept();
+        });
+        QVERIFY(m_app->GetMainFrame()->ExecuteCommand(ID_IMPORT_WEB));
+        QCOMPARE(BookNames(*doc), QStringList({"Старое", "borscht"}));
+        const RecipeNode* recipe = doc->m_books.m_pHead->m_pNext->m_chapters.m_pHead->m_recipes.m_pHead;
+        QCOMPARE(recipe->m_strNotes, "Категории: Супы\r\nИсточник: " + address);
+
+        // A page that is not there says so, naming it; nothing changes.
+        const QString missing = server.Url("/missing").toString();
+        QString message;
+        WhenModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<WebAddressDialog*>(modal);
+            QVERIFY(dialog);
+            dialog->SetAddress(missing);
+            dialog->accept();
+            AnswerMessageBox(QMessageBox::Ok, &message);
+        });
+        QVERIFY(m_app->GetMainFrame()->ExecuteCommand(ID_IMPORT_WEB));
+        QCOMPARE(message, missing + ": HTTP status 404 Not Found");
+        QCOMPARE(doc->History().count(), 1);
+    }
+
+private:
+    // A collection of one book "Старое" holding a chapter "Глава" with a
+    // recipe "В главе" and a recipe "В книге", opened in a window.
+    CTarvelDoc* OpenCollection()
+    {
+        CTarvelDoc source;
+        RcpBookNode* book = source.m_books.InsertNew(nullptr, false);
+        book->m_strName = QStringLiteral("Старое");
+        RcpBookNode* chapter = book->m_chapters.InsertNew(nullptr, false);
+        chapter->m_strName = QStringLiteral("Глава");
+        chapter->m_recipes.InsertNew(nullptr, false)->m_strName = QStringLiteral("В главе");
+        book->m_recipes.InsertNew(nullptr, false)->m_strName = QStringLiteral("В книге");
+        const QString path = m_dir.filePath(QStringLiteral("old.tvl"));
+        if (!DocumentFiles::Save(source, path).Succeeded())
+            return nullptr;
+        return m_app->OpenDocumentFile(path);
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<CTarvelApp> m_app;
+};
+
+QTEST_MAIN(TestRecipeTransfer)
+#include "tst_recipe_transfer.moc"
