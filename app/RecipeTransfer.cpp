@@ -8,6 +8,7 @@
 #include "document/TarvelDoc.h"
 #include "document/TextFileExport.h"
 #include "formats/CodePage.h"
+#include "formats/JsonLdExport.h"
 #include "formats/MealMasterExport.h"
 #include "history/ImportStep.h"
 #include "tree/CollectionModel.h"
@@ -155,10 +156,11 @@ void RecipeTransfer::ExportMealMaster(CChildFrame& frame)
 
 void RecipeTransfer::ExportJsonLd(CChildFrame& frame)
 {
-    if (!frame.GetDocument())
-        return;
-    AfxMessageBox(QStringLiteral("This version of Tarvel cannot write schema.org (JSON-LD) files yet."), MB_OK,
-                  frame.window());
+    ExportSelection(frame, QStringLiteral("Export JSON-LD"),
+                    {QStringLiteral("JSON-LD Files (*.jsonld *.json)"), QStringLiteral("All Files (*)")},
+                    QStringLiteral("jsonld"), [](QIODevice& device, const RcpBookList& books, const QString& path) {
+                        WriteCollectionJsonLd(device, books, path);
+                    });
 }
 
 void RecipeTransfer::ExportSelection(CChildFrame& frame, const QString& caption, const QStringList& filters,

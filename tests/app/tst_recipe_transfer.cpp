@@ -16,6 +16,9 @@
 #include "ModalDriver.h"
 
 #include <QFileDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -215,9 +218,19 @@ private slots:
         QVERIFY(outcome.books.empty());
     }
 
-    // The selected chapter alone is written, its recipes and no others.
+    // The selected chapter alone is written, its recipes and no others, in
+    // either format.
+    void exportsTheSelection_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("Meal-Master") << int(ID_EXPORT_MMF) << "chapter.mmf";
+        QTest::newRow("schema.org") << int(ID_EXPORT_JSONLD) << "chapter.jsonld";
+    }
     void exportsTheSelection()
     {
+        QFETCH(int, command);
+        QFETCH(QString, name);
         CTarvelDoc* doc = OpenCollection();
         QVERIFY(doc);
         CLeftView* tree = m_app->GetMainFrame()->ActiveChildFrame()->GetTreePane();
@@ -226,16 +239,23 @@ private slots:
         const QModelIndex chapter = tree->model()->index(0, 0, book);
         QCOMPARE(chapter.data().toString(), QString("Глава"));
         tree->SelectItem(chapter);
-        const QString out = m_dir.filePath("chapter.mmf");
+        const QString out = m_dir.filePath(name);
         WhenModal([&](QWidget* modal) {
             auto* dialog = qobject_cast<QFileDialog*>(modal);
             QVERIFY(dialog);
             dialog->selectFile(out);
             static_cast<QDialog*>(dialog)->accept();
         });
-        QVERIFY(m_app->GetMainFrame()->ExecuteCommand(ID_EXPORT_MMF));
+        QVERIFY(m_app->GetMainFrame()->ExecuteCommand(command));
         QFile file(out);
         QVERIFY(file.open(QIODevice::ReadOnly));
+        if (command == ID_EXPORT_JSONLD) {
+            const QJsonArray recipes = QJsonDocument::fromJson(file.readAll()).array();
+            QCOMPARE(recipes.size(), 1);
+            QCOMPARE(recipes[0]["name"].toString(), QString("В главе"));
+            QCOMPARE(recipes[0]["recipeCategory"].toString(), QString("Глава"));
+            return;
+        }
         const QString text = CodePage::Named("cp1251")->Decode(file.readAll());
         QVERIFY2(text.contains("Title: В главе"), qPrintable(text));
         QVERIFY(text.contains("Categories: Глава"));
