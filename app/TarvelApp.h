@@ -1,6 +1,7 @@
 #pragma once
 
 #include "commands/CommandTarget.h"
+#include "document/DiskWatch.h"
 #include "document/DocumentFiles.h"
 #include "settings/RecentFileList.h"
 #include "search/SearchCriteria.h"
@@ -94,6 +95,9 @@ private:
     void ShowMainFrame();
     CTarvelDoc* AddDocument(std::unique_ptr<CTarvelDoc> doc);
     bool SaveTo(CTarvelDoc* pDoc, const QString& path, bool rebind);
+    // Another program changed the file of a document: one without unsaved
+    // changes offers to read it again.
+    void OnChangedByOther(CTarvelDoc* pDoc);
     void RetitleFrames(CTarvelDoc* pDoc);
     void BindDocumentCommands(CTarvelDoc* pDoc);
     static std::unique_ptr<QSettings> OpenSettings();
@@ -101,6 +105,7 @@ private:
     CMainFrame* m_pMainFrame = nullptr;
     std::vector<std::unique_ptr<CTarvelDoc>> m_documents;
     RecentFileList m_recentFiles;
+    DiskWatch m_diskWatch;
     int m_nUntitledCount = 0;
     SearchCriteria m_searchCriteria;
     qint16 m_nSearchCount = 0;  // results windows opened since start-up
