@@ -1,6 +1,8 @@
 #include "app/TarvelApp.h"
 
 #include "app/AboutDlg.h"
+#include "app/BackupsDlg.h"
+#include "model/BackupRotation.h"
 #include "ui/AppPrinter.h"
 #include "settings/AppSettings.h"
 #include "document/BackgroundWork.h"
@@ -160,6 +162,8 @@ void CTarvelApp::BindDocumentCommands(CTarvelDoc* pDoc)
     pDoc->OnCommand(ID_FILE_CLOSE, [this, pDoc] { CloseDocument(pDoc); });
     pDoc->OnCommand(ID_FILE_SAVE, [this, pDoc] { DoFileSave(pDoc); });
     pDoc->OnCommand(ID_FILE_SAVE_AS, [this, pDoc] { DoSaveAs(pDoc); });
+    pDoc->OnCommand(ID_FILE_BACKUPS, [this, pDoc] { OnFileBackups(pDoc); });
+    pDoc->OnUpdateCommand(ID_FILE_BACKUPS, [pDoc](CCmdUI& ui) { ui.Enable(!pDoc->GetPathName().isEmpty()); });
 }
 
 CTarvelDoc* CTarvelApp::OnFileNew()
@@ -231,6 +235,43 @@ CTarvelApp::OpenResult CTarvelApp::OpenFile(const QString& path, CTarvelDoc** pp
     if (ppDoc)
         *ppDoc = pDoc;
     return pDoc ? OpenResult::opened : OpenResult::failed;
+}
+
+void CTarvelApp::OnFileBackups(CTarvelDoc* pDoc)
+{
+    const QString path = pDoc->GetPathName();
+    if (path.isEmpty())
+        return;
+    CBackupsDlg dialog(path, m_pMainFrame);
+    if (dialog.exec() == QDialog::Accepted && !dialog.GetChosen().isEmpty())
+        OpenBackup(dialog.GetChosen(), path);
+}
+
+CTarvelDoc* CTarvelApp::OpenBackup(const QString& backupPath, const QString& collectionPath)
+{
+    auto doc = std::make_unique<CTarvelDoc>();
+    const auto load = [&](const ProgressHook& progress) {
+        DocumentFiles::Outcome loaded = DocumentFiles::Load(*doc, backupPath, progress);
+        if (loaded.Succeeded())
+            doc->PrepareEdits();
+        return loaded;
+    };
+    const DocumentFiles::Outcome outcome = RunFileWork(
+        QStringLiteral("Открытие %1").arg(DocumentFiles::DisplayName(backupPath)), QStringLiteral("Failed to open document."), load);
+    if (outcome.cancelled)
+        return nullptr;
+    if (!outcome.message.isEmpty()) {
+        AfxMessageBox(outcome.message);
+        return nullptr;
+    }
+    // No file of its own: Save As offers the collection's name, so it may be
+    // saved over the original.
+    const QDateTime time = BackupRotation::TimeOf(backupPath).toLocalTime();
+    doc->SetTitle(QStringLiteral("%1 (копия от %2)")
+                      .arg(QFileInfo(collectionPath).completeBaseName(),
+                           time.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"))));
+    doc->SetModifiedFlag(false);
+    return AddDocument(std::move(doc));
 }
 
 void CTarvelApp::OnOpenRecentFile(int index)

@@ -54,6 +54,11 @@ public:
     // window. False, with nothing closed, when the user cancelled.
     bool OnAppExit();
 
+    // Lists the backups of the document's file and opens the chosen one.
+    void OnFileBackups(CTarvelDoc* pDoc);
+    // Opens a backup as a new untitled, unmodified collection; null when it
+    // cannot be read (the user was told why).
+    CTarvelDoc* OpenBackup(const QString& backupPath, const QString& collectionPath);
     bool DoFileSave(CTarvelDoc* pDoc);
     bool DoSaveAs(CTarvelDoc* pDoc);
     // Asks "Save changes to %1?" for a modified document; false on Cancel or

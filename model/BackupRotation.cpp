@@ -1,6 +1,8 @@
 #include "model/BackupRotation.h"
 
+#include "model/CollectionFile.h"
 #include "model/FileSystemCalls.h"
+#include "model/RcpBook.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -10,6 +12,7 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <vector>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -108,6 +111,29 @@ QDateTime BackupRotation::TimeOf(const QString& backupPath)
     QDateTime time = QDateTime::fromString(match.captured(1), kStampFormat);
     time.setTimeZone(QTimeZone::utc());
     return time;
+}
+
+qint64 BackupRotation::RecipeCount(const QString& path)
+{
+    RcpBookList books;
+    try {
+        ReadCollectionFile(path, books);
+    } catch (...) {
+        return -1;
+    }
+    // Chapters nest to any depth: no recursion.
+    qint64 count = 0;
+    std::vector<const RcpBookNode*> pending;
+    for (const RcpBookNode* book = books.m_pHead; book; book = book->m_pNext)
+        pending.push_back(book);
+    while (!pending.empty()) {
+        const RcpBookNode* book = pending.back();
+        pending.pop_back();
+        count += book->m_recipes.m_nCount;
+        for (const RcpBookNode* chapter = book->m_chapters.m_pHead; chapter; chapter = chapter->m_pNext)
+            pending.push_back(chapter);
+    }
+    return count;
 }
 
 void BackupRotation::Keep(const QByteArray& target, int fd, bool mayLink, FileSystemCalls& calls)

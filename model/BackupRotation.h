@@ -34,6 +34,10 @@ public:
     // When the backup at path was made (invalid for a name not ours).
     static QDateTime TimeOf(const QString& backupPath);
 
+    // The number of recipes in the collection file at path, read whole; -1
+    // when it cannot be read.
+    static qint64 RecipeCount(const QString& path);
+
     // Keeps the file target, open for reading as fd, as the newest backup
     // and removes the oldest beyond the number to keep. mayLink: the save
     // will replace target by another file, so the old one may be linked.

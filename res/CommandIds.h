@@ -29,6 +29,7 @@ enum CommandId : int {
     ID_SEARCH = 32834,
     ID_PRINT_BOOK = 32850,
     ID_EXPORT_PDF = 32851,
+    ID_FILE_BACKUPS = 32852,
 
     ID_FILE_NEW = 57600,
     ID_FILE_OPEN = 57601,

@@ -58,6 +58,7 @@ constexpr StringEntry kStrings[] = {
     {ID_SEARCH, "Search recipes according to search criteria\nSearch"},
     {ID_PRINT_BOOK, "Print the selected book or chapter, or the whole collection, as a cookbook\nPrint Book"},
     {ID_EXPORT_PDF, "Write the selected book or chapter, or the whole collection, as a PDF cookbook\nExport PDF"},
+    {ID_FILE_BACKUPS, "Open one of the older versions kept of the active document\nBackups"},
 
     {IDS_APP_NAME, "Tarvel"},
     {IDS_IDLE_MESSAGE, "Ready"},

@@ -1,9 +1,11 @@
+#include "app/BackupsDlg.h"
 #include "app/MainFrame.h"
 #include "app/TarvelApp.h"
 #include "document/DocumentFiles.h"
 #include "document/TarvelDoc.h"
 #include "model/BackupRotation.h"
 #include "model/CollectionFile.h"
+#include "res/CommandIds.h"
 #include "settings/AppSettings.h"
 #include "support/ModalDriver.h"
 
@@ -15,6 +17,7 @@
 #include <QSettings>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 #include <QtTest>
 
 namespace {
@@ -172,6 +175,52 @@ private slots:
                  QString("No backup of %1 was kept: Not a directory.").arg(m_strPath));
         QFile::remove(m_dir.filePath("data"));
         GetAppSettings().m_nBackupCount = 5;
+    }
+
+    // "Резервные копии..." lists the backups newest first, a damaged one
+    // with a dash, and opens the chosen one as a new untitled, unmodified
+    // window; it is offered only for a collection with a file.
+    void backupsListOpensOne()
+    {
+        CTarvelDoc* doc = Open();
+        QVERIFY(doc);
+        CMainFrame* main = m_app->GetMainFrame();
+        QAction* backups = main->Action(ID_FILE_BACKUPS);
+        QCoreApplication::processEvents();
+        QVERIFY(backups->isEnabled());
+        for (const QString& book : {QStringLiteral("second"), QStringLiteral("third")}) {
+            doc->m_books.m_pHead->m_strName = book;
+            doc->m_books.m_pHead->m_recipes.InsertNew(nullptr, false)->m_strName = "r";
+            doc->SetModifiedFlag(true);
+            QVERIFY(m_app->DoFileSave(doc));
+        }
+        QStringList kept = BackupRotation::List(m_strPath);
+        QCOMPARE(kept.size(), 2);
+        // The older one damaged: cut short.
+        QVERIFY(QFile::resize(kept.at(1), 7));
+
+        QStringList rows;
+        WhenModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<CBackupsDlg*>(modal);
+            QVERIFY(dialog);
+            QCOMPARE(dialog->windowTitle(), QString("Резервные копии"));
+            QTreeWidget* list = dialog->GetList();
+            for (int i = 0; i < list->topLevelItemCount(); ++i)
+                rows << list->topLevelItem(i)->text(2);
+            QCOMPARE(dialog->GetChosen(), kept.at(0));
+            dialog->accept();
+        });
+        QVERIFY(main->ExecuteCommand(ID_FILE_BACKUPS));
+        QCOMPARE(rows, QStringList({"1", "—"}));
+        QCOMPARE(m_app->GetDocuments().size(), size_t(2));
+        CTarvelDoc* opened = m_app->GetDocuments().back().get();
+        QCOMPARE(FirstBook(opened), QString("second"));
+        QVERIFY(opened->GetPathName().isEmpty());
+        QVERIFY(!opened->IsModified());
+        QVERIFY(opened->GetTitle().startsWith("c (копия от "));
+        QCOMPARE(DocumentFiles::ProposedSaveName(*opened), QString("c.tvl"));
+        QCoreApplication::processEvents();
+        QVERIFY(!backups->isEnabled());
     }
 };
 
