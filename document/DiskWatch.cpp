@@ -55,12 +55,6 @@ FileStamp DiskWatch::Seen(const CTarvelDoc* doc) const
     return it != m_files.end() ? it->second.seen : FileStamp();
 }
 
-bool DiskWatch::ChangedOnDisk(const CTarvelDoc* doc) const
-{
-    auto it = m_files.find(doc);
-    return it != m_files.end() && FileStamp::Of(it->second.path) != it->second.seen;
-}
-
 void DiskWatch::Check(CTarvelDoc* doc)
 {
     auto it = m_files.find(doc);

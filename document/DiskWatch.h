@@ -23,8 +23,6 @@ public:
     void Forget(CTarvelDoc* doc);
     bool Knows(const CTarvelDoc* doc) const { return m_files.count(doc) != 0; }
     FileStamp Seen(const CTarvelDoc* doc) const;
-    // True when the file on disk is another version than doc last saw.
-    bool ChangedOnDisk(const CTarvelDoc* doc) const;
     // Looks at the file of doc now, as when the system tells of a change.
     void Check(CTarvelDoc* doc);
 
