@@ -1,6 +1,8 @@
 #include "app/TarvelApp.h"
 
 #include "app/AboutDlg.h"
+#include "app/BackupsDlg.h"
+#include "model/BackupRotation.h"
 #include "ui/AppPrinter.h"
 #include "settings/AppSettings.h"
 #include "document/BackgroundWork.h"
@@ -24,6 +26,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTimer>
 
 #include <algorithm>
@@ -37,6 +40,7 @@ static const QString kFileFilters = QStringLiteral("Tarvel Files (*.tvl) (*.tvl)
 CTarvelApp::CTarvelApp()
 {
     s_pApp = this;
+    connect(&m_diskWatch, &DiskWatch::ChangedByOther, this, &CTarvelApp::OnChangedByOther);
     OnCommand(ID_FILE_NEW, [this] { OnFileNew(); });
     OnCommand(ID_FILE_OPEN, [this] { OnFileOpen(); });
     OnCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
@@ -158,6 +162,8 @@ void CTarvelApp::BindDocumentCommands(CTarvelDoc* pDoc)
     pDoc->OnCommand(ID_FILE_CLOSE, [this, pDoc] { CloseDocument(pDoc); });
     pDoc->OnCommand(ID_FILE_SAVE, [this, pDoc] { DoFileSave(pDoc); });
     pDoc->OnCommand(ID_FILE_SAVE_AS, [this, pDoc] { DoSaveAs(pDoc); });
+    pDoc->OnCommand(ID_FILE_BACKUPS, [this, pDoc] { OnFileBackups(pDoc); });
+    pDoc->OnUpdateCommand(ID_FILE_BACKUPS, [pDoc](CCmdUI& ui) { ui.Enable(!pDoc->GetPathName().isEmpty()); });
 }
 
 CTarvelDoc* CTarvelApp::OnFileNew()
@@ -224,9 +230,48 @@ CTarvelApp::OpenResult CTarvelApp::OpenFile(const QString& path, CTarvelDoc** pp
     doc->SetModifiedFlag(false);
     m_recentFiles.Add(full);
     CTarvelDoc* pDoc = AddDocument(std::move(doc));
+    if (pDoc)
+        m_diskWatch.SetSeen(pDoc, full, outcome.stamp);
     if (ppDoc)
         *ppDoc = pDoc;
     return pDoc ? OpenResult::opened : OpenResult::failed;
+}
+
+void CTarvelApp::OnFileBackups(CTarvelDoc* pDoc)
+{
+    const QString path = pDoc->GetPathName();
+    if (path.isEmpty())
+        return;
+    CBackupsDlg dialog(path, m_pMainFrame);
+    if (dialog.exec() == QDialog::Accepted && !dialog.GetChosen().isEmpty())
+        OpenBackup(dialog.GetChosen(), path);
+}
+
+CTarvelDoc* CTarvelApp::OpenBackup(const QString& backupPath, const QString& collectionPath)
+{
+    auto doc = std::make_unique<CTarvelDoc>();
+    const auto load = [&](const ProgressHook& progress) {
+        DocumentFiles::Outcome loaded = DocumentFiles::Load(*doc, backupPath, progress);
+        if (loaded.Succeeded())
+            doc->PrepareEdits();
+        return loaded;
+    };
+    const DocumentFiles::Outcome outcome = RunFileWork(
+        QStringLiteral("Открытие %1").arg(DocumentFiles::DisplayName(backupPath)), QStringLiteral("Failed to open document."), load);
+    if (outcome.cancelled)
+        return nullptr;
+    if (!outcome.message.isEmpty()) {
+        AfxMessageBox(outcome.message);
+        return nullptr;
+    }
+    // No file of its own: Save As offers the collection's name, so it may be
+    // saved over the original.
+    const QDateTime time = BackupRotation::TimeOf(backupPath).toLocalTime();
+    doc->SetTitle(QStringLiteral("%1 (копия от %2)")
+                      .arg(QFileInfo(collectionPath).completeBaseName(),
+                           time.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"))));
+    doc->SetModifiedFlag(false);
+    return AddDocument(std::move(doc));
 }
 
 void CTarvelApp::OnOpenRecentFile(int index)
@@ -356,17 +401,40 @@ bool CTarvelApp::DoSaveAs(CTarvelDoc* pDoc)
 
 bool CTarvelApp::SaveTo(CTarvelDoc* pDoc, const QString& path, bool rebind)
 {
-    // The file holds the records as they are now, an open label editor's
-    // text included; the window takes no input and the records refuse every
-    // edit until the write ends.
+    const QString full = QFileInfo(path).absoluteFilePath();
+    // Over its own file a save replaces only a version the window has seen,
+    // or one the user agreed to replace.
+    const bool ownFile = m_diskWatch.Knows(pDoc) && full == QFileInfo(pDoc->GetPathName()).absoluteFilePath();
+    FileStamp expected = m_diskWatch.Seen(pDoc);
     DocumentFiles::Outcome outcome;
     quint64 changesAtStart = 0;
-    {
+    for (;;) {
+        if (ownFile && FileStamp::Of(full) != expected) {
+            const QString question =
+                QStringLiteral("The file %1 was changed by another program. Replace it with this version?")
+                    .arg(DocumentFiles::DisplayName(full));
+            switch (AfxMessageBox(question, MB_YESNOSAVEAS | MB_ICONQUESTION)) {
+            case IDYES: expected = FileStamp::Of(full); break;
+            case IDSAVEAS: return DoSaveAs(pDoc);
+            default: return false;
+            }
+        }
+        // The file holds the records as they are now, an open label editor's
+        // text included; the window takes no input and the records refuse every
+        // edit until the write ends.
         CTarvelDoc::RecordsHold hold(*pDoc);
         changesAtStart = pDoc->ChangeCount();
-        const auto save = [&](const ProgressHook& progress) { return DocumentFiles::Save(*pDoc, path, progress); };
+        DocumentFiles::SaveChecks checks;
+        checks.backupCount = GetAppSettings().m_nBackupCount;
+        checks.expected = ownFile ? &expected : nullptr;
+        const auto save = [&](const ProgressHook& progress) {
+            return DocumentFiles::Save(*pDoc, path, progress, checks);
+        };
         outcome = RunFileWork(QStringLiteral("Сохранение %1").arg(DocumentFiles::DisplayName(path)),
                               QStringLiteral("Failed to save document."), save);
+        // Changed again between the question and the save.
+        if (!outcome.changedOnDisk)
+            break;
     }
     if (outcome.cancelled)
         return false;
@@ -374,17 +442,34 @@ bool CTarvelApp::SaveTo(CTarvelDoc* pDoc, const QString& path, bool rebind)
         AfxMessageBox(outcome.message);
         return false;
     }
+    m_diskWatch.SetSeen(pDoc, full, outcome.stamp);
+    if (!outcome.warning.isEmpty() && m_pMainFrame)
+        m_pMainFrame->statusBar()->showMessage(outcome.warning);
     // Whatever changed meanwhile is not in the file.
     if (pDoc->ChangeCount() == changesAtStart)
         pDoc->SetModifiedFlag(false);
     if (rebind) {
-        const QString full = QFileInfo(path).absoluteFilePath();
         pDoc->SetPathName(full);
         pDoc->SetTitle(DocumentFiles::DisplayName(full));
         m_recentFiles.Add(full);
         RetitleFrames(pDoc);
     }
     return true;
+}
+
+void CTarvelApp::OnChangedByOther(CTarvelDoc* pDoc)
+{
+    // Unsaved changes are asked about when they are saved; a file that is
+    // gone has nothing to read.
+    const QString path = pDoc->GetPathName();
+    if (pDoc->IsModified() || pDoc->IsHeld() || !QFileInfo::exists(path))
+        return;
+    const QString question =
+        QStringLiteral("The file %1 was changed by another program. Reload it?").arg(DocumentFiles::DisplayName(path));
+    if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION) != IDYES || !HasDocument(pDoc) || pDoc->IsModified())
+        return;
+    DestroyDocument(pDoc);
+    OpenDocumentFile(path);
 }
 
 bool CTarvelApp::SaveModified(CTarvelDoc* pDoc)
@@ -419,6 +504,7 @@ void CTarvelApp::DestroyDocument(CTarvelDoc* pDoc)
         frame->DestroyWithoutAsking();
         delete frame;
     }
+    m_diskWatch.Forget(pDoc);
     std::unique_ptr<CTarvelDoc> doomed = std::move(*it);
     m_documents.erase(it);
     doomed.reset();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "commands/CommandTarget.h"
+#include "document/DiskWatch.h"
 #include "document/DocumentFiles.h"
 #include "settings/RecentFileList.h"
 #include "search/SearchCriteria.h"
@@ -53,6 +54,11 @@ public:
     // window. False, with nothing closed, when the user cancelled.
     bool OnAppExit();
 
+    // Lists the backups of the document's file and opens the chosen one.
+    void OnFileBackups(CTarvelDoc* pDoc);
+    // Opens a backup as a new untitled, unmodified collection; null when it
+    // cannot be read (the user was told why).
+    CTarvelDoc* OpenBackup(const QString& backupPath, const QString& collectionPath);
     bool DoFileSave(CTarvelDoc* pDoc);
     bool DoSaveAs(CTarvelDoc* pDoc);
     // Asks "Save changes to %1?" for a modified document; false on Cancel or
@@ -94,6 +100,9 @@ private:
     void ShowMainFrame();
     CTarvelDoc* AddDocument(std::unique_ptr<CTarvelDoc> doc);
     bool SaveTo(CTarvelDoc* pDoc, const QString& path, bool rebind);
+    // Another program changed the file of a document: one without unsaved
+    // changes offers to read it again.
+    void OnChangedByOther(CTarvelDoc* pDoc);
     void RetitleFrames(CTarvelDoc* pDoc);
     void BindDocumentCommands(CTarvelDoc* pDoc);
     static std::unique_ptr<QSettings> OpenSettings();
@@ -101,6 +110,7 @@ private:
     CMainFrame* m_pMainFrame = nullptr;
     std::vector<std::unique_ptr<CTarvelDoc>> m_documents;
     RecentFileList m_recentFiles;
+    DiskWatch m_diskWatch;
     int m_nUntitledCount = 0;
     SearchCriteria m_searchCriteria;
     qint16 m_nSearchCount = 0;  // results windows opened since start-up

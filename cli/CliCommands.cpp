@@ -4,6 +4,7 @@
 #include "cli/ImportCommand.h"
 #include "cli/JsonLdExportCommand.h"
 #include "cli/MealMasterExportCommand.h"
+#include "model/BackupRotation.h"
 #include "model/CliFiles.h"
 #include "model/CollectionFile.h"
 #include "model/DocumentErrors.h"
@@ -242,6 +243,10 @@ int RunCli(const QStringList& args, QIODevice& out, QIODevice& err)
     const QCommandLineOption resaveOption(QStringLiteral("resave"),
                                           QStringLiteral("Read the collection FILE and write it again to OUT."),
                                           QStringLiteral("FILE"));
+    const QCommandLineOption backupsOption(QStringLiteral("backups"),
+                                           QStringLiteral("List the backups kept of the collection FILE, newest "
+                                                          "first, one path a line."),
+                                           QStringLiteral("FILE"));
     const QCommandLineOption outputOption(QStringLiteral("o"),
                                           QStringLiteral("Write the export to OUT instead of standard output."),
                                           QStringLiteral("OUT"));
@@ -281,7 +286,8 @@ int RunCli(const QStringList& args, QIODevice& out, QIODevice& err)
     const QCommandLineOption bookOption(QStringLiteral("book"), QStringLiteral("With --export-pdf: the book to print."),
                                         QStringLiteral("NAME"));
     parser.addOptions({helpOption, versionOption, textOption, jsonOption, mmfOption, jsonLdOption, resaveOption,
-                       pdfOption, bookOption, searchOption, importOption, intoOption, encodingOption, outputOption});
+                       pdfOption, bookOption, searchOption, importOption, intoOption, encodingOption, backupsOption,
+                       outputOption});
     parser.addPositionalArgument(QStringLiteral("OUT"), QStringLiteral("Where --resave writes."),
                                  QStringLiteral("[OUT]"));
 
@@ -299,13 +305,26 @@ int RunCli(const QStringList& args, QIODevice& out, QIODevice& err)
                                     "       tarvel --resave FILE OUT\n"
                                     "       tarvel --export-pdf FILE [--book NAME] -o OUT\n"
                                     "       tarvel --search FILE... [criteria] [-o OUT]\n"
-                                    "       tarvel --import FILE... --into COLLECTION [--encoding NAME]\n"));
+                                    "       tarvel --import FILE... --into COLLECTION [--encoding NAME]\n"
+                                    "       tarvel --backups FILE\n"));
         out.write(help.toLocal8Bit());
         return 0;
     }
     if (parser.isSet(versionOption)) {
         out.write(QByteArray("tarvel " TARVEL_VERSION "\n"));
         return 0;
+    }
+
+    if (parser.isSet(backupsOption)) {
+        if (parser.values(backupsOption).size() != 1 || !parser.positionalArguments().isEmpty()
+            || parser.optionNames().size() != 1)
+            return UsageError(err, QStringLiteral("--backups takes one FILE and nothing else"), parser);
+        if (parser.value(backupsOption).isEmpty())
+            return UsageError(err, QStringLiteral("FILE is an empty file name"), parser);
+        QByteArray lines;
+        for (const QString& backup : BackupRotation::List(parser.value(backupsOption)))
+            lines += QFile::encodeName(backup) + '\n';
+        return out.write(lines) == lines.size() ? 0 : 1;
     }
 
     Action action = Action::none;
@@ -361,7 +380,7 @@ int RunCli(const QStringList& args, QIODevice& out, QIODevice& err)
 
     try {
         if (action == Action::resave) {
-            WriteCollectionFile(output, books);
+            WriteCollectionKeepingBackups(output, books, err);
             return 0;
         }
         std::optional<OutputFile> file;

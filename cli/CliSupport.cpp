@@ -1,11 +1,14 @@
 #include "cli/CliSupport.h"
 
+#include "model/BackupRotation.h"
 #include "model/CliFiles.h"
 #include "model/CollectionFile.h"
 #include "model/DocumentErrors.h"
+#include "settings/SettingsStore.h"
 
 #include <QCommandLineParser>
 #include <QIODevice>
+#include <QSettings>
 
 #include <exception>
 
@@ -54,4 +57,17 @@ bool NamesOption(const QStringList& args, QLatin1String option)
             return true;
     }
     return false;
+}
+
+void WriteCollectionKeepingBackups(const QString& path, const RcpBookList& books, QIODevice& err, int lockFd)
+{
+    QSettings store(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Morvane Software"),
+                    QStringLiteral("Tarvel"));
+    BackupRotation backups(LoadBackupCount(store));
+    CollectionWriteOptions options;
+    options.backups = &backups;
+    options.heldLockFd = lockFd;
+    WriteCollectionFile(path, books, options);
+    if (!backups.Failure().isEmpty())
+        Say(err, QStringLiteral("tarvel: warning: ") + backups.Failure());
 }

@@ -21,6 +21,11 @@ void Say(QIODevice& err, const QString& line);
 bool RegularFilesOrSay(QIODevice& err, const QStringList& paths);
 // Reads a collection, or says the message the window would show; true when read.
 bool ReadCollectionOrSay(const QString& path, RcpBookList& books, QIODevice& err);
+// Writes the collection to path; the file it replaces is kept as a backup,
+// as many as the settings say, and one that could not be made is a warning
+// line on err. lockFd: a lock on path the caller holds, or -1. Throws as
+// WriteCollectionFile does.
+void WriteCollectionKeepingBackups(const QString& path, const RcpBookList& books, QIODevice& err, int lockFd = -1);
 // True when args (program name first) give option as --option or
 // --option=VALUE before any "--".
 bool NamesOption(const QStringList& args, QLatin1String option);

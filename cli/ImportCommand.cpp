@@ -7,15 +7,66 @@
 #include "model/CollectionFile.h"
 #include "model/DocumentErrors.h"
 #include "model/FileException.h"
+#include "model/FileSystemCalls.h"
 #include "model/RcpBook.h"
 #include "net/PageFetch.h"
 #include "net/WebImport.h"
 
 #include <QCommandLineParser>
+#include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
 
+#include <cerrno>
 #include <exception>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// An exclusive lock on the collection at path, the one a save in the window
+// takes too, held from before the read to after the write; ends with it. A
+// file replaced while waiting is locked anew. -1 with no file, or where the
+// file system has no locks.
+class CollectionLock
+{
+public:
+    explicit CollectionLock(const QString& path)
+    {
+        const QByteArray name = QFile::encodeName(path);
+        for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
+            const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+            if (fd < 0)
+                return;
+            struct stat held;
+            struct stat now;
+            if (FileSystemCalls::System().Lock(fd) != 0) {
+                ::close(fd);
+                return;
+            }
+            if (::fstat(fd, &held) == 0 && ::stat(name.constData(), &now) == 0 && held.st_dev == now.st_dev
+                && held.st_ino == now.st_ino)
+                m_fd = fd;
+            else
+                ::close(fd);
+        }
+    }
+    ~CollectionLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    CollectionLock(const CollectionLock&) = delete;
+    CollectionLock& operator=(const CollectionLock&) = delete;
+
+    int Fd() const { return m_fd; }
+
+private:
+    int m_fd = -1;
+};
+
+} // namespace
 
 bool ImportCommand::IsInvocation(const QStringList& args)
 {
@@ -75,6 +126,7 @@ int ImportCommand::Run(const QStringList& args, QIODevice& out, QIODevice& err)
     if (!RegularFilesOrSay(err, QStringList(localFiles) << collection))
         return 1;
 
+    const CollectionLock lock(collection);
     RcpBookList books;
     if (QFileInfo::exists(collection) && !ReadCollectionOrSay(collection, books, err))
         return 1;
@@ -121,7 +173,7 @@ int ImportCommand::Run(const QStringList& args, QIODevice& out, QIODevice& err)
     while (RcpBookNode* book = added.m_pHead)
         books.MoveIn(book, nullptr, false);
     try {
-        WriteCollectionFile(collection, books);
+        WriteCollectionKeepingBackups(collection, books, err, lock.Fd());
     } catch (const FileException& e) {
         Say(err, DescribeFileError(e));
         return 1;

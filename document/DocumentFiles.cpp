@@ -1,7 +1,9 @@
 #include "document/DocumentFiles.h"
 
 #include "document/TarvelDoc.h"
+#include "model/BackupRotation.h"
 #include "model/CollectionFile.h"
+#include "model/FileException.h"
 #include "model/DocumentErrors.h"
 
 #include <QFileInfo>
@@ -14,6 +16,8 @@ Outcome Load(CTarvelDoc& doc, const QString& path, const ProgressHook& progress)
     try {
         CollectionReadOptions options;
         options.progress = progress;
+        // Taken first: a version written meanwhile is then one not seen.
+        outcome.stamp = FileStamp::Of(path);
         ReadCollectionFile(path, doc.m_books, options);
     } catch (...) {
         outcome.cancelled = WasCancelled(std::current_exception());
@@ -23,13 +27,21 @@ Outcome Load(CTarvelDoc& doc, const QString& path, const ProgressHook& progress)
     return outcome;
 }
 
-Outcome Save(const CTarvelDoc& doc, const QString& path, const ProgressHook& progress)
+Outcome Save(const CTarvelDoc& doc, const QString& path, const ProgressHook& progress, const SaveChecks& checks)
 {
     Outcome outcome;
     try {
+        BackupRotation backups(checks.backupCount);
         CollectionWriteOptions options;
         options.progress = progress;
+        options.backups = &backups;
+        options.expected = checks.expected;
+        options.written = &outcome.stamp;
         WriteCollectionFile(path, doc.m_books, options);
+        outcome.warning = backups.Failure();
+    } catch (const FileException& e) {
+        outcome.changedOnDisk = e.GetCause() == FileException::changedOnDisk;
+        outcome.message = DescribeSaveFailure(std::current_exception());
     } catch (...) {
         outcome.cancelled = WasCancelled(std::current_exception());
         if (!outcome.cancelled)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/Archive.h"
+#include "model/FileStamp.h"
 
 #include <QString>
 
@@ -14,6 +15,12 @@ struct Outcome {
     // Empty on success and when the user cancelled.
     QString message;
     bool cancelled = false;
+    // The save found the file changed since expected, and left it alone.
+    bool changedOnDisk = false;
+    // Said once after a save that succeeded: the backup that could not be made.
+    QString warning;
+    // The file as read or as written.
+    FileStamp stamp;
 
     bool Succeeded() const { return message.isEmpty() && !cancelled; }
 };
@@ -22,10 +29,20 @@ struct Outcome {
 // list is left as it was and the caller discards the document. The progress
 // hook hears of the bytes read and may stop the read.
 Outcome Load(CTarvelDoc& doc, const QString& path, const ProgressHook& progress = {});
+// What a save checks and keeps besides writing.
+struct SaveChecks {
+    // Backups of the replaced file to keep (0: none).
+    int backupCount = 0;
+    // When set, the version the window last saw: another one on disk is
+    // left alone (Outcome::changedOnDisk).
+    const FileStamp* expected = nullptr;
+};
+
 // Writes the whole collection. The file on disk is replaced only when the
 // whole write succeeded; a failure or a cancel leaves the old file (or no
 // file) behind.
-Outcome Save(const CTarvelDoc& doc, const QString& path, const ProgressHook& progress = {});
+Outcome Save(const CTarvelDoc& doc, const QString& path, const ProgressHook& progress = {},
+             const SaveChecks& checks = {});
 // The name offered by Save As: the document's path, or for an untitled
 // document its title cut at the first blank, #, %, ;, / or \ plus ".tvl".
 QString ProposedSaveName(const CTarvelDoc& doc);

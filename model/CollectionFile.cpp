@@ -235,10 +235,17 @@ void ReadCollectionFile(const QString& path, RcpBookList& books, const Collectio
 void WriteCollectionFile(const QString& path, const RcpBookList& books, const CollectionWriteOptions& options)
 {
     OutputFile file(path, options.calls ? *options.calls : FileSystemCalls::System());
+    file.KeepBackups(options.backups);
+    if (options.heldLockFd >= 0)
+        file.UseHeldLock(options.heldLockFd);
+    if (options.expected)
+        file.ExpectOld(*options.expected);
     Archive ar(file.Open(), Archive::store);
     ar.SetPathName(path);
     if (options.progress)
         ar.SetProgressHook(options.progress, EstimateFileSize(books));
     StoreCollection(ar, books);
     file.Commit();
+    if (options.written)
+        *options.written = file.Written();
 }

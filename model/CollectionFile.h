@@ -1,10 +1,12 @@
 #pragma once
 
 #include "model/Archive.h"
+#include "model/FileStamp.h"
 #include "model/RcpBook.h"
 
 #include <QString>
 
+class BackupRotation;
 class FileSystemCalls;
 
 // How a collection file is read. Everything here may run on a worker thread:
@@ -24,6 +26,16 @@ struct CollectionWriteOptions {
     ProgressHook progress;
     // The system calls that put the file in place; the system's when null.
     FileSystemCalls* calls = nullptr;
+    // Where the replaced file is kept (none when null); it tells of a
+    // backup that could not be made.
+    BackupRotation* backups = nullptr;
+    // A lock on the file the caller holds already (OutputFile::UseHeldLock).
+    int heldLockFd = -1;
+    // When set, the version the caller last saw: another one on disk fails
+    // the write with FileException::changedOnDisk and leaves it alone.
+    const FileStamp* expected = nullptr;
+    // When set, told the file as written.
+    FileStamp* written = nullptr;
 };
 
 // Writes the whole collection, or reads one and appends its books, as the

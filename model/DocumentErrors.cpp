@@ -51,6 +51,9 @@ QString DescribeFileError(const FileException& error)
     case FileException::crossDevice:
         text = "%1 could not be replaced because it is on another file system than its folder.";
         break;
+    case FileException::changedOnDisk:
+        text = "The file %1 was changed by another program.";
+        break;
     }
     const QString message = QString::fromLatin1(text).arg(error.GetPath());
     if (error.GetBackupPath().isEmpty())

@@ -26,6 +26,7 @@ public:
         diskFull,
         endOfFile,
         crossDevice, // the target cannot be replaced from its own folder
+        changedOnDisk, // another program changed the file since it was last seen
     };
 
     FileException(Cause cause, const QString& path);

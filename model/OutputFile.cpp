@@ -1,5 +1,6 @@
 #include "model/OutputFile.h"
 
+#include "model/BackupRotation.h"
 #include "model/FileException.h"
 #include "model/FileSystemCalls.h"
 
@@ -246,8 +247,16 @@ QIODevice& OutputFile::Open()
     }
     if (exists && !ModeLetsUserWrite(st))
         throw FileException(FileException::accessDenied, m_strPath);
-    if (exists)
+    if (exists && m_heldLockFd < 0)
         LockTarget(st);
+    if (m_bExpect) {
+        struct stat now;
+        const int fd = OldFileFd();
+        const bool seen = fd >= 0 ? ::fstat(fd, &now) == 0 : ::stat(m_target.constData(), &now) == 0;
+        if ((seen ? FileStamp::Of(now) : FileStamp()) != m_expected)
+            throw FileException(FileException::changedOnDisk, m_strPath);
+    }
+    m_bReplacesOld = exists;
 
     try {
         CreateTemporary(exists ? 0600 : 0666);
@@ -400,6 +409,11 @@ void OutputFile::Commit()
         if (m_bUnnamed)
             NameTemporary();
     }
+    struct stat written;
+    if (::fstat(m_fd, &written) == 0)
+        m_written = FileStamp::Of(written);
+    if (m_way == Way::replace && m_bReplacesOld)
+        KeepOld(true);
     const int fd = m_fd;
     m_fd = -1;
     if (m_calls.Close(fd) != 0)
@@ -415,6 +429,24 @@ void OutputFile::Commit()
         m_calls.Close(m_lockFd);
         m_lockFd = -1;
     }
+}
+
+void OutputFile::KeepOld(bool mayLink)
+{
+    if (!m_pBackups || m_pBackups->KeepCount() <= 0)
+        return;
+    // Where no lock could be taken the old file is opened only for this.
+    int fd = mayLink ? OldFileFd() : m_fd;
+    const bool own = fd < 0;
+    if (own)
+        fd = ::open(m_target.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        m_pBackups->Keep(m_target, -1, false, m_calls);
+        return;
+    }
+    m_pBackups->Keep(m_target, fd, mayLink, m_calls);
+    if (own)
+        ::close(fd);
 }
 
 int OutputFile::Overwrite(const char* data, qint64 size)
@@ -512,6 +544,8 @@ void OutputFile::WriteInPlace()
     if (::fstat(m_fd, &st) != 0)
         Fail(errno);
     const qint64 oldSize = qint64(st.st_size);
+    // Copied: a link would share the bytes about to be overwritten.
+    KeepOld(false);
     // The old contents are kept until the new ones are complete and synced.
     QByteArray oldBytes;
     QByteArray backup;
@@ -533,6 +567,8 @@ void OutputFile::WriteInPlace()
 
     const QByteArray& bytes = m_memory.data();
     const int err = Overwrite(bytes.constData(), bytes.size());
+    if (err == 0 && ::fstat(m_fd, &st) == 0)
+        m_written = FileStamp::Of(st);
     int restoreErr = 0;
     if (err != 0) {
         if (backup.isEmpty()) {

@@ -5,8 +5,11 @@
 #include <QFile>
 #include <QString>
 
+#include "model/FileStamp.h"
+
 #include <sys/types.h>
 
+class BackupRotation;
 class FileSystemCalls;
 class QIODevice;
 
@@ -37,6 +40,11 @@ class QIODevice;
 // the old contents were kept in memory (up to kMemoryCopyLimit) or copied to
 // BackupFolder(); any failure puts them back, or when even that fails names
 // the copy in the exception.
+//
+// Given a BackupRotation, Commit keeps the old file as a backup just before
+// it is replaced (in place: before it is overwritten). Given the stamp of the
+// version the caller last saw, Open refuses with changedOnDisk, under the
+// lock, when the file is another version now.
 class OutputFile
 {
 public:
@@ -48,6 +56,15 @@ public:
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
+
+    // Set before Open. The rotation the old file goes to; it outlives the save.
+    void KeepBackups(BackupRotation* backups) { m_pBackups = backups; }
+    // The caller already holds the exclusive lock on the target through fd
+    // (a lock of its own on another open of the file would wait for that one).
+    void UseHeldLock(int fd) { m_heldLockFd = fd; }
+    // The version the caller last saw; a file that is missing now counts
+    // as changed too.
+    void ExpectOld(const FileStamp& stamp) { m_expected = stamp; m_bExpect = true; }
 
     // Opened write-only and unbuffered, so a failing write is seen at once.
     // Its file name is the path given, for the messages of its writers.
@@ -62,6 +79,9 @@ public:
     // Where the old contents of a big file written in place are copied:
     // $XDG_STATE_HOME/tarvel/backups, by default ~/.local/state/tarvel/backups.
     static QString BackupFolder();
+
+    // The file as Commit left it.
+    const FileStamp& Written() const { return m_written; }
 
 private:
     enum class Way { replace, inPlace, stream };
@@ -87,6 +107,8 @@ private:
     QByteArray CopyToBackup(int fromFd, const QByteArray& bytes, qint64 size, bool mustSync);
     void SyncFolder();
     void Disarm();
+    int OldFileFd() const { return m_lockFd >= 0 ? m_lockFd : m_heldLockFd; }
+    void KeepOld(bool mayLink);
 
     QString m_strPath;
     FileSystemCalls& m_calls;
@@ -98,6 +120,12 @@ private:
     int m_lockFd = -1;    // the old file, locked
     int m_slot = -1;      // where the signal handler finds m_temp
     bool m_bUnnamed = false;
+    bool m_bReplacesOld = false;  // an old file exists and is replaced
+    int m_heldLockFd = -1;        // the caller's lock on the old file
+    BackupRotation* m_pBackups = nullptr;
+    FileStamp m_expected;
+    bool m_bExpect = false;
+    FileStamp m_written;
     NamedFile m_file;
     QBuffer m_memory;
 };

@@ -12,11 +12,12 @@ CDlgSettings::CDlgSettings(const QString& caption, QWidget* parent, int selectPa
     : QDialog(parent),
       m_pageRecipe(settings, updateAllViews),
       m_pageTree(settings.m_fontTreeLabel, updateAllViews),
+      m_pageSave(settings),
       m_nSelectPage(selectPage)
 {
     setWindowTitle(caption);
     m_pTabs = new QTabWidget(this);
-    // Both tab captions are shown whole; the sheet widens to hold them.
+    // Every tab caption is shown whole; the sheet widens to hold them.
     m_pTabs->setUsesScrollButtons(false);
     m_pTabs->setElideMode(Qt::ElideNone);
     auto* buttons =
@@ -33,6 +34,7 @@ CDlgSettings::CDlgSettings(const QString& caption, QWidget* parent, int selectPa
 
     AddPage(&m_pageTree);
     AddPage(&m_pageRecipe);
+    AddPage(&m_pageSave);
     // A page gets its controls the first time its tab is shown.
     connect(m_pTabs, &QTabWidget::currentChanged, this, [this](int index) {
         if (m_bStarted && index >= 0 && index < int(m_pages.size()))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "options/RecipePropPage.h"
+#include "options/SavePropPage.h"
 #include "options/TreePropPage.h"
 
 #include <QDialog>
@@ -11,7 +12,7 @@ struct AppSettings;
 class QPushButton;
 class QTabWidget;
 
-// The Options sheet: the tree page first, then the recipe page. OK and Apply
+// The Options sheet: the tree page first, then the recipe page, then saving. OK and Apply
 // write back every page whose tab has been shown and refresh every pane of
 // every open collection; Cancel keeps what was last applied.
 class CDlgSettings : public QDialog
@@ -27,6 +28,7 @@ public:
 
     CRecipePropPage m_pageRecipe;
     CTreePropPage m_pageTree;
+    CSavePropPage m_pageSave;
 
     void setVisible(bool visible) override;
 

@@ -48,6 +48,7 @@ const std::vector<MenuItem>& MainMenu129()
             {ID_FILE_CLOSE, "Закрыть"},
             {ID_FILE_SAVE, "Сохранить\tCtrl+S"},
             {ID_FILE_SAVE_AS, "Сохранить как..."},
+            {ID_FILE_BACKUPS, "Резервные копии..."},
             kSeparator,
             {ID_IMPORT, "Импорт..."},
             {ID_IMPORT_WEB, "Импорт с веб-страницы..."},

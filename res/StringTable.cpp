@@ -62,6 +62,7 @@ constexpr StringEntry kStrings[] = {
     {ID_IMPORT_WEB, "Add the recipe of a web page to the collection as a new book\nImport Web Page"},
     {ID_EXPORT_MMF, "Write the selected book, chapter or recipe, or the whole collection, as Meal-Master text\nExport Meal-Master"},
     {ID_EXPORT_JSONLD, "Write the selected book, chapter or recipe, or the whole collection, as schema.org JSON-LD\nExport JSON-LD"},
+    {ID_FILE_BACKUPS, "Open one of the older versions kept of the active document\nBackups"},
     {ID_PREVIEW_BOOK, "Show the selected book or chapter, or the whole collection, as the cookbook prints\nPreview Book"},
     {ID_BOOK_FOLLOW_ON, "Let a printed cookbook's recipe follow the one before on its page when it fits there whole\nRecipes Follow On"},
 

@@ -107,6 +107,14 @@ SettingsEnvironment SettingsEnvironment::Current()
     return env;
 }
 
+int LoadBackupCount(QSettings& reg)
+{
+    reg.beginGroup(kOptions);
+    const int count = ReadCount(reg, QStringLiteral("BackupCount"), AppSettings().m_nBackupCount, kMaxBackupCount);
+    reg.endGroup();
+    return count;
+}
+
 void LoadSettings(QSettings& reg, AppSettings& settings, const SettingsEnvironment& env)
 {
     reg.beginGroup(kOptions);
@@ -116,7 +124,9 @@ void LoadSettings(QSettings& reg, AppSettings& settings, const SettingsEnvironme
                                                 env.rectScreen);
     settings.m_rectPageMargin = ReadRect(reg, QStringLiteral("PageMargin"), kDefaultPageMargin);
     settings.m_nAutosaveSeconds = ReadCount(reg, QStringLiteral("AutosaveSeconds"), 30, kMaxAutosaveSeconds);
-    settings.m_nBackupCount = ReadCount(reg, QStringLiteral("BackupCount"), 5, kMaxBackupCount);
+    reg.endGroup();
+    settings.m_nBackupCount = LoadBackupCount(reg);
+    reg.beginGroup(kOptions);
     settings.m_bCookbookFollowOn = ReadBool(reg, QStringLiteral("CookbookFollowOn"), false);
     reg.endGroup();
 

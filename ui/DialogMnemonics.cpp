@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QEvent>
+#include <QLabel>
 #include <QTabWidget>
 #include <QWidget>
 
@@ -31,7 +32,23 @@ bool DialogMnemonics::eventFilter(QObject* watched, QEvent* event)
 void DialogMnemonics::Assign()
 {
     const QList<QTabWidget*> tabWidgets = m_pDialog->findChildren<QTabWidget*>();
-    const QList<QAbstractButton*> buttons = m_pDialog->findChildren<QAbstractButton*>();
+    QList<QWidget*> buttons;
+    for (QAbstractButton* button : m_pDialog->findChildren<QAbstractButton*>())
+        buttons << button;
+    // A label that names a field takes the field's letter.
+    for (QLabel* label : m_pDialog->findChildren<QLabel*>())
+        if (label->buddy())
+            buttons << label;
+    const auto textOf = [](QWidget* w) {
+        auto* button = qobject_cast<QAbstractButton*>(w);
+        return button ? button->text() : static_cast<QLabel*>(w)->text();
+    };
+    const auto setText = [](QWidget* w, const QString& text) {
+        if (auto* button = qobject_cast<QAbstractButton*>(w))
+            button->setText(text);
+        else
+            static_cast<QLabel*>(w)->setText(text);
+    };
     // Letters already given are kept; the rest pick from what is left, tabs
     // first, then the buttons in the order they were made.
     MnemonicPicker letters;
@@ -39,14 +56,14 @@ void DialogMnemonics::Assign()
         for (int i = 0; i < tabs->count(); ++i)
             if (!MnemonicPicker::MarkedLetter(tabs->tabText(i)).isNull())
                 letters.Mark(tabs->tabText(i));
-    for (QAbstractButton* button : buttons)
-        if (!MnemonicPicker::MarkedLetter(button->text()).isNull())
-            letters.Mark(button->text());
+    for (QWidget* button : buttons)
+        if (!MnemonicPicker::MarkedLetter(textOf(button)).isNull())
+            letters.Mark(textOf(button));
     for (QTabWidget* tabs : tabWidgets)
         for (int i = 0; i < tabs->count(); ++i)
             if (MnemonicPicker::MarkedLetter(tabs->tabText(i)).isNull())
                 tabs->setTabText(i, letters.Mark(MnemonicPicker::Plain(tabs->tabText(i))));
-    for (QAbstractButton* button : buttons)
-        if (MnemonicPicker::MarkedLetter(button->text()).isNull() && !button->text().isEmpty())
-            button->setText(letters.Mark(MnemonicPicker::Plain(button->text())));
+    for (QWidget* button : buttons)
+        if (MnemonicPicker::MarkedLetter(textOf(button)).isNull() && !textOf(button).isEmpty())
+            setText(button, letters.Mark(MnemonicPicker::Plain(textOf(button))));
 }

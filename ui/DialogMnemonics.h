@@ -4,9 +4,10 @@
 
 class QWidget;
 
-// Keeps the tabs and buttons of a dialog marked with keyboard letters, no two
-// alike in the dialog. Pages that make their controls when first shown get
-// theirs then; a letter once given stays. Lives as long as the dialog.
+// Keeps the tabs, buttons and field labels (those with a buddy) of a dialog
+// marked with keyboard letters, no two alike in the dialog. Pages that make
+// their controls when first shown get theirs then; a letter once given
+// stays. Lives as long as the dialog.
 class DialogMnemonics : public QObject
 {
     Q_OBJECT

@@ -1,7 +1,9 @@
 #include "ui/MessageBox.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 int AfxMessageBox(const QString& text, unsigned type, QWidget* parent)
 {
@@ -17,6 +19,7 @@ int AfxMessageBox(const QString& text, unsigned type, QWidget* parent)
     default: box.setIcon(QMessageBox::Warning); break;
     }
     QMessageBox::StandardButton escape = QMessageBox::Ok;
+    QAbstractButton* saveAs = nullptr;
     switch (type & 0x0F) {
     case MB_OKCANCEL:
         box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
@@ -30,12 +33,19 @@ int AfxMessageBox(const QString& text, unsigned type, QWidget* parent)
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         escape = QMessageBox::No;
         break;
+    case MB_YESNOSAVEAS:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        saveAs = box.addButton(QStringLiteral("Save As..."), QMessageBox::ActionRole);
+        escape = QMessageBox::No;
+        break;
     default:
         box.setStandardButtons(QMessageBox::Ok);
         break;
     }
     box.setEscapeButton(escape);
     const int result = box.exec();
+    if (saveAs && box.clickedButton() == saveAs)
+        return IDSAVEAS;
     switch (result) {
     case QMessageBox::Ok: return IDOK;
     case QMessageBox::Yes: return IDYES;

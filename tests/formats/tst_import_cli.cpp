@@ -2,10 +2,16 @@
 
 #include "cli/CliCommands.h"
 #include "formats/CodePage.h"
+#include "model/FileSystemCalls.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <atomic>
+#include <fcntl.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -67,6 +73,18 @@ QString Collection(const QString& path)
     return parts.join(" ");
 }
 
+// The system's calls, telling when a save waits for its lock.
+class LockWatch : public FileSystemCalls
+{
+public:
+    std::atomic<bool> waiting{false};
+    int Lock(int fd) override
+    {
+        waiting = true;
+        return FileSystemCalls::Lock(fd);
+    }
+};
+
 } // namespace
 
 class TestImportCli : public QObject
@@ -95,6 +113,43 @@ private slots:
         QCOMPARE(r.code, 0);
         QVERIFY(Collection(tvl).startsWith("soups.v2[Супы[Щи,Борщ],Рыба[Уха],Cake] cakes[Торты[Торт]] cakes["));
         QVERIFY(!Collection(tvl).endsWith("cakes[Торты[Торт]]"));
+    }
+
+    // An import holds the collection locked from before its read to after
+    // its write: while a save holds the lock the import waits, and then
+    // reads the version that save wrote, so neither loses the other's work.
+    void importWaitsForSave()
+    {
+        QTemporaryDir dir;
+        const QString mmf = dir.filePath("soups.mmf");
+        WriteAll(mmf, MmfRecipe("Щи", "Супы"));
+        const QString tvl = dir.filePath("c.tvl");
+        {
+            RcpBookList books;
+            AddBook(books, "old");
+            WriteCollectionFile(tvl, books);
+        }
+        // The window's save: it takes the lock first.
+        const int lock = ::open(QFile::encodeName(tvl).constData(), O_RDONLY | O_CLOEXEC);
+        QVERIFY(lock >= 0);
+        QCOMPARE(FileSystemCalls::System().Lock(lock), 0);
+
+        LockWatch watch;
+        FileSystemCalls::SetSystem(&watch);
+        CliResult imported{-1, {}, {}};
+        std::thread import([&] { imported = Run({"--import", mmf, "--into", tvl}); });
+        while (!watch.waiting)
+            std::this_thread::yield();
+        RcpBookList books;
+        AddBook(books, "window");
+        CollectionWriteOptions options;
+        options.heldLockFd = lock;
+        WriteCollectionFile(tvl, books, options);
+        ::close(lock);
+        import.join();
+        FileSystemCalls::SetSystem(nullptr);
+        QCOMPARE(imported.code, 0);
+        QCOMPARE(Collection(tvl), QString("window[] soups[Супы[Щи]]"));
     }
 
     // Broken recipes are named by file and line and the rest is imported;

@@ -139,6 +139,56 @@ private slots:
         QCOMPARE(ReadAll(copy), kExample26);
     }
 
+    // Every resave over a file keeps the version it replaces; --backups
+    // lists them newest first. A backup that cannot be made is one warning
+    // line, and the file is written all the same.
+    void resaveKeepsBackups()
+    {
+        const QByteArray home = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.filePath("data")));
+        const QString target = m_dir.filePath("target.tvl");
+        QStringList versions;
+        for (const QString name : {"first", "second", "third"}) {
+            RcpBookList books;
+            AddBook(books, name);
+            const QString source = m_dir.filePath(name + ".tvl");
+            WriteCollectionFile(source, books);
+            const CliResult result = Run({"--resave", source, target});
+            QCOMPARE(result.code, 0);
+            QCOMPARE(result.err, QByteArray());
+            versions.prepend(name);
+        }
+        const CliResult listed = Run({"--backups", target});
+        QCOMPARE(listed.code, 0);
+        QCOMPARE(listed.err, QByteArray());
+        QStringList kept;
+        for (const QByteArray& line : listed.out.split('\n')) {
+            if (line.isEmpty())
+                continue;
+            QVERIFY2(line.startsWith(QFile::encodeName(m_dir.filePath("data/tarvel/backups/target.tvl-"))), line);
+            RcpBookList books;
+            ReadCollectionFile(QFile::decodeName(line), books);
+            kept << books.m_pHead->m_strName;
+        }
+        QCOMPARE(kept, QStringList({"second", "first"}));
+        QVERIFY(listed.out.endsWith('\n'));
+        QCOMPARE(Run({"--backups", m_dir.filePath("never-saved.tvl")}).out, QByteArray());
+
+        // A file where the backups folder would be.
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.filePath("blocked")));
+        QVERIFY(QDir().mkpath(m_dir.filePath("blocked")));
+        WriteAll(m_dir.filePath("blocked/tarvel"), "not a folder");
+        const CliResult blocked = Run({"--resave", m_dir.filePath("first.tvl"), target});
+        QCOMPARE(blocked.code, 0);
+        QCOMPARE(blocked.err.count('\n'), 1);
+        QVERIFY2(blocked.err.startsWith("tarvel: warning: No backup of " + QFile::encodeName(target) + " was kept"),
+                 blocked.err);
+        RcpBookList books;
+        ReadCollectionFile(target, books);
+        QCOMPARE(books.m_pHead->m_strName, QString("first"));
+        qputenv("XDG_DATA_HOME", home);
+    }
+
     void failures_data()
     {
         QTest::addColumn<QStringList>("args"); // %1: a folder of the test's own

@@ -8,7 +8,9 @@
 #include <QDialogButtonBox>
 #include <QFontDialog>
 #include <QLineEdit>
+#include <QLabel>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTextBlock>
@@ -42,6 +44,9 @@ private slots:
     void sectionFontButtons_data();
     void sectionFontButtons();
     void backgroundChoice();
+
+    void savePage_data();
+    void savePage();
 
 private:
     // The sheet shown as the main frame shows it, but not modal here.
@@ -174,9 +179,10 @@ void TestOptionsPages::sheetOpensOnTreePageAndMakesPagesWhenShown()
     CDlgSettings* sheet = OpenSheet();
     auto* tabs = sheet->findChild<QTabWidget*>();
     QCOMPARE(sheet->windowTitle(), QStringLiteral("Options"));
-    QCOMPARE(tabs->count(), 2);
+    QCOMPARE(tabs->count(), 3);
     QCOMPARE(tabs->tabText(0).remove(QLatin1Char('&')), QStringLiteral("Настройка просмотра списка рецептов"));
     QCOMPARE(tabs->tabText(1).remove(QLatin1Char('&')), QStringLiteral("Настройка просмотра рецепта"));
+    QCOMPARE(tabs->tabText(2).remove(QLatin1Char('&')), QStringLiteral("Сохранение"));
     QCOMPARE(tabs->currentIndex(), 0);
     QVERIFY(sheet->m_pageTree.HasWindow());
     QVERIFY(!sheet->m_pageRecipe.HasWindow());
@@ -637,4 +643,67 @@ void TestOptionsPages::backgroundChoice()
 }
 
 QTEST_MAIN(TestOptionsPages)
+// The two numbers of the save page: within their ranges, written back by OK
+// and Apply only, and their labels take keyboard letters that no tab or
+// button of the sheet has.
+void TestOptionsPages::savePage_data()
+{
+    QTest::addColumn<int>("autosave");
+    QTest::addColumn<int>("backups");
+    QTest::addColumn<QDialogButtonBox::StandardButton>("press");
+    QTest::addColumn<int>("autosaveAfter");
+    QTest::addColumn<int>("backupsAfter");
+    QTest::newRow("OK") << 120 << 0 << QDialogButtonBox::Ok << 120 << 0;
+    QTest::newRow("Apply") << 0 << 12 << QDialogButtonBox::Apply << 0 << 12;
+    QTest::newRow("Cancel") << 120 << 0 << QDialogButtonBox::Cancel << 30 << 5;
+    QTest::newRow("beyond the ranges") << 99999 << 999 << QDialogButtonBox::Ok << kMaxAutosaveSeconds
+                                       << kMaxBackupCount;
+}
+
+void TestOptionsPages::savePage()
+{
+    QFETCH(int, autosave);
+    QFETCH(int, backups);
+    QFETCH(QDialogButtonBox::StandardButton, press);
+    QFETCH(int, autosaveAfter);
+    QFETCH(int, backupsAfter);
+    CDlgSettings* sheet = OpenSheet();
+    sheet->findChild<QTabWidget*>()->setCurrentIndex(2);
+    QWidget& page = sheet->m_pageSave;
+    auto* autosaveBox = page.findChild<QSpinBox*>(QStringLiteral("autosaveSeconds"));
+    auto* backupsBox = page.findChild<QSpinBox*>(QStringLiteral("backupCount"));
+    QVERIFY(autosaveBox && backupsBox);
+    QCOMPARE(autosaveBox->value(), 30);
+    QCOMPARE(backupsBox->value(), 5);
+    autosaveBox->setValue(autosave);
+    backupsBox->setValue(backups);
+    QVERIFY(sheet->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Apply)->isEnabled());
+    Press(press);
+    QCOMPARE(m_settings.m_nAutosaveSeconds, autosaveAfter);
+    QCOMPARE(m_settings.m_nBackupCount, backupsAfter);
+    QCOMPARE(m_nRefreshes, press == QDialogButtonBox::Cancel ? 0 : 1);
+
+    QStringList texts;
+    for (QLabel* label : page.findChildren<QLabel*>())
+        texts << label->text();
+    QCOMPARE(texts.size(), 2);
+    for (QAbstractButton* button : sheet->findChildren<QAbstractButton*>())
+        texts << button->text();
+    auto* tabs = sheet->findChild<QTabWidget*>();
+    for (int i = 0; i < tabs->count(); ++i)
+        texts << tabs->tabText(i);
+    QSet<QChar> letters;
+    for (const QString& text : texts) {
+        if (text.isEmpty())
+            continue;
+        const qsizetype amp = text.indexOf(QLatin1Char('&'));
+        QVERIFY2(amp >= 0 && amp + 1 < text.size(), qPrintable(text));
+        const QChar letter = text.at(amp + 1).toLower();
+        QVERIFY2(!letters.contains(letter), qPrintable(text));
+        letters.insert(letter);
+    }
+    QCOMPARE(QString(texts.at(0)).remove(QLatin1Char('&')), QStringLiteral("Сохранять для восстановления каждые (с, 0 — нет):"));
+    QCOMPARE(QString(texts.at(1)).remove(QLatin1Char('&')), QStringLiteral("Хранить резервных копий (0 — нет):"));
+}
+
 #include "tst_options_pages.moc"
