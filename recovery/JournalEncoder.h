@@ -45,6 +45,8 @@ public:
     QByteArray TakeCommitted();
     // Forgets everything: the collection is as its file again.
     void Restart();
+    // Goes on after a journal already on disk (recovered): no seed again.
+    void Continue() { m_bStarted = true; }
 
     void BranchInserted(const CollectionFolder& parent, int index, const RcpBook& branch) override;
     void RecipeInserted(const CollectionFolder& parent, int index, const Recipe& recipe) override;
