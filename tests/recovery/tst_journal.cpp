@@ -20,38 +20,6 @@
 
 namespace {
 
-// A collection with books, nested chapters, recipes with every text and
-// names out of order (for the sorts).
-void BuildBase(RcpBookList& books)
-{
-    int n = 0;
-    const auto recipes = [&n](RcpBook& book, int count) {
-        for (int i = 0; i < count; ++i) {
-            RecipeNode* r = book.m_recipes.InsertNew(nullptr, false);
-            r->m_strName = QStringLiteral("Рецепт %1").arg((n * 7) % 23);
-            r->m_strIngredients = QStringLiteral("мука %1\nсоль").arg(n);
-            r->m_strMethod = QStringLiteral("Смешать %1 раз").arg(n);
-            r->m_strNotes = n % 3 ? QString() : QStringLiteral("note \u2603 %1").arg(n);
-            r->m_nRating = qint16(n % 5 - 2);
-            ++n;
-        }
-    };
-    for (int b = 0; b < 3; ++b) {
-        RcpBookNode* book = books.InsertNew(nullptr, false);
-        book->m_strName = QStringLiteral("Книга %1").arg(3 - b);
-        recipes(*book, 3);
-        RcpBook* parent = book;
-        for (int depth = 0; depth < b + 1; ++depth) {
-            for (int c = 0; c < 2; ++c) {
-                RcpBookNode* chapter = parent->m_chapters.InsertNew(nullptr, false);
-                chapter->m_strName = QStringLiteral("Глава %1.%2").arg(depth).arg(2 - c);
-                recipes(*chapter, 2 + c);
-            }
-            parent = parent->m_chapters.m_pHead;
-        }
-    }
-}
-
 // Edits a collection through history steps as the panes do, closing a
 // journal group after each; keeps the state after each group.
 class Session
