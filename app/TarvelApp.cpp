@@ -484,23 +484,26 @@ void CTarvelApp::OfferRecovery()
         }
         auto doc = std::make_unique<CTarvelDoc>();
         JournalReader::Result result;
+        bool baseMissing = false;
         const QString name = header.path.isEmpty() ? header.title : DocumentFiles::DisplayName(header.path);
         const auto recover = [&](const ProgressHook&) {
             // The document is nobody else's until it is added below.
-            result = RecoveryLeftovers::Recover(entry, doc->m_books);
+            result = RecoveryLeftovers::Recover(entry, doc->m_books, &baseMissing);
             doc->PrepareEdits();
             return DocumentFiles::Outcome();
         };
         const DocumentFiles::Outcome outcome = RunFileWork(QStringLiteral("Восстановление %1").arg(name),
                                                            QStringLiteral("Failed to open document."), recover);
-        if (!outcome.message.isEmpty()) {
+        if (!outcome.message.isEmpty() || !result.headerRead) {
             // Kept as it is for the next start.
-            lost << QStringLiteral("%1: %2").arg(name, outcome.message);
+            lost << QStringLiteral("%1: %2").arg(name, outcome.message.isEmpty() ? result.damage : outcome.message);
             continue;
         }
         if (!result.damage.isEmpty())
             lost << QStringLiteral("%1: %2").arg(name, result.damage);
-        doc->SetPathName(header.path);
+        // Without the saved version the window must not be saved over the
+        // file: it gets no file name, so a save asks for one.
+        doc->SetPathName(baseMissing ? QString() : header.path);
         doc->SetTitle(name);
         doc->SetModifiedFlag(true);
         const QString journal = m_pRecovery->NewJournalPath();

@@ -274,9 +274,19 @@ JournalReader::Result JournalReader::Scan(const QByteArray& bytes)
     return Read(bytes, nullptr);
 }
 
-JournalReader::Result JournalReader::Replay(const QByteArray& bytes, RcpBookList& books)
+JournalReader::Result JournalReader::Replay(const QByteArray& bytes, RcpBookList& books, const BaseLoader& base)
 {
-    return Read(bytes, &books);
+    base(books);
+    Result result = Read(bytes, &books);
+    if (!result.madeInPart)
+        return result;
+    // Part of a group was made before one of its changes failed: no state
+    // the user saw. Made again up to the group before it, which all succeed.
+    books.DeleteAll();
+    base(books);
+    Read(bytes.left(result.wholeLength), &books);
+    result.madeInPart = false;
+    return result;
 }
 
 JournalReader::Result JournalReader::Read(const QByteArray& bytes, RcpBookList* books)
@@ -343,8 +353,10 @@ JournalReader::Result JournalReader::Read(const QByteArray& bytes, RcpBookList* 
             }
             if (edit) {
                 bool made = true;
-                for (Change& change : group)
-                    made = made && Apply(*edit, change);
+                for (size_t i = 0; i < group.size() && made; ++i) {
+                    made = Apply(*edit, group[i]);
+                    result.madeInPart = !made && i > 0;
+                }
                 if (!made) {
                     result.damage = QStringLiteral("A change saved at byte %1 could not be made again.").arg(at);
                     break;

@@ -78,12 +78,13 @@ std::vector<RecoveryLeftovers::Entry> RecoveryLeftovers::Find(const QString& fol
     return entries;
 }
 
-JournalReader::Result RecoveryLeftovers::Recover(const Entry& entry, RcpBookList& books)
+JournalReader::Result RecoveryLeftovers::Recover(const Entry& entry, RcpBookList& books, bool* baseMissing)
 {
+    if (baseMissing)
+        *baseMissing = false;
     QFile file(entry.journal);
     if (!file.open(QIODevice::ReadOnly)) {
-        JournalReader::Result result = entry.scan;
-        result.groups = 0;
+        JournalReader::Result result;
         result.damage = QStringLiteral("The recovery data %1 cannot be read.").arg(entry.journal);
         return result;
     }
@@ -96,16 +97,21 @@ JournalReader::Result RecoveryLeftovers::Recover(const Entry& entry, RcpBookList
         baseLost = QStringLiteral("The saved version of %1 kept for recovery was changed since; "
                                   "the changes were made on it as it is now.")
                        .arg(entry.scan.header.path);
-    if (!entry.base.isEmpty()) {
+    const auto loadBase = [&](RcpBookList& into) {
+        if (entry.base.isEmpty())
+            return;
         try {
-            ReadCollectionFile(entry.base, books);
+            ReadCollectionFile(entry.base, into);
         } catch (const std::exception&) {
+            into.DeleteAll();
+            if (baseMissing)
+                *baseMissing = true;
             baseLost = QStringLiteral("The saved version of %1 kept for recovery is missing or damaged; "
                                       "the changes were made on an empty collection.")
                            .arg(entry.scan.header.path);
         }
-    }
-    JournalReader::Result result = JournalReader::Replay(bytes, books);
+    };
+    JournalReader::Result result = JournalReader::Replay(bytes, books, loadBase);
     if (!baseLost.isEmpty())
         result.damage = result.damage.isEmpty() ? baseLost : baseLost + QLatin1Char(' ') + result.damage;
     return result;

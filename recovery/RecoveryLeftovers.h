@@ -30,8 +30,10 @@ public:
     static std::vector<Entry> Find(const QString& folder, const QString& ownSession);
     // The collection the entry holds, appended to books (empty): the base
     // as read, then the journal's whole groups. The result's damage says
-    // what was lost (also a base that is missing or cannot be read).
-    static JournalReader::Result Recover(const Entry& entry, RcpBookList& books);
+    // what was lost (also a base that is missing or cannot be read: then
+    // baseMissing, and the changes were made on an empty collection). A
+    // journal that cannot be read gives a result without header.
+    static JournalReader::Result Recover(const Entry& entry, RcpBookList& books, bool* baseMissing = nullptr);
     // Makes the entry part of another session: the journal cut to its whole
     // groups (wholeLength) and both files renamed to journal and its base.
     static bool Adopt(const Entry& entry, qint64 wholeLength, const QString& journal);

@@ -5,8 +5,9 @@
 #   2. builds everything with clang, AddressSanitizer and UndefinedBehaviorSanitizer
 #      in build-sanitize/ and runs every test again;
 #   3. builds the fuzz targets in build-fuzz/ (the collection reader; the text
-#      and JSON exports; the Meal-Master reader) and shares FUZZ_SECONDS (120)
-#      among them, starting from the seed corpus kept in fuzz/seeds/.
+#      and JSON exports; the Meal-Master reader; the recovery journal) and
+#      shares FUZZ_SECONDS (120) among them, starting from the seed corpus
+#      kept in fuzz/seeds/.
 # Any failure stops the run with a non-zero exit.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,7 +15,7 @@ root=$PWD
 
 bash tools/deps.sh
 jobs=$(nproc)
-fuzz_targets=(collection_reader:reader exports:exports mealmaster_reader:mealmaster)
+fuzz_targets=(collection_reader:reader exports:exports mealmaster_reader:mealmaster recovery_journal:journal)
 fuzz_seconds=$(( ${FUZZ_SECONDS:-120} / ${#fuzz_targets[@]} ))
 passed=0
 
@@ -49,9 +50,9 @@ export LSAN_OPTIONS=suppressions=$root/tools/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 run_tests build-sanitize
 
-echo "== Fuzz the collection reader, the exports and the Meal-Master reader for ${fuzz_seconds}s each (clang, libFuzzer)"
+echo "== Fuzz the collection reader, the exports, the Meal-Master reader and the recovery journal for ${fuzz_seconds}s each (clang, libFuzzer)"
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++-14 -DTARVEL_FUZZ=ON -DTARVEL_TESTS=OFF -DTARVEL_BENCH=OFF
-cmake --build build-fuzz -j"$jobs" --target fuzz_collection_reader fuzz_exports fuzz_mealmaster_reader
+cmake --build build-fuzz -j"$jobs" --target fuzz_collection_reader fuzz_exports fuzz_mealmaster_reader fuzz_recovery_journal
 for target in "${fuzz_targets[@]}"; do
     name=${target%%:*}
     corpus=build-fuzz/corpus-${target##*:}

@@ -55,8 +55,7 @@ public:
     QString Replayed(const QByteArray& journal, JournalReader::Result* result = nullptr) const
     {
         RcpBookList books;
-        BuildBase(books);
-        const JournalReader::Result r = JournalReader::Replay(journal, books);
+        const JournalReader::Result r = JournalReader::Replay(journal, books, BuildBase);
         if (result)
             *result = r;
         return Dump(books);
@@ -282,6 +281,7 @@ void TestJournal::damaged_data()
     QTest::newRow("wrong magic") << "magic";
     QTest::newRow("flipped byte in a change") << "crc";
     QTest::newRow("length beyond the end") << "length";
+    QTest::newRow("a group that cannot be made whole") << "unmakeable";
 }
 
 void TestJournal::damaged()
@@ -297,7 +297,18 @@ void TestJournal::damaged()
     const qsizetype at = two.Journal().size();
     QVERIFY(at < third);
     int expected = 2;
-    if (kind == QLatin1String("magic")) {
+    if (kind == QLatin1String("unmakeable")) {
+        // Its first change would do, its second names a row that is not there.
+        RcpBookList books;
+        BuildBase(books);
+        CollectionEdit edit(books);
+        JournalEncoder encoder;
+        encoder.RowRenamed(edit.Root(), 0, QStringLiteral("Другое имя"));
+        encoder.RowRemoved(edit.Root(), 999);
+        encoder.Commit(true, 9);
+        journal += encoder.TakeCommitted();
+        expected = int(session.States().size()) - 1;
+    } else if (kind == QLatin1String("magic")) {
         journal[0] = 'X';
         expected = 0;
     } else if (kind == QLatin1String("crc")) {
@@ -308,7 +319,7 @@ void TestJournal::damaged()
     JournalReader::Result result;
     const QString state = session.Replayed(journal, &result);
     QCOMPARE(result.groups, expected);
-    QCOMPARE(state, expected ? session.States()[2] : session.Base());
+    QCOMPARE(state, expected ? session.States()[size_t(expected)] : session.Base());
     QVERIFY(!result.damage.isEmpty());
 }
 
@@ -326,7 +337,7 @@ void TestJournal::untitledSeed()
     encoder.Commit(true, 5);
     const QByteArray journal = JournalEncoder::EncodeHeader({}) + encoder.TakeCommitted();
     RcpBookList replayed;
-    const JournalReader::Result result = JournalReader::Replay(journal, replayed);
+    const JournalReader::Result result = JournalReader::Replay(journal, replayed, [](RcpBookList&) {});
     QCOMPARE(result.groups, 2);
     QCOMPARE(Dump(replayed), Dump(live));
 }
