@@ -25,13 +25,14 @@ void PutQWord(QByteArray& out, qint64 value)
 void PutText(QByteArray& out, const QString& text)
 {
     PutDWord(out, quint32(text.size()));
-    const qsizetype at = out.size();
-    out.resize(at + text.size() * 2);
-    char* p = out.data() + at;
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    out.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+#else
     for (const QChar c : text) {
-        *p++ = char(c.unicode());
-        *p++ = char(c.unicode() >> 8);
+        const char unit[2] = {char(c.unicode()), char(c.unicode() >> 8)};
+        out.append(unit, 2);
     }
+#endif
 }
 
 void PutRecipe(QByteArray& out, const Recipe& recipe)
@@ -113,13 +114,22 @@ QByteArray& JournalEncoder::Begin()
     }
     if (m_open.isEmpty() && m_groupStarted)
         m_groupStarted();
-    m_payload.clear();
-    return m_payload;
+    // The record is written in place; End fills in its frame.
+    m_nRecordStart = m_open.size();
+    m_open.append(JournalFormat::kFrameSize, '\0');
+    return m_open;
 }
 
-void JournalEncoder::End(QByteArray& payload)
+void JournalEncoder::End(QByteArray& open)
 {
-    JournalFormat::AppendRecord(m_open, payload);
+    const qsizetype payload = m_nRecordStart + JournalFormat::kFrameSize;
+    const quint32 length = quint32(open.size() - payload);
+    const quint32 crc = JournalFormat::Crc32(open.constData() + payload, length);
+    char* frame = open.data() + m_nRecordStart;
+    for (int i = 0; i < 4; ++i) {
+        frame[i] = char(length >> (8 * i));
+        frame[4 + i] = char(crc >> (8 * i));
+    }
 }
 
 void JournalEncoder::Commit(bool modified, qint64 time)
@@ -131,7 +141,10 @@ void JournalEncoder::Commit(bool modified, qint64 time)
     PutQWord(payload, time);
     payload.append(char(modified ? 1 : 0));
     JournalFormat::AppendRecord(m_open, payload);
-    m_committed.append(m_open);
+    if (m_committed.isEmpty())
+        m_committed.swap(m_open);
+    else
+        m_committed.append(m_open);
     m_open.clear();
 }
 

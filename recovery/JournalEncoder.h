@@ -59,13 +59,14 @@ public:
     void RecordsReset() override;
 
 private:
-    // Starts a record of the open group (and the group, and the seed).
+    // Starts a record at the end of the open group (and the group, and the
+    // seed) and returns where its payload goes; End completes its frame.
     QByteArray& Begin();
-    void End(QByteArray& payload);
+    void End(QByteArray& open);
 
     QByteArray m_open;
     QByteArray m_committed;
-    QByteArray m_payload;
+    qsizetype m_nRecordStart = 0;
     const RcpBookList* m_pSeed = nullptr;
     bool m_bStarted = false;
     std::function<void()> m_groupStarted;
