@@ -28,19 +28,27 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <memory>
 
 namespace {
 
+// The window thread's own time (the machine may be busy with other work).
+double ThreadMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 double Milliseconds(const std::function<void()>& run)
 {
-    QElapsedTimer timer;
-    timer.start();
+    const double start = ThreadMilliseconds();
     run();
     // The group's commit runs when the window is back in its event loop.
     QApplication::processEvents();
-    return double(timer.nsecsElapsed()) / 1e6;
+    return ThreadMilliseconds() - start;
 }
 
 struct Edits {
@@ -95,7 +103,8 @@ std::vector<Edits> EditList()
 
 void EditTimes(int recipes, RecoverySession& session)
 {
-    std::printf("%d recipes                        without     with journal   (ms, window thread)\n", recipes);
+    std::printf("%d recipes                        without     with journal   (ms of the window thread's CPU)\n",
+                recipes);
     std::vector<std::unique_ptr<CTarvelDoc>> docs;
     for (int i = 0; i < 2; ++i) {
         auto doc = std::make_unique<CTarvelDoc>();
@@ -153,8 +162,8 @@ int main(int argc, char** argv)
         session.Wait();
         journal = recovery->JournalPath();
         const QString gone = session.Folder() + QStringLiteral("/s1x000000-1");
-        QFile::copy(journal, gone + QLatin1String(RecoverySession::kJournalSuffix));
-        QFile::copy(RecoverySession::BasePath(journal), gone + QLatin1String(RecoverySession::kBaseSuffix));
+        QFile::rename(journal, gone + QLatin1String(RecoverySession::kJournalSuffix));
+        QFile::rename(RecoverySession::BasePath(journal), gone + QLatin1String(RecoverySession::kBaseSuffix));
     }
 
     QElapsedTimer clock;
