@@ -142,7 +142,7 @@ int RunChild(int argc, char** argv)
     }
     // Longer than the autosave delay: the journal gets everything, then the
     // writer is waited for.
-    QTest::qWait(1500);
+    QTest::qWait(2500);
     tarvel.GetRecoverySession()->Wait();
     std::printf("synced\n");
     std::fflush(stdout);
