@@ -136,9 +136,10 @@ int RunChild(int argc, char** argv)
     for (int i = 0; i < edits || edits < 0; ++i) {
         if (!Edit(*doc, random))
             continue;
-        // The window shows the change once it is back in its event loop.
-        QTest::qWait(int(random.bounded(40)));
+        // Kept before the window is back in its event loop, where it shows
+        // the change and the journal can first get it.
         keepState(++n);
+        QTest::qWait(int(random.bounded(40)));
     }
     // Longer than the autosave delay: the journal gets everything, then the
     // writer is waited for.
@@ -344,7 +345,9 @@ void TestCrashRecovery::killedAtRandomMoments()
             // file as it was is what the user has.
             const QString recovered = doc ? Dump(doc->m_books) : State(*child, 0);
             recoveredRounds += doc ? 1 : 0;
-            QVERIFY2(states.contains(recovered), qPrintable(QStringLiteral("round %1").arg(round)));
+            QVERIFY2(states.contains(recovered),
+                     qPrintable(QStringLiteral("round %1: %2 states, recovered %3 lines").arg(round).arg(states.size())
+                                    .arg(recovered.count(QLatin1Char('\n')))));
         }
         // A clean exit leaves nothing behind but the lock of nobody.
         for (const QString& name : RecoveryFiles(*child))
