@@ -11,6 +11,9 @@
 #include "ui/FileDialogSetup.h"
 #include "document/FileWorkHost.h"
 #include "app/MainFrame.h"
+#include "app/RecoveryDlg.h"
+#include "document/DocumentRecovery.h"
+#include "recovery/RecoverySession.h"
 #include "ui/MessageBox.h"
 #include "settings/SettingsStore.h"
 #include "document/TarvelDoc.h"
@@ -82,6 +85,7 @@ bool CTarvelApp::InitInstance(const QStringList& files)
         LoadSettings(*settings, GetAppSettings(), SettingsEnvironment::Current());
         m_bSettingsLoaded = true;
     }
+    m_pRecovery = std::make_unique<RecoverySession>();
     m_pMainFrame = new CMainFrame(this, m_recentFiles);
     connect(m_pMainFrame, &CMainFrame::OpenFileRequested, this, [this](const QString& path) { OpenDocumentFile(path); });
     connect(m_pMainFrame, &CMainFrame::DocumentCloseRequested, this, [this](CTarvelDoc* pDoc) {
@@ -105,6 +109,8 @@ bool CTarvelApp::InitInstance(const QStringList& files)
     }
     m_bStartingUp = false;
     ShowMainFrame();
+    // Once the window is up: what was left unsaved by an instance that is gone.
+    QTimer::singleShot(0, this, &CTarvelApp::OfferRecovery);
     return true;
 }
 
@@ -144,9 +150,12 @@ void CTarvelApp::ExitInstance()
     m_recentFiles.WriteList(*settings);
 }
 
-CTarvelDoc* CTarvelApp::AddDocument(std::unique_ptr<CTarvelDoc> doc)
+CTarvelDoc* CTarvelApp::AddDocument(std::unique_ptr<CTarvelDoc> doc, const QString& adoptedJournal)
 {
     CTarvelDoc* pDoc = doc.get();
+    const int seconds = GetAppSettings().m_nAutosaveSeconds;
+    if (m_pRecovery && m_pRecovery->IsReady() && (seconds > 0 || !adoptedJournal.isEmpty()))
+        new DocumentRecovery(*pDoc, *m_pRecovery, std::max(seconds, 1), adoptedJournal);
     BindDocumentCommands(pDoc);
     m_documents.push_back(std::move(doc));
     CChildFrame* frame = CreateFrame(pDoc);
@@ -454,6 +463,8 @@ bool CTarvelApp::SaveTo(CTarvelDoc* pDoc, const QString& path, bool rebind)
         m_recentFiles.Add(full);
         RetitleFrames(pDoc);
     }
+    if (auto* recovery = pDoc->findChild<DocumentRecovery*>(QString(), Qt::FindDirectChildrenOnly))
+        recovery->Saved();
     return true;
 }
 
@@ -528,4 +539,63 @@ void CTarvelApp::RetitleFrames(CTarvelDoc* pDoc)
 {
     if (m_pMainFrame)
         m_pMainFrame->RetitleFrames(pDoc);
+}
+
+void CTarvelApp::OfferRecovery()
+{
+    if (!m_pRecovery || !m_pRecovery->IsReady())
+        return;
+    std::vector<RecoveryLeftovers::Entry> entries = RecoveryLeftovers::Find(m_pRecovery->Folder(), m_pRecovery->Id());
+    if (entries.empty())
+        return;
+    CRecoveryDlg dialog(entries, m_pMainFrame);
+    dialog.exec();
+    switch (dialog.GetChoice()) {
+    case CRecoveryDlg::later:
+        return;
+    case CRecoveryDlg::discard:
+        for (const auto& entry : entries)
+            RecoveryLeftovers::Discard(entry);
+        return;
+    case CRecoveryDlg::restore:
+        break;
+    }
+    QStringList lost;
+    for (const auto& entry : entries) {
+        const JournalEncoder::Header& header = entry.scan.header;
+        if (!entry.scan.headerRead) {
+            lost << entry.scan.damage;
+            RecoveryLeftovers::Discard(entry);
+            continue;
+        }
+        auto doc = std::make_unique<CTarvelDoc>();
+        JournalReader::Result result;
+        bool baseMissing = false;
+        const QString name = header.path.isEmpty() ? header.title : DocumentFiles::DisplayName(header.path);
+        const auto recover = [&](const ProgressHook&) {
+            // The document is nobody else's until it is added below.
+            result = RecoveryLeftovers::Recover(entry, doc->m_books, &baseMissing);
+            doc->PrepareEdits();
+            return DocumentFiles::Outcome();
+        };
+        const DocumentFiles::Outcome outcome = RunFileWork(QStringLiteral("Восстановление %1").arg(name),
+                                                           QStringLiteral("Failed to open document."), recover);
+        if (!outcome.message.isEmpty() || !result.headerRead) {
+            // Kept as it is for the next start.
+            lost << QStringLiteral("%1: %2").arg(name, outcome.message.isEmpty() ? result.damage : outcome.message);
+            continue;
+        }
+        if (!result.damage.isEmpty())
+            lost << QStringLiteral("%1: %2").arg(name, result.damage);
+        // Without the saved version the window must not be saved over the
+        // file: it gets no file name, so a save asks for one.
+        doc->SetPathName(baseMissing ? QString() : header.path);
+        doc->SetTitle(name);
+        doc->SetModifiedFlag(true);
+        const QString journal = m_pRecovery->NewJournalPath();
+        const bool adopted = RecoveryLeftovers::Adopt(entry, result.wholeLength, journal);
+        AddDocument(std::move(doc), adopted ? journal : QString());
+    }
+    if (!lost.isEmpty())
+        AfxMessageBox(lost.join(QLatin1Char('\n')), MB_OK | MB_ICONEXCLAMATION, m_pMainFrame);
 }

@@ -16,6 +16,7 @@ class CChildFrame;
 class CMainFrame;
 class CTarvelDoc;
 class QPrinter;
+class RecoverySession;
 class QSettings;
 
 // The application: owns the open documents, the recent-file list and the main
@@ -83,6 +84,11 @@ public:
     // A further frame on the document (New Window).
     CChildFrame* CreateFrame(CTarvelDoc* pDoc);
     std::vector<CChildFrame*> FramesOf(const CTarvelDoc* pDoc) const;
+    // Offers the unsaved work of instances that are gone ("Восстановление")
+    // and reopens, discards or keeps it as the user chooses.
+    void OfferRecovery();
+    // Where this instance keeps its unsaved work (null before InitInstance).
+    RecoverySession* GetRecoverySession() const { return m_pRecovery.get(); }
 
 private:
     enum class OpenResult { opened, cancelled, failed };
@@ -98,7 +104,8 @@ private:
     // message should the job itself fail to report).
     DocumentFiles::Outcome RunFileWork(const QString& caption, const QString& failure, const FileJob& job);
     void ShowMainFrame();
-    CTarvelDoc* AddDocument(std::unique_ptr<CTarvelDoc> doc);
+    // adoptedJournal: the recovery journal a recovered document goes on with.
+    CTarvelDoc* AddDocument(std::unique_ptr<CTarvelDoc> doc, const QString& adoptedJournal = QString());
     bool SaveTo(CTarvelDoc* pDoc, const QString& path, bool rebind);
     // Another program changed the file of a document: one without unsaved
     // changes offers to read it again.
@@ -107,6 +114,8 @@ private:
     void BindDocumentCommands(CTarvelDoc* pDoc);
     static std::unique_ptr<QSettings> OpenSettings();
 
+    // Declared first: the documents' recovery files go through it.
+    std::unique_ptr<RecoverySession> m_pRecovery;
     CMainFrame* m_pMainFrame = nullptr;
     std::vector<std::unique_ptr<CTarvelDoc>> m_documents;
     RecentFileList m_recentFiles;

@@ -174,7 +174,15 @@ void CTarvelDoc::PrepareEdits()
     if (!m_pEdit) {
         m_pEdit = std::make_unique<CollectionEdit>(m_books);
         m_pEdit->SetHeld(m_nHolds > 0);
+        m_pEdit->SetRecorder(m_pRecorder);
     }
+}
+
+void CTarvelDoc::SetRecorder(CollectionRecorder* pRecorder)
+{
+    m_pRecorder = pRecorder;
+    if (m_pEdit)
+        m_pEdit->SetRecorder(pRecorder);
 }
 
 CollectionModel* CTarvelDoc::GetModel()

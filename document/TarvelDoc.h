@@ -14,6 +14,7 @@ class HistoryStep;
 class QUndoStack;
 class CView;
 class CollectionEdit;
+class CollectionRecorder;
 class CollectionModel;
 
 // One open collection: its books, the recipe last selected in one of its tree
@@ -96,6 +97,9 @@ public:
     // GetModel: on a large collection worth doing on the thread that read
     // it, before any pane or model exists.
     void PrepareEdits();
+    // Told of every change of the records from now on (the recovery
+    // journal); null: none.
+    void SetRecorder(CollectionRecorder* pRecorder);
     // The records were replaced as a whole, not through the edits: the model
     // is made again from them and the current recipe is forgotten.
     void ResetRecords();
@@ -129,6 +133,7 @@ private:
     quint64 m_nChanges = 0;
     int m_nHolds = 0;
     bool m_bLostCurrent = false;
+    CollectionRecorder* m_pRecorder = nullptr;
     // Declared after m_books: they go first, the records last.
     std::unique_ptr<CollectionEdit> m_pEdit;
     std::unique_ptr<CollectionModel> m_pModel;

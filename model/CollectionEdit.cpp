@@ -1,5 +1,7 @@
 #include "model/CollectionEdit.h"
 
+#include "model/CollectionRecorder.h"
+
 #include <algorithm>
 
 namespace {
@@ -101,6 +103,8 @@ std::unique_ptr<CollectionFolder> CollectionEdit::BuildFolder(RcpBookNode* pBook
 void CollectionEdit::Reset()
 {
     CollectionObserver& observer = Observer(m_pObserver);
+    if (m_pRecorder)
+        m_pRecorder->RecordsReset();
     observer.BeginReset();
     m_folders.clear();
     m_recipeFolders.clear();
@@ -193,6 +197,8 @@ RcpBookNode* CollectionEdit::InsertBranch(CollectionFolder& parent, int index, s
     // Everything that can fail (memory) happens before anyone is told.
     std::unique_ptr<CollectionFolder> folder = BuildFolder(branch.get(), &parent, index);
     MakeRoomForOne(parent.m_chapters);
+    if (m_pRecorder)
+        m_pRecorder->BranchInserted(parent, index, *branch);
 
     observer.BeginInsertRows(parent, index, index);
     RcpBookNode* node = branch.release();
@@ -217,6 +223,8 @@ RecipeNode* CollectionEdit::InsertRecipe(CollectionFolder& parent, int index, st
         index = count;
     RecipeList& list = parent.m_pBook->m_recipes;
     MakeRoomForOne(parent.m_recipes);
+    if (m_pRecorder)
+        m_pRecorder->RecipeInserted(parent, index, *recipe);
 
     const int row = parent.ChapterCount() + index;
     CollectionObserver& observer = Observer(m_pObserver);
@@ -238,6 +246,8 @@ std::unique_ptr<RcpBookNode> CollectionEdit::TakeBranch(CollectionFolder& parent
     CollectionFolder* folder = parent.ChapterAt(row);
     if (!folder)
         return nullptr;
+    if (m_pRecorder)
+        m_pRecorder->RowRemoved(parent, row);
     CollectionObserver& observer = Observer(m_pObserver);
     observer.BeginRemoveRows(parent, row, row);
     RcpBookNode* node = folder->m_pBook;
@@ -256,6 +266,8 @@ std::unique_ptr<RecipeNode> CollectionEdit::TakeRecipe(CollectionFolder& parent,
     RecipeNode* node = parent.RecipeAt(row);
     if (!node)
         return nullptr;
+    if (m_pRecorder)
+        m_pRecorder->RowRemoved(parent, row);
     CollectionObserver& observer = Observer(m_pObserver);
     observer.BeginRemoveRows(parent, row, row);
     parent.m_pBook->m_recipes.Unlink(node);
@@ -287,6 +299,8 @@ bool CollectionEdit::MoveRow(CollectionFolder& from, int row, CollectionFolder& 
         MakeRoomForOne(to.m_chapters);
         RcpBookNode* node = folder->m_pBook;
         RcpBookNode* before = destination < to.ChapterCount() ? to.m_chapters[size_t(destination)]->m_pBook : nullptr;
+        if (m_pRecorder)
+            m_pRecorder->RowMoved(from, row, to, destination);
 
         observer.BeginMoveRow(from, row, to, destination);
         std::unique_ptr<CollectionFolder> moved = std::move(from.m_chapters[size_t(row)]);
@@ -321,6 +335,8 @@ bool CollectionEdit::MoveRow(CollectionFolder& from, int row, CollectionFolder& 
     const int d = destination - chapters;
     RecipeNode* before = d < count ? to.m_recipes[size_t(d)] : nullptr;
     MakeRoomForOne(to.m_recipes);
+    if (m_pRecorder)
+        m_pRecorder->RowMoved(from, row, to, destination);
 
     observer.BeginMoveRow(from, row, to, destination);
     from.m_recipes.erase(from.m_recipes.begin() + i);
@@ -358,6 +374,8 @@ bool CollectionEdit::Sort(CollectionFolder& folder)
         return false;
     if (folder.IsRoot())
         return false;
+    if (m_pRecorder)
+        m_pRecorder->FolderSorted(folder);
     CollectionObserver& observer = Observer(m_pObserver);
     observer.BeginRearrange(folder);
     folder.m_pBook->SortContents();
@@ -392,6 +410,8 @@ bool CollectionEdit::RestoreOrder(CollectionFolder& folder, const ContentsOrder&
             || f->m_recipes.size() != entry.recipes.size())
             return false;
     }
+    if (m_pRecorder)
+        m_pRecorder->FolderReordered(folder, order);
     CollectionObserver& observer = Observer(m_pObserver);
     observer.BeginRearrange(folder);
     for (const FolderOrder& entry : order) {
@@ -410,12 +430,16 @@ bool CollectionEdit::Rename(CollectionFolder& parent, int row, const QString& na
 {
     if (m_bHeld)
         return false;
-    if (CollectionFolder* folder = parent.ChapterAt(row))
-        folder->m_pBook->m_strName = name;
-    else if (RecipeNode* recipe = parent.RecipeAt(row))
-        recipe->m_strName = name;
-    else
+    CollectionFolder* folder = parent.ChapterAt(row);
+    RecipeNode* recipe = parent.RecipeAt(row);
+    if (!folder && !recipe)
         return false;
+    if (m_pRecorder)
+        m_pRecorder->RowRenamed(parent, row, name);
+    if (folder)
+        folder->m_pBook->m_strName = name;
+    else
+        recipe->m_strName = name;
     Observer(m_pObserver).RowChanged(parent, row);
     return true;
 }
@@ -427,6 +451,8 @@ bool CollectionEdit::ChangeRecipe(CollectionFolder& parent, int row, const Recip
     RecipeNode* recipe = parent.RecipeAt(row);
     if (!recipe)
         return false;
+    if (m_pRecorder)
+        m_pRecorder->RecipeChanged(parent, row, source);
     recipe->CopyFrom(source);
     Observer(m_pObserver).RowChanged(parent, row);
     return true;

@@ -20,6 +20,8 @@
 // false or null, changing nothing) a row that is not there, a recipe where a
 // book or chapter is needed and the other way round, and a move of a branch
 // into itself.
+class CollectionRecorder;
+
 class CollectionEdit
 {
 public:
@@ -30,6 +32,9 @@ public:
     CollectionEdit& operator=(const CollectionEdit&) = delete;
 
     void SetObserver(CollectionObserver* pObserver) { m_pObserver = pObserver; }
+    // Also told of every change, to keep it where it outlives the process.
+    void SetRecorder(CollectionRecorder* pRecorder) { m_pRecorder = pRecorder; }
+    CollectionRecorder* Recorder() const { return m_pRecorder; }
 
     CollectionFolder& Root() { return m_root; }
     const CollectionFolder& Root() const { return m_root; }
@@ -103,5 +108,6 @@ private:
     QHash<const RcpBook*, CollectionFolder*> m_folders;
     QHash<const RecipeList*, CollectionFolder*> m_recipeFolders;
     CollectionObserver* m_pObserver = nullptr;
+    CollectionRecorder* m_pRecorder = nullptr;
     bool m_bHeld = false;
 };

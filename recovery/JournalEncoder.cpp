@@ -1,0 +1,282 @@
+#include "recovery/JournalEncoder.h"
+
+#include "recovery/JournalFormat.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+#include <vector>
+
+namespace {
+
+void PutDWord(QByteArray& out, quint32 value)
+{
+    const char bytes[4] = {char(value), char(value >> 8), char(value >> 16), char(value >> 24)};
+    out.append(bytes, 4);
+}
+
+void PutQWord(QByteArray& out, qint64 value)
+{
+    PutDWord(out, quint32(quint64(value)));
+    PutDWord(out, quint32(quint64(value) >> 32));
+}
+
+void PutText(QByteArray& out, const QString& text)
+{
+    PutDWord(out, quint32(text.size()));
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    out.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+#else
+    for (const QChar c : text) {
+        const char unit[2] = {char(c.unicode()), char(c.unicode() >> 8)};
+        out.append(unit, 2);
+    }
+#endif
+}
+
+void PutRecipe(QByteArray& out, const Recipe& recipe)
+{
+    PutText(out, recipe.m_strName);
+    PutText(out, recipe.m_strIngredients);
+    PutText(out, recipe.m_strMethod);
+    PutText(out, recipe.m_strNotes);
+    PutDWord(out, quint32(quint16(recipe.m_nRating)));
+}
+
+// A folder's rows from the root down.
+void PutPath(QByteArray& out, const CollectionFolder& folder)
+{
+    std::vector<int> rows;
+    for (const CollectionFolder* f = &folder; !f->IsRoot(); f = f->m_pParent)
+        rows.push_back(f->m_nRow);
+    PutDWord(out, quint32(rows.size()));
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it)
+        PutDWord(out, quint32(*it));
+}
+
+// A branch in pre-order, without recursion however deep its chapters go:
+// each book as its name, its numbers of chapters and recipes, its recipes;
+// its chapters follow.
+void PutBranch(QByteArray& out, const RcpBook& branch)
+{
+    std::vector<const RcpBook*> pending{&branch};
+    while (!pending.empty()) {
+        const RcpBook* book = pending.back();
+        pending.pop_back();
+        PutText(out, book->m_strName);
+        PutDWord(out, quint32(book->m_chapters.m_nCount));
+        PutDWord(out, quint32(book->m_recipes.m_nCount));
+        for (const RecipeNode* r = book->m_recipes.m_pHead; r; r = r->m_pNext)
+            PutRecipe(out, *r);
+        const size_t at = pending.size();
+        for (const RcpBookNode* c = book->m_chapters.m_pHead; c; c = c->m_pNext)
+            pending.push_back(c);
+        // The first chapter comes out first.
+        std::reverse(pending.begin() + qsizetype(at), pending.end());
+    }
+}
+
+} // namespace
+
+QByteArray JournalEncoder::EncodeHeader(const Header& header)
+{
+    QByteArray payload;
+    payload.append(char(JournalFormat::header));
+    PutDWord(payload, 1);
+    PutText(payload, header.path);
+    PutText(payload, header.title);
+    PutText(payload, header.baseName);
+    PutQWord(payload, header.baseSize);
+    PutQWord(payload, header.baseModified);
+    PutQWord(payload, header.created);
+    QByteArray out(JournalFormat::kMagic, JournalFormat::kMagicSize);
+    JournalFormat::AppendRecord(out, payload);
+    return out;
+}
+
+QByteArray& JournalEncoder::Begin()
+{
+    if (!m_bStarted) {
+        m_bStarted = true;
+        if (m_pSeed && m_pSeed->m_nCount > 0) {
+            int index = 0;
+            for (const RcpBookNode* b = m_pSeed->m_pHead; b; b = b->m_pNext) {
+                QByteArray payload;
+                payload.append(char(JournalFormat::insertBranch));
+                PutDWord(payload, 0);
+                PutDWord(payload, quint32(index++));
+                PutBranch(payload, *b);
+                JournalFormat::AppendRecord(m_open, payload);
+            }
+            Commit(false, 0);
+        }
+    }
+    if (m_open.isEmpty() && m_groupStarted)
+        m_groupStarted();
+    // The record is written in place; End fills in its frame.
+    m_nRecordStart = m_open.size();
+    m_open.append(JournalFormat::kFrameSize, '\0');
+    return m_open;
+}
+
+void JournalEncoder::End(QByteArray& open)
+{
+    const qsizetype payload = m_nRecordStart + JournalFormat::kFrameSize;
+    const quint32 length = quint32(open.size() - payload);
+    const quint32 crc = JournalFormat::Crc32(open.constData() + payload, length);
+    char* frame = open.data() + m_nRecordStart;
+    for (int i = 0; i < 4; ++i) {
+        frame[i] = char(length >> (8 * i));
+        frame[4 + i] = char(crc >> (8 * i));
+    }
+}
+
+void JournalEncoder::Commit(bool modified, qint64 time)
+{
+    if (m_open.isEmpty())
+        return;
+    QByteArray payload;
+    payload.append(char(JournalFormat::commit));
+    PutQWord(payload, time);
+    payload.append(char(modified ? 1 : 0));
+    JournalFormat::AppendRecord(m_open, payload);
+    if (m_committed.isEmpty())
+        m_committed.swap(m_open);
+    else
+        m_committed.append(m_open);
+    m_open.clear();
+}
+
+QByteArray JournalEncoder::TakeCommitted()
+{
+    QByteArray out;
+    out.swap(m_committed);
+    return out;
+}
+
+void JournalEncoder::Restart()
+{
+    m_open.clear();
+    m_committed.clear();
+    m_bStarted = false;
+}
+
+void JournalEncoder::BranchInserted(const CollectionFolder& parent, int index, const RcpBook& branch)
+{
+    QByteArray& p = Begin();
+    p.append(char(JournalFormat::insertBranch));
+    PutPath(p, parent);
+    PutDWord(p, quint32(index));
+    PutBranch(p, branch);
+    End(p);
+}
+
+void JournalEncoder::RecipeInserted(const CollectionFolder& parent, int index, const Recipe& recipe)
+{
+    QByteArray& p = Begin();
+    p.append(char(JournalFormat::insertRecipe));
+    PutPath(p, parent);
+    PutDWord(p, quint32(index));
+    PutRecipe(p, recipe);
+    End(p);
+}
+
+void JournalEncoder::RowRemoved(const CollectionFolder& parent, int row)
+{
+    QByteArray& p = Begin();
+    p.append(char(JournalFormat::removeRow));
+    PutPath(p, parent);
+    PutDWord(p, quint32(row));
+    End(p);
+}
+
+void JournalEncoder::RowMoved(const CollectionFolder& from, int row, const CollectionFolder& to, int destination)
+{
+    QByteArray& p = Begin();
+    p.append(char(JournalFormat::moveRow));
+    PutPath(p, from);
+    PutDWord(p, quint32(row));
+    PutPath(p, to);
+    PutDWord(p, quint32(destination));
+    End(p);
+}
+
+void JournalEncoder::FolderSorted(const CollectionFolder& folder)
+{
+    QByteArray& p = Begin();
+    p.append(char(JournalFormat::sortFolder));
+    PutPath(p, folder);
+    End(p);
+}
+
+void JournalEncoder::FolderReordered(const CollectionFolder& folder, const CollectionEdit::ContentsOrder& order)
+{
+    // Each folder below is named by its path, and its new order by the rows
+    // its records hold now.
+    QHash<const RcpBook*, const CollectionFolder*> folders;
+    std::vector<const CollectionFolder*> pending{&folder};
+    while (!pending.empty()) {
+        const CollectionFolder* f = pending.back();
+        pending.pop_back();
+        folders.insert(f->m_pBook, f);
+        for (const auto& chapter : f->m_chapters)
+            pending.push_back(chapter.get());
+    }
+    QByteArray& p = Begin();
+    p.append(char(JournalFormat::reorderFolder));
+    PutPath(p, folder);
+    PutDWord(p, quint32(order.size()));
+    for (const CollectionEdit::FolderOrder& entry : order) {
+        const CollectionFolder* f = folders.value(entry.book, nullptr);
+        if (!f) {
+            // Refused by the edits anyway; an empty path there makes the
+            // replay refuse it too.
+            PutDWord(p, 0);
+            PutDWord(p, 0);
+            PutDWord(p, 0);
+            continue;
+        }
+        PutPath(p, *f);
+        QHash<const void*, int> rows;
+        rows.reserve(f->RowCount());
+        for (int i = 0; i < f->ChapterCount(); ++i)
+            rows.insert(f->m_chapters[size_t(i)]->m_pBook, i);
+        for (size_t i = 0; i < f->m_recipes.size(); ++i)
+            rows.insert(f->m_recipes[i], int(i));
+        PutDWord(p, quint32(entry.chapters.size()));
+        for (const RcpBookNode* c : entry.chapters)
+            PutDWord(p, quint32(rows.value(c, -1)));
+        PutDWord(p, quint32(entry.recipes.size()));
+        for (const RecipeNode* r : entry.recipes)
+            PutDWord(p, quint32(rows.value(r, -1)));
+    }
+    End(p);
+}
+
+void JournalEncoder::RowRenamed(const CollectionFolder& parent, int row, const QString& name)
+{
+    QByteArray& p = Begin();
+    p.append(char(JournalFormat::renameRow));
+    PutPath(p, parent);
+    PutDWord(p, quint32(row));
+    PutText(p, name);
+    End(p);
+}
+
+void JournalEncoder::RecipeChanged(const CollectionFolder& parent, int row, const Recipe& values)
+{
+    QByteArray& p = Begin();
+    p.append(char(JournalFormat::changeRecipe));
+    PutPath(p, parent);
+    PutDWord(p, quint32(row));
+    PutRecipe(p, values);
+    End(p);
+}
+
+void JournalEncoder::RecordsReset()
+{
+    Restart();
+    if (m_reset)
+        m_reset();
+}

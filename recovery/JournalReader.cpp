@@ -1,0 +1,393 @@
+#include "recovery/JournalReader.h"
+
+#include "model/CollectionEdit.h"
+#include "recovery/JournalFormat.h"
+
+#include <QSet>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Reads little-endian values; every read past the end fails, and a failed
+// reader reads nothing more.
+class In
+{
+public:
+    In(const char* data, qsizetype size) : m_p(data), m_end(data + size) {}
+    bool Ok() const { return m_bOk; }
+    bool AtEnd() const { return m_p == m_end; }
+    qsizetype Left() const { return m_end - m_p; }
+
+    quint8 Byte()
+    {
+        if (!Need(1))
+            return 0;
+        return quint8(*m_p++);
+    }
+    quint32 DWord()
+    {
+        if (!Need(4))
+            return 0;
+        const auto* u = reinterpret_cast<const uchar*>(m_p);
+        m_p += 4;
+        return quint32(u[0]) | quint32(u[1]) << 8 | quint32(u[2]) << 16 | quint32(u[3]) << 24;
+    }
+    qint64 QWord()
+    {
+        const quint64 low = DWord();
+        const quint64 high = DWord();
+        return qint64(low | high << 32);
+    }
+    int Int() { return int(DWord()); }
+    QString Text()
+    {
+        const quint32 units = DWord();
+        if (!Need(qsizetype(units) * 2))
+            return QString();
+        QString text(qsizetype(units), Qt::Uninitialized);
+        auto* u = reinterpret_cast<const uchar*>(m_p);
+        for (quint32 i = 0; i < units; ++i)
+            text[i] = QChar(char16_t(u[2 * i] | u[2 * i + 1] << 8));
+        m_p += qsizetype(units) * 2;
+        return text;
+    }
+    std::vector<int> Path()
+    {
+        const quint32 depth = DWord();
+        std::vector<int> rows;
+        if (!Need(qsizetype(depth) * 4))
+            return rows;
+        rows.reserve(depth);
+        for (quint32 i = 0; i < depth; ++i)
+            rows.push_back(Int());
+        return rows;
+    }
+    void ReadRecipe(Recipe& recipe)
+    {
+        recipe.m_strName = Text();
+        recipe.m_strIngredients = Text();
+        recipe.m_strMethod = Text();
+        recipe.m_strNotes = Text();
+        recipe.m_nRating = qint16(quint16(DWord()));
+    }
+    // A branch in pre-order (see the encoder), without recursion.
+    std::unique_ptr<RcpBookNode> Branch()
+    {
+        auto top = std::make_unique<RcpBookNode>();
+        struct Open { RcpBook* book; quint32 chapters; };
+        std::vector<Open> open;
+        open.push_back({top.get(), ReadBook(*top)});
+        while (m_bOk && !open.empty()) {
+            Open& last = open.back();
+            if (last.chapters == 0) {
+                open.pop_back();
+                continue;
+            }
+            --last.chapters;
+            auto* chapter = new RcpBookNode;
+            last.book->m_chapters.MoveIn(chapter, nullptr, false);
+            open.push_back({chapter, ReadBook(*chapter)});
+        }
+        return top;
+    }
+
+private:
+    bool Need(qsizetype bytes)
+    {
+        if (!m_bOk || bytes < 0 || bytes > Left())
+            m_bOk = false;
+        return m_bOk;
+    }
+    // A book's name and recipes; returns its number of chapters, which follow.
+    quint32 ReadBook(RcpBook& book)
+    {
+        book.m_strName = Text();
+        const quint32 chapters = DWord();
+        const quint32 recipes = DWord();
+        for (quint32 i = 0; i < recipes && m_bOk; ++i) {
+            auto* recipe = new RecipeNode;
+            book.m_recipes.MoveIn(recipe, nullptr, false);
+            ReadRecipe(*recipe);
+        }
+        // A chapter takes at least 12 bytes: a larger count is damage.
+        if (qint64(chapters) * 12 > Left())
+            m_bOk = false;
+        return m_bOk ? chapters : 0;
+    }
+
+    const char* m_p;
+    const char* m_end;
+    bool m_bOk = true;
+};
+
+// One change as read, made only once its group is whole.
+struct Change {
+    quint8 kind = 0;
+    std::vector<int> path;
+    int row = 0;
+    std::vector<int> path2;
+    int row2 = 0;
+    QString name;
+    std::unique_ptr<RecipeNode> recipe;
+    std::unique_ptr<RcpBookNode> branch;
+    struct Order { std::vector<int> path; std::vector<int> chapters; std::vector<int> recipes; };
+    std::vector<Order> orders;
+};
+
+bool Decode(In& in, quint8 kind, Change& change)
+{
+    change.kind = kind;
+    switch (kind) {
+    case JournalFormat::insertBranch:
+        change.path = in.Path();
+        change.row = in.Int();
+        change.branch = in.Branch();
+        break;
+    case JournalFormat::insertRecipe:
+    case JournalFormat::changeRecipe:
+        change.path = in.Path();
+        change.row = in.Int();
+        change.recipe = std::make_unique<RecipeNode>();
+        in.ReadRecipe(*change.recipe);
+        break;
+    case JournalFormat::removeRow:
+        change.path = in.Path();
+        change.row = in.Int();
+        break;
+    case JournalFormat::moveRow:
+        change.path = in.Path();
+        change.row = in.Int();
+        change.path2 = in.Path();
+        change.row2 = in.Int();
+        break;
+    case JournalFormat::sortFolder:
+        change.path = in.Path();
+        break;
+    case JournalFormat::reorderFolder: {
+        change.path = in.Path();
+        const quint32 count = in.DWord();
+        for (quint32 i = 0; i < count && in.Ok(); ++i) {
+            Change::Order order;
+            order.path = in.Path();
+            for (auto* rows : {&order.chapters, &order.recipes}) {
+                const quint32 n = in.DWord();
+                if (qint64(n) * 4 > in.Left())
+                    return false;
+                rows->reserve(n);
+                for (quint32 k = 0; k < n; ++k)
+                    rows->push_back(in.Int());
+            }
+            change.orders.push_back(std::move(order));
+        }
+        break;
+    }
+    case JournalFormat::renameRow:
+        change.path = in.Path();
+        change.row = in.Int();
+        change.name = in.Text();
+        break;
+    default:
+        return false;
+    }
+    return in.Ok() && in.AtEnd();
+}
+
+CollectionFolder* Find(CollectionEdit& edit, const std::vector<int>& path)
+{
+    CollectionFolder* folder = &edit.Root();
+    for (int row : path) {
+        folder = folder->ChapterAt(row);
+        if (!folder)
+            return nullptr;
+    }
+    return folder;
+}
+
+// Every row exactly once.
+bool IsPermutation(const std::vector<int>& rows, size_t count)
+{
+    if (rows.size() != count)
+        return false;
+    std::vector<bool> seen(count, false);
+    for (int row : rows) {
+        if (row < 0 || size_t(row) >= count || seen[size_t(row)])
+            return false;
+        seen[size_t(row)] = true;
+    }
+    return true;
+}
+
+bool Apply(CollectionEdit& edit, Change& change)
+{
+    CollectionFolder* folder = Find(edit, change.path);
+    if (!folder)
+        return false;
+    switch (change.kind) {
+    case JournalFormat::insertBranch:
+        return edit.InsertBranch(*folder, change.row, std::move(change.branch)) != nullptr;
+    case JournalFormat::insertRecipe:
+        return edit.InsertRecipe(*folder, change.row, std::move(change.recipe)) != nullptr;
+    case JournalFormat::changeRecipe:
+        return edit.ChangeRecipe(*folder, change.row, *change.recipe);
+    case JournalFormat::removeRow:
+        return edit.Delete(*folder, change.row);
+    case JournalFormat::moveRow: {
+        CollectionFolder* to = Find(edit, change.path2);
+        return to && edit.MoveRow(*folder, change.row, *to, change.row2);
+    }
+    case JournalFormat::sortFolder:
+        return edit.Sort(*folder);
+    case JournalFormat::renameRow:
+        return edit.Rename(*folder, change.row, change.name);
+    case JournalFormat::reorderFolder: {
+        CollectionEdit::ContentsOrder order;
+        for (const Change::Order& o : change.orders) {
+            const CollectionFolder* f = Find(edit, o.path);
+            if (!f || f->IsRoot() || !IsPermutation(o.chapters, f->m_chapters.size())
+                || !IsPermutation(o.recipes, f->m_recipes.size()))
+                return false;
+            CollectionEdit::FolderOrder entry{f->m_pBook, {}, {}};
+            for (int row : o.chapters)
+                entry.chapters.push_back(f->m_chapters[size_t(row)]->m_pBook);
+            for (int row : o.recipes)
+                entry.recipes.push_back(f->m_recipes[size_t(row)]);
+            order.push_back(std::move(entry));
+        }
+        // The same folder twice would put its records in twice.
+        QSet<const RcpBook*> books;
+        for (const auto& entry : order)
+            books.insert(entry.book);
+        return books.size() == qsizetype(order.size()) && edit.RestoreOrder(*folder, order);
+    }
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+JournalReader::Result JournalReader::Scan(const QByteArray& bytes)
+{
+    return Read(bytes, nullptr);
+}
+
+JournalReader::Result JournalReader::Replay(const QByteArray& bytes, RcpBookList& books, const BaseLoader& base)
+{
+    base(books);
+    Result result = Read(bytes, &books);
+    if (!result.madeInPart)
+        return result;
+    // Part of a group was made before one of its changes failed: no state
+    // the user saw. Made again up to the group before it, which all succeed.
+    books.DeleteAll();
+    base(books);
+    Read(bytes.left(result.wholeLength), &books);
+    result.madeInPart = false;
+    return result;
+}
+
+JournalReader::Result JournalReader::Read(const QByteArray& bytes, RcpBookList* books)
+{
+    Result result;
+    if (bytes.size() < JournalFormat::kMagicSize
+        || std::memcmp(bytes.constData(), JournalFormat::kMagic, JournalFormat::kMagicSize) != 0) {
+        result.damage = QStringLiteral("The recovery data is not a journal; nothing could be recovered.");
+        return result;
+    }
+    std::unique_ptr<CollectionEdit> edit;
+    if (books)
+        edit = std::make_unique<CollectionEdit>(*books);
+    std::vector<Change> group;
+    qsizetype at = JournalFormat::kMagicSize;
+    bool cutOff = false;
+    while (at < bytes.size()) {
+        if (bytes.size() - at < JournalFormat::kFrameSize) {
+            cutOff = true;
+            break;
+        }
+        In frame(bytes.constData() + at, JournalFormat::kFrameSize);
+        const quint32 length = frame.DWord();
+        const quint32 crc = frame.DWord();
+        if (length == 0 || length > JournalFormat::kMaxRecord
+            || qint64(length) > bytes.size() - at - JournalFormat::kFrameSize) {
+            cutOff = length != 0 && length <= JournalFormat::kMaxRecord;
+            if (!cutOff)
+                result.damage = QStringLiteral("The recovery data is damaged at byte %1.").arg(at);
+            break;
+        }
+        const char* payload = bytes.constData() + at + JournalFormat::kFrameSize;
+        if (JournalFormat::Crc32(payload, length) != crc) {
+            result.damage = QStringLiteral("The recovery data is damaged at byte %1.").arg(at);
+            break;
+        }
+        In in(payload, length);
+        const quint8 kind = in.Byte();
+        const qsizetype next = at + JournalFormat::kFrameSize + length;
+        if (!result.headerRead) {
+            JournalEncoder::Header& h = result.header;
+            const quint32 version = in.DWord();
+            h.path = in.Text();
+            h.title = in.Text();
+            h.baseName = in.Text();
+            h.baseSize = in.QWord();
+            h.baseModified = in.QWord();
+            h.created = in.QWord();
+            if (kind != JournalFormat::header || version != 1 || !in.Ok() || !in.AtEnd()) {
+                result.damage = QStringLiteral("The recovery data has no readable header; nothing could be recovered.");
+                return result;
+            }
+            result.headerRead = true;
+            result.wholeLength = next;
+            at = next;
+            continue;
+        }
+        if (kind == JournalFormat::commit) {
+            const qint64 time = in.QWord();
+            const bool modified = in.Byte() != 0;
+            if (!in.Ok() || !in.AtEnd()) {
+                result.damage = QStringLiteral("The recovery data is damaged at byte %1.").arg(at);
+                break;
+            }
+            if (edit) {
+                bool made = true;
+                for (size_t i = 0; i < group.size() && made; ++i) {
+                    made = Apply(*edit, group[i]);
+                    result.madeInPart = !made && i > 0;
+                }
+                if (!made) {
+                    result.damage = QStringLiteral("A change saved at byte %1 could not be made again.").arg(at);
+                    break;
+                }
+            }
+            group.clear();
+            ++result.groups;
+            result.wholeLength = next;
+            result.lastChange = time;
+            result.modified = modified;
+            at = next;
+            continue;
+        }
+        Change change;
+        if (!Decode(in, kind, change)) {
+            result.damage = QStringLiteral("The recovery data is damaged at byte %1.").arg(at);
+            break;
+        }
+        if (edit)
+            group.push_back(std::move(change));
+        at = next;
+    }
+    if (!result.headerRead && result.damage.isEmpty()) {
+        result.damage = QStringLiteral("The recovery data has no readable header; nothing could be recovered.");
+        return result;
+    }
+    if (result.damage.isEmpty() && (cutOff || result.wholeLength < bytes.size()))
+        result.damage = QStringLiteral("The recovery data breaks off at byte %1.").arg(bytes.size());
+    if (!result.damage.isEmpty() && result.headerRead)
+        result.damage += QStringLiteral(" %1 whole changes were recovered; %2 bytes after them are lost.")
+                             .arg(result.groups)
+                             .arg(bytes.size() - result.wholeLength);
+    return result;
+}

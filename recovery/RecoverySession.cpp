@@ -1,0 +1,238 @@
+#include "recovery/RecoverySession.h"
+
+#include "model/FileSystemCalls.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+bool WriteAll(FileSystemCalls& calls, int fd, const char* data, qint64 size)
+{
+    while (size > 0) {
+        const ssize_t n = calls.Write(fd, data, size_t(size));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+bool SyncFolderOf(const QByteArray& path)
+{
+    const int slash = path.lastIndexOf('/');
+    const QByteArray folder = slash > 0 ? path.left(slash) : QByteArray(".");
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    FileSystemCalls& calls = FileSystemCalls::System();
+    const bool synced = calls.SyncFolder(fd) == 0;
+    calls.Close(fd);
+    return synced;
+}
+
+} // namespace
+
+QString RecoverySession::DefaultFolder()
+{
+    QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    if (!QDir::isAbsolutePath(state))
+        state = QDir::homePath() + QStringLiteral("/.local/state");
+    return state + QStringLiteral("/tarvel/recovery");
+}
+
+bool RecoverySession::MakeFolder(const QString& folder)
+{
+    if (!QDir().mkpath(folder))
+        return false;
+    return ::chmod(QFile::encodeName(folder).constData(), 0700) == 0;
+}
+
+QString RecoverySession::SessionOf(const QString& fileName)
+{
+    // "<session>-<entry>.tvj": the session is everything before the last dash.
+    const int dash = int(fileName.lastIndexOf(QLatin1Char('-')));
+    return dash > 0 ? fileName.left(dash) : QString();
+}
+
+RecoverySession::RecoverySession(const QString& folder)
+    : m_strFolder(folder)
+{
+    m_strId = QStringLiteral("s%1x%2")
+                  .arg(::getpid())
+                  .arg(QRandomGenerator::global()->generate() % 0x1000000, 6, 16, QLatin1Char('0'));
+    if (MakeFolder(folder)) {
+        m_pLock = std::make_unique<QLockFile>(folder + QLatin1Char('/') + LockName(m_strId));
+        m_pLock->setStaleLockTime(0);
+        m_bReady = m_pLock->tryLock(0);
+    }
+    m_thread = std::thread([this] { Run(); });
+}
+
+RecoverySession::~RecoverySession()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_bStop = true;
+    }
+    m_wake.notify_all();
+    m_thread.join();
+}
+
+QString RecoverySession::NewJournalPath()
+{
+    return m_strFolder + QLatin1Char('/') + m_strId + QLatin1Char('-') + QString::number(++m_nEntries)
+        + QLatin1String(kJournalSuffix);
+}
+
+QString RecoverySession::BasePath(const QString& journalPath)
+{
+    QString base = journalPath;
+    if (base.endsWith(QLatin1String(kJournalSuffix)))
+        base.chop(int(qstrlen(kJournalSuffix)));
+    return base + QLatin1String(kBaseSuffix);
+}
+
+void RecoverySession::Post(std::function<void()> job)
+{
+    if (!m_bReady)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_jobs.push_back(std::move(job));
+    }
+    m_wake.notify_all();
+}
+
+void RecoverySession::Run()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+        m_wake.wait(lock, [this] { return m_bStop || !m_jobs.empty(); });
+        if (m_jobs.empty()) {
+            if (m_bStop)
+                return;
+            continue;
+        }
+        std::function<void()> job = std::move(m_jobs.front());
+        m_jobs.pop_front();
+        m_bBusy = true;
+        lock.unlock();
+        job();
+        lock.lock();
+        m_bBusy = false;
+        if (m_jobs.empty())
+            m_idle.notify_all();
+    }
+}
+
+void RecoverySession::Wait()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_idle.wait(lock, [this] { return m_jobs.empty() && !m_bBusy; });
+}
+
+void RecoverySession::KeepBase(const QString& source, const QString& base)
+{
+    Post([source, base] {
+        QFile::remove(base);
+        if (!source.isEmpty() && !LinkOrCopy(source, base))
+            qWarning("Could not keep %s for recovery", qPrintable(source));
+    });
+}
+
+void RecoverySession::StartJournal(const QString& journal, const JournalEncoder::Header& header)
+{
+    Post([journal, header] {
+        JournalEncoder::Header h = header;
+        if (!h.baseName.isEmpty()) {
+            const QFileInfo base(BasePath(journal));
+            h.baseSize = base.exists() ? base.size() : -1;
+            h.baseModified = base.exists() ? base.lastModified().toMSecsSinceEpoch() : -1;
+        }
+        if (!WriteNewFile(journal, JournalEncoder::EncodeHeader(h)))
+            qWarning("Could not write %s", qPrintable(journal));
+    });
+}
+
+void RecoverySession::Append(const QString& journal, const QByteArray& bytes)
+{
+    Post([journal, bytes] {
+        if (!AppendSynced(journal, bytes))
+            qWarning("Could not write %s", qPrintable(journal));
+    });
+}
+
+void RecoverySession::Remove(const QStringList& paths)
+{
+    Post([paths] {
+        for (const QString& path : paths)
+            QFile::remove(path);
+    });
+}
+
+bool RecoverySession::WriteNewFile(const QString& path, const QByteArray& bytes)
+{
+    FileSystemCalls& calls = FileSystemCalls::System();
+    const QByteArray target = QFile::encodeName(path);
+    const QByteArray temp = target + ".new";
+    const int fd = calls.Open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    bool ok = WriteAll(calls, fd, bytes.constData(), bytes.size()) && calls.DataSync(fd) == 0;
+    ok = calls.Close(fd) == 0 && ok;
+    ok = ok && calls.Rename(temp.constData(), target.constData()) == 0 && SyncFolderOf(target);
+    if (!ok)
+        calls.Unlink(temp.constData());
+    return ok;
+}
+
+bool RecoverySession::AppendSynced(const QString& path, const QByteArray& bytes)
+{
+    FileSystemCalls& calls = FileSystemCalls::System();
+    const int fd = calls.Open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    bool ok = WriteAll(calls, fd, bytes.constData(), bytes.size()) && calls.DataSync(fd) == 0;
+    return calls.Close(fd) == 0 && ok;
+}
+
+bool RecoverySession::LinkOrCopy(const QString& source, const QString& target)
+{
+    const QByteArray from = QFile::encodeName(source);
+    const QByteArray to = QFile::encodeName(target);
+    // A save replaces the file by a rename, so the link keeps this version.
+    if (::link(from.constData(), to.constData()) == 0)
+        return SyncFolderOf(to);
+    QFile file(source);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    FileSystemCalls& calls = FileSystemCalls::System();
+    const QByteArray temp = to + ".new";
+    const int fd = calls.Open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    bool ok = true;
+    QByteArray block;
+    while (ok && !file.atEnd()) {
+        block = file.read(qint64(1) << 20);
+        ok = file.error() == QFile::NoError && WriteAll(calls, fd, block.constData(), block.size());
+    }
+    ok = ok && calls.DataSync(fd) == 0;
+    ok = calls.Close(fd) == 0 && ok;
+    ok = ok && calls.Rename(temp.constData(), to.constData()) == 0 && SyncFolderOf(to);
+    if (!ok)
+        calls.Unlink(temp.constData());
+    return ok;
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "recovery/JournalEncoder.h"
+
+#include <QByteArray>
+#include <QLockFile>
+#include <QString>
+#include <QStringList>
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+// This process's part of the recovery folder: a lock held while the process
+// lives (its name starts every file of the session, so another process can
+// tell whether the owner is alive), and one writer thread that does all the
+// file work of the session's journals in the order it was asked for, so the
+// window never waits for the disk. The folder is made with mode 0700, every
+// file with 0600: they hold the user's data.
+class RecoverySession
+{
+public:
+    // $XDG_STATE_HOME/tarvel/recovery, by default ~/.local/state/tarvel/recovery.
+    static QString DefaultFolder();
+    // Makes the folder (and those above it) and narrows its mode to 0700.
+    static bool MakeFolder(const QString& folder);
+    // The session name at the start of an entry's file name, or empty.
+    static QString SessionOf(const QString& fileName);
+    static QString LockName(const QString& session) { return session + QStringLiteral(".lock"); }
+    static constexpr const char* kJournalSuffix = ".tvj";
+    static constexpr const char* kBaseSuffix = ".tvl";
+
+    explicit RecoverySession(const QString& folder = DefaultFolder());
+    // Waits for the writes asked for, then lets the lock go.
+    ~RecoverySession();
+    RecoverySession(const RecoverySession&) = delete;
+    RecoverySession& operator=(const RecoverySession&) = delete;
+
+    // False when the folder or the lock could not be made: nothing is kept.
+    bool IsReady() const { return m_bReady; }
+    const QString& Folder() const { return m_strFolder; }
+    const QString& Id() const { return m_strId; }
+    // A new entry of this session: the journal's path; its base's path is
+    // BasePath of it.
+    QString NewJournalPath();
+    static QString BasePath(const QString& journalPath);
+
+    // Queued for the writer thread, done in this order:
+    // the saved version of a collection kept as the entry's base (a hard
+    // link where the file system allows, else a copy), an empty path
+    // removing it;
+    void KeepBase(const QString& source, const QString& base);
+    // a new journal with this header (the base's size and time filled in
+    // from the base as it is then), written beside and renamed into place;
+    void StartJournal(const QString& journal, const JournalEncoder::Header& header);
+    // whole groups appended to the journal and synced;
+    void Append(const QString& journal, const QByteArray& bytes);
+    void Remove(const QStringList& paths);
+    // Returns once everything asked for so far is done.
+    void Wait();
+
+    // The writer's work done right here (the session's thread runs these).
+    static bool WriteNewFile(const QString& path, const QByteArray& bytes);
+    static bool AppendSynced(const QString& path, const QByteArray& bytes);
+    static bool LinkOrCopy(const QString& source, const QString& target);
+
+private:
+    void Post(std::function<void()> job);
+    void Run();
+
+    QString m_strFolder;
+    QString m_strId;
+    std::unique_ptr<QLockFile> m_pLock;
+    bool m_bReady = false;
+    int m_nEntries = 0;
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_idle;
+    std::deque<std::function<void()>> m_jobs;
+    bool m_bBusy = false;
+    bool m_bStop = false;
+    std::thread m_thread;
+};

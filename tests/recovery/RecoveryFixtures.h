@@ -1,0 +1,70 @@
+#pragma once
+
+#include "model/RcpBook.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+// Everything a collection holds, one line per book, chapter and recipe
+// (names, texts and rating), in order: equal exactly when the collections are.
+inline QString Dump(const RcpBookList& books)
+{
+    QStringList lines;
+    struct Open { const RcpBook* book; int depth; };
+    std::vector<Open> pending;
+    std::vector<const RcpBook*> top;
+    for (const RcpBookNode* b = books.m_pHead; b; b = b->m_pNext)
+        top.push_back(b);
+    for (auto it = top.rbegin(); it != top.rend(); ++it)
+        pending.push_back({*it, 0});
+    while (!pending.empty()) {
+        const Open open = pending.back();
+        pending.pop_back();
+        const QString indent(open.depth * 2, QLatin1Char(' '));
+        lines << indent + QStringLiteral("B ") + open.book->m_strName;
+        for (const RecipeNode* r = open.book->m_recipes.m_pHead; r; r = r->m_pNext)
+            lines << indent + QStringLiteral("  R %1|%2|%3|%4|%5")
+                                  .arg(r->m_strName, r->m_strIngredients, r->m_strMethod, r->m_strNotes)
+                                  .arg(r->m_nRating);
+        std::vector<const RcpBook*> chapters;
+        for (const RcpBookNode* c = open.book->m_chapters.m_pHead; c; c = c->m_pNext)
+            chapters.push_back(c);
+        for (auto it = chapters.rbegin(); it != chapters.rend(); ++it)
+            pending.push_back({*it, open.depth + 1});
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+// A collection with books, nested chapters, recipes with every text and
+// names out of order (for the sorts).
+inline void BuildBase(RcpBookList& books)
+{
+    int n = 0;
+    const auto recipes = [&n](RcpBook& book, int count) {
+        for (int i = 0; i < count; ++i) {
+            RecipeNode* r = book.m_recipes.InsertNew(nullptr, false);
+            r->m_strName = QStringLiteral("Рецепт %1").arg((n * 7) % 23);
+            r->m_strIngredients = QStringLiteral("мука %1\nсоль").arg(n);
+            r->m_strMethod = QStringLiteral("Смешать %1 раз").arg(n);
+            r->m_strNotes = n % 3 ? QString() : QStringLiteral("note \u2603 %1").arg(n);
+            r->m_nRating = qint16(n % 5 - 2);
+            ++n;
+        }
+    };
+    for (int b = 0; b < 3; ++b) {
+        RcpBookNode* book = books.InsertNew(nullptr, false);
+        book->m_strName = QStringLiteral("Книга %1").arg(3 - b);
+        recipes(*book, 3);
+        RcpBook* parent = book;
+        for (int depth = 0; depth < b + 1; ++depth) {
+            for (int c = 0; c < 2; ++c) {
+                RcpBookNode* chapter = parent->m_chapters.InsertNew(nullptr, false);
+                chapter->m_strName = QStringLiteral("Глава %1.%2").arg(depth).arg(2 - c);
+                recipes(*chapter, 2 + c);
+            }
+            parent = parent->m_chapters.m_pHead;
+        }
+    }
+}

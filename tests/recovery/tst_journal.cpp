@@ -1,0 +1,346 @@
+#include "RecoveryFixtures.h"
+
+#include "history/ChangeRecipeStep.h"
+#include "history/DeleteStep.h"
+#include "history/InsertStep.h"
+#include "history/MoveStep.h"
+#include "history/RenameStep.h"
+#include "history/SortStep.h"
+#include "model/CollectionEdit.h"
+#include "recovery/JournalEncoder.h"
+#include "recovery/JournalFormat.h"
+#include "recovery/JournalReader.h"
+
+#include <QRandomGenerator>
+#include <QTest>
+#include <QUndoStack>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Edits a collection through history steps as the panes do, closing a
+// journal group after each; keeps the state after each group.
+class Session
+{
+public:
+    explicit Session(quint32 seed) : m_random(seed), m_edit(m_live)
+    {
+        BuildBase(m_base);
+        BuildBase(m_live);
+        m_edit.Reset();
+        m_edit.SetRecorder(&m_encoder);
+        JournalEncoder::Header header;
+        header.path = QStringLiteral("/home/u/Рецепты.tvl");
+        header.title = QStringLiteral("Рецепты.tvl");
+        m_journal = JournalEncoder::EncodeHeader(header);
+        m_states.push_back(Dump(m_live));
+    }
+
+    void Run(const QString& script)
+    {
+        for (const QChar op : script) {
+            if (!Apply(op.toLatin1()))
+                continue;
+            m_encoder.Commit(true, 1000 + qint64(m_states.size()));
+            m_journal += m_encoder.TakeCommitted();
+            m_states.push_back(Dump(m_live));
+        }
+    }
+
+    const QByteArray& Journal() const { return m_journal; }
+    const std::vector<QString>& States() const { return m_states; }
+    QString Base() const { return Dump(m_base); }
+    QString Replayed(const QByteArray& journal, JournalReader::Result* result = nullptr) const
+    {
+        RcpBookList books;
+        const JournalReader::Result r = JournalReader::Replay(journal, books, BuildBase);
+        if (result)
+            *result = r;
+        return Dump(books);
+    }
+
+private:
+    std::vector<CollectionFolder*> Folders()
+    {
+        std::vector<CollectionFolder*> all;
+        std::vector<CollectionFolder*> pending{&m_edit.Root()};
+        while (!pending.empty()) {
+            CollectionFolder* f = pending.back();
+            pending.pop_back();
+            if (!f->IsRoot())
+                all.push_back(f);
+            for (auto& c : f->m_chapters)
+                pending.push_back(c.get());
+        }
+        return all;
+    }
+    template <class T> T Pick(const std::vector<T>& v) { return v[m_random.bounded(int(v.size()))]; }
+    std::vector<RecipeNode*> Recipes()
+    {
+        std::vector<RecipeNode*> all;
+        for (CollectionFolder* f : Folders())
+            all.insert(all.end(), f->m_recipes.begin(), f->m_recipes.end());
+        return all;
+    }
+    bool Push(std::unique_ptr<HistoryStep> step)
+    {
+        if (!step->Do())
+            return false;
+        m_history.push(step.release());
+        return true;
+    }
+
+    bool Apply(char op)
+    {
+        const std::vector<CollectionFolder*> folders = Folders();
+        const std::vector<RecipeNode*> recipes = Recipes();
+        const QString name = QStringLiteral("Новое %1").arg(m_random.bounded(1000));
+        switch (op) {
+        case 'b': {
+            TakenRow row;
+            row.branch = std::make_unique<RcpBookNode>();
+            row.branch->m_strName = name;
+            return Push(std::make_unique<InsertStep>(m_edit, InsertStep::addBook, nullptr, -1, std::move(row)));
+        }
+        case 'c': {
+            TakenRow row;
+            row.branch = std::make_unique<RcpBookNode>();
+            row.branch->m_strName = name;
+            return Push(std::make_unique<InsertStep>(m_edit, InsertStep::addChapter, Pick(folders)->m_pBook, -1,
+                                                     std::move(row)));
+        }
+        case 'r': {
+            TakenRow row;
+            row.recipe = std::make_unique<RecipeNode>();
+            row.recipe->m_strName = name;
+            row.recipe->m_strMethod = QStringLiteral("\u0416\u0430\u0440\u0438\u0442\u044c \U0001F373");
+            CollectionFolder* f = Pick(folders);
+            return Push(std::make_unique<InsertStep>(m_edit, InsertStep::addRecipe, f->m_pBook,
+                                                     int(m_random.bounded(int(f->m_recipes.size()) + 1)),
+                                                     std::move(row)));
+        }
+        case 'p': {
+            // A pasted branch with chapters and recipes below it.
+            TakenRow row;
+            RcpBookList copy;
+            BuildBase(copy);
+            RcpBookNode* first = copy.m_pHead;
+            copy.Unlink(first);
+            row.branch.reset(first);
+            CollectionFolder* f = Pick(folders);
+            return Push(std::make_unique<InsertStep>(m_edit, InsertStep::paste, f->m_pBook,
+                                                     int(m_random.bounded(f->ChapterCount() + 1)), std::move(row)));
+        }
+        case 'd': {
+            CollectionFolder* f = Pick(folders);
+            return Push(std::make_unique<DeleteStep>(m_edit, HistoryStep::Item{f->m_pBook, nullptr}, false));
+        }
+        case 'x':
+            return !recipes.empty()
+                && Push(std::make_unique<DeleteStep>(m_edit, HistoryStep::Item{nullptr, Pick(recipes)}, true));
+        case 'm': {
+            CollectionFolder* to = Pick(folders);
+            if (recipes.empty())
+                return false;
+            const int destination = to->ChapterCount() + int(m_random.bounded(int(to->m_recipes.size()) + 1));
+            const HistoryStep::Item moved{nullptr, Pick(recipes)};
+            return Push(std::make_unique<MoveStep>(m_edit, moved, to->m_pBook, destination, moved));
+        }
+        case 'M': {
+            CollectionFolder* from = Pick(folders);
+            CollectionFolder* to = m_random.bounded(3) == 0 ? &m_edit.Root() : Pick(folders);
+            const HistoryStep::Item moved{from->m_pBook, nullptr};
+            return Push(std::make_unique<MoveStep>(m_edit, moved, to->m_pBook,
+                                                   int(m_random.bounded(to->ChapterCount() + 1)), moved));
+        }
+        case 's':
+            return Push(std::make_unique<SortStep>(m_edit, Pick(folders)->m_pBook));
+        case 'n': {
+            if (m_random.bounded(2) == 0 || recipes.empty())
+                return Push(std::make_unique<RenameStep>(m_edit, HistoryStep::Item{Pick(folders)->m_pBook, nullptr}, name));
+            return Push(std::make_unique<RenameStep>(m_edit, HistoryStep::Item{nullptr, Pick(recipes)}, name));
+        }
+        case 'e': {
+            if (recipes.empty())
+                return false;
+            RecipeNode values;
+            values.m_strName = name;
+            values.m_strIngredients = QStringLiteral("яйца\n");
+            values.m_strMethod = QString(3000, QLatin1Char('x'));
+            values.m_nRating = qint16(int(m_random.bounded(5)) - 2);
+            return Push(std::make_unique<ChangeRecipeStep>(m_edit, Pick(recipes), values));
+        }
+        case 'u':
+            if (!m_history.canUndo())
+                return false;
+            m_history.undo();
+            return true;
+        case 'R':
+            if (!m_history.canRedo())
+                return false;
+            m_history.redo();
+            return true;
+        }
+        return false;
+    }
+
+    QRandomGenerator m_random;
+    RcpBookList m_base;
+    RcpBookList m_live;
+    CollectionEdit m_edit;
+    JournalEncoder m_encoder;
+    QUndoStack m_history;
+    QByteArray m_journal;
+    std::vector<QString> m_states;
+};
+
+QString RandomScript(quint32 seed, int length)
+{
+    const QString ops = QStringLiteral("bcrpdxmMsneuuRR");
+    QRandomGenerator random(seed);
+    QString script;
+    for (int i = 0; i < length; ++i)
+        script += ops[random.bounded(int(ops.size()))];
+    return script;
+}
+
+} // namespace
+
+class TestJournal : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void roundTrip_data();
+    void roundTrip();
+    void truncatedAnywhere();
+    void damaged_data();
+    void damaged();
+    void untitledSeed();
+};
+
+void TestJournal::roundTrip_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<quint32>("seed");
+    QTest::newRow("add book, chapter, recipe") << "bcrr" << 1u;
+    QTest::newRow("paste a branch, undo, redo") << "puR" << 2u;
+    QTest::newRow("delete chapter and recipe, undone") << "dxuu" << 3u;
+    QTest::newRow("moves, undone and redone") << "mMmMuuRu" << 4u;
+    QTest::newRow("sort, undone, redone") << "suRusu" << 5u;
+    QTest::newRow("rename and change, undone") << "neneuuR" << 6u;
+    for (quint32 seed = 10; seed < 16; ++seed)
+        QTest::newRow(qPrintable(QStringLiteral("random %1").arg(seed))) << RandomScript(seed, 150) << seed;
+}
+
+void TestJournal::roundTrip()
+{
+    QFETCH(QString, script);
+    QFETCH(quint32, seed);
+    Session session(seed);
+    session.Run(script);
+    JournalReader::Result result;
+    QCOMPARE(session.Replayed(session.Journal(), &result), session.States().back());
+    QCOMPARE(result.damage, QString());
+    QCOMPARE(result.groups, int(session.States().size()) - 1);
+    QCOMPARE(result.wholeLength, session.Journal().size());
+    QCOMPARE(result.header.title, QStringLiteral("Рецепты.tvl"));
+    QVERIFY(session.States().size() > 2);
+}
+
+void TestJournal::truncatedAnywhere()
+{
+    // Cut at every byte, the journal gives back the state after some whole
+    // group, never a mix, and says what was lost unless it ends at a group.
+    Session session(77);
+    session.Run(QStringLiteral("pbrsuemMdxnuR"));
+    const QByteArray journal = session.Journal();
+    int lastGroups = -1;
+    for (qsizetype length = 0; length <= journal.size(); ++length) {
+        JournalReader::Result result;
+        const QString state = session.Replayed(journal.left(length), &result);
+        if (!result.headerRead) {
+            QCOMPARE(state, session.Base());
+            QVERIFY(!result.damage.isEmpty());
+            continue;
+        }
+        QVERIFY(result.groups >= lastGroups);
+        lastGroups = result.groups;
+        QCOMPARE(state, session.States()[size_t(result.groups)]);
+        QCOMPARE(result.damage.isEmpty(), result.wholeLength == length);
+        QCOMPARE(JournalReader::Scan(journal.left(length)).groups, result.groups);
+    }
+    QCOMPARE(lastGroups, int(session.States().size()) - 1);
+}
+
+void TestJournal::damaged_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("wrong magic") << "magic";
+    QTest::newRow("flipped byte in a change") << "crc";
+    QTest::newRow("length beyond the end") << "length";
+    QTest::newRow("a group that cannot be made whole") << "unmakeable";
+}
+
+void TestJournal::damaged()
+{
+    QFETCH(QString, kind);
+    Session session(5);
+    session.Run(QStringLiteral("brnes"));
+    QByteArray journal = session.Journal();
+    const qsizetype third = JournalReader::Scan(session.Journal()).wholeLength;
+    // Where the third group starts: the journal read up to two groups.
+    Session two(5);
+    two.Run(QStringLiteral("br"));
+    const qsizetype at = two.Journal().size();
+    QVERIFY(at < third);
+    int expected = 2;
+    if (kind == QLatin1String("unmakeable")) {
+        // Its first change would do, its second names a row that is not there.
+        RcpBookList books;
+        BuildBase(books);
+        CollectionEdit edit(books);
+        JournalEncoder encoder;
+        encoder.RowRenamed(edit.Root(), 0, QStringLiteral("Другое имя"));
+        encoder.RowRemoved(edit.Root(), 999);
+        encoder.Commit(true, 9);
+        journal += encoder.TakeCommitted();
+        expected = int(session.States().size()) - 1;
+    } else if (kind == QLatin1String("magic")) {
+        journal[0] = 'X';
+        expected = 0;
+    } else if (kind == QLatin1String("crc")) {
+        journal[at + JournalFormat::kFrameSize + 3] ^= 0x20;
+    } else {
+        journal[at + 3] = char(0x7F);
+    }
+    JournalReader::Result result;
+    const QString state = session.Replayed(journal, &result);
+    QCOMPARE(result.groups, expected);
+    QCOMPARE(state, expected ? session.States()[size_t(expected)] : session.Base());
+    QVERIFY(!result.damage.isEmpty());
+}
+
+void TestJournal::untitledSeed()
+{
+    // An untitled collection that began with records (search results) has
+    // them in its journal ahead of the first change.
+    RcpBookList live;
+    BuildBase(live);
+    CollectionEdit edit(live);
+    JournalEncoder encoder;
+    encoder.SetSeed(&live);
+    edit.SetRecorder(&encoder);
+    edit.Rename(*edit.Root().ChapterAt(0), 0, QStringLiteral("Другое"));
+    encoder.Commit(true, 5);
+    const QByteArray journal = JournalEncoder::EncodeHeader({}) + encoder.TakeCommitted();
+    RcpBookList replayed;
+    const JournalReader::Result result = JournalReader::Replay(journal, replayed, [](RcpBookList&) {});
+    QCOMPARE(result.groups, 2);
+    QCOMPARE(Dump(replayed), Dump(live));
+}
+
+QTEST_GUILESS_MAIN(TestJournal)
+#include "tst_journal.moc"
