@@ -1,19 +1,8 @@
 #include "cli/JsonLdExportCommand.h"
 
 #include "cli/CliSupport.h"
+#include "cli/CollectionExportCommand.h"
 #include "formats/JsonLdExport.h"
-#include "model/CliFiles.h"
-#include "model/CollectionFile.h"
-#include "model/DocumentErrors.h"
-#include "model/FileException.h"
-#include "model/OutputFile.h"
-#include "model/RcpBook.h"
-
-#include <QCommandLineParser>
-#include <QIODevice>
-
-#include <exception>
-#include <optional>
 
 bool JsonLdExportCommand::IsInvocation(const QStringList& args)
 {
@@ -22,65 +11,12 @@ bool JsonLdExportCommand::IsInvocation(const QStringList& args)
 
 int JsonLdExportCommand::Run(const QStringList& args, QIODevice& out, QIODevice& err)
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Writes the collection FILE as a JSON array of schema.org Recipe objects."));
-    const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
-    const QCommandLineOption exportOption(QStringLiteral("export-jsonld"), QStringLiteral("The collection to write."),
-                                          QStringLiteral("FILE"));
-    const QCommandLineOption outputOption(QStringLiteral("o"),
-                                          QStringLiteral("Write the export to OUT instead of standard output."),
-                                          QStringLiteral("OUT"));
-    parser.addOptions({helpOption, exportOption, outputOption});
-    if (!parser.parse(args))
-        return UsageError(err, parser.errorText(), parser);
-    if (parser.isSet(helpOption)) {
-        QString help = parser.helpText();
-        help.replace(0, help.indexOf(QLatin1Char('\n')) + 1, QStringLiteral("Usage: tarvel --export-jsonld FILE [-o OUT]\n"));
-        out.write(help.toLocal8Bit());
-        return 0;
-    }
-    if (!parser.positionalArguments().isEmpty())
-        return UsageError(err, QStringLiteral("unexpected argument %1").arg(parser.positionalArguments().first()),
-                          parser);
-    for (const QCommandLineOption* option : {&exportOption, &outputOption})
-        if (parser.values(*option).size() > 1)
-            return UsageError(err, QStringLiteral("%1 given more than once").arg(option->names().last()), parser);
-    const QString input = parser.value(exportOption);
-    const QString output = parser.value(outputOption);
-    if (input.isEmpty())
-        return UsageError(err, QStringLiteral("FILE is an empty file name"), parser);
-    if (parser.isSet(outputOption) && output.isEmpty())
-        return UsageError(err, QStringLiteral("-o takes a file name, not an empty one"), parser);
-    if (!output.isEmpty() && CliFiles::SameFile(output, input))
-        return UsageError(err, QStringLiteral("%1 is the collection file; write to another file").arg(output), parser);
-    if (!RegularFilesOrSay(err, {input, output}))
-        return 1;
-    if (output.isEmpty() && !out.isOpen()) {
-        Say(err, QStringLiteral("Standard output is closed."));
-        return 1;
-    }
-
-    RcpBookList books;
-    if (!ReadCollectionOrSay(input, books, err))
-        return 1;
-
-    try {
-        std::optional<OutputFile> file;
-        QIODevice* device = &out;
-        if (!output.isEmpty()) {
-            file.emplace(output);
-            device = &file->Open();
-        }
-        WriteCollectionJsonLd(*device, books, output.isEmpty() ? QStringLiteral("standard output") : output);
-        if (file)
-            file->Commit();
-    } catch (const FileException& e) {
-        Say(err, DescribeFileError(e));
-        return 1;
-    } catch (...) {
-        Say(err, DescribeSaveFailure(std::current_exception()));
-        return 1;
-    }
-    return 0;
+    const CollectionExportCommand command(
+        QStringLiteral("export-jsonld"),
+        QStringLiteral("Writes the collection FILE as a JSON array of schema.org Recipe objects."),
+        QStringLiteral("tarvel --export-jsonld FILE [-o OUT]"),
+        [](QIODevice& device, const RcpBookList& books, const QString& name, const QCommandLineParser&) {
+            WriteCollectionJsonLd(device, books, name);
+        });
+    return command.Run(args, out, err);
 }

@@ -1,20 +1,11 @@
 #include "cli/MealMasterExportCommand.h"
 
 #include "cli/CliSupport.h"
+#include "cli/CollectionExportCommand.h"
 #include "formats/CodePage.h"
 #include "formats/MealMasterExport.h"
-#include "model/CliFiles.h"
-#include "model/CollectionFile.h"
-#include "model/DocumentErrors.h"
-#include "model/FileException.h"
-#include "model/OutputFile.h"
-#include "model/RcpBook.h"
 
 #include <QCommandLineParser>
-#include <QIODevice>
-
-#include <exception>
-#include <optional>
 
 bool MealMasterExportCommand::IsInvocation(const QStringList& args)
 {
@@ -23,78 +14,22 @@ bool MealMasterExportCommand::IsInvocation(const QStringList& args)
 
 int MealMasterExportCommand::Run(const QStringList& args, QIODevice& out, QIODevice& err)
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Writes the collection FILE as Meal-Master text."));
-    const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
-    const QCommandLineOption exportOption(QStringLiteral("export-mmf"), QStringLiteral("The collection to write."),
-                                          QStringLiteral("FILE"));
-    const QCommandLineOption outputOption(QStringLiteral("o"),
-                                          QStringLiteral("Write the export to OUT instead of standard output."),
-                                          QStringLiteral("OUT"));
     const QCommandLineOption encodingOption(
-        QStringLiteral("encoding"),
-        QStringLiteral("The code page to write (default: cp1251 when the text fits, else utf-8)."),
+        QStringLiteral("encoding"), QStringLiteral("The code page to write (default: cp1251 when the text fits, else utf-8)."),
         QStringLiteral("NAME"));
-    parser.addOptions({helpOption, exportOption, outputOption, encodingOption});
-    if (!parser.parse(args))
-        return UsageError(err, parser.errorText(), parser);
-    if (parser.isSet(helpOption)) {
-        QString help = parser.helpText();
-        help.replace(0, help.indexOf(QLatin1Char('\n')) + 1,
-                     QStringLiteral("Usage: tarvel --export-mmf FILE [-o OUT] [--encoding NAME]\n"));
-        out.write(help.toLocal8Bit());
-        return 0;
-    }
-    if (!parser.positionalArguments().isEmpty())
-        return UsageError(err, QStringLiteral("unexpected argument %1").arg(parser.positionalArguments().first()),
-                          parser);
-    for (const QCommandLineOption* option : {&exportOption, &outputOption, &encodingOption})
-        if (parser.values(*option).size() > 1)
-            return UsageError(err, QStringLiteral("%1 given more than once").arg(option->names().last()), parser);
-    const QString input = parser.value(exportOption);
-    const QString output = parser.value(outputOption);
-    if (input.isEmpty())
-        return UsageError(err, QStringLiteral("FILE is an empty file name"), parser);
-    if (parser.isSet(outputOption) && output.isEmpty())
-        return UsageError(err, QStringLiteral("-o takes a file name, not an empty one"), parser);
-    std::shared_ptr<const CodePage> page;
-    if (parser.isSet(encodingOption)) {
-        page = CodePage::Named(parser.value(encodingOption));
-        if (!page)
-            return UsageError(err, QStringLiteral("unknown encoding %1").arg(parser.value(encodingOption)), parser);
-    }
-    if (!output.isEmpty() && CliFiles::SameFile(output, input))
-        return UsageError(err, QStringLiteral("%1 is the collection file; write to another file").arg(output), parser);
-    if (!RegularFilesOrSay(err, {input, output}))
-        return 1;
-    if (output.isEmpty() && !out.isOpen()) {
-        Say(err, QStringLiteral("Standard output is closed."));
-        return 1;
-    }
-
-    RcpBookList books;
-    if (!ReadCollectionOrSay(input, books, err))
-        return 1;
-    if (!page)
-        page = CodePage::Named(DefaultMealMasterEncoding(books));
-
-    try {
-        std::optional<OutputFile> file;
-        QIODevice* device = &out;
-        if (!output.isEmpty()) {
-            file.emplace(output);
-            device = &file->Open();
-        }
-        WriteCollectionMealMaster(*device, books, *page,
-                                  output.isEmpty() ? QStringLiteral("standard output") : output);
-        if (file)
-            file->Commit();
-    } catch (const FileException& e) {
-        Say(err, DescribeFileError(e));
-        return 1;
-    } catch (...) {
-        Say(err, DescribeSaveFailure(std::current_exception()));
-        return 1;
-    }
-    return 0;
+    CollectionExportCommand command(
+        QStringLiteral("export-mmf"), QStringLiteral("Writes the collection FILE as Meal-Master text."),
+        QStringLiteral("tarvel --export-mmf FILE [-o OUT] [--encoding NAME]"),
+        [&encodingOption](QIODevice& device, const RcpBookList& books, const QString& name,
+                          const QCommandLineParser& parser) {
+            const QString encoding =
+                parser.isSet(encodingOption) ? parser.value(encodingOption) : DefaultMealMasterEncoding(books);
+            WriteCollectionMealMaster(device, books, *CodePage::Named(encoding), name);
+        });
+    command.AddOptions({encodingOption}, [&encodingOption](const QCommandLineParser& parser) {
+        if (parser.isSet(encodingOption) && !CodePage::Named(parser.value(encodingOption)))
+            return QStringLiteral("unknown encoding %1").arg(parser.value(encodingOption));
+        return QString();
+    });
+    return command.Run(args, out, err);
 }
