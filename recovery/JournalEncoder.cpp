@@ -55,6 +55,25 @@ void PutPath(QByteArray& out, const CollectionFolder& folder)
         PutDWord(out, quint32(*it));
 }
 
+// The bytes PutBranch writes, so that they go into one allocation: growing a
+// buffer of megabytes step by step costs more than writing it.
+qsizetype BranchSize(const RcpBook& branch)
+{
+    const auto text = [](const QString& s) { return 4 + 2 * s.size(); };
+    qsizetype size = 0;
+    std::vector<const RcpBook*> pending{&branch};
+    while (!pending.empty()) {
+        const RcpBook* book = pending.back();
+        pending.pop_back();
+        size += text(book->m_strName) + 8;
+        for (const RecipeNode* r = book->m_recipes.m_pHead; r; r = r->m_pNext)
+            size += text(r->m_strName) + text(r->m_strIngredients) + text(r->m_strMethod) + text(r->m_strNotes) + 4;
+        for (const RcpBookNode* c = book->m_chapters.m_pHead; c; c = c->m_pNext)
+            pending.push_back(c);
+    }
+    return size;
+}
+
 // A branch in pre-order, without recursion however deep its chapters go:
 // each book as its name, its numbers of chapters and recipes, its recipes;
 // its chapters follow.
@@ -168,6 +187,8 @@ void JournalEncoder::BranchInserted(const CollectionFolder& parent, int index, c
     p.append(char(JournalFormat::insertBranch));
     PutPath(p, parent);
     PutDWord(p, quint32(index));
+    // With room for the group's commit record, which is small.
+    p.reserve(p.size() + BranchSize(branch) + 64);
     PutBranch(p, branch);
     End(p);
 }

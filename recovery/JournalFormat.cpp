@@ -1,22 +1,12 @@
 #include "recovery/JournalFormat.h"
 
-#include <array>
+#include <zlib.h>
+
+#include <algorithm>
 
 namespace JournalFormat {
 
 namespace {
-
-std::array<quint32, 256> MakeTable()
-{
-    std::array<quint32, 256> table{};
-    for (quint32 i = 0; i < 256; ++i) {
-        quint32 c = i;
-        for (int k = 0; k < 8; ++k)
-            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        table[i] = c;
-    }
-    return table;
-}
 
 void PutDWord(QByteArray& out, quint32 value)
 {
@@ -28,11 +18,17 @@ void PutDWord(QByteArray& out, quint32 value)
 
 quint32 Crc32(const char* data, qsizetype size)
 {
-    static const std::array<quint32, 256> table = MakeTable();
-    quint32 crc = 0xFFFFFFFFu;
-    for (qsizetype i = 0; i < size; ++i)
-        crc = table[(crc ^ quint8(data[i])) & 0xFF] ^ (crc >> 8);
-    return crc ^ 0xFFFFFFFFu;
+    // zlib's: the same CRC-32, several times faster than a byte table, which
+    // counts when a large paste is journalled on the window thread.
+    uLong crc = crc32(0L, Z_NULL, 0);
+    const auto* bytes = reinterpret_cast<const Bytef*>(data);
+    while (size > 0) {
+        const uInt chunk = uInt(std::min<qsizetype>(size, qsizetype(1) << 30));
+        crc = crc32(crc, bytes, chunk);
+        bytes += chunk;
+        size -= chunk;
+    }
+    return quint32(crc);
 }
 
 void AppendRecord(QByteArray& out, const QByteArray& payload)
