@@ -111,6 +111,10 @@ void CTarvelDoc::Serialize(Archive& ar)
 
 CTarvelDoc::~CTarvelDoc()
 {
+    // What hangs on the document (its recovery journal, its file watch) goes
+    // while the document is whole: it still calls on it as it goes, and
+    // QObject would delete it only after the members are gone.
+    qDeleteAll(findChildren<QObject*>(QString(), Qt::FindDirectChildrenOnly));
     m_pCurRecipe = nullptr;
     m_pHistory.reset();
     for (CView* view : m_views)
