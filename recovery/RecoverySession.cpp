@@ -29,6 +29,15 @@ bool WriteAll(FileSystemCalls& calls, int fd, const char* data, qint64 size)
     return true;
 }
 
+// The system's own calls. The writer thread never takes the process-wide
+// ones: a test may put its own in their place for a save, and take them away
+// again, while the writer is busy.
+FileSystemCalls& WriterCalls()
+{
+    static FileSystemCalls calls;
+    return calls;
+}
+
 bool SyncFolderOf(const QByteArray& path)
 {
     const int slash = path.lastIndexOf('/');
@@ -36,7 +45,7 @@ bool SyncFolderOf(const QByteArray& path)
     const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return false;
-    FileSystemCalls& calls = FileSystemCalls::System();
+    FileSystemCalls& calls = WriterCalls();
     const bool synced = calls.SyncFolder(fd) == 0;
     calls.Close(fd);
     return synced;
@@ -184,7 +193,7 @@ void RecoverySession::Remove(const QStringList& paths)
 
 bool RecoverySession::WriteNewFile(const QString& path, const QByteArray& bytes)
 {
-    FileSystemCalls& calls = FileSystemCalls::System();
+    FileSystemCalls& calls = WriterCalls();
     const QByteArray target = QFile::encodeName(path);
     const QByteArray temp = target + ".new";
     const int fd = calls.Open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -200,7 +209,7 @@ bool RecoverySession::WriteNewFile(const QString& path, const QByteArray& bytes)
 
 bool RecoverySession::AppendSynced(const QString& path, const QByteArray& bytes)
 {
-    FileSystemCalls& calls = FileSystemCalls::System();
+    FileSystemCalls& calls = WriterCalls();
     const int fd = calls.Open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
@@ -218,7 +227,7 @@ bool RecoverySession::LinkOrCopy(const QString& source, const QString& target)
     QFile file(source);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    FileSystemCalls& calls = FileSystemCalls::System();
+    FileSystemCalls& calls = WriterCalls();
     const QByteArray temp = to + ".new";
     const int fd = calls.Open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0)

@@ -9,29 +9,27 @@
 
 void WhenModal(std::function<void(QWidget*)> answer, int timeoutMs)
 {
-    auto clock = std::make_shared<QElapsedTimer>();
-    clock->start();
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [answer, clock, poll, timeoutMs] {
+    // The timer belongs to the application, so a watch that never sees its
+    // modal (the test went on without one) goes with the application rather
+    // than leaking.
+    auto* timer = new QTimer(qApp);
+    QElapsedTimer clock;
+    clock.start();
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, answer = std::move(answer), clock, timeoutMs] {
+        timer->setInterval(10);
         QWidget* modal = QApplication::activeModalWidget();
         if (modal && modal->isVisible()) {
+            timer->stop();
             answer(modal);
-            *poll = nullptr;
+            timer->deleteLater();
             return;
         }
-        if (clock->elapsed() > timeoutMs) {
-            *poll = nullptr;
-            return;
+        if (clock.elapsed() > timeoutMs) {
+            timer->stop();
+            timer->deleteLater();
         }
-        QTimer::singleShot(10, [poll] {
-            if (*poll)
-                (*poll)();
-        });
-    };
-    QTimer::singleShot(0, [poll] {
-        if (*poll)
-            (*poll)();
     });
+    timer->start(0);
 }
 
 void AnswerMessageBox(int standardButton, QString* textOut)
