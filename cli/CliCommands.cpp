@@ -26,7 +26,6 @@
 #include <cerrno>
 #include <exception>
 #include <fcntl.h>
-#include <optional>
 #include <unistd.h>
 #include <utility>
 
@@ -378,31 +377,12 @@ int RunCli(const QStringList& args, QIODevice& out, QIODevice& err)
     if (!ReadCollectionOrSay(input, books, err))
         return 1;
 
-    try {
-        if (action == Action::resave) {
-            WriteCollectionKeepingBackups(output, books, err);
-            return 0;
-        }
-        std::optional<OutputFile> file;
-        QIODevice* device = &out;
-        if (!output.isEmpty()) {
-            file.emplace(output);
-            device = &file->Open();
-        }
-        // Standard output has no file name of its own to show.
-        const QString shownName = output.isEmpty() ? QStringLiteral("standard output") : output;
-        if (action == Action::exportJson)
-            WriteCollectionJson(*device, books, shownName);
-        else
-            WriteCollectionText(*device, books, shownName);
-        if (file)
-            file->Commit();
-    } catch (const FileException& e) {
-        err.write((DescribeFileError(e) + '\n').toLocal8Bit());
-        return 1;
-    } catch (...) {
-        err.write((DescribeSaveFailure(std::current_exception()) + '\n').toLocal8Bit());
-        return 1;
-    }
-    return 0;
+    if (action != Action::resave)
+        return WriteOutputOrSay(out, output, err, [&](QIODevice& device, const QString& shownName) {
+            if (action == Action::exportJson)
+                WriteCollectionJson(device, books, shownName);
+            else
+                WriteCollectionText(device, books, shownName);
+        });
+    return WriteCollectionKeepingBackupsOrSay(output, books, err) ? 0 : 1;
 }

@@ -4,6 +4,8 @@
 #include "model/CliFiles.h"
 #include "model/CollectionFile.h"
 #include "model/DocumentErrors.h"
+#include "model/FileException.h"
+#include "model/OutputFile.h"
 #include "settings/SettingsStore.h"
 
 #include <QCommandLineParser>
@@ -11,6 +13,7 @@
 #include <QSettings>
 
 #include <exception>
+#include <optional>
 
 int UsageError(QIODevice& err, const QString& message, const QCommandLineParser& parser)
 {
@@ -22,6 +25,30 @@ int UsageError(QIODevice& err, const QString& message, const QCommandLineParser&
 void Say(QIODevice& err, const QString& line)
 {
     err.write((line + '\n').toLocal8Bit());
+}
+
+int WriteOutputOrSay(QIODevice& out, const QString& output, QIODevice& err,
+                     const std::function<void(QIODevice& device, const QString& shownName)>& write)
+{
+    try {
+        std::optional<OutputFile> file;
+        QIODevice* device = &out;
+        if (!output.isEmpty()) {
+            file.emplace(output);
+            device = &file->Open();
+        }
+        // Standard output has no file name of its own to show.
+        write(*device, output.isEmpty() ? QStringLiteral("standard output") : output);
+        if (file)
+            file->Commit();
+    } catch (const FileException& e) {
+        Say(err, DescribeFileError(e));
+        return 1;
+    } catch (...) {
+        Say(err, DescribeSaveFailure(std::current_exception()));
+        return 1;
+    }
+    return 0;
 }
 
 bool RegularFilesOrSay(QIODevice& err, const QStringList& paths)
@@ -59,7 +86,7 @@ bool NamesOption(const QStringList& args, QLatin1String option)
     return false;
 }
 
-void WriteCollectionKeepingBackups(const QString& path, const RcpBookList& books, QIODevice& err, int lockFd)
+bool WriteCollectionKeepingBackupsOrSay(const QString& path, const RcpBookList& books, QIODevice& err, int lockFd)
 {
     QSettings store(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Morvane Software"),
                     QStringLiteral("Tarvel"));
@@ -67,7 +94,16 @@ void WriteCollectionKeepingBackups(const QString& path, const RcpBookList& books
     CollectionWriteOptions options;
     options.backups = &backups;
     options.heldLockFd = lockFd;
-    WriteCollectionFile(path, books, options);
+    try {
+        WriteCollectionFile(path, books, options);
+    } catch (const FileException& e) {
+        Say(err, DescribeFileError(e));
+        return false;
+    } catch (...) {
+        Say(err, DescribeSaveFailure(std::current_exception()));
+        return false;
+    }
     if (!backups.Failure().isEmpty())
         Say(err, QStringLiteral("tarvel: warning: ") + backups.Failure());
+    return true;
 }

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 #include "model/RcpBook.h"
 
 class QCommandLineParser;
@@ -23,9 +25,15 @@ bool RegularFilesOrSay(QIODevice& err, const QStringList& paths);
 bool ReadCollectionOrSay(const QString& path, RcpBookList& books, QIODevice& err);
 // Writes the collection to path; the file it replaces is kept as a backup,
 // as many as the settings say, and one that could not be made is a warning
-// line on err. lockFd: a lock on path the caller holds, or -1. Throws as
-// WriteCollectionFile does.
-void WriteCollectionKeepingBackups(const QString& path, const RcpBookList& books, QIODevice& err, int lockFd = -1);
+// line on err. lockFd: a lock on path the caller holds, or -1. A failure is
+// said on err; true when written.
+bool WriteCollectionKeepingBackupsOrSay(const QString& path, const RcpBookList& books, QIODevice& err,
+                                        int lockFd = -1);
+// Runs write on OUT through OutputFile (an old OUT stays until the new one is
+// whole), or on out, standard output, when output is empty; shownName stands
+// for the device in messages. Says what went wrong; 0 written, 1 not.
+int WriteOutputOrSay(QIODevice& out, const QString& output, QIODevice& err,
+                     const std::function<void(QIODevice& device, const QString& shownName)>& write);
 // True when args (program name first) give option as --option or
 // --option=VALUE before any "--".
 bool NamesOption(const QStringList& args, QLatin1String option);

@@ -2,15 +2,9 @@
 
 #include "cli/CliSupport.h"
 #include "model/CliFiles.h"
-#include "model/DocumentErrors.h"
-#include "model/FileException.h"
-#include "model/OutputFile.h"
 
 #include <QCommandLineParser>
 #include <QIODevice>
-
-#include <exception>
-#include <optional>
 
 CollectionExportCommand::CollectionExportCommand(QString option, QString description, QString usage, Writer write)
     : m_strOption(std::move(option)), m_strDescription(std::move(description)), m_strUsage(std::move(usage)),
@@ -78,22 +72,7 @@ int CollectionExportCommand::Run(const QStringList& args, QIODevice& out, QIODev
     if (!ReadCollectionOrSay(input, books, err))
         return 1;
 
-    try {
-        std::optional<OutputFile> file;
-        QIODevice* device = &out;
-        if (!output.isEmpty()) {
-            file.emplace(output);
-            device = &file->Open();
-        }
-        m_write(*device, books, output.isEmpty() ? QStringLiteral("standard output") : output, parser);
-        if (file)
-            file->Commit();
-    } catch (const FileException& e) {
-        Say(err, DescribeFileError(e));
-        return 1;
-    } catch (...) {
-        Say(err, DescribeSaveFailure(std::current_exception()));
-        return 1;
-    }
-    return 0;
+    return WriteOutputOrSay(out, output, err, [&](QIODevice& device, const QString& shownName) {
+        m_write(device, books, shownName, parser);
+    });
 }

@@ -5,8 +5,6 @@
 #include "formats/FileImport.h"
 #include "model/CliFiles.h"
 #include "model/CollectionFile.h"
-#include "model/DocumentErrors.h"
-#include "model/FileException.h"
 #include "model/FileSystemCalls.h"
 #include "model/RcpBook.h"
 #include "net/PageFetch.h"
@@ -18,7 +16,6 @@
 #include <QIODevice>
 
 #include <cerrno>
-#include <exception>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -172,14 +169,7 @@ int ImportCommand::Run(const QStringList& args, QIODevice& out, QIODevice& err)
 
     while (RcpBookNode* book = added.m_pHead)
         books.MoveIn(book, nullptr, false);
-    try {
-        WriteCollectionKeepingBackups(collection, books, err, lock.Fd());
-    } catch (const FileException& e) {
-        Say(err, DescribeFileError(e));
+    if (!WriteCollectionKeepingBackupsOrSay(collection, books, err, lock.Fd()))
         return 1;
-    } catch (...) {
-        Say(err, DescribeSaveFailure(std::current_exception()));
-        return 1;
-    }
     return skipped > 0 || fileWithout ? 1 : 0;
 }
