@@ -1,6 +1,7 @@
 #include "model/BackupRotation.h"
 
 #include "model/CollectionFile.h"
+#include "model/FileNames.h"
 #include "model/FileSystemCalls.h"
 #include "model/RcpBook.h"
 
@@ -38,17 +39,6 @@ const QRegularExpression& PartName()
 {
     static const QRegularExpression re(QStringLiteral("^\\..*\\.p(\\d+)\\.part$"));
     return re;
-}
-
-// name cut to at most room bytes, never inside a UTF-8 sequence.
-QByteArray Shortened(const QByteArray& name, qsizetype room)
-{
-    if (name.size() <= room)
-        return name;
-    qsizetype cut = qMax<qsizetype>(room, 0);
-    while (cut > 0 && (uchar(name.at(cut)) & 0xC0) == 0x80)
-        --cut;
-    return name.left(cut);
 }
 
 QString FullPath(const QString& path)
@@ -90,7 +80,7 @@ QString BackupRotation::FolderFor(const QString& path)
     const QString full = FullPath(path);
     const QByteArray hash = QCryptographicHash::hash(full.toUtf8(), QCryptographicHash::Sha1).toHex().left(8);
     const QByteArray name = QFile::encodeName(QFileInfo(full).fileName());
-    return Root() + QLatin1Char('/') + QFile::decodeName(Shortened(name, NAME_MAX - 1 - hash.size()) + '-' + hash);
+    return Root() + QLatin1Char('/') + QFile::decodeName(FileNames::Shortened(name, NAME_MAX - 1 - hash.size()) + '-' + hash);
 }
 
 QStringList BackupRotation::List(const QString& path)

@@ -2,6 +2,7 @@
 
 #include "model/BackupRotation.h"
 #include "model/FileException.h"
+#include "model/FileNames.h"
 #include "model/FileSystemCalls.h"
 
 #include <QDateTime>
@@ -55,24 +56,13 @@ QByteArray NameOf(const QByteArray& path)
     return path.mid(path.lastIndexOf('/') + 1);
 }
 
-// name cut to at most room bytes, never inside a UTF-8 sequence.
-QByteArray Shortened(const QByteArray& name, qsizetype room)
-{
-    if (name.size() <= room)
-        return name;
-    qsizetype cut = qMax<qsizetype>(room, 0);
-    while (cut > 0 && (uchar(name.at(cut)) & 0xC0) == 0x80)
-        --cut;
-    return name.left(cut);
-}
-
 // ".NAME.pPID-TAG.tarvel-save", within NAME_MAX whatever the name's length.
 QByteArray TemporaryName(const QByteArray& name)
 {
     const QByteArray tag = 'p' + QByteArray::number(qint64(::getpid())) + '-'
         + QByteArray::number(QRandomGenerator::global()->generate() % 0x1000000, 36);
     const qsizetype room = NAME_MAX - 2 - tag.size() - qsizetype(std::strlen(OutputFile::kTempSuffix));
-    return '.' + Shortened(name, room) + '.' + tag + OutputFile::kTempSuffix;
+    return '.' + FileNames::Shortened(name, room) + '.' + tag + OutputFile::kTempSuffix;
 }
 
 // The process that made a temporary name of ours, or 0 for any other name.
@@ -503,7 +493,7 @@ QByteArray OutputFile::CopyToBackup(int fromFd, const QByteArray& bytes, qint64 
     const QByteArray suffix = '.' + stamp + '-' + QByteArray::number(qint64(::getpid())) + '-'
         + QByteArray::number(QRandomGenerator::global()->generate() % 0x1000000, 36);
     const QByteArray path = QFile::encodeName(folder) + '/'
-        + Shortened(NameOf(m_target), NAME_MAX - suffix.size()) + suffix;
+        + FileNames::Shortened(NameOf(m_target), NAME_MAX - suffix.size()) + suffix;
     const int fd = m_calls.Open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
         return QByteArray();
