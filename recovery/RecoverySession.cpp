@@ -9,6 +9,7 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <functional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -49,6 +50,24 @@ bool SyncFolderOf(const QByteArray& path)
     const bool synced = calls.SyncFolder(fd) == 0;
     calls.Close(fd);
     return synced;
+}
+
+// Writes target as a new file, 0600: fill writes the bytes into a temporary
+// beside it, which is synced and renamed over target, and the folder synced;
+// nothing of a failed write stays behind.
+bool WriteSynced(const QByteArray& target, const std::function<bool(int fd)>& fill)
+{
+    FileSystemCalls& calls = WriterCalls();
+    const QByteArray temp = target + ".new";
+    const int fd = calls.Open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    bool ok = fill(fd) && calls.DataSync(fd) == 0;
+    ok = calls.Close(fd) == 0 && ok;
+    ok = ok && calls.Rename(temp.constData(), target.constData()) == 0 && SyncFolderOf(target);
+    if (!ok)
+        calls.Unlink(temp.constData());
+    return ok;
 }
 
 } // namespace
@@ -193,18 +212,9 @@ void RecoverySession::Remove(const QStringList& paths)
 
 bool RecoverySession::WriteNewFile(const QString& path, const QByteArray& bytes)
 {
-    FileSystemCalls& calls = WriterCalls();
-    const QByteArray target = QFile::encodeName(path);
-    const QByteArray temp = target + ".new";
-    const int fd = calls.Open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    bool ok = WriteAll(calls, fd, bytes.constData(), bytes.size()) && calls.DataSync(fd) == 0;
-    ok = calls.Close(fd) == 0 && ok;
-    ok = ok && calls.Rename(temp.constData(), target.constData()) == 0 && SyncFolderOf(target);
-    if (!ok)
-        calls.Unlink(temp.constData());
-    return ok;
+    return WriteSynced(QFile::encodeName(path), [&bytes](int fd) {
+        return WriteAll(WriterCalls(), fd, bytes.constData(), bytes.size());
+    });
 }
 
 bool RecoverySession::AppendSynced(const QString& path, const QByteArray& bytes)
@@ -227,21 +237,12 @@ bool RecoverySession::LinkOrCopy(const QString& source, const QString& target)
     QFile file(source);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    FileSystemCalls& calls = WriterCalls();
-    const QByteArray temp = to + ".new";
-    const int fd = calls.Open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    bool ok = true;
-    QByteArray block;
-    while (ok && !file.atEnd()) {
-        block = file.read(qint64(1) << 20);
-        ok = file.error() == QFile::NoError && WriteAll(calls, fd, block.constData(), block.size());
-    }
-    ok = ok && calls.DataSync(fd) == 0;
-    ok = calls.Close(fd) == 0 && ok;
-    ok = ok && calls.Rename(temp.constData(), to.constData()) == 0 && SyncFolderOf(to);
-    if (!ok)
-        calls.Unlink(temp.constData());
-    return ok;
+    return WriteSynced(to, [&file](int fd) {
+        while (!file.atEnd()) {
+            const QByteArray block = file.read(qint64(1) << 20);
+            if (file.error() != QFile::NoError || !WriteAll(WriterCalls(), fd, block.constData(), block.size()))
+                return false;
+        }
+        return true;
+    });
 }
