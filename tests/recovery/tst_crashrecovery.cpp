@@ -18,6 +18,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QMessageBox>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSaveFile>
@@ -274,6 +275,15 @@ CTarvelDoc* TestCrashRecovery::Restart(CTarvelApp& tarvel, const QString& button
         for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
             if (b->text() == button)
                 b->click();
+        // A kill inside a write leaves a cut journal, which the program
+        // reports in a message box once the windows are up.
+        WhenMessageBox([](QMessageBox* box) {
+            qInfo("recovery report: %s", qPrintable(box->text()));
+            if (QAbstractButton* ok = box->button(QMessageBox::Ok))
+                ok->click();
+            else
+                box->close();
+        }, 20000);
     }, 10000);
     if (!tarvel.InitInstance({}))
         return nullptr;

@@ -7,7 +7,10 @@
 #include <QTimer>
 #include <memory>
 
-void WhenModal(std::function<void(QWidget*)> answer, int timeoutMs)
+namespace {
+
+// Polls for a visible modal widget that accepts takes; hands it over once.
+void WatchModal(std::function<bool(QWidget*)> takes, std::function<void(QWidget*)> answer, int timeoutMs)
 {
     // The timer belongs to the application, so a watch that never sees its
     // modal (the test went on without one) goes with the application rather
@@ -15,10 +18,11 @@ void WhenModal(std::function<void(QWidget*)> answer, int timeoutMs)
     auto* timer = new QTimer(qApp);
     QElapsedTimer clock;
     clock.start();
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, answer = std::move(answer), clock, timeoutMs] {
+    QObject::connect(timer, &QTimer::timeout, timer,
+                     [timer, takes = std::move(takes), answer = std::move(answer), clock, timeoutMs] {
         timer->setInterval(10);
         QWidget* modal = QApplication::activeModalWidget();
-        if (modal && modal->isVisible()) {
+        if (modal && modal->isVisible() && takes(modal)) {
             timer->stop();
             answer(modal);
             timer->deleteLater();
@@ -30,6 +34,19 @@ void WhenModal(std::function<void(QWidget*)> answer, int timeoutMs)
         }
     });
     timer->start(0);
+}
+
+} // namespace
+
+void WhenModal(std::function<void(QWidget*)> answer, int timeoutMs)
+{
+    WatchModal([](QWidget*) { return true; }, std::move(answer), timeoutMs);
+}
+
+void WhenMessageBox(std::function<void(QMessageBox*)> answer, int timeoutMs)
+{
+    WatchModal([](QWidget* modal) { return qobject_cast<QMessageBox*>(modal) != nullptr; },
+               [answer = std::move(answer)](QWidget* modal) { answer(static_cast<QMessageBox*>(modal)); }, timeoutMs);
 }
 
 void AnswerMessageBox(int standardButton, QString* textOut)

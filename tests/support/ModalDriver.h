@@ -3,11 +3,16 @@
 #include <QString>
 #include <functional>
 
+class QMessageBox;
 class QWidget;
 
 // Answers the next modal dialog or message box from inside the test: polls
 // for QApplication::activeModalWidget() and hands it to the callback.
 void WhenModal(std::function<void(QWidget*)> answer, int timeoutMs = 5000);
+
+// Like WhenModal, but passes over other modal windows (a progress dialog)
+// until a message box shows.
+void WhenMessageBox(std::function<void(QMessageBox*)> answer, int timeoutMs = 5000);
 
 // Presses the message box button with this standard-button role text, and
 // records the box's text.
