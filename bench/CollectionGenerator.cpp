@@ -32,11 +32,15 @@ void FillFrom(Recipe& recipe, std::mt19937& random)
 {
     recipe.m_strName = Pick(kDishes, random) + ' ' + Pick(kWords, random);
     const int lines = 4 + int(random() % 7);
+    QString ingredients;
     for (int i = 0; i < lines; ++i)
-        recipe.m_strIngredients += Pick(kIngredients, random) + " — " + QString::number(1 + random() % 500) + " г\r\n";
+        ingredients += Pick(kIngredients, random) + " — " + QString::number(1 + random() % 500) + " г\r\n";
+    recipe.m_strIngredients = ingredients;
     const int sentences = 3 + int(random() % 5);
+    QString method;
     for (int i = 0; i < sentences; ++i)
-        recipe.m_strMethod += Pick(kSentences, random) + ' ';
+        method += Pick(kSentences, random) + ' ';
+    recipe.m_strMethod = method;
     recipe.m_strNotes = Pick(kSentences, random);
     recipe.m_nRating = qint16(int(random() % 5) - 2);
 }

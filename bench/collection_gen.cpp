@@ -29,12 +29,16 @@ bool WriteFiles(const RcpBookList& books, const QString& prefix)
     QByteArray textBytes;
     QByteArray csvBytes;
     for (const RcpBookNode* book = books.m_pHead; book; book = book->m_pNext) {
-        textBytes += book->m_strName.toUtf8() + "\r\n\r\n";
+        book->m_strName.AppendUtf8(textBytes);
+        textBytes += "\r\n\r\n";
         for (const RcpBookNode* chapter = book->m_chapters.m_pHead; chapter; chapter = chapter->m_pNext) {
-            textBytes += chapter->m_strName.toUtf8() + "\r\n\r\n";
+            chapter->m_strName.AppendUtf8(textBytes);
+            textBytes += "\r\n\r\n";
             for (const RecipeNode* r = chapter->m_recipes.m_pHead; r; r = r->m_pNext) {
-                for (const QString* field : {&r->m_strName, &r->m_strIngredients, &r->m_strMethod, &r->m_strNotes})
-                    textBytes += field->toUtf8() + "\r\n";
+                for (const RcpText* field : {&r->m_strName, &r->m_strIngredients, &r->m_strMethod, &r->m_strNotes}) {
+                    field->AppendUtf8(textBytes);
+                    textBytes += "\r\n";
+                }
                 textBytes += "\r\n";
                 csvBytes += Csv(book->m_strName) + ',' + Csv(chapter->m_strName) + ',' + Csv(r->m_strName) + ','
                     + Csv(r->m_strIngredients) + ',' + Csv(r->m_strMethod) + ',' + Csv(r->m_strNotes) + ','

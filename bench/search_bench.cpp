@@ -90,8 +90,10 @@ bool WriteUtf8Export(const RcpBookList& books, const QString& path)
             write(*chapter);
         QByteArray bytes;
         for (const RecipeNode* r = book.m_recipes.m_pHead; r; r = r->m_pNext) {
-            for (const QString* text : {&r->m_strName, &r->m_strIngredients, &r->m_strMethod, &r->m_strNotes})
-                bytes += text->toUtf8() + '\n';
+            for (const RcpText* text : {&r->m_strName, &r->m_strIngredients, &r->m_strMethod, &r->m_strNotes}) {
+                text->AppendUtf8(bytes);
+                bytes += '\n';
+            }
         }
         file.write(bytes);
     };

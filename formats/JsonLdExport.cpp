@@ -67,12 +67,12 @@ void ForEachLine(const QString& text, Visit visit)
 void AppendRecipeJsonLd(ExportBuffer& out, const Recipe& recipe, const QString& category)
 {
     out.AppendLiteral("{\"@context\":\"https://schema.org\",\"@type\":\"Recipe\",\"name\":");
-    AppendText(out, recipe.m_strName.simplified());
+    AppendText(out, recipe.m_strName.ToString().simplified());
     if (!category.isEmpty()) {
         out.AppendLiteral(",\"recipeCategory\":");
         AppendText(out, category);
     }
-    const QString notes = recipe.m_strNotes.trimmed();
+    const QString notes = recipe.m_strNotes.ToString().trimmed();
     if (!notes.isEmpty()) {
         out.AppendLiteral(",\"description\":");
         AppendText(out, notes);

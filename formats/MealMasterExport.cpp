@@ -133,7 +133,7 @@ void AppendIngredient(QString& out, QStringView line)
 void AppendRecipe(QString& out, const Recipe& recipe, const QString& categories)
 {
     out += QLatin1String("MMMMM----- Recipe via Meal-Master (tm) v8.05\r\n\r\n      Title: ");
-    out += recipe.m_strName.simplified();
+    out += recipe.m_strName.ToString().simplified();
     out += QLatin1String("\r\n Categories: ");
     out += categories;
     out += QLatin1String("\r\n");

@@ -3,7 +3,7 @@
 DeleteStep::DeleteStep(CollectionEdit& edit, const Item& item, bool cut)
     : HistoryStep(edit), m_item(item)
 {
-    const QString name = item.book ? item.book->m_strName : item.recipe ? item.recipe->m_strName : QString();
+    const QString name = item.book ? item.book->m_strName.ToString() : item.recipe ? item.recipe->m_strName.ToString() : QString();
     setText((cut ? QStringLiteral("вырезание ") : QStringLiteral("удаление ")) + Quoted(name));
 }
 

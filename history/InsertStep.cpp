@@ -18,8 +18,8 @@ QString StepText(InsertStep::Kind kind, const QString& name)
 InsertStep::InsertStep(CollectionEdit& edit, Kind kind, RcpBookNode* parent, int index, TakenRow row)
     : HistoryStep(edit), m_pParent(parent), m_nIndex(index), m_row(std::move(row))
 {
-    setText(StepText(kind, m_row.branch ? m_row.branch->m_strName
-                                        : m_row.recipe ? m_row.recipe->m_strName : QString()));
+    setText(StepText(kind, m_row.branch ? m_row.branch->m_strName.ToString()
+                                        : m_row.recipe ? m_row.recipe->m_strName.ToString() : QString()));
 }
 
 bool InsertStep::Apply()

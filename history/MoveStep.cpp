@@ -4,7 +4,7 @@ MoveStep::MoveStep(CollectionEdit& edit, const Item& moved, RcpBookNode* to, int
     : HistoryStep(edit), m_moved(moved), m_selected(selected), m_pTo(to), m_nDestination(destination)
 {
     setText(QStringLiteral("перемещение ")
-            + Quoted(selected.book ? selected.book->m_strName : selected.recipe ? selected.recipe->m_strName : QString()));
+            + Quoted(selected.book ? selected.book->m_strName.ToString() : selected.recipe ? selected.recipe->m_strName.ToString() : QString()));
 }
 
 bool MoveStep::Apply()

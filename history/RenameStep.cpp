@@ -3,7 +3,7 @@
 RenameStep::RenameStep(CollectionEdit& edit, const Item& item, const QString& name)
     : HistoryStep(edit), m_item(item), m_strNew(name)
 {
-    m_strOld = item.book ? item.book->m_strName : item.recipe ? item.recipe->m_strName : QString();
+    m_strOld = item.book ? item.book->m_strName.ToString() : item.recipe ? item.recipe->m_strName.ToString() : QString();
     setText(QStringLiteral("переименование ") + Quoted(m_strOld));
 }
 

@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QFileDevice>
 #include <QIODevice>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cerrno>
@@ -18,6 +19,8 @@ namespace {
 constexpr quint32 kMaxWordLength = 0xFFFD;
 // The longest length prefix: FF, FFFF and a 32-bit length.
 constexpr qsizetype kMaxPrefix = 7;
+// The largest block of texts a read fills; a larger input takes several.
+constexpr qint64 kMaxTextBlock = qint64(1) << 30;
 
 inline quint16 Word(const char* p)
 {
@@ -94,7 +97,11 @@ Archive::Archive(QIODevice& device, Mode mode) : m_device(device), m_mode(mode)
         m_nTotal = std::max<qint64>(0, device.size() - device.pos());
 }
 
-Archive::~Archive() = default;
+Archive::~Archive()
+{
+    if (m_pTextBlock)
+        m_pTextBlock->Unref();
+}
 
 void Archive::ThrowDeviceError(int errnoValue) const
 {
@@ -215,6 +222,25 @@ void Archive::WriteWide(const QString& text)
     WriteLength(quint32(text.size()));
     for (const QChar ch : text)
         WriteWord(ch.unicode());
+}
+
+void Archive::WriteText(const RcpText& text)
+{
+    if (!text.IsWide()) {
+        WriteLength(quint32(text.Bytes()));
+        Write(text.Data(), text.Bytes());
+        return;
+    }
+    WriteByte(0xFF);
+    WriteWord(0xFFFE);
+    WriteLength(quint32(text.size()));
+    if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN) {
+        Write(text.Data(), text.Bytes());
+    } else {
+        const char16_t* units = text.Wide();
+        for (qsizetype i = 0; i < text.size(); ++i)
+            WriteWord(units[i]);
+    }
 }
 
 qsizetype Archive::Refill(qsizetype need)
@@ -348,6 +374,90 @@ QString Archive::ReadString()
         m_pCur += n * unitBytes;
         done += n;
     }
+    return text;
+}
+
+char* Archive::TextRoom(qint64 size, bool wide)
+{
+    if (m_pTextBlock && wide)
+        m_nTextUsed += m_nTextUsed & 1; // UTF-16 starts at an even place
+    if (m_pTextBlock && m_nTextUsed + size > m_pTextBlock->Capacity()) {
+        if (m_pTextBlock->IsOnlyReference()) {
+            // Every text of it is gone: fill it again.
+            m_nTextUsed = 0;
+        } else {
+            m_pTextBlock->Unref();
+            m_pTextBlock = nullptr;
+        }
+    }
+    if (!m_pTextBlock || m_nTextUsed + size > m_pTextBlock->Capacity()) {
+        qint64 capacity = m_nTextBlockSize;
+        if (capacity < 0) {
+            // Every text still to come fits in what is left of the input.
+            const qint64 left = BytesLeft();
+            capacity = left >= 0 ? std::min<qint64>(left + size, kMaxTextBlock) : kBufferSize;
+        }
+        capacity = std::max(capacity, size);
+        ChargeMemory(capacity);
+        RcpText::Block* block = RcpText::Block::Create(capacity);
+        if (m_pTextBlock)
+            m_pTextBlock->Unref();
+        m_pTextBlock = block;
+        m_nTextUsed = 0;
+    }
+    return m_pTextBlock->Bytes() + m_nTextUsed;
+}
+
+RcpText Archive::ReadText()
+{
+    bool wide;
+    const quint32 length = ReadLength(&wide);
+    if (length == 0)
+        return RcpText();
+    const qint64 bytes = qint64(length) * (wide ? 2 : 1);
+    const qint64 left = BytesLeft();
+    if (left >= 0 && bytes > left)
+        throw ArchiveException(ArchiveException::endOfFile);
+    if (left < 0 && bytes > kBufferSize) {
+        // Of a pipe, a long text takes memory only as its bytes arrive.
+        QByteArray data;
+        for (qint64 done = 0; done < bytes;) {
+            const qint64 n = std::min<qint64>(bytes - done, kBufferSize);
+            if (done + n > RcpText::kMaxBytes)
+                ThrowOutOfMemory();
+            ChargeMemory(n);
+            data.resize(qsizetype(done + n));
+            Read(data.data() + done, n);
+            done += n;
+        }
+        char* to = TextRoom(bytes, wide);
+        std::memcpy(to, data.constData(), size_t(bytes));
+    } else {
+        if (bytes > RcpText::kMaxBytes)
+            ThrowOutOfMemory();
+        Read(TextRoom(bytes, wide), bytes);
+    }
+    char* to = m_pTextBlock->Bytes() + m_nTextUsed;
+    if (wide) {
+        auto* units = reinterpret_cast<char16_t*>(to);
+        if constexpr (Q_BYTE_ORDER != Q_LITTLE_ENDIAN)
+            qFromLittleEndian<quint16>(to, length, units);
+        // Another program may have written the wide form of a text the code
+        // page holds; it is kept 8-bit, encoded forward in place (each byte
+        // lands before the unit it comes from) once every unit is known to fit.
+        bool fits = true;
+        for (quint32 i = 0; i < length && fits; ++i) {
+            unsigned char byte;
+            fits = CodePage1251::FromUnicode(units[i], &byte);
+        }
+        if (fits) {
+            CodePage1251::EncodeInto(units, length, to);
+            wide = false;
+        }
+    }
+    const qint64 used = wide ? bytes : length;
+    RcpText text = RcpText::InBlock(m_pTextBlock, m_nTextUsed, used, wide);
+    m_nTextUsed += used;
     return text;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/RcpText.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
@@ -53,6 +55,9 @@ public:
     void Write(const char* data, qint64 size);
     // 8-bit code page form when every character has a byte, else the wide form.
     void WriteString(const QString& text);
+    // A record's text in the form it has, so an unchanged text is written as
+    // it was read.
+    void WriteText(const RcpText& text);
     // Writes out what is buffered. Storing must end with this: the destructor
     // cannot report a failure and does not write.
     void Flush();
@@ -69,6 +74,14 @@ public:
     quint32 ReadDWord();
     void Read(char* data, qint64 size);
     QString ReadString();
+    // A record's text, its bytes kept in the archive's text blocks (see
+    // SetTextBlockSize). A wide text the code page can hold is kept 8-bit.
+    RcpText ReadText();
+    // The size of the blocks ReadText fills. By default the first block
+    // takes every byte left, so a whole collection's texts share one buffer;
+    // a reader that keeps one record at a time sets a small size, and a
+    // block is filled again once no text of it is left.
+    void SetTextBlockSize(qint64 bytes) { m_nTextBlockSize = bytes; }
 
     // Bytes still to be read, or -1 when the device cannot tell.
     qint64 BytesLeft() const { return m_nTotal < 0 ? -1 : m_nTotal - Position(); }
@@ -115,6 +128,8 @@ private:
     // as many as are left; returns how many are readable.
     qsizetype Refill(qsizetype need);
     void ReportProgress();
+    // Room for size more bytes of text in the current block, or a new one.
+    char* TextRoom(qint64 size, bool wide);
     [[noreturn]] void ThrowDeviceError(int errnoValue) const;
     [[noreturn]] static void ThrowOutOfMemory();
 
@@ -131,6 +146,9 @@ private:
     qint64 m_nTotal = -1;     // bytes the device holds from where reading began
     bool m_bDeviceDone = false; // all of the device's bytes are at hand
     qint64 m_nMemoryLeft = -1;
+    RcpText::Block* m_pTextBlock = nullptr; // the block ReadText fills
+    qint64 m_nTextUsed = 0;
+    qint64 m_nTextBlockSize = -1;
     ProgressHook m_progress;
     qint64 m_nProgressTotal = -1;
     qint64 m_nNextReport = std::numeric_limits<qint64>::max();

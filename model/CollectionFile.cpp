@@ -64,11 +64,10 @@ void AppendBooks(RcpBookList& target, RcpBookList& source)
         target.MoveIn(book, nullptr, false);
 }
 
-// The bytes a collection takes in a file when every text is 8-bit; wide
-// texts make it a little longer. Tells a progress display what to expect.
+// About the bytes a collection takes in a file. Tells a progress display what to expect.
 qint64 EstimateFileSize(const RcpBookList& books)
 {
-    const auto text = [](const QString& s) { return qint64(s.size()) + (s.size() < 0xFF ? 1 : 7); };
+    const auto text = [](const RcpText& s) { return qint64(s.Bytes()) + (s.size() < 0xFF ? 1 : 7); };
     qint64 size = 9;
     std::vector<const RcpBook*> pending;
     for (const RcpBookNode* book = books.m_pHead; book; book = book->m_pNext)
@@ -89,20 +88,20 @@ qint64 EstimateFileSize(const RcpBookList& books)
 
 void ReadRecipeRecord(Archive& ar, Recipe& recipe)
 {
-    recipe.m_strName = ar.ReadString();
-    recipe.m_strIngredients = ar.ReadString();
-    recipe.m_strMethod = ar.ReadString();
-    recipe.m_strNotes = ar.ReadString();
+    recipe.m_strName = ar.ReadText();
+    recipe.m_strIngredients = ar.ReadText();
+    recipe.m_strMethod = ar.ReadText();
+    recipe.m_strNotes = ar.ReadText();
     // Any stored value is kept, even outside -2..+2.
     recipe.m_nRating = qint16(ar.ReadWord());
 }
 
 void WriteRecipeRecord(Archive& ar, const Recipe& recipe)
 {
-    ar.WriteString(recipe.m_strName);
-    ar.WriteString(recipe.m_strIngredients);
-    ar.WriteString(recipe.m_strMethod);
-    ar.WriteString(recipe.m_strNotes);
+    ar.WriteText(recipe.m_strName);
+    ar.WriteText(recipe.m_strIngredients);
+    ar.WriteText(recipe.m_strMethod);
+    ar.WriteText(recipe.m_strNotes);
     ar.WriteWord(quint16(recipe.m_nRating));
 }
 
@@ -112,7 +111,7 @@ void ReadBookRecord(Archive& ar, RcpBook& book)
     // its list before its record is read; a failed read leaves a partial tree
     // that the caller throws away.
     std::vector<OpenBook> open;
-    book.m_strName = ar.ReadString();
+    book.m_strName = ar.ReadText();
     open.push_back({&book, ReadCount(ar, kMinBookBytes, kBookCost)});
     while (!open.empty()) {
         ar.Tick();
@@ -121,7 +120,7 @@ void ReadBookRecord(Archive& ar, RcpBook& book)
             --current.chaptersLeft;
             ar.ChargeMemory(kBookCost);
             RcpBookNode* chapter = current.book->m_chapters.InsertNew(nullptr, false);
-            chapter->m_strName = ar.ReadString();
+            chapter->m_strName = ar.ReadText();
             const qint32 chapters = ReadCount(ar, kMinBookBytes, kBookCost);
             open.push_back({chapter, chapters});
             continue;
@@ -142,7 +141,7 @@ void WriteBookRecord(Archive& ar, const RcpBook& book)
     // The books whose chapters are being written, each with its next chapter.
     std::vector<std::pair<const RcpBook*, const RcpBookNode*>> open;
     const auto begin = [&](const RcpBook& b) {
-        ar.WriteString(b.m_strName);
+        ar.WriteText(b.m_strName);
         ar.WriteDWord(quint32(b.m_chapters.m_nCount));
         open.emplace_back(&b, b.m_chapters.m_pHead);
     };

@@ -1,5 +1,7 @@
 #include "model/NameCollator.h"
 
+#include "model/CodePage1251.h"
+
 #include <unicode/ucol.h>
 
 #include <algorithm>
@@ -79,23 +81,36 @@ const std::vector<char16_t>& QuickFold()
     return table;
 }
 
-// Appends the name, up to a zero character, case-folded.
-void AppendFolded(const QString& name, std::vector<char16_t>& text)
+// Appends the name, up to a zero character, case-folded; a name with a
+// character the quick table does not fold goes in whole as it is.
+template <class CharAt>
+void AppendFolded(qsizetype size, CharAt charAt, const RcpText& name, std::vector<char16_t>& text)
 {
     const std::vector<char16_t>& quick = QuickFold();
     const size_t start = text.size();
-    for (QChar ch : name) {
-        const char16_t c = ch.unicode();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = charAt(i);
         if (c == 0)
             return;
         const char16_t folded = c < kQuickFoldEnd ? quick[c] : 0;
         if (!folded) {
             text.resize(start);
-            const QString whole = UpToZero(name);
+            const QString whole = name.UpToZero().ToString().toCaseFolded();
             text.insert(text.end(), whole.utf16(), whole.utf16() + whole.size());
             return;
         }
         text.push_back(folded);
+    }
+}
+
+void AppendFolded(const RcpText& name, std::vector<char16_t>& text)
+{
+    if (name.IsWide()) {
+        const char16_t* units = name.Wide();
+        AppendFolded(name.size(), [units](qsizetype i) { return units[i]; }, name, text);
+    } else {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(name.Data());
+        AppendFolded(name.size(), [bytes](qsizetype i) { return CodePage1251::ToUnicode(bytes[i]); }, name, text);
     }
 }
 
@@ -170,7 +185,7 @@ void NameCollator::AppendSortKey(QStringView folded, std::vector<uint8_t>& keys)
     keys.resize(start + size_t(size));
 }
 
-std::vector<uint32_t> NameCollator::SortedOrder(const std::vector<const QString*>& names) const
+std::vector<uint32_t> NameCollator::SortedOrder(const std::vector<const RcpText*>& names) const
 {
     // Each distinct folded name is collated once.
     std::vector<char16_t> text;
@@ -178,7 +193,7 @@ std::vector<uint32_t> NameCollator::SortedOrder(const std::vector<const QString*
     FoldedNames distinct(names.size());
     {
         size_t total = 0;
-        for (const QString* name : names)
+        for (const RcpText* name : names)
             total += size_t(name->size());
         text.reserve(total);
     }
@@ -187,7 +202,7 @@ std::vector<uint32_t> NameCollator::SortedOrder(const std::vector<const QString*
         if (i + 32 < names.size())
             __builtin_prefetch(names[i + 32]);
         if (i + 16 < names.size())
-            __builtin_prefetch(names[i + 16]->constData());
+            __builtin_prefetch(names[i + 16]->Data());
         const size_t start = text.size();
         AppendFolded(*names[i], text);
         distinctOf[i] = distinct.Add(text, start);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/RcpList.h"
+#include "model/RcpText.h"
 
 #include <QCollator>
 #include <QLocale>
@@ -27,7 +28,7 @@ public:
 
     // The places of the names in sorted order; equal names keep their order.
     // Gives the order Compare gives, at a fraction of the cost for long lists.
-    std::vector<uint32_t> SortedOrder(const std::vector<const QString*>& names) const;
+    std::vector<uint32_t> SortedOrder(const std::vector<const RcpText*>& names) const;
 
     // A collator for the current default locale, kept between sorts (making
     // one is far slower than a comparison) and remade when the locale changes.
@@ -59,7 +60,7 @@ void SortListByName(RcpList<T>& list, BeforeRelink beforeRelink)
 
     std::vector<Node*> nodes;
     nodes.reserve(size_t(list.m_nCount));
-    std::vector<const QString*> names;
+    std::vector<const RcpText*> names;
     names.reserve(size_t(list.m_nCount));
     for (Node* node = list.m_pHead; node; node = node->m_pNext) {
         nodes.push_back(node);

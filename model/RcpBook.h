@@ -21,7 +21,7 @@ public:
     // (out of memory) leaves this book as it was.
     void CopyContentsFrom(const RcpBook& source);
 
-    QString m_strName;
+    RcpText m_strName;
     RcpList<RcpBook> m_chapters;
     RcpList<Recipe> m_recipes;
 };

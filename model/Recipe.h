@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/RcpList.h"
+#include "model/RcpText.h"
 
 #include <QString>
 
@@ -13,10 +14,10 @@ public:
 
     void CopyFrom(const Recipe& source);
 
-    QString m_strName;
-    QString m_strIngredients;
-    QString m_strMethod;
-    QString m_strNotes;
+    RcpText m_strName;
+    RcpText m_strIngredients;
+    RcpText m_strMethod;
+    RcpText m_strNotes;
     qint16 m_nRating = 0;
 
 protected:

@@ -14,9 +14,10 @@ void NoteSource(RcpBook& book, const QString& line)
         NoteSource(*chapter, line);
     for (RecipeNode* recipe = book.m_recipes.m_pHead; recipe; recipe = recipe->m_pNext) {
         // A page's own JSON-LD may have named the same address already.
-        if (recipe->m_strNotes.split(QLatin1String("\r\n")).contains(line))
+        const QString notes = recipe->m_strNotes;
+        if (notes.split(QLatin1String("\r\n")).contains(line))
             continue;
-        recipe->m_strNotes += recipe->m_strNotes.isEmpty() ? line : QLatin1String("\r\n") + line;
+        recipe->m_strNotes = notes.isEmpty() ? line : notes + QLatin1String("\r\n") + line;
     }
 }
 

@@ -43,7 +43,29 @@ inline char16_t LowerWith(const LowerTable& table, char16_t ch)
     return ch < kTableEnd ? table[ch] : ch;
 }
 
+using LowerByteTable = std::array<unsigned char, 256>;
+
+LowerByteTable MakeLowerByteTable()
+{
+    LowerByteTable table{};
+    for (int byte = 0; byte < 256; ++byte) {
+        const char16_t lower = LowerWith(Table(), CodePage1251::ToUnicode(static_cast<unsigned char>(byte)));
+        unsigned char lowerByte = static_cast<unsigned char>(byte);
+        CodePage1251::FromUnicode(lower, &lowerByte);
+        table[size_t(byte)] = lowerByte;
+    }
+    return table;
+}
+
 } // namespace
+
+void CaseFolding::LowerBytesInto(const char* in, qsizetype n, char* out)
+{
+    static const LowerByteTable table = MakeLowerByteTable();
+    const auto* from = reinterpret_cast<const unsigned char*>(in);
+    for (qsizetype i = 0; i < n; ++i)
+        out[i] = char(table[from[i]]);
+}
 
 char16_t CaseFolding::Lower(char16_t ch)
 {

@@ -14,4 +14,6 @@ public:
     static QString Lower(QStringView text);
     // Writes the n characters of in, lowered, to out (which may be in).
     static void LowerInto(const char16_t* in, qsizetype n, char16_t* out);
+    // The same for n bytes of the code page, by a table of 256 entries.
+    static void LowerBytesInto(const char* in, qsizetype n, char* out);
 };

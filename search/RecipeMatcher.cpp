@@ -1,8 +1,11 @@
 #include "search/RecipeMatcher.h"
 
+#include "model/CodePage1251.h"
 #include "model/Recipe.h"
 #include "search/CaseFolding.h"
 #include "search/TextFinder.h"
+
+#include <cstring>
 
 RecipeMatcher::RecipeMatcher(const SearchCriteria& crit)
     : m_nMinRating(crit.m_nMinRating)
@@ -13,7 +16,7 @@ RecipeMatcher::RecipeMatcher(const SearchCriteria& crit)
         bool bGiven;
         const QString& text;
         qint32 nMode;
-        QString Recipe::*pField;
+        RcpText Recipe::*pField;
     } fields[] = {
         {crit.m_bNameGiven, crit.m_strNameText, crit.m_nNameMode, &Recipe::m_strName},
         {crit.m_bIngredientsGiven, crit.m_strIngredientsText, crit.m_nIngredientsMode, &Recipe::m_strIngredients},
@@ -28,6 +31,13 @@ RecipeMatcher::RecipeMatcher(const SearchCriteria& crit)
         test.nMode = field.nMode;
         test.strText = m_bMatchCase ? field.text : CaseFolding::Lower(field.text);
         test.words = Words(test.strText);
+        const auto narrow = [](const QString& text) {
+            QByteArray bytes;
+            return CodePage1251::TryEncode(text, &bytes) ? std::optional<QByteArray>(bytes) : std::nullopt;
+        };
+        test.narrowText = narrow(test.strText);
+        for (const QString& word : test.words)
+            test.narrowWords.push_back(narrow(word));
         m_tests.push_back(std::move(test));
     }
 }
@@ -50,9 +60,44 @@ QStringList RecipeMatcher::Words(const QString& text)
     return words;
 }
 
-bool RecipeMatcher::FieldMatches(const FieldTest& test, const QString& fieldText)
+bool RecipeMatcher::FieldMatches(const FieldTest& test, const RcpText& field)
 {
-    QStringView text = fieldText;
+    if (field.IsWide())
+        return WideFieldMatches(test, QStringView(field.Wide(), field.size()));
+    return NarrowFieldMatches(test, field.Data(), field.size());
+}
+
+bool RecipeMatcher::NarrowFieldMatches(const FieldTest& test, const char* data, qsizetype size)
+{
+    if (!m_bMatchCase && size > 0) {
+        if (m_bytes.size() < size_t(size))
+            m_bytes.resize(size_t(size) + size_t(size) / 2);
+        CaseFolding::LowerBytesInto(data, size, m_bytes.data());
+        data = m_bytes.data();
+    }
+    const auto contains = [data, size](const std::optional<QByteArray>& needle) {
+        return needle && (needle->isEmpty() || (size > 0 && ::memmem(data, size_t(size), needle->constData(), size_t(needle->size()))));
+    };
+    switch (test.nMode) {
+    case SearchCriteria::modeAnyWord:
+        for (const auto& word : test.narrowWords)
+            if (contains(word))
+                return true;
+        return false;
+    case SearchCriteria::modeAllWords:
+        for (const auto& word : test.narrowWords)
+            if (!contains(word))
+                return false;
+        return true;
+    case SearchCriteria::modeExact:
+        return contains(test.narrowText);
+    default:
+        return m_bMatchAll;
+    }
+}
+
+bool RecipeMatcher::WideFieldMatches(const FieldTest& test, QStringView text)
+{
     if (!m_bMatchCase) {
         if (m_buffer.size() < size_t(text.size()))
             m_buffer.resize(size_t(text.size()) + size_t(text.size()) / 2);

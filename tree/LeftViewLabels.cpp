@@ -43,7 +43,7 @@ void CLeftView::OnEndLabelEdit(const QModelIndex& h, const QString& text)
     // long name: taken back unchanged, it leaves the whole name as it was.
     const RcpBookNode* book = GetBookRecord(h);
     const RecipeNode* named = GetRecipeRecord(h);
-    const QString& old = book ? book->m_strName : named ? named->m_strName : text;
+    const QString old = book ? book->m_strName.ToString() : named ? named->m_strName.ToString() : text;
     if (text == h.data(Qt::DisplayRole).toString() && old.size() > text.size() && old.startsWith(text))
         return;
     if (!PushStep(std::make_unique<RenameStep>(collection->Edit(), StepItem(h), text)))

@@ -38,7 +38,7 @@ void WriteOther(const QString& path, const QString& book)
 
 QString FirstBook(const CTarvelDoc* doc)
 {
-    return doc && doc->m_books.m_pHead ? doc->m_books.m_pHead->m_strName : QString();
+    return doc && doc->m_books.m_pHead ? doc->m_books.m_pHead->m_strName.ToString() : QString();
 }
 
 } // namespace

@@ -47,8 +47,8 @@ void Collect(const RcpBook& book, Imported& out, QStringList& tree)
     }
     for (const RecipeNode* r = book.m_recipes.m_pHead; r; r = r->m_pNext) {
         tree << r->m_strName;
-        out.recipes << r->m_strName + "|" + r->m_strIngredients.split("\r\n", Qt::SkipEmptyParts).join(";") + "|"
-                           + r->m_strMethod.split("\r\n", Qt::SkipEmptyParts).join(";");
+        out.recipes << r->m_strName + "|" + r->m_strIngredients.ToString().split("\r\n", Qt::SkipEmptyParts).join(";") + "|"
+                           + r->m_strMethod.ToString().split("\r\n", Qt::SkipEmptyParts).join(";");
         out.notes << QString(r->m_strNotes).replace("\r\n", "|");
     }
 }
@@ -390,7 +390,7 @@ private slots:
                                 out << line.simplified();
                         return out;
                     };
-                    want.append(QJsonObject{{"name", r->m_strName.simplified()},
+                    want.append(QJsonObject{{"name", r->m_strName.ToString().simplified()},
                                             {"ingredients", JsonLines(lines(r->m_strIngredients))},
                                             {"steps", JsonLines(lines(r->m_strMethod))}});
                 }

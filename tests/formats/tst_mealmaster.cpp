@@ -287,7 +287,7 @@ private slots:
         QCOMPARE(problems, QStringList{});
         QCOMPARE(result.recipes, 1);
         QCOMPARE(book.m_chapters.m_pHead->m_recipes.m_pHead->m_strName, title);
-        QVERIFY(book.m_chapters.m_pHead->m_recipes.m_pHead->m_strMethod.contains(body.last().trimmed()));
+        QVERIFY(book.m_chapters.m_pHead->m_recipes.m_pHead->m_strMethod.ToString().contains(body.last().trimmed()));
     }
 
     // A name the user gives wins over the guess: cp866 bytes read as cp1251
@@ -364,7 +364,7 @@ private slots:
         // Each of the books became a chapter named after it.
         QCOMPARE(book->m_chapters.m_nCount, books.m_nCount);
         QCOMPARE(book->m_chapters.m_pHead->m_strName, books.m_pHead->m_strName);
-        QVERIFY(book->m_chapters.m_pHead->m_recipes.m_pHead->m_strNotes.contains("Выход: 1 порции"));
+        QVERIFY(book->m_chapters.m_pHead->m_recipes.m_pHead->m_strNotes.ToString().contains("Выход: 1 порции"));
     }
 
     // export-json then import gives back everything, notes and ratings too.

@@ -56,7 +56,7 @@ inline QString Dump(const RcpBook& book)
         chapters << Dump(*c);
     QStringList recipes;
     for (const RecipeNode* r = book.m_recipes.m_pHead; r; r = r->m_pNext)
-        recipes << (r->m_nRating ? r->m_strName + ':' + QString::number(r->m_nRating) : r->m_strName);
+        recipes << (r->m_nRating ? r->m_strName + ':' + QString::number(r->m_nRating) : r->m_strName.ToString());
     return book.m_strName + '[' + chapters.join(',') + '|' + recipes.join(',') + ']';
 }
 

@@ -393,9 +393,10 @@ private slots:
         RcpBookList books;
         QCOMPARE(LoadFromBytes(file, books), QString());
         QCOMPARE(books.m_pHead->m_strName.size(), 256);
-        QCOMPARE(books.m_pHead->m_strName.at(0x98), QChar(0x98));
+        const QString name = books.m_pHead->m_strName;
+        QCOMPARE(name.at(0x98), QChar(0x98));
         QCOMPARE(SaveToBytes(books), file);
-        QSet<QChar> distinct(books.m_pHead->m_strName.begin(), books.m_pHead->m_strName.end());
+        QSet<QChar> distinct(name.begin(), name.end());
         QCOMPARE(distinct.size(), 256);
     }
 

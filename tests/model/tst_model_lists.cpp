@@ -220,7 +220,7 @@ private slots:
         list.SortByName();
         QList<int> actual;
         for (RecipeNode* r = list.m_pHead; r; r = r->m_pNext)
-            actual << r->m_strIngredients.toInt();
+            actual << r->m_strIngredients.ToString().toInt();
         QCOMPARE(actual, expected);
         QVERIFY(ListIsSound(list));
     }
