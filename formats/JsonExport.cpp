@@ -2,6 +2,11 @@
 
 #include "formats/ExportBuffer.h"
 
+#include "model/CodePage1251.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -22,6 +27,38 @@ char* PutUnicodeEscape(char* out, char16_t u)
     for (int shift = 12; shift >= 0; shift -= 4)
         *out++ = kHex[(u >> shift) & 0xF];
     return out;
+}
+
+// One UTF-16 unit that is not half of a pair: as it is in UTF-8, or escaped.
+char* PutJsonUnit(char* p, char16_t u)
+{
+    if (u < 0x80) {
+        if (u >= 0x20 && u != '"' && u != '\\') {
+            *p++ = char(u);
+            return p;
+        }
+        switch (u) {
+        case '"': return std::copy_n("\\\"", 2, p);
+        case '\\': return std::copy_n("\\\\", 2, p);
+        case '\b': return std::copy_n("\\b", 2, p);
+        case '\f': return std::copy_n("\\f", 2, p);
+        case '\n': return std::copy_n("\\n", 2, p);
+        case '\r': return std::copy_n("\\r", 2, p);
+        case '\t': return std::copy_n("\\t", 2, p);
+        default: return PutUnicodeEscape(p, u);
+        }
+    }
+    if (u < 0x800) {
+        *p++ = char(0xC0 | (u >> 6));
+        *p++ = char(0x80 | (u & 0x3F));
+        return p;
+    }
+    if (QChar::isSurrogate(u))
+        return PutUnicodeEscape(p, u); // a lone half has no UTF-8 form; its escape keeps it
+    *p++ = char(0xE0 | (u >> 12));
+    *p++ = char(0x80 | ((u >> 6) & 0x3F));
+    *p++ = char(0x80 | (u & 0x3F));
+    return p;
 }
 
 void AppendRecipeJson(ExportBuffer& out, const Recipe& recipe)
@@ -73,9 +110,42 @@ void AppendBookJson(ExportBuffer& out, const RcpBook& book)
 
 } // namespace
 
-void AppendJsonString(ExportBuffer& out, const QString& text)
+void AppendJsonString(ExportBuffer& out, const RcpText& text)
 {
-    const auto* units = reinterpret_cast<const char16_t*>(text.constData());
+    if (text.IsWide()) {
+        AppendJsonString(out, QStringView(text.Wide(), text.size()));
+        return;
+    }
+    // Each byte of the code page has its UTF-8 form, or its escape, ready.
+    static const std::array<std::array<char, 7>, 256> forms = [] {
+        std::array<std::array<char, 7>, 256> table{};
+        for (int b = 0; b < 256; ++b) {
+            const char16_t u = CodePage1251::ToUnicode(static_cast<unsigned char>(b));
+            char* end = PutJsonUnit(table[size_t(b)].data() + 1, u);
+            table[size_t(b)][0] = char(end - (table[size_t(b)].data() + 1));
+        }
+        return table;
+    }();
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.Data());
+    const qsizetype size = text.size();
+    out.AppendLiteral("\"");
+    for (qsizetype i = 0; i < size;) {
+        const qsizetype sliceEnd = std::min(size, i + kSlice);
+        char* const start = out.Reserve((sliceEnd - i) * kMaxBytesPerUnit);
+        char* p = start;
+        for (; i < sliceEnd; ++i) {
+            const std::array<char, 7>& form = forms[bytes[i]];
+            std::memcpy(p, form.data() + 1, 6);
+            p += form[0];
+        }
+        out.Advance(p - start);
+    }
+    out.AppendLiteral("\"");
+}
+
+void AppendJsonString(ExportBuffer& out, QStringView text)
+{
+    const auto* units = reinterpret_cast<const char16_t*>(text.utf16());
     const qsizetype size = text.size();
     out.AppendLiteral("\"");
     qsizetype i = 0;
@@ -85,38 +155,16 @@ void AppendJsonString(ExportBuffer& out, const QString& text)
         char* p = start;
         while (i < sliceEnd) {
             const char16_t u = units[i++];
-            if (u < 0x80) {
-                if (u >= 0x20 && u != '"' && u != '\\') {
-                    *p++ = char(u);
-                    continue;
-                }
-                *p++ = '\\';
-                switch (u) {
-                case '"': *p++ = '"'; break;
-                case '\\': *p++ = '\\'; break;
-                case '\b': *p++ = 'b'; break;
-                case '\f': *p++ = 'f'; break;
-                case '\n': *p++ = 'n'; break;
-                case '\r': *p++ = 'r'; break;
-                case '\t': *p++ = 't'; break;
-                default: p = PutUnicodeEscape(p - 1, u); break;
-                }
-            } else if (u < 0x800) {
-                *p++ = char(0xC0 | (u >> 6));
-                *p++ = char(0x80 | (u & 0x3F));
+            if (u >= 0x20 && u < 0x80 && u != '"' && u != '\\') {
+                *p++ = char(u);
             } else if (QChar::isHighSurrogate(u) && i < size && QChar::isLowSurrogate(units[i])) {
                 const char32_t c = QChar::surrogateToUcs4(u, units[i++]);
                 *p++ = char(0xF0 | (c >> 18));
                 *p++ = char(0x80 | ((c >> 12) & 0x3F));
                 *p++ = char(0x80 | ((c >> 6) & 0x3F));
                 *p++ = char(0x80 | (c & 0x3F));
-            } else if (QChar::isSurrogate(u)) {
-                // A lone half has no UTF-8 form; its escape keeps it.
-                p = PutUnicodeEscape(p, u);
             } else {
-                *p++ = char(0xE0 | (u >> 12));
-                *p++ = char(0x80 | ((u >> 6) & 0x3F));
-                *p++ = char(0x80 | (u & 0x3F));
+                p = PutJsonUnit(p, u);
             }
         }
         out.Advance(p - start);

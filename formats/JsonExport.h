@@ -14,7 +14,9 @@ class QIODevice;
 // lone half of a surrogate pair) are escaped. Chapters nest to any depth
 // without recursion.
 // A text as a JSON string, quotes included.
-void AppendJsonString(ExportBuffer& out, const QString& text);
+void AppendJsonString(ExportBuffer& out, QStringView text);
+inline void AppendJsonString(ExportBuffer& out, const QString& text) { AppendJsonString(out, QStringView(text)); }
+void AppendJsonString(ExportBuffer& out, const RcpText& text);
 
 void AppendCollectionJson(ExportBuffer& out, const RcpBookList& books);
 

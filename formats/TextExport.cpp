@@ -3,16 +3,22 @@
 #include "model/CodePage1251.h"
 #include "formats/ExportBuffer.h"
 
+#include <cstring>
 #include <vector>
 
 namespace {
 
-// The field, then CR LF.
-void AppendLine(ExportBuffer& out, const QString& field)
+// The field, then CR LF. An 8-bit text is in the export's code page already
+// and goes through as it is.
+void AppendLine(ExportBuffer& out, const RcpText& field)
 {
-    const QStringView text = LayoutField(field);
+    const RcpText text = field.UpToZero();
     char* at = out.Reserve(text.size() + 2);
-    qsizetype n = CodePage1251::EncodeLossyInto(reinterpret_cast<const char16_t*>(text.data()), text.size(), at);
+    qsizetype n = text.size();
+    if (text.IsWide())
+        n = CodePage1251::EncodeLossyInto(text.Wide(), n, at);
+    else if (n > 0)
+        std::memcpy(at, text.Data(), size_t(n));
     at[n++] = '\r';
     at[n++] = '\n';
     out.Advance(n);
