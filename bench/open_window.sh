@@ -17,7 +17,7 @@ name=$(basename "$file")
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 
-for attempt in 1 2 3; do
+for _ in 1 2 3; do
     "$exe" "$file" 2>"$log" &
     program=$!
     shown=1
