@@ -22,10 +22,11 @@
 # searched by ripgrep) and as an SQLite database. EXE measures another
 # build's tarvel instead of building one (BUILD then only makes collections
 # that DATA lacks). The program runs with settings, backups and recovery
-# files of its own in a temporary folder, removed at the end.
+# files of its own in a temporary folder, removed at the end. Relative paths
+# in BUILD, DATA and EXE are taken from the repository's top.
 #   bash bench/compare.sh                 # both sizes
 #   SIZES=100000 RUNS=3 bash bench/compare.sh
-#   EXE=../other/build-bench/tarvel DATA=build-bench/compare-data bash bench/compare.sh
+#   EXE=/path/to/other/tarvel DATA=/path/to/compare-data bash bench/compare.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD:-build-bench}
