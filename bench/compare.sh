@@ -1,42 +1,71 @@
 #!/usr/bin/env bash
 # The program on generated collections of 100,000 and 1,000,000 recipes, each
-# measure beside its anchor in the same run, as a table of ratios:
-#   --export-text FILE -o /dev/null      vs  cat FILE
-#   --export-text (reading all recipes)  vs  sqlite3 DB "select * from recipes"
-#   --resave FILE OUT (with its fsync)   vs  cp FILE OUT && sync OUT
-#   --export-json                        vs  --export-text
-#   opening FILE in the window           vs  --export-text
-#   peak memory with FILE in the window  vs  the file's size
-# and the growth of each from 100k to 1M. Times are medians of RUNS (5)
-# hyperfine runs; memory is the peak resident size from /usr/bin/time -v.
+# measure beside its anchor in the same run, as a table of ratios with the
+# peak memory of both, at every size:
+#   --export-text FILE | cat               vs  cat FILE | cat
+#   --search FILE --name борщ              vs  rg -i -c борщ TEXT
+#   --resave FILE OUT (with its fsync)     vs  cp FILE OUT && sync OUT
+#   --export-text (reading all recipes)    vs  sqlite3 DB 'select * from recipes'
+#   FILE in the window: the time until the window shows with the tree, and
+#   the peak memory once idle, against the file's size
+# A measure that misses its goal is marked "(over)". A goal set for one size
+# holds at the other too, except the window's, which has one for 1M (used
+# from 1M up) and one for 100k (used below). Times are medians of RUNS (5)
+# hyperfine runs; memory is the peak resident size, from /usr/bin/time -v
+# (of a pipeline: its largest process) or, in the window, VmHWM read a
+# second after the window shows.
 #
 # Needs hyperfine, sqlite3, ripgrep, Xvfb and xdotool (Debian: hyperfine
 # sqlite3 ripgrep xvfb xdotool time). Builds a release build in BUILD
 # (build-bench) and keeps the generated files in DATA (BUILD/compare-data):
 # for each size the collection (.tvl), the same recipes as UTF-8 text (.txt,
-# searched by ripgrep as a further anchor) and as an SQLite database.
+# searched by ripgrep) and as an SQLite database. EXE measures another
+# build's tarvel instead of building one (BUILD then only makes collections
+# that DATA lacks). The program runs with settings, backups and recovery
+# files of its own in a temporary folder, removed at the end. Relative paths
+# in BUILD, DATA and EXE are taken from the repository's top.
 #   bash bench/compare.sh                 # both sizes
 #   SIZES=100000 RUNS=3 bash bench/compare.sh
+#   EXE=/path/to/other/tarvel DATA=/path/to/compare-data bash bench/compare.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD:-build-bench}
 data=${DATA:-$build/compare-data}
 sizes=${SIZES:-100000 1000000}
 runs=${RUNS:-5}
+word=борщ
 
 for tool in hyperfine sqlite3 rg Xvfb xdotool /usr/bin/time python3; do
     command -v "$tool" >/dev/null || { echo "compare.sh needs $tool" >&2; exit 1; }
 done
 
-launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTARVEL_TESTS=OFF -DTARVEL_BENCH=ON \
-    -DTARVEL_SANITIZE=OFF -DTARVEL_FUZZ=OFF "${launcher[@]}" >/dev/null
-cmake --build "$build" -j"$(nproc)" --target tarvel collection_gen >/dev/null
-exe=$PWD/$build/tarvel
 mkdir -p "$data"
 data=$(cd "$data" && pwd)
+missing=0
+for n in $sizes; do
+    for ext in tvl txt sqlite; do
+        [[ -s $data/c$n.$ext ]] || missing=1
+    done
+done
+targets=()
+[[ -z ${EXE:-} ]] && targets+=(tarvel)
+((missing)) && targets+=(collection_gen)
+if ((${#targets[@]})); then
+    launcher=()
+    command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTARVEL_TESTS=OFF -DTARVEL_BENCH=ON \
+        -DTARVEL_SANITIZE=OFF -DTARVEL_FUZZ=OFF "${launcher[@]}" >/dev/null
+    nice cmake --build "$build" -j"$(nproc)" --target "${targets[@]}" >/dev/null
+fi
+exe=$(realpath "${EXE:-$build/tarvel}")
+[[ -x $exe ]] || { echo "compare.sh: no program at $exe" >&2; exit 1; }
 results=$(mktemp -d)
+
+# Settings, backups and recovery files of the program's own, so that every
+# run starts alike and nothing of the user's is read or written.
+export XDG_CONFIG_HOME=$results/home/config XDG_DATA_HOME=$results/home/data \
+    XDG_STATE_HOME=$results/home/state XDG_CACHE_HOME=$results/home/cache
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_STATE_HOME" "$XDG_CACHE_HOME"
 
 # A display of our own for the window.
 display=:$((90 + RANDOM % 100))
@@ -59,16 +88,19 @@ peak() {
     /usr/bin/time -v -o "$log" "$@" >/dev/null
     echo $(($(sed -n 's/.*Maximum resident set size (kbytes): //p' "$log") * 1024))
 }
+# peak_window FILE: the peak resident size of the program idle with FILE in
+# its window, in bytes.
 peak_window() {
     local log=$results/window.log
     MEMORY_LOG=$log bash bench/open_window.sh "$exe" "$1"
-    echo $(($(sed -n 's/.*Maximum resident set size (kbytes): //p' "$log") * 1024))
+    echo $(($(cat "$log") * 1024))
 }
 
+echo "tarvel: $exe" >&2
 declare -A t m
 for n in $sizes; do
     base=$data/c$n
-    if [[ ! -s $base.sqlite ]]; then
+    if [[ ! -s $base.tvl || ! -s $base.txt || ! -s $base.sqlite ]]; then
         echo "generating $n recipes..." >&2
         "$build/bench/collection_gen" "$n" "$base"
         rm -f "$base.sqlite"
@@ -79,20 +111,44 @@ for n in $sizes; do
     fi
     file=$base.tvl
     out=$data/out.tvl
+    pipe="sh -c 'cat $file | cat >/dev/null'"
+    text="sh -c '$exe --export-text $file | cat >/dev/null'"
+    search="$exe --search $file --name $word"
+    rg="rg -i -c $word $base.txt"
+    copy="cp $file $out && sync $out"
+    resave="$exe --resave $file $out"
+    sqlite="sqlite3 $base.sqlite 'select * from recipes'"
+
+    # ripgrep counts lines: the recipes named after the dish, and the chapter
+    # headings named after it on top; tarvel should find just those recipes.
+    found=$results/found.json
+    "$exe" --search "$file" --name "$word" -o "$found"
+    echo "$n recipes: rg -i -c $word counts $(rg -i -c "$word" "$base.txt") lines" \
+        "(chapter headings among them: $(rg -i -c "^$word [0-9]+\r?\$" "$base.txt" || echo 0));" \
+        "tarvel --search finds $(python3 -c 'import json,sys
+def count(v):
+    if isinstance(v, dict):
+        return len(v.get("recipes", [])) + sum(count(x) for k, x in v.items() if k != "recipes")
+    return sum(count(x) for x in v) if isinstance(v, list) else 0
+print(count(json.load(open(sys.argv[1]))))' "$found") recipes" >&2
+
     echo "measuring $n recipes..." >&2
-    t[$n,cat]=$(median "$n" cat "cat $file")
-    t[$n,sqlite]=$(median "$n" sqlite "sqlite3 $base.sqlite 'select * from recipes'")
-    t[$n,rg]=$(median "$n" rg "rg -c Борщ $base.txt")
-    t[$n,copy]=$(median "$n" copy "cp $file $out && sync $out")
-    t[$n,text]=$(median "$n" text "$exe --export-text $file -o /dev/null")
-    t[$n,json]=$(median "$n" json "$exe --export-json $file -o /dev/null")
-    t[$n,resave]=$(median "$n" resave "$exe --resave $file $out")
+    t[$n,pipe]=$(median "$n" pipe "$pipe")
+    t[$n,text]=$(median "$n" text "$text")
+    t[$n,rg]=$(median "$n" rg "$rg")
+    t[$n,search]=$(median "$n" search "$search")
+    t[$n,copy]=$(median "$n" copy "$copy")
+    t[$n,resave]=$(median "$n" resave "$resave")
+    t[$n,sqlite]=$(median "$n" sqlite "$sqlite")
     t[$n,window]=$(median "$n" window "bash bench/open_window.sh $exe $file")
     m[$n,file]=$(stat -c %s "$file")
-    m[$n,sqlite]=$(peak sqlite3 "$base.sqlite" "select * from recipes")
-    m[$n,text]=$(peak "$exe" --export-text "$file" -o /dev/null)
-    m[$n,json]=$(peak "$exe" --export-json "$file" -o /dev/null)
+    m[$n,pipe]=$(peak sh -c "cat $file | cat >/dev/null")
+    m[$n,text]=$(peak sh -c "$exe --export-text $file | cat >/dev/null")
+    m[$n,rg]=$(peak rg -i -c "$word" "$base.txt")
+    m[$n,search]=$(peak "$exe" --search "$file" --name "$word")
+    m[$n,copy]=$(peak sh -c "cp $file $out && sync $out")
     m[$n,resave]=$(peak "$exe" --resave "$file" "$out")
+    m[$n,sqlite]=$(peak sqlite3 "$base.sqlite" "select * from recipes")
     m[$n,window]=$(peak_window "$file")
     rm -f "$out"
 done
@@ -110,45 +166,33 @@ def label(n):
     n = int(n)
     return f"{n // 1000000}M" if n % 1000000 == 0 else f"{n // 1000}k"
 
-print("Times (median of runs) and peak memory:\n")
-print("| command | " + " | ".join(f"{label(n)} time | {label(n)} peak" for n in sizes) + " |")
-print("|---|" + "---|---|" * len(sizes))
-rows = [("cat FILE", "cat", None), ("sqlite3 DB 'select * from recipes'", "sqlite", "sqlite"),
-        ("rg -c Борщ TEXT (UTF-8)", "rg", None), ("cp FILE OUT && sync OUT", "copy", None),
-        ("tarvel --export-text FILE -o /dev/null", "text", "text"),
-        ("tarvel --export-json FILE -o /dev/null", "json", "json"),
-        ("tarvel --resave FILE OUT", "resave", "resave"), ("tarvel FILE, until its window shows", "window", "window")]
-for title, tk, mk in rows:
-    cells = []
-    for n in sizes:
-        cells.append(f"{t[(n, tk)]:.3f} s")
-        cells.append(f"{m[(n, mk)] / 1e6:.0f} MB" if mk else "-")
-    print(f"| `{title}` | " + " | ".join(cells) + " |")
-print("\nFile sizes: " + ", ".join(f"{label(n)}: {m[(n, 'file')] / 1e6:.0f} MB" for n in sizes) + "\n")
+def mb(b):
+    return f"{b / 2**20:.0f} MB"
 
-ratios = [("--export-text vs cat", lambda n: t[(n, "text")] / t[(n, "cat")], 5.0),
-          ("--export-text (read) vs sqlite3 select *", lambda n: t[(n, "text")] / t[(n, "sqlite")], 0.5),
-          ("--resave vs cp && sync", lambda n: t[(n, "resave")] / t[(n, "copy")], 2.0),
-          ("--export-json vs --export-text", lambda n: t[(n, "json")] / t[(n, "text")], 1.5),
-          ("window open vs --export-text", lambda n: t[(n, "window")] / t[(n, "text")], 1.3),
-          ("peak memory in the window vs file size", lambda n: m[(n, "window")] / m[(n, "file")], 2.5)]
-growth = {"--export-text vs cat": "text", "--export-text (read) vs sqlite3 select *": "text",
-          "--resave vs cp && sync": "resave", "--export-json vs --export-text": "json",
-          "window open vs --export-text": "window"}
-print("| measure | " + " | ".join(label(n) for n in sizes) + " | goal |" + (" growth | goal |" if len(sizes) > 1 else ""))
-print("|---|" + "---|" * len(sizes) + "---|" + ("---|---|" if len(sizes) > 1 else ""))
-for title, ratio, goal in ratios:
-    cells = []
+def over(text, value, goal):
+    return text + (" (over)" if goal is not None and value > goal else "")
+
+MB = 2**20
+# title, program, anchor, anchor's title, time ratio goal, peak goal (bytes)
+measures = [
+    ("`--export-text` vs `cat FILE \\| cat`", "text", "pipe", 2.0, 64 * MB),
+    ("`--search FILE --name борщ` vs `rg -i -c борщ` on the UTF-8 text", "search", "rg", 1.5, 64 * MB),
+    ("`--resave` vs `cp` + `sync`", "resave", "copy", 1.5, None),
+    ("`--export-text` (reading) vs `sqlite3 DB 'select * from recipes'`", "text", "sqlite", 0.3, None),
+]
+print("| measure | size | tarvel | anchor | ratio | tarvel peak | anchor peak | goal |")
+print("|---|---|---|---|---|---|---|---|")
+for title, prog, anchor, ratio_goal, peak_goal in measures:
     for n in sizes:
-        r = ratio(n)
-        cells.append(f"{r:.2f}x" + ("" if r <= goal else " (over)"))
-    line = f"| {title} | " + " | ".join(cells) + f" | <= {goal}x |"
-    if len(sizes) > 1:
-        a, b = sizes[0], sizes[-1]
-        if title in growth:
-            g = t[(b, growth[title])] / t[(a, growth[title])]
-        else:
-            g = m[(b, "window")] / m[(a, "window")]
-        line += f" {g:.1f}x | <= {int(b) // int(a) + 1}x |"
-    print(line)
+        r = t[(n, prog)] / t[(n, anchor)]
+        goal = f"<= {ratio_goal:g}x" + (f", <= {mb(peak_goal)} peak" if peak_goal else "")
+        print(f"| {title} | {label(n)} | {t[(n, prog)]:.3f} s | {t[(n, anchor)]:.3f} s | "
+              f"{over(f'{r:.2f}x', r, ratio_goal)} | {over(mb(m[(n, prog)]), m[(n, prog)], peak_goal)} | "
+              f"{mb(m[(n, anchor)])} | {goal} |")
+for n in sizes:
+    time_goal, size_goal = (1.0, 1.3) if int(n) >= 1000000 else (0.4, 1.5)
+    w, r = t[(n, "window")], m[(n, "window")] / m[(n, "file")]
+    print(f"| window: opened, tree shown, idle (peak vs the file) | {label(n)} | {over(f'{w:.3f} s', w, time_goal)} | "
+          f"file {mb(m[(n, 'file')])} | {over(f'{r:.2f}x', r, size_goal)} | {mb(m[(n, 'window')])} | - | "
+          f"<= {time_goal:g} s, <= {size_goal:g}x the file |")
 PY
