@@ -1,6 +1,7 @@
 #include "model/HeapGrowth.h"
 
 #include <cstdint>
+#include <cstdlib>
 
 #if defined(__GLIBC__) && defined(__linux__)
 #include <malloc.h>
@@ -41,4 +42,19 @@ void HeapGrowth::AdviseHugePages()
     if (to > from)
         madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
 #endif
+}
+
+void* HeapGrowth::AllocateLarge(std::size_t bytes)
+{
+#ifdef TARVEL_HEAP_ADVICE
+    constexpr std::size_t kPage = kHugePage;
+    if (bytes >= 4 * kPage) {
+        const std::size_t rounded = (bytes + kPage - 1) & ~(kPage - 1);
+        void* memory = std::aligned_alloc(kPage, rounded);
+        if (memory)
+            madvise(memory, rounded, MADV_HUGEPAGE);
+        return memory;
+    }
+#endif
+    return std::malloc(bytes);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 // Reading a large collection grows the heap by hundreds of megabytes, and on
 // most machines the time goes into the page faults of fresh memory, one per
 // 4 KiB page. Asking for transparent huge pages on the heap turns hundreds of
@@ -15,4 +17,7 @@ public:
     // Marks the heap's mapped part, including what it has grown by since,
     // for huge pages. A system call; meant for every megabyte or so of a load.
     static void AdviseHugePages();
+    // Memory for one large block of its own (freed with std::free), on huge
+    // pages where the system has them; null when there is none to be had.
+    static void* AllocateLarge(std::size_t bytes);
 };

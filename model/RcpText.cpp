@@ -1,13 +1,14 @@
 #include "model/RcpText.h"
 
 #include "model/CodePage1251.h"
+#include "model/HeapGrowth.h"
 
 #include <cstdlib>
 #include <new>
 
 RcpText::Block* RcpText::Block::Create(qint64 capacity)
 {
-    void* memory = std::malloc(sizeof(Block) + size_t(capacity));
+    void* memory = HeapGrowth::AllocateLarge(sizeof(Block) + size_t(capacity));
     if (!memory)
         throw std::bad_alloc();
     auto* block = new (memory) Block;

@@ -254,6 +254,30 @@ void TestSearchMatcher::lowerFollowsTheCodePage()
         const qsizetype at = capitals.indexOf(char(byte));
         const char16_t expected = at >= 0 ? CodePage1251::ToUnicode(static_cast<unsigned char>(smalls.at(at))) : ch;
         QVERIFY2(CaseFolding::Lower(ch) == expected, qPrintable(QString::number(byte, 16)));
+        // The byte table lowers the same, in place too.
+        char lowered = char(byte);
+        CaseFolding::LowerBytesInto(&lowered, 1, &lowered);
+        QVERIFY2(CodePage1251::ToUnicode(static_cast<unsigned char>(lowered)) == expected,
+                 qPrintable(QString::number(byte, 16)));
+    }
+    // An 8-bit name is searched in its bytes, a wide one by characters: both
+    // find each letter of the page, in either case, and nothing else.
+    for (const bool wide : {false, true}) {
+        for (int byte = 1; byte < 256; ++byte) {
+            const QString letter(QChar(CodePage1251::ToUnicode(static_cast<unsigned char>(byte))));
+            RecipeNode recipe;
+            recipe.m_strName = (wide ? QString::fromUtf8("ü ") : QString("- ")) + letter + " -";
+            QCOMPARE(recipe.m_strName.IsWide(), wide);
+            for (const QString& needle : {letter, letter.toUpper(), CaseFolding::Lower(letter)}) {
+                SearchCriteria crit;
+                crit.m_bNameGiven = true;
+                crit.m_strNameText = needle;
+                crit.m_nNameMode = SearchCriteria::modeExact;
+                RecipeMatcher matcher(crit);
+                const bool expected = CaseFolding::Lower(recipe.m_strName.ToString()).contains(CaseFolding::Lower(needle));
+                QVERIFY2(matcher.Passes(recipe) == expected, qPrintable(QString::number(byte, 16) + " " + needle));
+            }
+        }
     }
     // Capitals the page does not hold stay, Cyrillic and Latin alike.
     for (char16_t ch : {u'\u0400', u'\u040D', u'\u00C4', u'\u00C9', u'\u0391', u'\u1E9E', u'\uFF21'})
