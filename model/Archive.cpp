@@ -63,10 +63,6 @@ inline char* PutLength(char* p, quint32 length)
     return PutDWord(PutWord(p, 0xFFFF), length);
 }
 
-inline qsizetype PrefixSize(quint32 length)
-{
-    return length < 0xFF ? 1 : length <= kMaxWordLength ? 3 : 7;
-}
 
 } // namespace
 
@@ -180,48 +176,6 @@ void Archive::WriteLength(quint32 length)
     if (m_pEnd - m_pCur < kMaxPrefix)
         MakeRoom(kMaxPrefix);
     m_pCur = PutLength(m_pCur, length);
-}
-
-void Archive::WriteString(const QString& text)
-{
-    const qsizetype size = text.size();
-    if (size > qsizetype(0xFFFFFFFFu))
-        throw ArchiveException(ArchiveException::memory);
-    const auto* units = reinterpret_cast<const char16_t*>(text.constData());
-    if (size <= kBufferSize - kMaxPrefix) {
-        // Encoded straight into the buffer; a character the code page lacks
-        // sends the whole text to the wide form instead.
-        if (m_pEnd - m_pCur < size + kMaxPrefix)
-            MakeRoom(size + kMaxPrefix);
-        char* textAt = m_pCur + PrefixSize(quint32(size));
-        if (CodePage1251::EncodeInto(units, size, textAt) == size) {
-            PutLength(m_pCur, quint32(size));
-            m_pCur = textAt + size;
-            return;
-        }
-    } else if (CodePage1251::CanEncode(text)) {
-        WriteLength(quint32(size));
-        for (qsizetype done = 0; done < size;) {
-            if (m_pCur == m_pEnd)
-                MakeRoom(kBufferSize);
-            const qsizetype n = std::min<qsizetype>(size - done, m_pEnd - m_pCur);
-            CodePage1251::EncodeInto(units + done, n, m_pCur);
-            m_pCur += n;
-            done += n;
-        }
-        return;
-    }
-    WriteWide(text);
-}
-
-void Archive::WriteWide(const QString& text)
-{
-    // A character the code page lacks: keep the text whole in UTF-16.
-    WriteByte(0xFF);
-    WriteWord(0xFFFE);
-    WriteLength(quint32(text.size()));
-    for (const QChar ch : text)
-        WriteWord(ch.unicode());
 }
 
 void Archive::WriteText(const RcpText& text)
@@ -339,42 +293,6 @@ quint32 Archive::ReadLength(bool* wide)
     if (word != 0xFFFF)
         return word;
     return ReadDWord();
-}
-
-QString Archive::ReadString()
-{
-    bool wide;
-    const quint32 length = ReadLength(&wide);
-    if (length == 0)
-        return QString();
-    const qint64 unitBytes = wide ? 2 : 1;
-    const qint64 left = BytesLeft();
-    if (left >= 0 && qint64(length) * unitBytes > left)
-        throw ArchiveException(ArchiveException::endOfFile);
-    ChargeMemory(StringCost(length));
-
-    // Where the size is unknown the text grows only as its bytes arrive.
-    const qsizetype step = left >= 0 ? qsizetype(length) : std::min<qsizetype>(length, kBufferSize);
-    QString text(step, Qt::Uninitialized);
-    qsizetype done = 0;
-    while (done < qsizetype(length)) {
-        qsizetype have = m_pEnd - m_pCur;
-        if (have < unitBytes && (have = Refill(unitBytes)) < unitBytes)
-            throw ArchiveException(ArchiveException::endOfFile);
-        const qsizetype n = std::min<qsizetype>(qsizetype(length) - done, have / unitBytes);
-        if (done + n > text.size())
-            text.resize(std::min<qsizetype>(length, std::max(done + n, 2 * text.size())));
-        char16_t* out = reinterpret_cast<char16_t*>(text.data()) + done;
-        if (!wide) {
-            CodePage1251::DecodeInto(m_pCur, n, out);
-        } else {
-            for (qsizetype i = 0; i < n; ++i)
-                out[i] = Word(m_pCur + 2 * i);
-        }
-        m_pCur += n * unitBytes;
-        done += n;
-    }
-    return text;
 }
 
 char* Archive::TextRoom(qint64 size, bool wide)

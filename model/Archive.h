@@ -53,8 +53,6 @@ public:
     void WriteWord(quint16 value);
     void WriteDWord(quint32 value);
     void Write(const char* data, qint64 size);
-    // 8-bit code page form when every character has a byte, else the wide form.
-    void WriteString(const QString& text);
     // A record's text in the form it has, so an unchanged text is written as
     // it was read.
     void WriteText(const RcpText& text);
@@ -73,7 +71,6 @@ public:
     quint16 ReadWord();
     quint32 ReadDWord();
     void Read(char* data, qint64 size);
-    QString ReadString();
     // A record's text, its bytes kept in the archive's text blocks (see
     // SetTextBlockSize). A wide text the code page can hold is kept 8-bit.
     RcpText ReadText();
@@ -102,10 +99,8 @@ public:
     }
     // Refuses at once count records of bytesEach when they cannot fit.
     void CheckMemoryFor(qint64 count, qint64 bytesEach) const;
-    // What one record of the given size takes on the heap, and a string of
-    // that many characters.
+    // What one record of the given size takes on the heap.
     static qint64 HeapCost(qint64 objectSize) { return (objectSize + 8 + 15) & ~qint64(15); }
-    static qint64 StringCost(qint64 units) { return units ? HeapCost(16 + 2 * (units + 1)) : 0; }
 
     // Reports progress to the hook about every kBufferSize bytes; total is
     // what the hook is told the whole is (-1: unknown).
@@ -122,7 +117,6 @@ private:
     // Flushes, then doubles the buffer, up to kBufferSize, until n bytes fit.
     void MakeRoom(qsizetype n);
     void WriteLength(quint32 length);
-    void WriteWide(const QString& text);
     quint32 ReadLength(bool* wide);
     // Makes at least need bytes (need <= kBufferSize) readable at m_pCur, or
     // as many as are left; returns how many are readable.
