@@ -15,6 +15,8 @@ class QIODevice;
 // without recursion.
 // A text as a JSON string, quotes included.
 void AppendJsonString(ExportBuffer& out, const QString& text);
+// One recipe's object.
+void AppendRecipeJson(ExportBuffer& out, const Recipe& recipe);
 
 void AppendCollectionJson(ExportBuffer& out, const RcpBookList& books);
 
