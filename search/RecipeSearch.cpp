@@ -37,12 +37,16 @@ void RecipeSearch::SearchBook(const RcpBook& book)
 
 void RecipeSearch::SearchRecipes(const RcpBook& book)
 {
-    for (const RecipeNode* recipe = book.m_recipes.m_pHead; recipe; recipe = recipe->m_pNext) {
-        if (!m_matcher.Passes(*recipe))
-            continue;
-        m_pResults->m_recipes.InsertNew(nullptr, false)->CopyFrom(*recipe);
-        ++m_crit.m_nFound;
-    }
+    for (const RecipeNode* recipe = book.m_recipes.m_pHead; recipe; recipe = recipe->m_pNext)
+        AddRecipe(*recipe);
+}
+
+void RecipeSearch::AddRecipe(const Recipe& recipe)
+{
+    if (!m_matcher.Passes(recipe))
+        return;
+    m_pResults->m_recipes.InsertNew(nullptr, false)->CopyFrom(recipe);
+    ++m_crit.m_nFound;
 }
 
 void RecipeSearch::SearchBooks(const RcpBookList& books)
