@@ -13,9 +13,9 @@
 #include <QFile>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <functional>
 #include <unistd.h>
 #include <vector>
 
