@@ -1,12 +1,9 @@
 #include "formats/OwnRecipesFirst.h"
 
-#include "formats/ExportBuffer.h"
-
-#include <QBuffer>
-
 OwnRecipesFirst::OwnRecipesFirst(ExportBuffer& out, QByteArray separator)
-    : m_out(out), m_separator(std::move(separator))
+    : m_out(out), m_separator(std::move(separator)), m_scratch(m_scratchDevice)
 {
+    m_scratchDevice.open(QIODevice::WriteOnly);
 }
 
 void OwnRecipesFirst::BeginBook()
@@ -27,11 +24,11 @@ void OwnRecipesFirst::Lay(const std::function<void(ExportBuffer&)>& layout)
     }
     QByteArray& waiting = m_chapters[m_chapters.size() - 2];
     waiting += m_separator;
-    QBuffer device(&waiting);
-    device.open(QIODevice::WriteOnly | QIODevice::Append);
-    ExportBuffer buffer(device);
-    layout(buffer);
-    buffer.Flush();
+    layout(m_scratch);
+    m_scratch.Flush();
+    waiting += m_scratchDevice.data();
+    m_scratchDevice.buffer().resize(0);
+    m_scratchDevice.seek(0);
 }
 
 void OwnRecipesFirst::EndBook()

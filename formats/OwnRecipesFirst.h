@@ -1,11 +1,12 @@
 #pragma once
 
+#include "formats/ExportBuffer.h"
+
+#include <QBuffer>
 #include <QByteArray>
 
 #include <functional>
 #include <vector>
-
-class ExportBuffer;
 
 // The Meal-Master and schema.org layouts give a book's own recipes before
 // those of its chapters, while a read gives the chapters first. This puts the
@@ -31,4 +32,7 @@ private:
     // For each open book, outermost first, what its chapters laid out; the
     // pieces in it each start with the separator.
     std::vector<QByteArray> m_chapters;
+    // Where a piece that has to wait is laid out first.
+    QBuffer m_scratchDevice;
+    ExportBuffer m_scratch;
 };
