@@ -2,6 +2,8 @@
 
 #include "cli/CliSupport.h"
 #include "model/CliFiles.h"
+#include "model/CollectionSink.h"
+#include "model/DocumentErrors.h"
 
 #include <QCommandLineParser>
 #include <QIODevice>
@@ -14,6 +16,16 @@ QString ShownName(const QCommandLineOption& option)
     const QString name = option.names().last();
     return name.size() == 1 ? QLatin1Char('-') + name : name;
 }
+
+// Stops a read at its first record: enough to know that the file opens as a
+// collection.
+class FirstRecord : public CollectionSink
+{
+public:
+    void BeginBook(const RcpBook&, int) override { throw Stop(); }
+    void AddRecipe(const Recipe&) override { throw Stop(); }
+    void EndBook() override { throw Stop(); }
+};
 
 } // namespace
 
@@ -79,6 +91,14 @@ int CollectionExportCommand::Run(const QStringList& args, QIODevice& out, QIODev
         return 1;
     }
 
+    // A file that does not open as a collection is said before OUT is touched.
+    try {
+        FirstRecord first;
+        StreamCollection(input, first);
+    } catch (const InputReadFailure& failure) {
+        Say(err, DescribeOpenFailure(failure.cause));
+        return 1;
+    }
     const Source read = [&input](CollectionSink& sink) { StreamCollection(input, sink); };
     return WriteOutputOrSay(out, output, err, [&](QIODevice& device, const QString& shownName) {
         m_write(read, device, shownName, parser);

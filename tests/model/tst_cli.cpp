@@ -300,6 +300,8 @@ private slots:
         QTest::addColumn<QString>("message"); // start of standard error
         QTest::newRow("missing file") << QStringList{"--export-json", "%1/none.tvl"} << 1 << "%1/none.tvl was not found.\n";
         QTest::newRow("cut file") << QStringList{"--export-text", "%1/cut.tvl"} << 1 << "Unexpected file format.\n";
+        QTest::newRow("missing file, output into missing folder")
+            << QStringList{"--export-json", "%1/none.tvl", "-o", "%1/no/x.json"} << 1 << "%1/none.tvl was not found.\n";
         QTest::newRow("save into missing folder") << QStringList{"--resave", "%1/cut.tvl", "%1/no/x.tvl"} << 1
                                                   << "Unexpected file format.\n";
         QTest::newRow("output into missing folder") << QStringList{"--resave", "%1/good.tvl", "%1/no/x.tvl"} << 1
