@@ -9,7 +9,8 @@ class CollectionSink;
 // come, through one recipe record and one book record reused throughout, so
 // that reading keeps nothing itself however long the file is. Chapters nest
 // to any depth without recursion. Progress and cancelling go through the
-// archive's hook.
+// archive's hook; what the sink throws, CollectionSink::Stop too, goes
+// through to the caller.
 class CollectionReader
 {
 public:
