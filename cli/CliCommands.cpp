@@ -2,8 +2,10 @@
 
 #include "cli/CliSupport.h"
 #include "cli/ImportCommand.h"
+#include "cli/JsonExportCommand.h"
 #include "cli/JsonLdExportCommand.h"
 #include "cli/MealMasterExportCommand.h"
+#include "cli/TextExportCommand.h"
 #include "model/BackupRotation.h"
 #include "model/CliFiles.h"
 #include "model/CollectionFile.h"
@@ -12,7 +14,6 @@
 #include "formats/JsonExport.h"
 #include "model/OutputFile.h"
 #include "model/RcpBook.h"
-#include "formats/TextExport.h"
 #include "res/Version.h"
 #include "recipeview/CookbookPdf.h"
 #include "search/SearchCommandLine.h"
@@ -57,8 +58,6 @@ const bool g_bStdoutClosedAtStart = [] {
     }
     return true;
 }();
-
-enum class Action { none, exportText, exportJson, resave };
 
 // How many arguments from args[i] on form one of the toolkit's own options:
 // 0 when args[i] is none of them.
@@ -220,6 +219,10 @@ int RunCli(const QStringList& args, QIODevice& out, QIODevice& err)
         return MealMasterExportCommand::Run(cliArgs, out, err);
     if (JsonLdExportCommand::IsInvocation(cliArgs))
         return JsonLdExportCommand::Run(cliArgs, out, err);
+    if (TextExportCommand::IsInvocation(cliArgs))
+        return TextExportCommand::Run(cliArgs, out, err);
+    if (JsonExportCommand::IsInvocation(cliArgs))
+        return JsonExportCommand::Run(cliArgs, out, err);
 
     if (IsPdfInvocation(cliArgs) && !cliArgs.contains(QStringLiteral("--help")) && !cliArgs.contains(QStringLiteral("-h")))
         return ExportPdf(cliArgs, err);
@@ -326,63 +329,28 @@ int RunCli(const QStringList& args, QIODevice& out, QIODevice& err)
         return out.write(lines) == lines.size() ? 0 : 1;
     }
 
-    Action action = Action::none;
-    QString input;
-    int actions = 0;
-    for (const auto& [option, kind] : {std::pair{&textOption, Action::exportText},
-                                       std::pair{&jsonOption, Action::exportJson},
-                                       std::pair{&resaveOption, Action::resave}}) {
-        const QStringList values = parser.values(*option);
-        if (values.isEmpty())
-            continue;
-        actions += int(values.size());
-        action = kind;
-        input = values.last();
-    }
-    if (actions != 1)
+    // The exports have commands of their own; only --resave is left here.
+    const QStringList resaves = parser.values(resaveOption);
+    if (resaves.size() != 1)
         return UsageError(err, QStringLiteral("give exactly one of --export-text, --export-json or --resave"),
                           parser);
-
+    const QString input = resaves.first();
     const QStringList positional = parser.positionalArguments();
-    QString output;
-    if (action == Action::resave) {
-        if (parser.isSet(outputOption) || positional.size() != 1)
-            return UsageError(err, QStringLiteral("--resave takes FILE and OUT"), parser);
-        output = positional.first();
-        if (output.isEmpty())
-            return UsageError(err, QStringLiteral("OUT is an empty file name"), parser);
-    } else {
-        if (!positional.isEmpty())
-            return UsageError(err, QStringLiteral("unexpected argument %1").arg(positional.first()), parser);
-        if (parser.values(outputOption).size() > 1)
-            return UsageError(err, QStringLiteral("-o given more than once"), parser);
-        output = parser.value(outputOption);
-        if (parser.isSet(outputOption) && output.isEmpty())
-            return UsageError(err, QStringLiteral("-o takes a file name, not an empty one"), parser);
-    }
+    if (parser.isSet(outputOption) || positional.size() != 1)
+        return UsageError(err, QStringLiteral("--resave takes FILE and OUT"), parser);
+    const QString output = positional.first();
+    if (output.isEmpty())
+        return UsageError(err, QStringLiteral("OUT is an empty file name"), parser);
     if (input.isEmpty())
         return UsageError(err, QStringLiteral("FILE is an empty file name"), parser);
     // Checked before anything is read, so nothing is written over a collection.
-    if (!output.isEmpty() && CliFiles::SameFile(output, input))
+    if (CliFiles::SameFile(output, input))
         return UsageError(err, QStringLiteral("%1 is the collection file; write to another file").arg(output), parser);
     if (!RegularFilesOrSay(err, {input, output}))
         return 1;
-    // Standard output that is not open at all has nowhere to take the export.
-    if (action != Action::resave && output.isEmpty() && !out.isOpen()) {
-        err.write("Standard output is closed.\n");
-        return 1;
-    }
 
     RcpBookList books;
     if (!ReadCollectionOrSay(input, books, err))
         return 1;
-
-    if (action != Action::resave)
-        return WriteOutputOrSay(out, output, err, [&](QIODevice& device, const QString& shownName) {
-            if (action == Action::exportJson)
-                WriteCollectionJson(device, books, shownName);
-            else
-                WriteCollectionText(device, books, shownName);
-        });
     return WriteCollectionKeepingBackupsOrSay(output, books, err) ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 #include "model/BackupRotation.h"
 #include "model/CliFiles.h"
 #include "model/CollectionFile.h"
+#include "model/CollectionSink.h"
 #include "model/DocumentErrors.h"
 #include "model/FileException.h"
 #include "model/OutputFile.h"
@@ -14,6 +15,41 @@
 
 #include <exception>
 #include <optional>
+
+namespace {
+
+// Passes records on to an export's sink and remembers when the sink failed,
+// so that a failure of the read is told from one of the export.
+class ExportSide : public CollectionSink
+{
+public:
+    explicit ExportSide(CollectionSink& sink) : m_sink(sink) {}
+
+    void BeginBook(const RcpBook& book, int depth) override { Pass([&] { m_sink.BeginBook(book, depth); }); }
+    void AddRecipe(const Recipe& recipe) override { Pass([&] { m_sink.AddRecipe(recipe); }); }
+    void EndBook() override { Pass([&] { m_sink.EndBook(); }); }
+
+    bool Failed() const { return m_bFailed; }
+
+private:
+    template <class Call>
+    void Pass(Call call)
+    {
+        try {
+            call();
+        } catch (const Stop&) {
+            throw;
+        } catch (...) {
+            m_bFailed = true;
+            throw;
+        }
+    }
+
+    CollectionSink& m_sink;
+    bool m_bFailed = false;
+};
+
+} // namespace
 
 int UsageError(QIODevice& err, const QString& message, const QCommandLineParser& parser)
 {
@@ -41,6 +77,9 @@ int WriteOutputOrSay(QIODevice& out, const QString& output, QIODevice& err,
         write(*device, output.isEmpty() ? QStringLiteral("standard output") : output);
         if (file)
             file->Commit();
+    } catch (const InputReadFailure& failure) {
+        Say(err, DescribeOpenFailure(failure.cause));
+        return 1;
     } catch (const FileException& e) {
         Say(err, DescribeFileError(e));
         return 1;
@@ -71,6 +110,18 @@ bool ReadCollectionOrSay(const QString& path, RcpBookList& books, QIODevice& err
     } catch (...) {
         Say(err, DescribeOpenFailure(std::current_exception()));
         return false;
+    }
+}
+
+void StreamCollection(const QString& path, CollectionSink& sink)
+{
+    ExportSide side(sink);
+    try {
+        ReadCollectionFile(path, side);
+    } catch (...) {
+        if (side.Failed())
+            throw;
+        throw InputReadFailure{std::current_exception()};
     }
 }
 

@@ -4,10 +4,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <exception>
 #include <functional>
 
 #include "model/RcpBook.h"
 
+class CollectionSink;
 class QCommandLineParser;
 class QIODevice;
 
@@ -23,6 +25,13 @@ void Say(QIODevice& err, const QString& line);
 bool RegularFilesOrSay(QIODevice& err, const QStringList& paths);
 // Reads a collection, or says the message the window would show; true when read.
 bool ReadCollectionOrSay(const QString& path, RcpBookList& books, QIODevice& err);
+// Reads the collection at path into a sink that writes an export. A failure
+// of the read (not of the sink) is thrown as InputReadFailure, so that
+// WriteOutputOrSay says the read's message, not a write's.
+void StreamCollection(const QString& path, CollectionSink& sink);
+struct InputReadFailure {
+    std::exception_ptr cause;
+};
 // Writes the collection to path; the file it replaces is kept as a backup,
 // as many as the settings say, and one that could not be made is a warning
 // line on err. lockFd: a lock on path the caller holds, or -1. A failure is
@@ -31,7 +40,8 @@ bool WriteCollectionKeepingBackupsOrSay(const QString& path, const RcpBookList& 
                                         int lockFd = -1);
 // Runs write on OUT through OutputFile (an old OUT stays until the new one is
 // whole), or on out, standard output, when output is empty; shownName stands
-// for the device in messages. Says what went wrong; 0 written, 1 not.
+// for the device in messages. Says what went wrong, InputReadFailure as the
+// window says a failed open; 0 written, 1 not.
 int WriteOutputOrSay(QIODevice& out, const QString& output, QIODevice& err,
                      const std::function<void(QIODevice& device, const QString& shownName)>& write);
 // True when args (program name first) give option as --option or

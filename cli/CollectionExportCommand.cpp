@@ -2,9 +2,32 @@
 
 #include "cli/CliSupport.h"
 #include "model/CliFiles.h"
+#include "model/CollectionSink.h"
+#include "model/DocumentErrors.h"
 
 #include <QCommandLineParser>
 #include <QIODevice>
+
+namespace {
+
+// A one-letter option as it is typed; a long one by its name.
+QString ShownName(const QCommandLineOption& option)
+{
+    const QString name = option.names().last();
+    return name.size() == 1 ? QLatin1Char('-') + name : name;
+}
+
+// Stops a read at its first record: enough to know that the file opens as a
+// collection.
+class FirstRecord : public CollectionSink
+{
+public:
+    void BeginBook(const RcpBook&, int) override { throw Stop(); }
+    void AddRecipe(const Recipe&) override { throw Stop(); }
+    void EndBook() override { throw Stop(); }
+};
+
+} // namespace
 
 CollectionExportCommand::CollectionExportCommand(QString option, QString description, QString usage, Writer write)
     : m_strOption(std::move(option)), m_strDescription(std::move(description)), m_strUsage(std::move(usage)),
@@ -47,7 +70,7 @@ int CollectionExportCommand::Run(const QStringList& args, QIODevice& out, QIODev
         valued.push_back(&option);
     for (const QCommandLineOption* option : valued)
         if (parser.values(*option).size() > 1)
-            return UsageError(err, QStringLiteral("%1 given more than once").arg(option->names().last()), parser);
+            return UsageError(err, QStringLiteral("%1 given more than once").arg(ShownName(*option)), parser);
     const QString input = parser.value(exportOption);
     const QString output = parser.value(outputOption);
     if (input.isEmpty())
@@ -68,11 +91,16 @@ int CollectionExportCommand::Run(const QStringList& args, QIODevice& out, QIODev
         return 1;
     }
 
-    RcpBookList books;
-    if (!ReadCollectionOrSay(input, books, err))
+    // A file that does not open as a collection is said before OUT is touched.
+    try {
+        FirstRecord first;
+        StreamCollection(input, first);
+    } catch (const InputReadFailure& failure) {
+        Say(err, DescribeOpenFailure(failure.cause));
         return 1;
-
+    }
+    const Source read = [&input](CollectionSink& sink) { StreamCollection(input, sink); };
     return WriteOutputOrSay(out, output, err, [&](QIODevice& device, const QString& shownName) {
-        m_write(device, books, shownName, parser);
+        m_write(read, device, shownName, parser);
     });
 }

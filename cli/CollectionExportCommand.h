@@ -1,7 +1,5 @@
 #pragma once
 
-#include "model/RcpBook.h"
-
 #include <QCommandLineOption>
 #include <QString>
 #include <QStringList>
@@ -9,20 +7,26 @@
 #include <functional>
 #include <vector>
 
+class CollectionSink;
 class QCommandLineParser;
 class QIODevice;
 
 // What every export of a whole collection to one file shares: FILE and -o OUT
 // checked the same way (not empty, not given twice, regular files, OUT not the
-// collection itself), the collection read, the layout written to OUT through
-// OutputFile (the old OUT kept until the new one is whole) or to standard
-// output. A format adds its own options, their check and its layout.
+// collection itself), the collection read as the layout is written, to OUT
+// through OutputFile (the old OUT kept until the new one is whole, and left
+// alone when the read fails part way) or to standard output. Nothing but the
+// record at hand is kept. A format adds its own options, their check and its
+// layout.
 class CollectionExportCommand
 {
 public:
-    // Writes books to an open device; name stands for it in messages. The
-    // parser holds the format's own options. Throws as the layouts do.
-    using Writer = std::function<void(QIODevice& device, const RcpBookList& books, const QString& name,
+    // Reads the collection into a sink, from its start each time it is called.
+    using Source = std::function<void(CollectionSink& sink)>;
+    // Writes the collection that read gives to an open device; name stands
+    // for it in messages. The parser holds the format's own options. Throws
+    // as the layouts do.
+    using Writer = std::function<void(const Source& read, QIODevice& device, const QString& name,
                                       const QCommandLineParser& parser)>;
     // A message when the format's options are wrong (a usage error), or empty.
     using OptionCheck = std::function<QString(const QCommandLineParser& parser)>;

@@ -2,7 +2,8 @@
 
 #include "cli/CliSupport.h"
 #include "cli/CollectionExportCommand.h"
-#include "formats/JsonLdExport.h"
+#include "formats/ExportBuffer.h"
+#include "formats/JsonLdExportSink.h"
 
 bool JsonLdExportCommand::IsInvocation(const QStringList& args)
 {
@@ -15,8 +16,14 @@ int JsonLdExportCommand::Run(const QStringList& args, QIODevice& out, QIODevice&
         QStringLiteral("export-jsonld"),
         QStringLiteral("Writes the collection FILE as a JSON array of schema.org Recipe objects."),
         QStringLiteral("tarvel --export-jsonld FILE [-o OUT]"),
-        [](QIODevice& device, const RcpBookList& books, const QString& name, const QCommandLineParser&) {
-            WriteCollectionJsonLd(device, books, name);
+        [](const CollectionExportCommand::Source& read, QIODevice& device, const QString& name,
+           const QCommandLineParser&) {
+            ExportBuffer out(device, name);
+            JsonLdExportSink sink(out);
+            sink.Start();
+            read(sink);
+            sink.Finish();
+            out.Flush();
         });
     return command.Run(args, out, err);
 }

@@ -3,7 +3,9 @@
 #include "cli/CliSupport.h"
 #include "cli/CollectionExportCommand.h"
 #include "formats/CodePage.h"
-#include "formats/MealMasterExport.h"
+#include "formats/ExportBuffer.h"
+#include "formats/MealMasterEncodingCheck.h"
+#include "formats/MealMasterExportSink.h"
 
 #include <QCommandLineParser>
 
@@ -20,11 +22,20 @@ int MealMasterExportCommand::Run(const QStringList& args, QIODevice& out, QIODev
     CollectionExportCommand command(
         QStringLiteral("export-mmf"), QStringLiteral("Writes the collection FILE as Meal-Master text."),
         QStringLiteral("tarvel --export-mmf FILE [-o OUT] [--encoding NAME]"),
-        [&encodingOption](QIODevice& device, const RcpBookList& books, const QString& name,
+        [&encodingOption](const CollectionExportCommand::Source& read, QIODevice& device, const QString& name,
                           const QCommandLineParser& parser) {
-            const QString encoding =
-                parser.isSet(encodingOption) ? parser.value(encodingOption) : DefaultMealMasterEncoding(books);
-            WriteCollectionMealMaster(device, books, *CodePage::Named(encoding), name);
+            QString encoding = parser.value(encodingOption);
+            // The default needs the whole collection looked at first.
+            if (!parser.isSet(encodingOption)) {
+                MealMasterEncodingCheck check;
+                read(check);
+                encoding = check.Encoding();
+            }
+            const auto page = CodePage::Named(encoding);
+            ExportBuffer out(device, name);
+            MealMasterExportSink sink(out, *page);
+            read(sink);
+            out.Flush();
         });
     command.AddOptions({encodingOption}, [&encodingOption](const QCommandLineParser& parser) {
         if (parser.isSet(encodingOption) && !CodePage::Named(parser.value(encodingOption)))

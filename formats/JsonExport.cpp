@@ -1,13 +1,13 @@
 #include "formats/JsonExport.h"
 
 #include "formats/ExportBuffer.h"
+#include "formats/JsonExportSink.h"
 
 #include "model/CodePage1251.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <vector>
 
 namespace {
 
@@ -61,6 +61,9 @@ char* PutJsonUnit(char* p, char16_t u)
     return p;
 }
 
+
+} // namespace
+
 void AppendRecipeJson(ExportBuffer& out, const Recipe& recipe)
 {
     out.AppendLiteral("{\"name\":");
@@ -76,39 +79,6 @@ void AppendRecipeJson(ExportBuffer& out, const Recipe& recipe)
     out.Append(rating.constData(), rating.size());
     out.AppendLiteral("}");
 }
-
-void AppendBookJson(ExportBuffer& out, const RcpBook& book)
-{
-    // The books whose chapters are being written, each with its next chapter.
-    std::vector<std::pair<const RcpBook*, const RcpBookNode*>> open;
-    const auto begin = [&](const RcpBook& b) {
-        out.AppendLiteral("{\"name\":");
-        AppendJsonString(out, b.m_strName);
-        out.AppendLiteral(",\"chapters\":[");
-        open.emplace_back(&b, b.m_chapters.m_pHead);
-    };
-    begin(book);
-    while (!open.empty()) {
-        if (const RcpBookNode* chapter = open.back().second) {
-            if (chapter != open.back().first->m_chapters.m_pHead)
-                out.AppendLiteral(",");
-            open.back().second = chapter->m_pNext;
-            begin(*chapter);
-            continue;
-        }
-        const RcpBook* done = open.back().first;
-        open.pop_back();
-        out.AppendLiteral("],\"recipes\":[");
-        for (const RecipeNode* recipe = done->m_recipes.m_pHead; recipe; recipe = recipe->m_pNext) {
-            if (recipe != done->m_recipes.m_pHead)
-                out.AppendLiteral(",");
-            AppendRecipeJson(out, *recipe);
-        }
-        out.AppendLiteral("]}");
-    }
-}
-
-} // namespace
 
 void AppendJsonString(ExportBuffer& out, const RcpText& text)
 {
@@ -174,13 +144,10 @@ void AppendJsonString(ExportBuffer& out, QStringView text)
 
 void AppendCollectionJson(ExportBuffer& out, const RcpBookList& books)
 {
-    out.AppendLiteral("{\"books\":[");
-    for (const RcpBookNode* book = books.m_pHead; book; book = book->m_pNext) {
-        if (book != books.m_pHead)
-            out.AppendLiteral(",");
-        AppendBookJson(out, *book);
-    }
-    out.AppendLiteral("]}\n");
+    JsonExportSink sink(out);
+    sink.Start();
+    SendCollection(books, sink);
+    sink.Finish();
 }
 
 void WriteCollectionJson(QIODevice& file, const RcpBookList& books, const QString& pathName)

@@ -17,6 +17,8 @@ class QIODevice;
 void AppendJsonString(ExportBuffer& out, QStringView text);
 inline void AppendJsonString(ExportBuffer& out, const QString& text) { AppendJsonString(out, QStringView(text)); }
 void AppendJsonString(ExportBuffer& out, const RcpText& text);
+// One recipe's object.
+void AppendRecipeJson(ExportBuffer& out, const Recipe& recipe);
 
 void AppendCollectionJson(ExportBuffer& out, const RcpBookList& books);
 

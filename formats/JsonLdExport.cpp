@@ -2,10 +2,9 @@
 
 #include "formats/ExportBuffer.h"
 #include "formats/JsonExport.h"
+#include "formats/JsonLdExportSink.h"
 
 #include <QStringView>
-
-#include <vector>
 
 namespace {
 
@@ -100,29 +99,10 @@ void AppendRecipeJsonLd(ExportBuffer& out, const Recipe& recipe, const QString& 
 
 void AppendCollectionJsonLd(ExportBuffer& out, const RcpBookList& books)
 {
-    out.AppendLiteral("[");
-    bool first = true;
-    std::vector<const RcpBookNode*> stack;
-    for (const RcpBookNode* book = books.m_pHead; book; book = book->m_pNext) {
-        stack.assign(1, book);
-        while (!stack.empty()) {
-            const RcpBookNode* current = stack.back();
-            stack.pop_back();
-            for (const RecipeNode* recipe = current->m_recipes.m_pHead; recipe; recipe = recipe->m_pNext) {
-                if (!first)
-                    out.AppendLiteral(",");
-                out.AppendLiteral("\n");
-                first = false;
-                AppendRecipeJsonLd(out, *recipe, current->m_strName);
-                out.CountRecipe();
-            }
-            std::vector<const RcpBookNode*> chapters;
-            for (const RcpBookNode* chapter = current->m_chapters.m_pHead; chapter; chapter = chapter->m_pNext)
-                chapters.push_back(chapter);
-            stack.insert(stack.end(), chapters.rbegin(), chapters.rend());
-        }
-    }
-    out.AppendLiteral("\n]\n");
+    JsonLdExportSink sink(out);
+    sink.Start();
+    SendCollection(books, sink);
+    sink.Finish();
 }
 
 void WriteCollectionJsonLd(QIODevice& file, const RcpBookList& books, const QString& pathName)

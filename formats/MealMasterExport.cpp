@@ -2,12 +2,12 @@
 
 #include "formats/CodePage.h"
 #include "formats/ExportBuffer.h"
+#include "formats/MealMasterEncodingCheck.h"
+#include "formats/MealMasterExportSink.h"
 #include "formats/MealMasterReader.h"
 #include "model/CodePage1251.h"
 
 #include <QStringList>
-
-#include <vector>
 
 const QString kCategoriesLabel = QStringLiteral("Категории:");
 const QString kYieldLabel = QStringLiteral("Выход:");
@@ -205,74 +205,35 @@ void Put(ExportBuffer& out, const QString& text, const CodePage& page)
     out.Append(bytes.constData(), bytes.size());
 }
 
-// Every recipe with the names of the book and chapters holding it, outermost first.
-template <class Visit>
-void ForEachRecipe(const RcpBookList& books, Visit visit)
+} // namespace
+
+QString MealMasterCategories(const QStringList& path)
 {
-    QStringList path;
-    std::vector<const RcpBookNode*> stack;
-    for (const RcpBookNode* book = books.m_pHead; book; book = book->m_pNext) {
-        stack.assign(1, book);
-        path = QStringList{book->m_strName};
-        while (!stack.empty()) {
-            const RcpBookNode* current = stack.back();
-            stack.pop_back();
-            if (!current) {
-                path.removeLast();
-                continue;
-            }
-            if (current != book)
-                path.append(current->m_strName);
-            for (const RecipeNode* recipe = current->m_recipes.m_pHead; recipe; recipe = recipe->m_pNext)
-                visit(*recipe, path);
-            // Chapters in order, each closing its name when done.
-            if (current != book)
-                stack.push_back(nullptr);
-            std::vector<const RcpBookNode*> chapters;
-            for (const RcpBookNode* chapter = current->m_chapters.m_pHead; chapter; chapter = chapter->m_pNext)
-                chapters.push_back(chapter);
-            stack.insert(stack.end(), chapters.rbegin(), chapters.rend());
-        }
-    }
+    QStringList names;
+    for (const QString& name : path)
+        names.append(QString(name).replace(u',', u';').simplified());
+    return names.join(QLatin1String(", "));
 }
 
-} // namespace
+void AppendRecipeMealMaster(ExportBuffer& out, const Recipe& recipe, const QString& categories, const CodePage& page,
+                            QString& scratch)
+{
+    scratch.resize(0);
+    AppendRecipe(scratch, recipe, categories);
+    Put(out, scratch, page);
+}
 
 QString DefaultMealMasterEncoding(const RcpBookList& books)
 {
-    bool fits = true;
-    ForEachRecipe(books, [&](const Recipe& recipe, const QStringList& path) {
-        if (!fits)
-            return;
-        for (const QString& name : path)
-            fits = fits && CodePage1251::CanEncode(name);
-        fits = fits && CodePage1251::CanEncode(recipe.m_strName) && CodePage1251::CanEncode(recipe.m_strIngredients)
-            && CodePage1251::CanEncode(recipe.m_strMethod) && CodePage1251::CanEncode(recipe.m_strNotes);
-    });
-    return fits ? QStringLiteral("cp1251") : QStringLiteral("utf-8");
+    MealMasterEncodingCheck check;
+    SendCollection(books, check);
+    return check.Encoding();
 }
 
 void AppendCollectionMealMaster(ExportBuffer& out, const RcpBookList& books, const CodePage& page)
 {
-    QString text;
-    // The categories line changes only with the chapter.
-    bool haveCategories = false;
-    QStringList lastPath;
-    QString categories;
-    ForEachRecipe(books, [&](const Recipe& recipe, const QStringList& path) {
-        if (!haveCategories || path != lastPath) {
-            haveCategories = true;
-            lastPath = path;
-            QStringList names;
-            for (const QString& name : path)
-                names.append(QString(name).replace(u',', u';').simplified());
-            categories = names.join(QLatin1String(", "));
-        }
-        text.resize(0);
-        AppendRecipe(text, recipe, categories);
-        Put(out, text, page);
-        out.CountRecipe();
-    });
+    MealMasterExportSink sink(out, page);
+    SendCollection(books, sink);
 }
 
 void WriteCollectionMealMaster(QIODevice& file, const RcpBookList& books, const CodePage& page, const QString& pathName)

@@ -3,6 +3,7 @@
 #include "model/RcpBook.h"
 
 #include <QString>
+#include <QStringList>
 
 class CodePage;
 class ExportBuffer;
@@ -15,6 +16,12 @@ class QIODevice;
 // method's lines as paragraphs wrapped at 80 columns, and the MMMMM footer.
 // Lines end in CR LF.
 void AppendCollectionMealMaster(ExportBuffer& out, const RcpBookList& books, const CodePage& page);
+// One recipe's layout, put together in scratch (kept between calls so that
+// it is not made anew for each), with the categories line given.
+void AppendRecipeMealMaster(ExportBuffer& out, const Recipe& recipe, const QString& categories, const CodePage& page,
+                            QString& scratch);
+// The categories line of the books and chapters named, outermost first.
+QString MealMasterCategories(const QStringList& path);
 
 // The code page an export takes by default: cp1251 when every text of the
 // collection has its characters there, else UTF-8.

@@ -2,6 +2,7 @@
 
 #include "model/CodePage1251.h"
 #include "formats/ExportBuffer.h"
+#include "formats/TextExportSink.h"
 
 #include <cstring>
 #include <vector>
@@ -42,26 +43,16 @@ void AppendRecipeText(ExportBuffer& out, const Recipe& recipe)
     out.CountRecipe();
 }
 
-void AppendBookText(ExportBuffer& out, const RcpBook& book)
+void AppendBookHeading(ExportBuffer& out, const RcpBook& book)
 {
-    // Each open book with the next of its chapters still to write.
-    std::vector<std::pair<const RcpBook*, const RcpBookNode*>> open;
     AppendLine(out, book.m_strName);
     out.AppendLiteral("\r\n");
-    open.emplace_back(&book, book.m_chapters.m_pHead);
-    while (!open.empty()) {
-        if (const RcpBookNode* chapter = open.back().second) {
-            open.back().second = chapter->m_pNext;
-            AppendLine(out, chapter->m_strName);
-            out.AppendLiteral("\r\n");
-            open.emplace_back(chapter, chapter->m_chapters.m_pHead);
-            continue;
-        }
-        const RcpBook* done = open.back().first;
-        open.pop_back();
-        for (const RecipeNode* recipe = done->m_recipes.m_pHead; recipe; recipe = recipe->m_pNext)
-            AppendRecipeText(out, *recipe);
-    }
+}
+
+void AppendBookText(ExportBuffer& out, const RcpBook& book)
+{
+    TextExportSink sink(out);
+    SendBook(book, sink);
 }
 
 void WriteRecipeText(QIODevice& file, const Recipe& recipe)
@@ -104,7 +95,7 @@ void WriteCollectionText(QIODevice& file, const RcpBookList& books, const QStrin
             total += CountRecipes(*book);
         out.SetProgressHook(progress, total);
     }
-    for (const RcpBookNode* book = books.m_pHead; book; book = book->m_pNext)
-        AppendBookText(out, *book);
+    TextExportSink sink(out);
+    SendCollection(books, sink);
     out.Flush();
 }

@@ -15,6 +15,8 @@ class QIODevice;
 // recipe's is its four texts, each ending in CR LF, and one more CR LF.
 void AppendBookText(ExportBuffer& out, const RcpBook& book);
 void AppendRecipeText(ExportBuffer& out, const Recipe& recipe);
+// The start of a book's or chapter's layout: its name and an empty line.
+void AppendBookHeading(ExportBuffer& out, const RcpBook& book);
 
 // Write one recipe's or one book's layout to an open file through a buffer of
 // their own. Throw FileException when the file cannot be written; progress:

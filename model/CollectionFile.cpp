@@ -1,6 +1,9 @@
 #include "model/CollectionFile.h"
 
 #include "model/ArchiveException.h"
+#include "model/CollectionBuilder.h"
+#include "model/CollectionReader.h"
+#include "model/CollectionSink.h"
 #include "model/FileException.h"
 #include "model/FileSystemCalls.h"
 #include "model/HeapGrowth.h"
@@ -10,52 +13,22 @@
 #include <QFile>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <functional>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
-constexpr char kMagic[4] = {'T', 'V', 'L', '\0'};
 constexpr quint8 kVersion = 1;
-// Fewest bytes a record takes in a file: a book is an empty name and two
-// counts, a recipe four empty names and a rating.
-constexpr qint64 kMinBookBytes = 1 + 4 + 4;
-constexpr qint64 kMinRecipeBytes = 4 * 1 + 2;
-
-// What one record takes in memory, with the place it holds while chapters
-// are being read.
-struct OpenBook {
-    RcpBook* book;
-    qint32 chaptersLeft;
-};
-const qint64 kBookCost = Archive::HeapCost(sizeof(RcpBookNode)) + qint64(sizeof(OpenBook));
-const qint64 kRecipeCost = Archive::HeapCost(sizeof(RecipeNode));
-
-// A count of records that follow; one that cannot fit in the bytes left, or
-// in the memory left, fails at once.
-qint32 ReadCount(Archive& ar, qint64 minBytes, qint64 memoryEach)
-{
-    const qint32 count = qint32(ar.ReadDWord());
-    ar.CheckCount(count, minBytes);
-    ar.CheckMemoryFor(count, memoryEach);
-    return count;
-}
 
 void LoadCollection(Archive& ar, RcpBookList& books)
 {
-    char magic[4];
-    ar.Read(magic, sizeof magic);
-    if (std::memcmp(magic, kMagic, sizeof magic) != 0)
-        throw ArchiveException(ArchiveException::notACollection);
-    ar.ReadByte(); // the version: every value is accepted
-    const qint32 count = ReadCount(ar, kMinBookBytes, kBookCost);
-    for (qint32 i = 0; i < count; ++i) {
-        ar.ChargeMemory(kBookCost);
-        ReadBookRecord(ar, *books.InsertNew(nullptr, false));
-    }
+    CollectionBuilder builder(books);
+    CollectionReader reader(ar, builder);
+    reader.ChargeRecords(CollectionBuilder::kBookCost, CollectionBuilder::kRecipeCost);
+    reader.ReadCollection();
 }
 
 void AppendBooks(RcpBookList& target, RcpBookList& source)
@@ -84,104 +57,11 @@ qint64 EstimateFileSize(const RcpBookList& books)
     return size;
 }
 
-} // namespace
-
-void ReadRecipeRecord(Archive& ar, Recipe& recipe)
-{
-    recipe.m_strName = ar.ReadText();
-    recipe.m_strIngredients = ar.ReadText();
-    recipe.m_strMethod = ar.ReadText();
-    recipe.m_strNotes = ar.ReadText();
-    // Any stored value is kept, even outside -2..+2.
-    recipe.m_nRating = qint16(ar.ReadWord());
-}
-
-void WriteRecipeRecord(Archive& ar, const Recipe& recipe)
-{
-    ar.WriteText(recipe.m_strName);
-    ar.WriteText(recipe.m_strIngredients);
-    ar.WriteText(recipe.m_strMethod);
-    ar.WriteText(recipe.m_strNotes);
-    ar.WriteWord(quint16(recipe.m_nRating));
-}
-
-void ReadBookRecord(Archive& ar, RcpBook& book)
-{
-    // The books whose chapters are being read, innermost last. A node joins
-    // its list before its record is read; a failed read leaves a partial tree
-    // that the caller throws away.
-    std::vector<OpenBook> open;
-    book.m_strName = ar.ReadText();
-    open.push_back({&book, ReadCount(ar, kMinBookBytes, kBookCost)});
-    while (!open.empty()) {
-        ar.Tick();
-        OpenBook& current = open.back();
-        if (current.chaptersLeft > 0) {
-            --current.chaptersLeft;
-            ar.ChargeMemory(kBookCost);
-            RcpBookNode* chapter = current.book->m_chapters.InsertNew(nullptr, false);
-            chapter->m_strName = ar.ReadText();
-            const qint32 chapters = ReadCount(ar, kMinBookBytes, kBookCost);
-            open.push_back({chapter, chapters});
-            continue;
-        }
-        RcpBook* done = current.book;
-        open.pop_back();
-        const qint32 recipes = ReadCount(ar, kMinRecipeBytes, kRecipeCost);
-        for (qint32 i = 0; i < recipes; ++i) {
-            ar.ChargeMemory(kRecipeCost);
-            ReadRecipeRecord(ar, *done->m_recipes.InsertNew(nullptr, false));
-            ar.Tick();
-        }
-    }
-}
-
-void WriteBookRecord(Archive& ar, const RcpBook& book)
-{
-    // The books whose chapters are being written, each with its next chapter.
-    std::vector<std::pair<const RcpBook*, const RcpBookNode*>> open;
-    const auto begin = [&](const RcpBook& b) {
-        ar.WriteText(b.m_strName);
-        ar.WriteDWord(quint32(b.m_chapters.m_nCount));
-        open.emplace_back(&b, b.m_chapters.m_pHead);
-    };
-    begin(book);
-    while (!open.empty()) {
-        ar.Tick();
-        if (const RcpBookNode* chapter = open.back().second) {
-            open.back().second = chapter->m_pNext;
-            begin(*chapter);
-            continue;
-        }
-        const RcpBook* done = open.back().first;
-        open.pop_back();
-        ar.WriteDWord(quint32(done->m_recipes.m_nCount));
-        for (const RecipeNode* recipe = done->m_recipes.m_pHead; recipe; recipe = recipe->m_pNext) {
-            WriteRecipeRecord(ar, *recipe);
-            ar.Tick();
-        }
-    }
-}
-
-void StoreCollection(Archive& ar, const RcpBookList& books)
-{
-    ar.Write(kMagic, sizeof kMagic);
-    ar.WriteByte(kVersion);
-    ar.WriteDWord(quint32(books.m_nCount));
-    for (const RcpBookNode* book = books.m_pHead; book; book = book->m_pNext)
-        WriteBookRecord(ar, *book);
-    ar.Flush();
-}
-
-void SerializeCollection(Archive& ar, RcpBookList& books)
-{
-    if (ar.IsStoring())
-        StoreCollection(ar, books);
-    else
-        LoadCollection(ar, books);
-}
-
-void ReadCollectionFile(const QString& path, RcpBookList& books, const CollectionReadOptions& options)
+// Opens the collection file at path and runs read on it; a zero-length file,
+// or a pipe that ends at once, is an empty collection and is not read.
+// building: the records read stay, so the heap they grow into is advised.
+void ReadFile(const QString& path, const CollectionReadOptions& options, bool building,
+              const std::function<void(Archive&)>& read)
 {
     const QByteArray name = QFile::encodeName(path);
     // Opened here rather than by QFile so the cause of a failure is known.
@@ -214,21 +94,117 @@ void ReadCollectionFile(const QString& path, RcpBookList& books, const Collectio
         file.ungetChar(first);
     }
 
-    RcpBookList loaded;
     Archive ar(file, Archive::load);
     ar.SetPathName(path);
     ar.SetMemoryLimit(options.memoryLimit >= 0 ? options.memoryLimit : MemoryBudget::Available());
+    // A read that keeps one record at a time fills small text blocks again
+    // and again; one that builds the records puts all texts in one block.
+    if (!building)
+        ar.SetTextBlockSize(Archive::kBufferSize);
     // Every megabyte read, the heap's fresh part is marked for huge pages
     // before the records are written into it.
     const ProgressHook& progress = options.progress;
     ar.SetProgressHook(
-        [&progress](qint64 done, qint64 total) {
-            HeapGrowth::AdviseHugePages();
+        [&progress, building](qint64 done, qint64 total) {
+            if (building)
+                HeapGrowth::AdviseHugePages();
             return !progress || progress(done, total);
         },
         S_ISREG(st.st_mode) ? qint64(st.st_size) : -1);
-    LoadCollection(ar, loaded);
+    read(ar);
+}
+
+} // namespace
+
+void ReadRecipeRecord(Archive& ar, Recipe& recipe)
+{
+    recipe.m_strName = ar.ReadText();
+    recipe.m_strIngredients = ar.ReadText();
+    recipe.m_strMethod = ar.ReadText();
+    recipe.m_strNotes = ar.ReadText();
+    // Any stored value is kept, even outside -2..+2.
+    recipe.m_nRating = qint16(ar.ReadWord());
+}
+
+void WriteRecipeRecord(Archive& ar, const Recipe& recipe)
+{
+    ar.WriteText(recipe.m_strName);
+    ar.WriteText(recipe.m_strIngredients);
+    ar.WriteText(recipe.m_strMethod);
+    ar.WriteText(recipe.m_strNotes);
+    ar.WriteWord(quint16(recipe.m_nRating));
+}
+
+void ReadBookRecord(Archive& ar, RcpBook& book)
+{
+    CollectionBuilder builder(book);
+    CollectionReader reader(ar, builder);
+    reader.ChargeRecords(CollectionBuilder::kBookCost, CollectionBuilder::kRecipeCost);
+    reader.ReadBook();
+}
+
+void WriteBookRecord(Archive& ar, const RcpBook& book)
+{
+    // The books whose chapters are being written, each with its next chapter.
+    std::vector<std::pair<const RcpBook*, const RcpBookNode*>> open;
+    const auto begin = [&](const RcpBook& b) {
+        ar.WriteText(b.m_strName);
+        ar.WriteDWord(quint32(b.m_chapters.m_nCount));
+        open.emplace_back(&b, b.m_chapters.m_pHead);
+    };
+    begin(book);
+    while (!open.empty()) {
+        ar.Tick();
+        if (const RcpBookNode* chapter = open.back().second) {
+            open.back().second = chapter->m_pNext;
+            begin(*chapter);
+            continue;
+        }
+        const RcpBook* done = open.back().first;
+        open.pop_back();
+        ar.WriteDWord(quint32(done->m_recipes.m_nCount));
+        for (const RecipeNode* recipe = done->m_recipes.m_pHead; recipe; recipe = recipe->m_pNext) {
+            WriteRecipeRecord(ar, *recipe);
+            ar.Tick();
+        }
+    }
+}
+
+void StoreCollection(Archive& ar, const RcpBookList& books)
+{
+    ar.Write(CollectionReader::kMagic, sizeof CollectionReader::kMagic);
+    ar.WriteByte(kVersion);
+    ar.WriteDWord(quint32(books.m_nCount));
+    for (const RcpBookNode* book = books.m_pHead; book; book = book->m_pNext)
+        WriteBookRecord(ar, *book);
+    ar.Flush();
+}
+
+void SerializeCollection(Archive& ar, RcpBookList& books)
+{
+    if (ar.IsStoring())
+        StoreCollection(ar, books);
+    else
+        LoadCollection(ar, books);
+}
+
+void ReadCollectionFile(const QString& path, RcpBookList& books, const CollectionReadOptions& options)
+{
+    RcpBookList loaded;
+    ReadFile(path, options, true, [&](Archive& ar) { LoadCollection(ar, loaded); });
     AppendBooks(books, loaded);
+}
+
+void ReadCollectionFile(const QString& path, CollectionSink& sink, const CollectionReadOptions& options)
+{
+    try {
+        ReadFile(path, options, false, [&](Archive& ar) {
+            CollectionReader reader(ar, sink);
+            reader.LimitEachRecord(options.memoryLimit >= 0 ? options.memoryLimit : MemoryBudget::Available());
+            reader.ReadCollection();
+        });
+    } catch (const CollectionSink::Stop&) {
+    }
 }
 
 void WriteCollectionFile(const QString& path, const RcpBookList& books, const CollectionWriteOptions& options)

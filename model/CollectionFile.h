@@ -7,6 +7,7 @@
 #include <QString>
 
 class BackupRotation;
+class CollectionSink;
 class FileSystemCalls;
 
 // How a collection file is read. Everything here may run on a worker thread:
@@ -56,6 +57,12 @@ void WriteRecipeRecord(Archive& ar, const Recipe& recipe);
 // std::bad_alloc) and leaves books unchanged; a read that would need more
 // memory than the limit fails with ArchiveException::memory.
 void ReadCollectionFile(const QString& path, RcpBookList& books, const CollectionReadOptions& options = {});
+// Reads the collection file at path the same way, handing each record to the
+// sink as it comes instead of building them: memory does not grow with the
+// file. A failure part way throws after the sink has seen the records before
+// it; a sink that throws CollectionSink::Stop ends the read quietly. The
+// memory limit holds for each record on its own.
+void ReadCollectionFile(const QString& path, CollectionSink& sink, const CollectionReadOptions& options = {});
 
 // Writes the collection to path through OutputFile: the old file is replaced
 // only once the new one is completely written and synced; on failure throws

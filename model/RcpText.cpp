@@ -73,6 +73,17 @@ RcpText::RcpText(QStringView text)
     block->Unref();
 }
 
+RcpText RcpText::Detached() const
+{
+    if (isEmpty())
+        return RcpText();
+    Block* block = Block::Create(Bytes());
+    std::memcpy(block->Bytes(), Data(), size_t(Bytes()));
+    RcpText text = InBlock(block, 0, Bytes(), IsWide());
+    block->Unref();
+    return text;
+}
+
 QString RcpText::ToString() const
 {
     if (isEmpty())

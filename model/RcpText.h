@@ -110,6 +110,9 @@ public:
     qsizetype Bytes() const { return qsizetype(m_nSize & ~kWideBit); }
     const char16_t* Wide() const { return reinterpret_cast<const char16_t*>(Data()); }
 
+    // The same text in a block of its own, holding no share of a larger one.
+    RcpText Detached() const;
+
     QString ToString() const;
     operator QString() const { return ToString(); }
     // The text up to its first zero character, as the layouts and names use it.

@@ -37,12 +37,28 @@ void RecipeSearch::SearchBook(const RcpBook& book)
 
 void RecipeSearch::SearchRecipes(const RcpBook& book)
 {
-    for (const RecipeNode* recipe = book.m_recipes.m_pHead; recipe; recipe = recipe->m_pNext) {
-        if (!m_matcher.Passes(*recipe))
-            continue;
-        m_pResults->m_recipes.InsertNew(nullptr, false)->CopyFrom(*recipe);
-        ++m_crit.m_nFound;
+    for (const RecipeNode* recipe = book.m_recipes.m_pHead; recipe; recipe = recipe->m_pNext)
+        Keep(*recipe);
+}
+
+void RecipeSearch::AddRecipe(const Recipe& recipe)
+{
+    // A recipe read from a file lies in the reader's text blocks, which are
+    // filled again once no text holds them: a copy kept takes its own bytes.
+    if (Recipe* kept = Keep(recipe)) {
+        for (RcpText* text : {&kept->m_strName, &kept->m_strIngredients, &kept->m_strMethod, &kept->m_strNotes})
+            *text = text->Detached();
     }
+}
+
+Recipe* RecipeSearch::Keep(const Recipe& recipe)
+{
+    if (!m_matcher.Passes(recipe))
+        return nullptr;
+    RecipeNode* kept = m_pResults->m_recipes.InsertNew(nullptr, false);
+    kept->CopyFrom(recipe);
+    ++m_crit.m_nFound;
+    return kept;
 }
 
 void RecipeSearch::SearchBooks(const RcpBookList& books)

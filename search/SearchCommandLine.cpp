@@ -158,10 +158,11 @@ int SearchCommandLine::Run(const QStringList& args, QIODevice& out, QIODevice& e
         }
     }
 
-    RcpBookList books;
+    // Each recipe is matched as it is read; only the found ones are kept.
+    RecipeSearch search(crit, LoadString(IDS_SEARCH_RESULTS));
     for (const QString& file : distinct) {
         try {
-            ReadCollectionFile(file, books);
+            ReadCollectionFile(file, search);
         } catch (...) {
             // Among several files, the message says which one it is about.
             QString message = DescribeOpenFailure(std::current_exception());
@@ -172,8 +173,6 @@ int SearchCommandLine::Run(const QStringList& args, QIODevice& out, QIODevice& e
         }
     }
 
-    RecipeSearch search(crit, LoadString(IDS_SEARCH_RESULTS));
-    search.SearchBooks(books);
     std::unique_ptr<RcpBookNode> results = search.TakeResults();
     if (!results) {
         err.write((LoadString(IDS_NO_RECIPE_FOUND) + '\n').toLocal8Bit());

@@ -1,6 +1,12 @@
 #include "ModelFixtures.h"
 
 #include "cli/CliCommands.h"
+#include "formats/CodePage.h"
+#include "formats/ExportBuffer.h"
+#include "formats/JsonExport.h"
+#include "formats/JsonLdExport.h"
+#include "formats/MealMasterExport.h"
+#include "formats/TextExport.h"
 #include "res/Version.h"
 
 #include <QBuffer>
@@ -53,7 +59,30 @@ QByteArray RandomBytes()
     return bytes;
 }
 
+using WholeLayout = std::function<void(QIODevice&, const RcpBookList&)>;
+
+// A collection whose order in a file differs from the order of the layouts
+// that give a book's own recipes first: chapters nested two deep, empty
+// books and chapters, and texts outside code page 1251.
+void FillMixedCollection(RcpBookList& books)
+{
+    RcpBookNode* a = AddBook(books, "Супы, первые");
+    RcpBookNode* cold = AddBook(a->m_chapters, "Холодные");
+    RecipeNode* deep = AddRecipe(*AddBook(cold->m_chapters, "Летние"), "Окрошка");
+    deep->m_strIngredients = "Квас\r\n2 шт огурцов\r\n- укроп";
+    deep->m_strMethod = "Нарезать. <b>Залить</b> & подать.";
+    deep->m_strNotes = "Выход: 4 порции";
+    AddRecipe(*cold, QString::fromUtf8("Gazpacho \xF0\x9F\x8D\x85"), 1)->m_strMethod = "Blend\n\nChill";
+    AddBook(a->m_chapters, "Пустая");
+    AddRecipe(*a, "Борщ", 2)->m_strIngredients = "1 1/2 кг свёклы";
+    AddRecipe(*a, "Щи", -2);
+    AddBook(books, "Empty");
+    AddRecipe(*AddBook(books, "Desserts"), "Tarte \"Tatin\"");
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(WholeLayout)
 
 class TestCli : public QObject
 {
@@ -189,6 +218,81 @@ private slots:
         qputenv("XDG_DATA_HOME", home);
     }
 
+    // Each export streamed from the file gives the same bytes as the layout
+    // of the collection built in memory, the window's form.
+    void streamedExportsMatchRecords_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<WholeLayout>("whole");
+        QTest::newRow("text") << "--export-text" << WholeLayout([](QIODevice& d, const RcpBookList& b) {
+            WriteCollectionText(d, b);
+        });
+        QTest::newRow("json") << "--export-json" << WholeLayout([](QIODevice& d, const RcpBookList& b) {
+            WriteCollectionJson(d, b);
+        });
+        QTest::newRow("meal-master") << "--export-mmf" << WholeLayout([](QIODevice& d, const RcpBookList& b) {
+            WriteCollectionMealMaster(d, b, *CodePage::Named(DefaultMealMasterEncoding(b)));
+        });
+        QTest::newRow("json-ld") << "--export-jsonld" << WholeLayout([](QIODevice& d, const RcpBookList& b) {
+            WriteCollectionJsonLd(d, b);
+        });
+    }
+
+    void streamedExportsMatchRecords()
+    {
+        QFETCH(QString, option);
+        QFETCH(WholeLayout, whole);
+        RcpBookList books;
+        FillMixedCollection(books);
+        const QString path = m_dir.filePath("mixed.tvl");
+        WriteCollectionFile(path, books);
+        QBuffer expected;
+        expected.open(QIODevice::WriteOnly);
+        whole(expected, books);
+
+        const CliResult result = Run({option, path});
+        QCOMPARE(result.err, QByteArray());
+        QCOMPARE(result.code, 0);
+        QCOMPARE(result.out, expected.data());
+        // The empty collection too.
+        WriteAll(path, Hex("54564C00 01 00000000"));
+        RcpBookList none;
+        QBuffer empty;
+        empty.open(QIODevice::WriteOnly);
+        whole(empty, none);
+        QCOMPARE(Run({option, path}).out, empty.data());
+    }
+
+    // A collection damaged part way, after megabytes of its layout were
+    // written, leaves OUT as it was and no temporary beside it.
+    void damagedCollectionLeavesOutput_data()
+    {
+        QTest::addColumn<QString>("option");
+        for (const char* option : {"--export-text", "--export-json", "--export-mmf", "--export-jsonld"})
+            QTest::newRow(option) << QString(option);
+    }
+
+    void damagedCollectionLeavesOutput()
+    {
+        QFETCH(QString, option);
+        QTemporaryDir dir;
+        RcpBookList books;
+        RcpBookNode* book = AddBook(books, "Книга");
+        for (int i = 0; i < 4000; ++i)
+            AddRecipe(*book, QString("Рецепт %1").arg(i))->m_strMethod = QString(1000, QChar(u'м'));
+        const QString path = dir.filePath("c.tvl");
+        WriteCollectionFile(path, books);
+        QFile file(path);
+        QVERIFY(file.resize(file.size() * 3 / 4));
+        const QString out = dir.filePath("out");
+        WriteAll(out, "old");
+        const CliResult result = Run({option, path, "-o", out});
+        QCOMPARE(result.code, 1);
+        QCOMPARE(result.err, QByteArray("Unexpected file format.\n"));
+        QCOMPARE(ReadAll(out), QByteArray("old"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"c.tvl", "out"}));
+    }
+
     void failures_data()
     {
         QTest::addColumn<QStringList>("args"); // %1: a folder of the test's own
@@ -196,6 +300,8 @@ private slots:
         QTest::addColumn<QString>("message"); // start of standard error
         QTest::newRow("missing file") << QStringList{"--export-json", "%1/none.tvl"} << 1 << "%1/none.tvl was not found.\n";
         QTest::newRow("cut file") << QStringList{"--export-text", "%1/cut.tvl"} << 1 << "Unexpected file format.\n";
+        QTest::newRow("missing file, output into missing folder")
+            << QStringList{"--export-json", "%1/none.tvl", "-o", "%1/no/x.json"} << 1 << "%1/none.tvl was not found.\n";
         QTest::newRow("save into missing folder") << QStringList{"--resave", "%1/cut.tvl", "%1/no/x.tvl"} << 1
                                                   << "Unexpected file format.\n";
         QTest::newRow("output into missing folder") << QStringList{"--resave", "%1/good.tvl", "%1/no/x.tvl"} << 1

@@ -2,6 +2,7 @@
 
 #include "model/ArchiveException.h"
 #include "model/CodePage1251.h"
+#include "model/CollectionSink.h"
 #include "formats/ExportBuffer.h"
 #include "model/FileException.h"
 #include "model/FileSystemCalls.h"
@@ -101,6 +102,26 @@ QString SaveMessage(const QString& path, const RcpBookList& books, FileSystemCal
     }
     return QString();
 }
+
+// Notes what a sink hears, one word a record; stops the read at a recipe so named.
+class SinkRecorder : public CollectionSink
+{
+public:
+    QStringList m_events;
+    QString m_stopAt;
+    qint64 m_nRecipes = 0;
+
+    void BeginBook(const RcpBook& book, int depth) override { m_events << QString("%1/%2").arg(book.m_strName).arg(depth); }
+    void AddRecipe(const Recipe& recipe) override
+    {
+        ++m_nRecipes;
+        if (m_nRecipes <= 100)
+            m_events << recipe.m_strName;
+        if (!m_stopAt.isEmpty() && recipe.m_strName == m_stopAt)
+            throw Stop();
+    }
+    void EndBook() override { m_events << "end"; }
+};
 
 QString OpenMessage(const QString& path, RcpBookList& books, const CollectionReadOptions& options = {})
 {
@@ -1042,6 +1063,73 @@ private slots:
         RcpBookList books;
         QCOMPARE(OpenMessage(path, books, options), message);
         QCOMPARE(books.m_nCount, message.isEmpty() ? 1 : 0);
+    }
+
+    // A sink hears the records in the file's order, a book's chapters (each
+    // at its depth) before its own recipes, as it hears a tree handed over;
+    // a sink that stops ends the read quietly.
+    void sinkHearsFileOrder()
+    {
+        RcpBookList books;
+        RcpBookNode* a = AddBook(books, "A");
+        RcpBookNode* c = AddBook(a->m_chapters, "C");
+        AddRecipe(*AddBook(c->m_chapters, "D"), "d1");
+        AddRecipe(*c, "c1");
+        AddBook(a->m_chapters, "E");
+        AddRecipe(*a, "a1");
+        AddRecipe(*a, "a2");
+        AddBook(books, "B");
+        const QStringList order{"A/0", "C/1", "D/2", "d1", "end", "c1", "end", "E/1", "end", "a1", "a2", "end", "B/0", "end"};
+        QTemporaryDir dir;
+        const QString path = dir.filePath("c.tvl");
+        WriteCollectionFile(path, books);
+
+        SinkRecorder read;
+        ReadCollectionFile(path, read);
+        QCOMPARE(read.m_events, order);
+        SinkRecorder sent;
+        SendCollection(books, sent);
+        QCOMPARE(sent.m_events, order);
+
+        SinkRecorder stopped;
+        stopped.m_stopAt = "c1";
+        ReadCollectionFile(path, stopped);
+        QCOMPARE(stopped.m_events, order.mid(0, 6));
+    }
+
+    // A read into a sink builds nothing, so the memory limit holds for each
+    // record on its own: a collection that could not be built within it
+    // streams, a text longer than it does not.
+    void sinkMemoryPerRecord_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("message");
+        QByteArray tiny = Hex("54564C00 01 01000000 00 00000000 A0860100"); // 100,000 recipes
+        for (int i = 0; i < 100000; ++i)
+            tiny += Hex("0141 0142 00 00 0000");
+        QTest::newRow("many tiny recipes") << tiny << QString();
+        QTest::newRow("long text") << Hex("54564C00 01 01000000 FF FFFF 00000001") + QByteArray(1 << 24, 'x')
+                                   << kFailedOpen;
+    }
+
+    void sinkMemoryPerRecord()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("c.tvl");
+        WriteBytes(path, bytes);
+        CollectionReadOptions options;
+        options.memoryLimit = 1 << 20;
+        SinkRecorder sink;
+        QString error;
+        try {
+            ReadCollectionFile(path, sink, options);
+        } catch (...) {
+            error = DescribeOpenFailure(std::current_exception());
+        }
+        QCOMPARE(error, message);
+        QCOMPARE(sink.m_nRecipes, message.isEmpty() ? 100000 : 0);
     }
 
     // A sparse file that claims two thousand million books stops at once

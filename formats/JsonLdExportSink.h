@@ -1,0 +1,29 @@
+#pragma once
+
+#include "formats/OwnRecipesFirst.h"
+#include "model/CollectionSink.h"
+
+#include <QStringList>
+
+class ExportBuffer;
+
+// Lays out a collection as the schema.org array as its records come, each
+// recipe with the name of the book or chapter holding it as its category.
+// Start opens the array, Finish closes it.
+class JsonLdExportSink : public CollectionSink
+{
+public:
+    explicit JsonLdExportSink(ExportBuffer& out);
+
+    void Start();
+    void BeginBook(const RcpBook& book, int depth) override;
+    void AddRecipe(const Recipe& recipe) override;
+    void EndBook() override;
+    void Finish();
+
+private:
+    ExportBuffer& m_out;
+    OwnRecipesFirst m_order;
+    // The names of the open books, innermost last.
+    QStringList m_names;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "model/RcpBook.h"
+
+// What takes a collection as it is read, record by record, in the file's
+// order: a book's name, then each of its chapters (each begun, filled and
+// ended in turn, to any depth), then the book's own recipes, then its end.
+// That is the tree's order, with a book's chapters before its recipes.
+class CollectionSink
+{
+public:
+    // Thrown by a sink that has seen enough; the read then ends quietly.
+    struct Stop {};
+
+    virtual ~CollectionSink() = default;
+
+    // A book (depth 0) or a chapter (depth 1 inside a book, 2 inside a
+    // chapter, ...) begins. Only the book's name is to be looked at: the
+    // record may be reused for the next one, and may hold nothing else.
+    virtual void BeginBook(const RcpBook& book, int depth) = 0;
+    // A recipe of the innermost book begun and not yet ended. The record is
+    // reused for the next recipe: a sink copies what it keeps.
+    virtual void AddRecipe(const Recipe& recipe) = 0;
+    // The innermost open book has no more chapters or recipes.
+    virtual void EndBook() = 0;
+};
+
+// Hands an existing book, or every book of a list, to a sink in the order a
+// read would. Stop thrown by the sink ends it quietly.
+void SendBook(const RcpBook& book, CollectionSink& sink);
+void SendCollection(const RcpBookList& books, CollectionSink& sink);
