@@ -97,6 +97,8 @@ Archive::~Archive()
 {
     if (m_pTextBlock)
         m_pTextBlock->Unref();
+    if (m_pSpareBlock)
+        m_pSpareBlock->Unref();
 }
 
 void Archive::ThrowDeviceError(int errnoValue) const
@@ -300,11 +302,17 @@ char* Archive::TextRoom(qint64 size, bool wide)
     if (m_pTextBlock && wide)
         m_nTextUsed += m_nTextUsed & 1; // UTF-16 starts at an even place
     if (m_pTextBlock && m_nTextUsed + size > m_pTextBlock->Capacity()) {
+        // A reader that keeps one record at a time holds texts in at most
+        // two blocks: the one before this may be free by now.
+        if (!m_pTextBlock->IsOnlyReference() && m_pSpareBlock && m_pSpareBlock->IsOnlyReference())
+            std::swap(m_pTextBlock, m_pSpareBlock);
         if (m_pTextBlock->IsOnlyReference()) {
             // Every text of it is gone: fill it again.
             m_nTextUsed = 0;
         } else {
-            m_pTextBlock->Unref();
+            if (m_pSpareBlock)
+                m_pSpareBlock->Unref();
+            m_pSpareBlock = m_pTextBlock;
             m_pTextBlock = nullptr;
         }
     }

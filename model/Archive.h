@@ -141,6 +141,7 @@ private:
     bool m_bDeviceDone = false; // all of the device's bytes are at hand
     qint64 m_nMemoryLeft = -1;
     RcpText::Block* m_pTextBlock = nullptr; // the block ReadText fills
+    RcpText::Block* m_pSpareBlock = nullptr; // the one filled before, kept for use again
     qint64 m_nTextUsed = 0;
     qint64 m_nTextBlockSize = -1;
     ProgressHook m_progress;
