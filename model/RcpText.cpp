@@ -73,15 +73,24 @@ RcpText::RcpText(QStringView text)
     block->Unref();
 }
 
-RcpText RcpText::Detached() const
+void RcpText::Detach(std::initializer_list<RcpText*> texts)
 {
-    if (isEmpty())
-        return RcpText();
-    Block* block = Block::Create(Bytes());
-    std::memcpy(block->Bytes(), Data(), size_t(Bytes()));
-    RcpText text = InBlock(block, 0, Bytes(), IsWide());
+    // Each text at an even place, as the wide form needs.
+    qint64 total = 0;
+    for (const RcpText* text : texts)
+        total += (text->Bytes() + 1) & ~qint64(1);
+    if (total == 0)
+        return;
+    Block* block = Block::Create(total);
+    qint64 at = 0;
+    for (RcpText* text : texts) {
+        if (text->isEmpty())
+            continue;
+        std::memcpy(block->Bytes() + at, text->Data(), size_t(text->Bytes()));
+        *text = InBlock(block, at, text->Bytes(), text->IsWide());
+        at += (text->Bytes() + 1) & ~qint64(1);
+    }
     block->Unref();
-    return text;
 }
 
 QString RcpText::ToString() const

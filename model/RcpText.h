@@ -6,6 +6,7 @@
 #include <QtGlobal>
 
 #include <atomic>
+#include <initializer_list>
 #include <cstring>
 #include <utility>
 
@@ -110,8 +111,9 @@ public:
     qsizetype Bytes() const { return qsizetype(m_nSize & ~kWideBit); }
     const char16_t* Wide() const { return reinterpret_cast<const char16_t*>(Data()); }
 
-    // The same text in a block of its own, holding no share of a larger one.
-    RcpText Detached() const;
+    // Moves the texts into one block of their own, so that they hold no
+    // share of a larger one.
+    static void Detach(std::initializer_list<RcpText*> texts);
 
     QString ToString() const;
     operator QString() const { return ToString(); }

@@ -108,6 +108,13 @@ private slots:
         back.DeleteAll();
         QCOMPARE(name.ToString(), QString("Щи"));
         QCOMPARE(method.ToString(), QString("Варить ü"));
+        // Moved together into a block of their own, the texts stay whole.
+        RcpText odd(QString("abc")), empty, wide = method;
+        RcpText::Detach({&odd, &empty, &wide});
+        QCOMPARE(odd.ToString(), QString("abc"));
+        QVERIFY(empty.isEmpty());
+        QCOMPARE(wide.ToString(), QString("Варить ü"));
+        QVERIFY(odd.Data() + 4 == wide.Data());
     }
 
     // A reader that keeps one record at a time fills small blocks again, but
