@@ -1,5 +1,33 @@
 #include "model/RcpClipboard.h"
 
+#include <vector>
+
+namespace {
+
+// What the clipboard holds takes bytes of its own: a copy sharing the block
+// of a large collection would keep all of it in memory after the collection
+// is closed, and so would everything pasted from it.
+void DetachTexts(Recipe& recipe)
+{
+    RcpText::Detach({&recipe.m_strName, &recipe.m_strIngredients, &recipe.m_strMethod, &recipe.m_strNotes});
+}
+
+void DetachTexts(RcpBook& book)
+{
+    std::vector<RcpBook*> pending{&book};
+    while (!pending.empty()) {
+        RcpBook* folder = pending.back();
+        pending.pop_back();
+        RcpText::Detach({&folder->m_strName});
+        for (RecipeNode* recipe = folder->m_recipes.m_pHead; recipe; recipe = recipe->m_pNext)
+            DetachTexts(*recipe);
+        for (RcpBookNode* chapter = folder->m_chapters.m_pHead; chapter; chapter = chapter->m_pNext)
+            pending.push_back(chapter);
+    }
+}
+
+} // namespace
+
 RcpClipboard::~RcpClipboard()
 {
     Clear();
@@ -18,6 +46,7 @@ void RcpClipboard::SetRecipe(const Recipe& source)
 {
     Clear();
     m_recipe.CopyFrom(source);
+    DetachTexts(m_recipe);
     m_nKind = kindRecipe;
     m_bEmpty = false;
 }
@@ -29,6 +58,7 @@ void RcpClipboard::SetBook(const RcpBook& source, int kind)
     // and a copy that fails keeps the holder as it was.
     RcpBook copy;
     copy.CopyContentsFrom(source);
+    DetachTexts(copy);
     Clear();
     m_book.m_strName = copy.m_strName;
     while (RcpBookNode* chapter = copy.m_chapters.m_pHead)

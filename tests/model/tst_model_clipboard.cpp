@@ -65,6 +65,36 @@ private slots:
         QCOMPARE(clipboard.GetKind(), int(RcpClipboard::kindBook));
     }
 
+    // What the clipboard holds, and so what is pasted from it, shares no
+    // bytes with the collection it came from, which may be large and closed.
+    void holdsNoShareOfItsSource()
+    {
+        RcpBookList saved;
+        RcpBookNode* book = AddBook(saved, "Супы");
+        AddRecipe(*AddBook(book->m_chapters, "Холодные"), "Окрошка")->m_strMethod = QString("Резать ü");
+        AddRecipe(*book, "Щи");
+        RcpBookList read;
+        QCOMPARE(LoadFromBytes(SaveToBytes(saved), read), QString());
+        const RcpBookNode* source = read.m_pHead;
+        const RecipeNode* cold = source->m_chapters.m_pHead->m_recipes.m_pHead;
+        const auto apart = [](const RcpText& a, const RcpText& b) { return a == b && a.Data() != b.Data(); };
+
+        RcpClipboard clipboard;
+        clipboard.SetRecipe(*cold);
+        Recipe pasted;
+        QVERIFY(clipboard.PasteRecipeInto(pasted));
+        QVERIFY(apart(pasted.m_strName, cold->m_strName));
+        QVERIFY(apart(pasted.m_strMethod, cold->m_strMethod));
+
+        clipboard.SetBook(*source, RcpClipboard::kindBook);
+        RcpBook target;
+        QVERIFY(clipboard.PasteBookInto(target));
+        QVERIFY(apart(target.m_strName, source->m_strName));
+        QVERIFY(apart(target.m_chapters.m_pHead->m_strName, source->m_chapters.m_pHead->m_strName));
+        QVERIFY(apart(target.m_chapters.m_pHead->m_recipes.m_pHead->m_strMethod, cold->m_strMethod));
+        QVERIFY(apart(target.m_recipes.m_pHead->m_strName, source->m_recipes.m_pHead->m_strName));
+    }
+
     void newItemReplacesHeldOne()
     {
         RcpClipboard clipboard;
