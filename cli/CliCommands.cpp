@@ -349,8 +349,5 @@ int RunCli(const QStringList& args, QIODevice& out, QIODevice& err)
     if (!RegularFilesOrSay(err, {input, output}))
         return 1;
 
-    RcpBookList books;
-    if (!ReadCollectionOrSay(input, books, err))
-        return 1;
-    return WriteCollectionKeepingBackupsOrSay(output, books, err) ? 0 : 1;
+    return CopyCollectionKeepingBackupsOrSay(input, output, err) ? 0 : 1;
 }

@@ -4,16 +4,19 @@
 #include "model/CliFiles.h"
 #include "model/CollectionFile.h"
 #include "model/CollectionSink.h"
+#include "model/CollectionWriterSink.h"
 #include "model/DocumentErrors.h"
 #include "model/FileException.h"
 #include "model/OutputFile.h"
 #include "settings/SettingsStore.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QIODevice>
 #include <QSettings>
 
 #include <exception>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -25,7 +28,10 @@ class ExportSide : public CollectionSink
 public:
     explicit ExportSide(CollectionSink& sink) : m_sink(sink) {}
 
+    void BeginCollection(qint32 books) override { Pass([&] { m_sink.BeginCollection(books); }); }
     void BeginBook(const RcpBook& book, int depth) override { Pass([&] { m_sink.BeginBook(book, depth); }); }
+    void ChapterCount(qint32 chapters) override { Pass([&] { m_sink.ChapterCount(chapters); }); }
+    void RecipeCount(qint32 recipes) override { Pass([&] { m_sink.RecipeCount(recipes); }); }
     void AddRecipe(const Recipe& recipe) override { Pass([&] { m_sink.AddRecipe(recipe); }); }
     void EndBook() override { Pass([&] { m_sink.EndBook(); }); }
 
@@ -137,7 +143,10 @@ bool NamesOption(const QStringList& args, QLatin1String option)
     return false;
 }
 
-bool WriteCollectionKeepingBackupsOrSay(const QString& path, const RcpBookList& books, QIODevice& err, int lockFd)
+namespace {
+
+bool WriteKeepingBackupsOrSay(QIODevice& err, int lockFd,
+                              const std::function<void(const CollectionWriteOptions&)>& write)
 {
     QSettings store(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Morvane Software"),
                     QStringLiteral("Tarvel"));
@@ -146,7 +155,10 @@ bool WriteCollectionKeepingBackupsOrSay(const QString& path, const RcpBookList& 
     options.backups = &backups;
     options.heldLockFd = lockFd;
     try {
-        WriteCollectionFile(path, books, options);
+        write(options);
+    } catch (const InputReadFailure& failure) {
+        Say(err, DescribeOpenFailure(failure.cause));
+        return false;
     } catch (const FileException& e) {
         Say(err, DescribeFileError(e));
         return false;
@@ -157,4 +169,47 @@ bool WriteCollectionKeepingBackupsOrSay(const QString& path, const RcpBookList& 
     if (!backups.Failure().isEmpty())
         Say(err, QStringLiteral("tarvel: warning: ") + backups.Failure());
     return true;
+}
+
+// Stops a read at its first record: enough to know that the file opens as a
+// collection.
+class FirstRecord : public CollectionSink
+{
+public:
+    void BeginBook(const RcpBook&, int) override { throw Stop(); }
+    void AddRecipe(const Recipe&) override { throw Stop(); }
+    void EndBook() override { throw Stop(); }
+};
+
+} // namespace
+
+bool OpensAsCollectionOrSay(const QString& path, QIODevice& err)
+{
+    try {
+        FirstRecord first;
+        StreamCollection(path, first);
+        return true;
+    } catch (const InputReadFailure& failure) {
+        Say(err, DescribeOpenFailure(failure.cause));
+        return false;
+    }
+}
+
+bool WriteCollectionKeepingBackupsOrSay(const QString& path, const RcpBookList& books, QIODevice& err, int lockFd)
+{
+    return WriteKeepingBackupsOrSay(err, lockFd,
+                                    [&](const CollectionWriteOptions& options) { WriteCollectionFile(path, books, options); });
+}
+
+bool CopyCollectionKeepingBackupsOrSay(const QString& input, const QString& output, QIODevice& err)
+{
+    if (!OpensAsCollectionOrSay(input, err))
+        return false;
+    return WriteKeepingBackupsOrSay(err, -1, [&](const CollectionWriteOptions& options) {
+        const auto copy = [&input](Archive& ar) {
+            CollectionWriterSink writer(ar);
+            StreamCollection(input, writer);
+        };
+        WriteCollectionFile(output, copy, QFileInfo(input).size(), options);
+    });
 }

@@ -38,6 +38,14 @@ struct InputReadFailure {
 // said on err; true when written.
 bool WriteCollectionKeepingBackupsOrSay(const QString& path, const RcpBookList& books, QIODevice& err,
                                         int lockFd = -1);
+// Reads the collection at path as far as its first record: a file that does
+// not open as a collection is said (as the window says a failed open) before
+// anything is written.
+bool OpensAsCollectionOrSay(const QString& path, QIODevice& err);
+// The same for the collection at input, copied to output as it is read,
+// without building its records; a failed read is said as a failed open, and
+// output is then left as it was.
+bool CopyCollectionKeepingBackupsOrSay(const QString& input, const QString& output, QIODevice& err);
 // Runs write on OUT through OutputFile (an old OUT stays until the new one is
 // whole), or on out, standard output, when output is empty; shownName stands
 // for the device in messages. Says what went wrong, InputReadFailure as the

@@ -17,16 +17,6 @@ QString ShownName(const QCommandLineOption& option)
     return name.size() == 1 ? QLatin1Char('-') + name : name;
 }
 
-// Stops a read at its first record: enough to know that the file opens as a
-// collection.
-class FirstRecord : public CollectionSink
-{
-public:
-    void BeginBook(const RcpBook&, int) override { throw Stop(); }
-    void AddRecipe(const Recipe&) override { throw Stop(); }
-    void EndBook() override { throw Stop(); }
-};
-
 } // namespace
 
 CollectionExportCommand::CollectionExportCommand(QString option, QString description, QString usage, Writer write)
@@ -91,14 +81,8 @@ int CollectionExportCommand::Run(const QStringList& args, QIODevice& out, QIODev
         return 1;
     }
 
-    // A file that does not open as a collection is said before OUT is touched.
-    try {
-        FirstRecord first;
-        StreamCollection(input, first);
-    } catch (const InputReadFailure& failure) {
-        Say(err, DescribeOpenFailure(failure.cause));
+    if (!OpensAsCollectionOrSay(input, err))
         return 1;
-    }
     const Source read = [&input](CollectionSink& sink) { StreamCollection(input, sink); };
     return WriteOutputOrSay(out, output, err, [&](QIODevice& device, const QString& shownName) {
         m_write(read, device, shownName, parser);

@@ -3,6 +3,7 @@
 #include "model/ArchiveException.h"
 #include "model/CollectionBuilder.h"
 #include "model/CollectionReader.h"
+#include "model/CollectionWriterSink.h"
 #include "model/CollectionSink.h"
 #include "model/FileException.h"
 #include "model/FileSystemCalls.h"
@@ -20,8 +21,6 @@
 #include <vector>
 
 namespace {
-
-constexpr quint8 kVersion = 1;
 
 void LoadCollection(Archive& ar, RcpBookList& books)
 {
@@ -145,38 +144,14 @@ void ReadBookRecord(Archive& ar, RcpBook& book)
 
 void WriteBookRecord(Archive& ar, const RcpBook& book)
 {
-    // The books whose chapters are being written, each with its next chapter.
-    std::vector<std::pair<const RcpBook*, const RcpBookNode*>> open;
-    const auto begin = [&](const RcpBook& b) {
-        ar.WriteText(b.m_strName);
-        ar.WriteDWord(quint32(b.m_chapters.m_nCount));
-        open.emplace_back(&b, b.m_chapters.m_pHead);
-    };
-    begin(book);
-    while (!open.empty()) {
-        ar.Tick();
-        if (const RcpBookNode* chapter = open.back().second) {
-            open.back().second = chapter->m_pNext;
-            begin(*chapter);
-            continue;
-        }
-        const RcpBook* done = open.back().first;
-        open.pop_back();
-        ar.WriteDWord(quint32(done->m_recipes.m_nCount));
-        for (const RecipeNode* recipe = done->m_recipes.m_pHead; recipe; recipe = recipe->m_pNext) {
-            WriteRecipeRecord(ar, *recipe);
-            ar.Tick();
-        }
-    }
+    CollectionWriterSink writer(ar);
+    SendBook(book, writer);
 }
 
 void StoreCollection(Archive& ar, const RcpBookList& books)
 {
-    ar.Write(CollectionReader::kMagic, sizeof CollectionReader::kMagic);
-    ar.WriteByte(kVersion);
-    ar.WriteDWord(quint32(books.m_nCount));
-    for (const RcpBookNode* book = books.m_pHead; book; book = book->m_pNext)
-        WriteBookRecord(ar, *book);
+    CollectionWriterSink writer(ar);
+    SendCollection(books, writer);
     ar.Flush();
 }
 
@@ -209,6 +184,12 @@ void ReadCollectionFile(const QString& path, CollectionSink& sink, const Collect
 
 void WriteCollectionFile(const QString& path, const RcpBookList& books, const CollectionWriteOptions& options)
 {
+    WriteCollectionFile(path, [&books](Archive& ar) { StoreCollection(ar, books); }, EstimateFileSize(books), options);
+}
+
+void WriteCollectionFile(const QString& path, const std::function<void(Archive&)>& store, qint64 sizeGuess,
+                         const CollectionWriteOptions& options)
+{
     OutputFile file(path, options.calls ? *options.calls : FileSystemCalls::System());
     file.KeepBackups(options.backups);
     if (options.heldLockFd >= 0)
@@ -218,8 +199,9 @@ void WriteCollectionFile(const QString& path, const RcpBookList& books, const Co
     Archive ar(file.Open(), Archive::store);
     ar.SetPathName(path);
     if (options.progress)
-        ar.SetProgressHook(options.progress, EstimateFileSize(books));
-    StoreCollection(ar, books);
+        ar.SetProgressHook(options.progress, sizeGuess);
+    store(ar);
+    ar.Flush();
     file.Commit();
     if (options.written)
         *options.written = file.Written();

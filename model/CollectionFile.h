@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class BackupRotation;
 class CollectionSink;
 class FileSystemCalls;
@@ -68,3 +70,7 @@ void ReadCollectionFile(const QString& path, CollectionSink& sink, const Collect
 // only once the new one is completely written and synced; on failure throws
 // and the old file is untouched.
 void WriteCollectionFile(const QString& path, const RcpBookList& books, const CollectionWriteOptions& options = {});
+// The same for a collection that store writes to the archive as it comes
+// (a file copied as it is read); sizeGuess: about the bytes it will take.
+void WriteCollectionFile(const QString& path, const std::function<void(Archive&)>& store, qint64 sizeGuess,
+                         const CollectionWriteOptions& options = {});

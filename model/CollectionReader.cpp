@@ -57,6 +57,7 @@ void CollectionReader::ReadCollection()
         throw ArchiveException(ArchiveException::notACollection);
     m_ar.ReadByte(); // the version: every value is accepted
     const qint32 count = ReadCount(kMinBookBytes, m_nBookCost);
+    m_sink.BeginCollection(count);
     for (qint32 i = 0; i < count; ++i) {
         m_ar.ChargeMemory(m_nBookCost);
         ReadBook();
@@ -74,6 +75,7 @@ void CollectionReader::ReadBook()
         m_book.m_strName = m_ar.ReadText();
         m_sink.BeginBook(m_book, int(chaptersLeft.size()));
         chaptersLeft.push_back(ReadCount(kMinBookBytes, m_nBookCost));
+        m_sink.ChapterCount(chaptersLeft.back());
     };
     begin(0);
     while (!chaptersLeft.empty()) {
@@ -85,6 +87,7 @@ void CollectionReader::ReadBook()
         }
         chaptersLeft.pop_back();
         const qint32 recipes = ReadCount(kMinRecipeBytes, m_nRecipeCost);
+        m_sink.RecipeCount(recipes);
         for (qint32 i = 0; i < recipes; ++i) {
             StartRecord(m_nRecipeCost);
             ReadRecipeRecord(m_ar, m_recipe);

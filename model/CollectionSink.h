@@ -14,10 +14,18 @@ public:
 
     virtual ~CollectionSink() = default;
 
+    // The number of books the collection holds, before the first. The
+    // counts here are for a sink that writes the collection format, which
+    // gives each count before what it counts.
+    virtual void BeginCollection(qint32 books) { Q_UNUSED(books); }
     // A book (depth 0) or a chapter (depth 1 inside a book, 2 inside a
     // chapter, ...) begins. Only the book's name is to be looked at: the
     // record may be reused for the next one, and may hold nothing else.
     virtual void BeginBook(const RcpBook& book, int depth) = 0;
+    // The number of chapters of the book just begun, and, once they are
+    // ended, the number of its own recipes.
+    virtual void ChapterCount(qint32 chapters) { Q_UNUSED(chapters); }
+    virtual void RecipeCount(qint32 recipes) { Q_UNUSED(recipes); }
     // A recipe of the innermost book begun and not yet ended. The record is
     // reused for the next recipe: a sink copies what it keeps.
     virtual void AddRecipe(const Recipe& recipe) = 0;

@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QDir>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -302,8 +303,14 @@ private slots:
         QTest::newRow("cut file") << QStringList{"--export-text", "%1/cut.tvl"} << 1 << "Unexpected file format.\n";
         QTest::newRow("missing file, output into missing folder")
             << QStringList{"--export-json", "%1/none.tvl", "-o", "%1/no/x.json"} << 1 << "%1/none.tvl was not found.\n";
-        QTest::newRow("save into missing folder") << QStringList{"--resave", "%1/cut.tvl", "%1/no/x.tvl"} << 1
+        // A file that is no collection is said before OUT is tried; one damaged
+        // further on is found only while it is copied.
+        QTest::newRow("save into missing folder") << QStringList{"--resave", "%1/random.tvl", "%1/no/x.tvl"} << 1
                                                   << "Unexpected file format.\n";
+        QTest::newRow("cut file, save into missing folder")
+            << QStringList{"--resave", "%1/cut.tvl", "%1/no/x.tvl"} << 1 << "%1/no/x.tvl contains an invalid path.\n";
+        QTest::newRow("cut file resaved") << QStringList{"--resave", "%1/cut.tvl", "%1/x.tvl"} << 1
+                                          << "Unexpected file format.\n";
         QTest::newRow("output into missing folder") << QStringList{"--resave", "%1/good.tvl", "%1/no/x.tvl"} << 1
                                                     << "%1/no/x.tvl contains an invalid path.\n";
         QTest::newRow("not a collection") << QStringList{"--export-json", "%1/random.tvl"} << 1 << "Unexpected file format.\n";
@@ -364,6 +371,9 @@ private slots:
         QVERIFY2(QString::fromLocal8Bit(result.err).startsWith(message.arg(m_dir.path())), result.err.constData());
         QCOMPARE(result.out, QByteArray());
         QVERIFY(!QFile::exists(m_dir.filePath("no")));
+        // A copy that failed part-way leaves no file behind, whole or not.
+        QVERIFY(!QFile::exists(m_dir.filePath("x.tvl")));
+        QCOMPARE(QDir(m_dir.path()).entryList({"*.tarvel-save"}, QDir::Files | QDir::Hidden), QStringList());
         QCOMPARE(ReadAll(m_dir.filePath("good.tvl")), kExample26);
         QCOMPARE(ReadAll(readOnly), QByteArray("protected"));
     }
