@@ -6,6 +6,7 @@
 #   --search FILE --name борщ              vs  rg -i -c борщ TEXT
 #   --resave FILE OUT (with its fsync)     vs  cp FILE OUT && sync OUT
 #   --export-text (reading all recipes)    vs  sqlite3 DB 'select * from recipes'
+#     (both writing to /dev/null, as hyperfine runs them, with no pipe)
 #   FILE in the window: the time until the window shows with the tree, and
 #   the peak memory once idle, against the file's size
 # A measure that misses its goal is marked "(over)". A goal set for one size
@@ -113,6 +114,7 @@ for n in $sizes; do
     out=$data/out.tvl
     pipe="sh -c 'cat $file | cat >/dev/null'"
     text="sh -c '$exe --export-text $file | cat >/dev/null'"
+    read="$exe --export-text $file"
     search="$exe --search $file --name $word"
     rg="rg -i -c $word $base.txt"
     copy="cp $file $out && sync $out"
@@ -140,6 +142,7 @@ print(count(json.load(open(sys.argv[1]))))' "$found") recipes" >&2
     t[$n,copy]=$(median "$n" copy "$copy")
     t[$n,resave]=$(median "$n" resave "$resave")
     t[$n,sqlite]=$(median "$n" sqlite "$sqlite")
+    t[$n,read]=$(median "$n" read "$read")
     t[$n,window]=$(median "$n" window "bash bench/open_window.sh $exe $file")
     m[$n,file]=$(stat -c %s "$file")
     m[$n,pipe]=$(peak sh -c "cat $file | cat >/dev/null")
@@ -149,6 +152,7 @@ print(count(json.load(open(sys.argv[1]))))' "$found") recipes" >&2
     m[$n,copy]=$(peak sh -c "cp $file $out && sync $out")
     m[$n,resave]=$(peak "$exe" --resave "$file" "$out")
     m[$n,sqlite]=$(peak sqlite3 "$base.sqlite" "select * from recipes")
+    m[$n,read]=$(peak "$exe" --export-text "$file")
     m[$n,window]=$(peak_window "$file")
     rm -f "$out"
 done
@@ -178,7 +182,7 @@ measures = [
     ("`--export-text` vs `cat FILE \\| cat`", "text", "pipe", 2.0, 64 * MB),
     ("`--search FILE --name борщ` vs `rg -i -c борщ` on the UTF-8 text", "search", "rg", 1.5, 64 * MB),
     ("`--resave` vs `cp` + `sync`", "resave", "copy", 1.5, None),
-    ("`--export-text` (reading) vs `sqlite3 DB 'select * from recipes'`", "text", "sqlite", 0.3, None),
+    ("`--export-text` (reading) vs `sqlite3 DB 'select * from recipes'`", "read", "sqlite", 0.3, None),
 ]
 print("| measure | size | tarvel | anchor | ratio | tarvel peak | anchor peak | goal |")
 print("|---|---|---|---|---|---|---|---|")
