@@ -104,6 +104,8 @@ QString RcpText::ToString() const
 
 RcpText RcpText::UpToZero() const
 {
+    if (isEmpty())
+        return RcpText();
     const qsizetype n = size();
     qsizetype end = 0;
     if (IsWide()) {
