@@ -131,7 +131,7 @@ void Walk(const RcpBook& book, const QJsonObject& json, QByteArray& text)
         CheckText(recipe.value("method"), r->m_strMethod);
         CheckText(recipe.value("notes"), r->m_strNotes);
         Check(recipe.value("rating").toInt(99999) == r->m_nRating);
-        for (const QString* field : {&r->m_strName, &r->m_strIngredients, &r->m_strMethod, &r->m_strNotes})
+        for (const RcpText* field : {&r->m_strName, &r->m_strIngredients, &r->m_strMethod, &r->m_strNotes})
             AppendPlain(text, *field);
         text += "\r\n";
     }
