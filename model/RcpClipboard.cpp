@@ -7,11 +7,6 @@ namespace {
 // What the clipboard holds takes bytes of its own: a copy sharing the block
 // of a large collection would keep all of it in memory after the collection
 // is closed, and so would everything pasted from it.
-void DetachTexts(Recipe& recipe)
-{
-    RcpText::Detach({&recipe.m_strName, &recipe.m_strIngredients, &recipe.m_strMethod, &recipe.m_strNotes});
-}
-
 void DetachTexts(RcpBook& book)
 {
     std::vector<RcpBook*> pending{&book};
@@ -20,7 +15,7 @@ void DetachTexts(RcpBook& book)
         pending.pop_back();
         RcpText::Detach({&folder->m_strName});
         for (RecipeNode* recipe = folder->m_recipes.m_pHead; recipe; recipe = recipe->m_pNext)
-            DetachTexts(*recipe);
+            recipe->DetachTexts();
         for (RcpBookNode* chapter = folder->m_chapters.m_pHead; chapter; chapter = chapter->m_pNext)
             pending.push_back(chapter);
     }
@@ -46,7 +41,7 @@ void RcpClipboard::SetRecipe(const Recipe& source)
 {
     Clear();
     m_recipe.CopyFrom(source);
-    DetachTexts(m_recipe);
+    m_recipe.DetachTexts();
     m_nKind = kindRecipe;
     m_bEmpty = false;
 }

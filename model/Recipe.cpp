@@ -11,6 +11,11 @@ void Recipe::CopyFrom(const Recipe& source)
     m_nRating = source.m_nRating;
 }
 
+void Recipe::DetachTexts()
+{
+    RcpText::Detach({&m_strName, &m_strIngredients, &m_strMethod, &m_strNotes});
+}
+
 template <>
 void RcpList<Recipe>::SortByName()
 {

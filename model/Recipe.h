@@ -13,6 +13,9 @@ public:
     virtual ~Recipe() = default;
 
     void CopyFrom(const Recipe& source);
+    // Moves the four texts into one block of their own (RcpText::Detach), so
+    // that a copy kept apart holds no share of a collection's texts.
+    void DetachTexts();
 
     RcpText m_strName;
     RcpText m_strIngredients;

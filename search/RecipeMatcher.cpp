@@ -60,6 +60,28 @@ QStringList RecipeMatcher::Words(const QString& text)
     return words;
 }
 
+template <class WordList, class WholeText, class Contains>
+bool RecipeMatcher::ModeMatches(qint32 mode, const WordList& words, const WholeText& whole, Contains contains) const
+{
+    switch (mode) {
+    case SearchCriteria::modeAnyWord:
+        for (const auto& word : words)
+            if (contains(word))
+                return true;
+        return false;
+    case SearchCriteria::modeAllWords:
+        for (const auto& word : words)
+            if (!contains(word))
+                return false;
+        return true;
+    case SearchCriteria::modeExact:
+        return contains(whole);
+    default:
+        // A mode nobody knows leaves the field as if it were not given.
+        return m_bMatchAll;
+    }
+}
+
 bool RecipeMatcher::FieldMatches(const FieldTest& test, const RcpText& field)
 {
     if (field.IsWide())
@@ -78,22 +100,7 @@ bool RecipeMatcher::NarrowFieldMatches(const FieldTest& test, const char* data, 
     const auto contains = [data, size](const std::optional<QByteArray>& needle) {
         return needle && (needle->isEmpty() || (size > 0 && ::memmem(data, size_t(size), needle->constData(), size_t(needle->size()))));
     };
-    switch (test.nMode) {
-    case SearchCriteria::modeAnyWord:
-        for (const auto& word : test.narrowWords)
-            if (contains(word))
-                return true;
-        return false;
-    case SearchCriteria::modeAllWords:
-        for (const auto& word : test.narrowWords)
-            if (!contains(word))
-                return false;
-        return true;
-    case SearchCriteria::modeExact:
-        return contains(test.narrowText);
-    default:
-        return m_bMatchAll;
-    }
+    return ModeMatches(test.nMode, test.narrowWords, test.narrowText, contains);
 }
 
 bool RecipeMatcher::WideFieldMatches(const FieldTest& test, QStringView text)
@@ -104,23 +111,8 @@ bool RecipeMatcher::WideFieldMatches(const FieldTest& test, QStringView text)
         CaseFolding::LowerInto(text.utf16(), text.size(), m_buffer.data());
         text = QStringView(m_buffer.data(), text.size());
     }
-    switch (test.nMode) {
-    case SearchCriteria::modeAnyWord:
-        for (const QString& word : test.words)
-            if (TextFinder::Contains(text, word))
-                return true;
-        return false;
-    case SearchCriteria::modeAllWords:
-        for (const QString& word : test.words)
-            if (!TextFinder::Contains(text, word))
-                return false;
-        return true;
-    case SearchCriteria::modeExact:
-        return TextFinder::Contains(text, test.strText);
-    default:
-        // A mode nobody knows leaves the field as if it were not given.
-        return m_bMatchAll;
-    }
+    return ModeMatches(test.nMode, test.words, test.strText,
+                       [text](const QString& needle) { return TextFinder::Contains(text, needle); });
 }
 
 bool RecipeMatcher::Passes(const Recipe& recipe)

@@ -43,6 +43,10 @@ private:
         std::vector<std::optional<QByteArray>> narrowWords;
     };
 
+    // Whether the field matches in the criterion's mode, contains telling
+    // whether a word, or the whole text, occurs in it.
+    template <class WordList, class WholeText, class Contains>
+    bool ModeMatches(qint32 mode, const WordList& words, const WholeText& whole, Contains contains) const;
     bool FieldMatches(const FieldTest& test, const RcpText& field);
     bool WideFieldMatches(const FieldTest& test, QStringView text);
     bool NarrowFieldMatches(const FieldTest& test, const char* data, qsizetype size);

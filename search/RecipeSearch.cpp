@@ -46,7 +46,7 @@ void RecipeSearch::AddRecipe(const Recipe& recipe)
     // A recipe read from a file lies in the reader's text blocks, which are
     // filled again once no text holds them: a copy kept takes its own bytes.
     if (Recipe* kept = Keep(recipe))
-        RcpText::Detach({&kept->m_strName, &kept->m_strIngredients, &kept->m_strMethod, &kept->m_strNotes});
+        kept->DetachTexts();
 }
 
 Recipe* RecipeSearch::Keep(const Recipe& recipe)
