@@ -1,6 +1,6 @@
 #include "app/BackupsDlg.h"
 
-#include "model/BackupRotation.h"
+#include "storage/BackupRotation.h"
 #include "ui/WaitCursor.h"
 
 #include <QDialogButtonBox>

@@ -11,7 +11,7 @@
 #include "formats/JsonLdExport.h"
 #include "formats/MealMasterExport.h"
 #include "history/ImportStep.h"
-#include "tree/CollectionModel.h"
+#include "document/CollectionModel.h"
 #include "tree/LeftView.h"
 #include "ui/FileDialogSetup.h"
 #include "ui/MessageBox.h"

@@ -2,7 +2,7 @@
 
 #include "app/AboutDlg.h"
 #include "app/BackupsDlg.h"
-#include "model/BackupRotation.h"
+#include "storage/BackupRotation.h"
 #include "ui/AppPrinter.h"
 #include "settings/AppSettings.h"
 #include "document/BackgroundWork.h"

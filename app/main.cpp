@@ -1,6 +1,6 @@
 #include "cli/CliCommands.h"
 #include "app/TarvelApp.h"
-#include "model/HeapGrowth.h"
+#include "storage/HeapGrowth.h"
 #include "res/Version.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 // (PREFIX.csv: book, chapter, name, ingredients, method, notes, rating).
 
 #include "bench/CollectionGenerator.h"
-#include "model/CollectionFile.h"
+#include "storage/CollectionFile.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -5,7 +5,7 @@
 #include "document/TarvelDoc.h"
 #include "model/RcpClipboard.h"
 #include "settings/AppSettings.h"
-#include "tree/CollectionModel.h"
+#include "document/CollectionModel.h"
 #include "tree/LeftView.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 # writes generated collections for bench/compare.sh.
 add_library(tarvel_bench_gen STATIC ${CMAKE_CURRENT_LIST_DIR}/CollectionGenerator.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CollectionGenerator.h)
-target_link_libraries(tarvel_bench_gen PUBLIC tarvel_model)
+target_link_libraries(tarvel_bench_gen PUBLIC tarvel_storage)
 add_executable(collection_gen ${CMAKE_CURRENT_LIST_DIR}/collection_gen.cpp)
 target_link_libraries(collection_gen PRIVATE tarvel_bench_gen)
 

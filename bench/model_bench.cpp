@@ -3,8 +3,8 @@
 // sentences of method and notes, books of chapters of some fifty recipes.
 
 #include "bench/CollectionGenerator.h"
-#include "model/Archive.h"
-#include "model/CollectionFile.h"
+#include "storage/Archive.h"
+#include "storage/CollectionFile.h"
 #include "model/RcpBook.h"
 
 #include <benchmark/benchmark.h>

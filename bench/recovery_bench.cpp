@@ -15,9 +15,9 @@
 #include "history/InsertStep.h"
 #include "history/RenameStep.h"
 #include "history/SortStep.h"
-#include "model/CollectionFile.h"
+#include "storage/CollectionFile.h"
 #include "recovery/RecoverySession.h"
-#include "tree/CollectionModel.h"
+#include "document/CollectionModel.h"
 
 #include <QAbstractButton>
 #include <QApplication>

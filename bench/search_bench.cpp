@@ -5,7 +5,7 @@
 
 #include "app/TarvelApp.h"
 #include "document/TarvelDoc.h"
-#include "model/CollectionFile.h"
+#include "storage/CollectionFile.h"
 #include "model/RcpBook.h"
 #include "search/RecipeSearch.h"
 #include "search/SearchCriteria.h"

@@ -1,13 +1,13 @@
 #include "cli/CliSupport.h"
 
-#include "model/BackupRotation.h"
-#include "model/CliFiles.h"
-#include "model/CollectionFile.h"
-#include "model/CollectionSink.h"
-#include "model/CollectionWriterSink.h"
-#include "model/DocumentErrors.h"
-#include "model/FileException.h"
-#include "model/OutputFile.h"
+#include "storage/BackupRotation.h"
+#include "storage/CliFiles.h"
+#include "storage/CollectionFile.h"
+#include "storage/CollectionSink.h"
+#include "storage/CollectionWriterSink.h"
+#include "storage/DocumentErrors.h"
+#include "storage/FileException.h"
+#include "storage/OutputFile.h"
 #include "settings/SettingsStore.h"
 
 #include <QCommandLineParser>

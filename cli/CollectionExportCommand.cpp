@@ -1,9 +1,9 @@
 #include "cli/CollectionExportCommand.h"
 
 #include "cli/CliSupport.h"
-#include "model/CliFiles.h"
-#include "model/CollectionSink.h"
-#include "model/DocumentErrors.h"
+#include "storage/CliFiles.h"
+#include "storage/CollectionSink.h"
+#include "storage/DocumentErrors.h"
 
 #include <QCommandLineParser>
 #include <QIODevice>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/FileStamp.h"
+#include "storage/FileStamp.h"
 
 #include <QFileSystemWatcher>
 #include <QObject>

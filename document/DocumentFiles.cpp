@@ -1,10 +1,10 @@
 #include "document/DocumentFiles.h"
 
 #include "document/TarvelDoc.h"
-#include "model/BackupRotation.h"
-#include "model/CollectionFile.h"
-#include "model/FileException.h"
-#include "model/DocumentErrors.h"
+#include "storage/BackupRotation.h"
+#include "storage/CollectionFile.h"
+#include "storage/FileException.h"
+#include "storage/DocumentErrors.h"
 
 #include <QFileInfo>
 

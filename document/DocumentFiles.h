@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/Archive.h"
-#include "model/FileStamp.h"
+#include "storage/Archive.h"
+#include "storage/FileStamp.h"
 
 #include <QString>
 

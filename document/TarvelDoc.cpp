@@ -4,10 +4,10 @@
 #include "history/HistoryStep.h"
 #include "ui/View.h"
 #include "model/CollectionEdit.h"
-#include "model/CollectionFile.h"
+#include "storage/CollectionFile.h"
 #include "formats/TextExport.h"
 #include "res/CommandIds.h"
-#include "tree/CollectionModel.h"
+#include "document/CollectionModel.h"
 
 #include <QApplication>
 #include <QUndoStack>

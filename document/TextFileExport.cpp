@@ -4,9 +4,9 @@
 #include "ui/FileDialogSetup.h"
 #include "document/FileWorkHost.h"
 #include "ui/MessageBox.h"
-#include "model/DocumentErrors.h"
-#include "model/FileException.h"
-#include "model/OutputFile.h"
+#include "storage/DocumentErrors.h"
+#include "storage/FileException.h"
+#include "storage/OutputFile.h"
 #include "res/CommandIds.h"
 #include "res/StringTable.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/Archive.h"
+#include "storage/Archive.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "formats/ExportBuffer.h"
 
-#include "model/ArchiveException.h"
-#include "model/FileException.h"
+#include "storage/ArchiveException.h"
+#include "storage/FileException.h"
 
 #include <QFileDevice>
 #include <QIODevice>

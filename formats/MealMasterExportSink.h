@@ -1,7 +1,7 @@
 #pragma once
 
 #include "formats/OwnRecipesFirst.h"
-#include "model/CollectionSink.h"
+#include "storage/CollectionSink.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/CollectionSink.h"
+#include "storage/CollectionSink.h"
 
 class ExportBuffer;
 

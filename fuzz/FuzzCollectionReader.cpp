@@ -6,9 +6,9 @@
 // schema.org layouts fail with the same messages, and where the collection
 // loaded they give the layouts of the loaded records byte for byte.
 
-#include "model/Archive.h"
-#include "model/CollectionFile.h"
-#include "model/DocumentErrors.h"
+#include "storage/Archive.h"
+#include "storage/CollectionFile.h"
+#include "storage/DocumentErrors.h"
 #include "model/RcpBook.h"
 #include "formats/CodePage.h"
 #include "formats/ExportBuffer.h"
@@ -20,8 +20,8 @@
 #include "formats/MealMasterExportSink.h"
 #include "formats/TextExport.h"
 #include "formats/TextExportSink.h"
-#include "model/CollectionReader.h"
-#include "model/CollectionSink.h"
+#include "storage/CollectionReader.h"
+#include "storage/CollectionSink.h"
 
 #include <QBuffer>
 

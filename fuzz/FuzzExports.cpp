@@ -3,9 +3,9 @@
 // to text whose bytes match a plain character-by-character layout, and to a
 // collection file that reads back to the same JSON.
 
-#include "model/Archive.h"
+#include "storage/Archive.h"
 #include "model/CodePage1251.h"
-#include "model/CollectionFile.h"
+#include "storage/CollectionFile.h"
 #include "formats/JsonExport.h"
 #include "model/RcpBook.h"
 #include "formats/TextExport.h"

@@ -1,14 +1,17 @@
 #include "model/RcpText.h"
 
 #include "model/CodePage1251.h"
-#include "model/HeapGrowth.h"
 
 #include <cstdlib>
 #include <new>
 
 RcpText::Block* RcpText::Block::Create(qint64 capacity)
 {
-    void* memory = HeapGrowth::AllocateLarge(sizeof(Block) + size_t(capacity));
+    return Place(std::malloc(sizeof(Block) + size_t(capacity)), capacity);
+}
+
+RcpText::Block* RcpText::Block::Place(void* memory, qint64 capacity)
+{
     if (!memory)
         throw std::bad_alloc();
     auto* block = new (memory) Block;

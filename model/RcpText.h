@@ -36,6 +36,10 @@ public:
         // A block with room for capacity bytes and one reference (the
         // caller's); throws std::bad_alloc.
         static Block* Create(qint64 capacity);
+        // The same in memory the caller took with malloc or aligned_alloc
+        // for sizeof(Block) + capacity bytes (a reader asks for huge pages);
+        // the block frees it. Throws std::bad_alloc for null memory.
+        static Block* Place(void* memory, qint64 capacity);
         void Ref() { m_refs.fetch_add(1, std::memory_order_relaxed); }
         void Unref()
         {

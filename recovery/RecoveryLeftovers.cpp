@@ -1,6 +1,6 @@
 #include "recovery/RecoveryLeftovers.h"
 
-#include "model/CollectionFile.h"
+#include "storage/CollectionFile.h"
 #include "recovery/RecoverySession.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "recovery/RecoverySession.h"
 
-#include "model/FileSystemCalls.h"
+#include "storage/FileSystemCalls.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/CollectionSink.h"
+#include "storage/CollectionSink.h"
 #include "model/RcpBook.h"
 #include "search/RecipeMatcher.h"
 

@@ -5,7 +5,7 @@
 #include "document/TarvelDoc.h"
 #include "res/CommandIds.h"
 #include "res/MenuTables.h"
-#include "tree/CollectionModel.h"
+#include "document/CollectionModel.h"
 #include "tree/LabelDelegate.h"
 #include "tree/LabelFont.h"
 

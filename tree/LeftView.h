@@ -4,7 +4,7 @@
 #include "history/HistoryStep.h"
 #include "ui/View.h"
 #include "model/RcpBook.h"
-#include "tree/ItemRules.h"
+#include "document/ItemRules.h"
 
 #include <QItemSelectionModel>
 #include <QTreeView>

@@ -6,7 +6,7 @@
 #include "formats/TextExport.h"
 #include "history/InsertStep.h"
 #include "model/RcpClipboard.h"
-#include "tree/CollectionModel.h"
+#include "document/CollectionModel.h"
 
 void CLeftView::OnUpdateCutCopy(CCmdUI& ui) const
 {

@@ -4,7 +4,7 @@
 
 #include "document/TarvelDoc.h"
 #include "res/MenuTables.h"
-#include "tree/CollectionModel.h"
+#include "document/CollectionModel.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -12,7 +12,7 @@
 #include "history/SortStep.h"
 #include "res/CommandIds.h"
 #include "res/StringTable.h"
-#include "tree/CollectionModel.h"
+#include "document/CollectionModel.h"
 #include "ui/MessageBox.h"
 #include "ui/WaitCursor.h"
 

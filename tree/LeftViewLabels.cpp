@@ -5,7 +5,7 @@
 
 #include "document/TarvelDoc.h"
 #include "history/RenameStep.h"
-#include "tree/CollectionModel.h"
+#include "document/CollectionModel.h"
 #include "tree/LabelDelegate.h"
 
 void CLeftView::EditLabel(const QModelIndex& h)

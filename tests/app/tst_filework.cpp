@@ -6,7 +6,7 @@
 #include "app/TarvelApp.h"
 #include "document/TarvelDoc.h"
 #include "document/TextFileExport.h"
-#include "model/DocumentErrors.h"
+#include "storage/DocumentErrors.h"
 #include "formats/TextExport.h"
 #include "res/CommandIds.h"
 #include "support/HeldFileSystem.h"

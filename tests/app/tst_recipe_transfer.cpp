@@ -11,7 +11,7 @@
 #include "formats/CodePage.h"
 #include "res/CommandIds.h"
 #include "res/MnemonicPicker.h"
-#include "tree/CollectionModel.h"
+#include "document/CollectionModel.h"
 #include "tree/LeftView.h"
 #include "ModalDriver.h"
 

@@ -2,7 +2,7 @@
 
 #include "cli/CliCommands.h"
 #include "formats/CodePage.h"
-#include "model/FileSystemCalls.h"
+#include "storage/FileSystemCalls.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>

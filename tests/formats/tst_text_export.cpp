@@ -1,6 +1,6 @@
 #include "model/ModelFixtures.h"
 
-#include "model/FileException.h"
+#include "storage/FileException.h"
 #include "formats/TextExport.h"
 
 #include <QBuffer>

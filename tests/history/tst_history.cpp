@@ -6,7 +6,7 @@
 #include "model/RcpClipboard.h"
 #include "res/CommandIds.h"
 #include "settings/AppSettings.h"
-#include "tree/CollectionModel.h"
+#include "document/CollectionModel.h"
 #include "tree/LeftView.h"
 
 #include <QAbstractItemModelTester>

@@ -3,9 +3,9 @@
 // Small helpers the model tests share: collections built in a line, trees
 // printed in a line, and collection bytes read and written in memory.
 
-#include "model/Archive.h"
-#include "model/CollectionFile.h"
-#include "model/DocumentErrors.h"
+#include "storage/Archive.h"
+#include "storage/CollectionFile.h"
+#include "storage/DocumentErrors.h"
 #include "model/RcpBook.h"
 
 #include <QBuffer>

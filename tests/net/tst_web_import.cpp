@@ -2,7 +2,7 @@
 
 #include "cli/CliCommands.h"
 #include "formats/CodePage.h"
-#include "model/CollectionFile.h"
+#include "storage/CollectionFile.h"
 #include "model/RcpBook.h"
 #include "net/PageFetch.h"
 #include "net/WebImport.h"

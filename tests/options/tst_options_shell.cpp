@@ -4,7 +4,7 @@
 #include "settings/SettingsStore.h"
 #include "app/TarvelApp.h"
 #include "document/TarvelDoc.h"
-#include "model/CollectionFile.h"
+#include "storage/CollectionFile.h"
 #include "options/DlgSettings.h"
 #include "options/FontDialog.h"
 #include "recipeview/RecipeView.h"

@@ -1,6 +1,6 @@
 // The printed cookbook: page breaking from line heights alone, and the PDF
 // read back page by page.
-#include "model/CollectionFile.h"
+#include "storage/CollectionFile.h"
 #include "model/RcpBook.h"
 #include "recipeview/CookbookLayout.h"
 #include "recipeview/CookbookPdf.h"

@@ -10,10 +10,10 @@
 #include "history/MoveStep.h"
 #include "history/RenameStep.h"
 #include "history/SortStep.h"
-#include "model/CollectionFile.h"
+#include "storage/CollectionFile.h"
 #include "recovery/RecoveryLeftovers.h"
 #include "recovery/RecoverySession.h"
-#include "tree/CollectionModel.h"
+#include "document/CollectionModel.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "model/CollectionFile.h"
+#include "storage/CollectionFile.h"
 #include "model/RcpBook.h"
 
 #include <QJsonArray>

@@ -2,7 +2,7 @@
 #include "app/MainFrame.h"
 #include "app/TarvelApp.h"
 #include "document/TarvelDoc.h"
-#include "model/CollectionFile.h"
+#include "storage/CollectionFile.h"
 #include "recipeview/RecipeView.h"
 #include "res/CommandIds.h"
 #include "search/SearchDlg.h"

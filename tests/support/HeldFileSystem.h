@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/FileSystemCalls.h"
+#include "storage/FileSystemCalls.h"
 
 #include <atomic>
 #include <cerrno>

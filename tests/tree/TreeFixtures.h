@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/RcpBook.h"
-#include "tree/ItemRules.h"
+#include "document/ItemRules.h"
 
 #include <QAbstractItemModel>
 #include <QStringList>

@@ -4,10 +4,10 @@
 #include "settings/AppSettings.h"
 #include "settings/SettingsStore.h"
 #include "document/TarvelDoc.h"
-#include "tree/CollectionModel.h"
+#include "document/CollectionModel.h"
 #include "tree/LeftView.h"
 #include "edit/RecipeSheet.h"
-#include "model/CollectionFile.h"
+#include "storage/CollectionFile.h"
 #include "res/CommandIds.h"
 #include "res/Icons.h"
 
@@ -30,7 +30,7 @@
 #include <QHeaderView>
 #include <QRandomGenerator>
 #include <QScrollBar>
-#include "model/Archive.h"
+#include "storage/Archive.h"
 
 #include <memory>
 

@@ -7,11 +7,11 @@
 #include "document/TarvelDoc.h"
 #include "document/TextFileExport.h"
 #include "model/CollectionEdit.h"
-#include "model/FileException.h"
+#include "storage/FileException.h"
 #include "model/RcpClipboard.h"
 #include "res/CommandIds.h"
 #include "res/StringTable.h"
-#include "tree/CollectionModel.h"
+#include "document/CollectionModel.h"
 #include "tree/LeftView.h"
 #include "recipeview/RecipeView.h"
 

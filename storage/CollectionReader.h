@@ -1,0 +1,53 @@
+#pragma once
+
+#include "storage/Archive.h"
+#include "model/RcpBook.h"
+
+class CollectionSink;
+
+// Reads collection records from an archive and hands them to a sink as they
+// come, through one recipe record and one book record reused throughout, so
+// that reading keeps nothing itself however long the file is. Chapters nest
+// to any depth without recursion. Progress and cancelling go through the
+// archive's hook; what the sink throws, CollectionSink::Stop too, goes
+// through to the caller.
+class CollectionReader
+{
+public:
+    // The bytes a collection file starts with.
+    static constexpr char kMagic[4] = {'T', 'V', 'L', '\0'};
+
+    CollectionReader(Archive& ar, CollectionSink& sink);
+    CollectionReader(const CollectionReader&) = delete;
+    CollectionReader& operator=(const CollectionReader&) = delete;
+
+    // For a sink that keeps every record: what one takes in memory. Counts
+    // are then checked against the archive's memory limit, and each record
+    // is charged to it, as its texts are, for the whole read.
+    void ChargeRecords(qint64 bookCost, qint64 recipeCost);
+    // For a sink that keeps nothing: the texts of each record on its own may
+    // take this many bytes (negative: no limit), so what is charged does not
+    // grow with the file.
+    void LimitEachRecord(qint64 bytes);
+
+    // The whole collection: fails with ArchiveException::notACollection when
+    // the bytes do not start with the collection magic.
+    void ReadCollection();
+    // One book record, with its chapters and recipes, at depth 0.
+    void ReadBook();
+
+private:
+    // A count of records that follow; one that cannot fit in the bytes
+    // left, or in the memory left, fails at once.
+    qint32 ReadCount(qint64 minBytes, qint64 memoryEach);
+    void StartRecord(qint64 cost);
+
+    Archive& m_ar;
+    CollectionSink& m_sink;
+    qint64 m_nBookCost = 0;
+    qint64 m_nRecipeCost = 0;
+    qint64 m_nRecordLimit = -1;
+    bool m_bLimitEach = false;
+    RcpBook m_book;
+    Recipe m_recipe;
+};
