@@ -1,8 +1,8 @@
 #include "app/RecipeTransfer.h"
 
 #include "app/ChildFrame.h"
-#include "app/ImportReport.h"
-#include "app/WebAddressDialog.h"
+#include "formats/ui/ImportReport.h"
+#include "net/ui/WebAddressDialog.h"
 #include "document/BackgroundWork.h"
 #include "document/FileWorkHost.h"
 #include "document/TarvelDoc.h"

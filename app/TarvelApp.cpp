@@ -1,7 +1,7 @@
 #include "app/TarvelApp.h"
 
 #include "app/AboutDlg.h"
-#include "app/BackupsDlg.h"
+#include "storage/ui/BackupsDlg.h"
 #include "storage/BackupRotation.h"
 #include "ui/AppPrinter.h"
 #include "settings/AppSettings.h"
@@ -11,7 +11,7 @@
 #include "ui/FileDialogSetup.h"
 #include "document/FileWorkHost.h"
 #include "app/MainFrame.h"
-#include "app/RecoveryDlg.h"
+#include "recovery/ui/RecoveryDlg.h"
 #include "document/DocumentRecovery.h"
 #include "recovery/RecoverySession.h"
 #include "ui/MessageBox.h"

@@ -6,7 +6,7 @@
 
 #include "CollectionGenerator.h"
 
-#include "app/RecoveryDlg.h"
+#include "recovery/ui/RecoveryDlg.h"
 #include "app/TarvelApp.h"
 #include "document/DocumentRecovery.h"
 #include "document/TarvelDoc.h"

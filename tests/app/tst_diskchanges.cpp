@@ -1,4 +1,4 @@
-#include "app/BackupsDlg.h"
+#include "storage/ui/BackupsDlg.h"
 #include "app/MainFrame.h"
 #include "app/TarvelApp.h"
 #include "document/DocumentFiles.h"

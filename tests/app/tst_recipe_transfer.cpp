@@ -1,10 +1,10 @@
 #include "../net/LocalWebServer.h"
 
 #include "app/ChildFrame.h"
-#include "app/ImportReport.h"
+#include "formats/ui/ImportReport.h"
 #include "app/MainFrame.h"
 #include "app/TarvelApp.h"
-#include "app/WebAddressDialog.h"
+#include "net/ui/WebAddressDialog.h"
 #include "document/DocumentFiles.h"
 #include "document/RecipeImport.h"
 #include "document/TarvelDoc.h"

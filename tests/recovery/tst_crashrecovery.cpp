@@ -1,7 +1,7 @@
 #include "RecoveryFixtures.h"
 #include "support/ModalDriver.h"
 
-#include "app/RecoveryDlg.h"
+#include "recovery/ui/RecoveryDlg.h"
 #include "app/TarvelApp.h"
 #include "document/TarvelDoc.h"
 #include "history/ChangeRecipeStep.h"

@@ -1,4 +1,4 @@
-#include "app/BackupsDlg.h"
+#include "storage/ui/BackupsDlg.h"
 
 #include "storage/BackupRotation.h"
 #include "ui/WaitCursor.h"

@@ -1,4 +1,4 @@
-#include "app/ImportReport.h"
+#include "formats/ui/ImportReport.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "app/RecoveryDlg.h"
+#include "recovery/ui/RecoveryDlg.h"
 
 #include <QDateTime>
 #include <QDialogButtonBox>

@@ -1,4 +1,4 @@
-#include "app/WebAddressDialog.h"
+#include "net/ui/WebAddressDialog.h"
 
 #include "net/PageFetch.h"
 #include "ui/MessageBox.h"
