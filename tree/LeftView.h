@@ -135,6 +135,10 @@ public:
     void OnItemExpanding(const QModelIndex& h, int action);
     void OnSelChanged(const QModelIndex& hNew);
 
+    // The item of the row under point, also to the right of its label, where
+    // the column of labels may end short of the pane's edge.
+    QModelIndex indexAt(const QPoint& point) const override;
+
 signals:
     // The selected item changed, whatever changed it.
     void SelectionChanged();
