@@ -18,6 +18,8 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 
+#include <memory>
+
 namespace {
 
 // Every character attribute: bold, italic, underline, strike-out, protected,
@@ -169,6 +171,18 @@ int CRecipeEdit::RoomLeft() const
 {
     const QTextCursor c = textCursor();
     return kTextLimit - (GetTextLength() - (c.selectionEnd() - c.selectionStart()));
+}
+
+QMimeData* CRecipeEdit::createMimeDataFromSelection() const
+{
+    const std::unique_ptr<QMimeData> rich(QTextEdit::createMimeDataFromSelection());
+    auto* data = new QMimeData;
+    if (rich) {
+        for (const QString& format : rich->formats())
+            data->setData(format, rich->data(format));
+    }
+    data->setText(FieldToPlainText(textCursor().selectedText()));
+    return data;
 }
 
 bool CRecipeEdit::canInsertFromMimeData(const QMimeData* source) const
