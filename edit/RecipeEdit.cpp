@@ -77,7 +77,8 @@ QString CRecipeEdit::RawText() const
 
 QString CRecipeEdit::GetText() const
 {
-    return FieldToRecipeText(RawText());
+    const QString raw = RawText();
+    return raw == m_strSetField ? m_strSet : FieldToRecipeText(raw);
 }
 
 void CRecipeEdit::SetText(const QString& strText)
@@ -92,6 +93,8 @@ void CRecipeEdit::SetText(const QString& strText)
     ApplyDefaultFormat(all);
     doc->setUndoRedoEnabled(true);
     doc->setModified(false);
+    m_strSet = strText;
+    m_strSetField = RawText();
     QTextCursor caret(doc);
     setTextCursor(caret);
 }
