@@ -28,8 +28,11 @@ int FolderImage(ItemKind kind, bool expanded)
 
 QString TrimLeft(const QString& text)
 {
-    int i = 0;
-    while (i < text.size() && text.at(i).isSpace())
+    const auto isBlank = [](QChar ch) {
+        return ch == u' ' || ch == u'\t' || ch == u'\n' || ch == u'\v' || ch == u'\f' || ch == u'\r';
+    };
+    qsizetype i = 0;
+    while (i < text.size() && isBlank(text.at(i)))
         ++i;
     return text.mid(i);
 }

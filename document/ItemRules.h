@@ -30,5 +30,7 @@ int RecipeSelectedImage(int rating);
 // Image of a book or chapter, open or closed.
 int FolderImage(ItemKind kind, bool expanded);
 
-// The name typed in the recipe sheet loses its leading white space.
+// The name typed in the recipe sheet loses its leading white space: the
+// ASCII blanks (space, tab, line feed, vertical tab, form feed, carriage
+// return) only, so a leading no-break space stays part of the name.
 QString TrimLeft(const QString& text);

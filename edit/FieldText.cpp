@@ -33,6 +33,16 @@ QString RecipeToFieldText(const QString& strRecipe)
     return out;
 }
 
+QString FieldToPlainText(const QString& strField)
+{
+    QString out = strField;
+    for (QChar& ch : out) {
+        if (ch == QChar::ParagraphSeparator || ch == QChar::LineSeparator)
+            ch = u'\n';
+    }
+    return out;
+}
+
 QString ToOneLine(const QString& strField)
 {
     QString out;

@@ -12,6 +12,11 @@ QString FieldToRecipeText(const QString& strField);
 // one paragraph separator.
 QString RecipeToFieldText(const QString& strRecipe);
 
+// Field text as a cut, copy or drag gives it to other programs: each
+// paragraph or line separator a line feed, every other character as it is,
+// no-break spaces included.
+QString FieldToPlainText(const QString& strField);
+
 // Text typed or pasted into a one-line field: each line break becomes a space,
 // so nothing pasted is lost and the name stays on one line.
 QString ToOneLine(const QString& strField);

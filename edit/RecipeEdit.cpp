@@ -18,6 +18,8 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 
+#include <memory>
+
 namespace {
 
 // Every character attribute: bold, italic, underline, strike-out, protected,
@@ -75,7 +77,8 @@ QString CRecipeEdit::RawText() const
 
 QString CRecipeEdit::GetText() const
 {
-    return FieldToRecipeText(RawText());
+    const QString raw = RawText();
+    return raw == m_strSetField ? m_strSet : FieldToRecipeText(raw);
 }
 
 void CRecipeEdit::SetText(const QString& strText)
@@ -90,6 +93,8 @@ void CRecipeEdit::SetText(const QString& strText)
     ApplyDefaultFormat(all);
     doc->setUndoRedoEnabled(true);
     doc->setModified(false);
+    m_strSet = strText;
+    m_strSetField = RawText();
     QTextCursor caret(doc);
     setTextCursor(caret);
 }
@@ -169,6 +174,18 @@ int CRecipeEdit::RoomLeft() const
 {
     const QTextCursor c = textCursor();
     return kTextLimit - (GetTextLength() - (c.selectionEnd() - c.selectionStart()));
+}
+
+QMimeData* CRecipeEdit::createMimeDataFromSelection() const
+{
+    const std::unique_ptr<QMimeData> rich(QTextEdit::createMimeDataFromSelection());
+    auto* data = new QMimeData;
+    if (rich) {
+        for (const QString& format : rich->formats())
+            data->setData(format, rich->data(format));
+    }
+    data->setText(FieldToPlainText(textCursor().selectedText()));
+    return data;
 }
 
 bool CRecipeEdit::canInsertFromMimeData(const QMimeData* source) const

@@ -27,7 +27,8 @@ public:
     // Height that shows one line of the default format with the frame.
     int OneLineHeight() const;
 
-    // The whole text with "\r\n" line breaks.
+    // The whole text with "\r\n" line breaks; a text the field still shows as
+    // SetText left it comes back exactly as it was given, whatever its breaks.
     QString GetText() const;
     // Replaces the whole text; the field starts unmodified with nothing to undo.
     void SetText(const QString& strText);
@@ -64,6 +65,9 @@ protected:
     void inputMethodEvent(QInputMethodEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // What a cut, a copy or a drag takes along: the toolkit's own plain text
+    // would turn no-break spaces into spaces.
+    QMimeData* createMimeDataFromSelection() const override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
 
@@ -79,6 +83,8 @@ private:
 
     QTextCharFormat m_cfDefault;
     bool m_bOneLine = false;
-    QString m_strSaved;   // whole text just before the last paste
-    CHARRANGE m_crSaved;  // selection just before the last paste
+    QString m_strSet;      // the text SetText was given
+    QString m_strSetField; // and the field's own form of it
+    QString m_strSaved;    // whole text just before the last paste
+    CHARRANGE m_crSaved;   // selection just before the last paste
 };

@@ -8,6 +8,16 @@ ChangeRecipeStep::ChangeRecipeStep(CollectionEdit& edit, RecipeNode* recipe, con
     setText(QStringLiteral("изменение рецепта ") + Quoted(m_old.m_strName));
 }
 
+bool ChangeRecipeStep::ChangesNothing() const
+{
+    // By the texts as a person reads them: the same text kept in another of
+    // the file's forms is no change.
+    return m_new.m_nRating == m_old.m_nRating && m_new.m_strName.ToString() == m_old.m_strName.ToString()
+        && m_new.m_strIngredients.ToString() == m_old.m_strIngredients.ToString()
+        && m_new.m_strMethod.ToString() == m_old.m_strMethod.ToString()
+        && m_new.m_strNotes.ToString() == m_old.m_strNotes.ToString();
+}
+
 bool ChangeRecipeStep::SetValues(const Recipe& values)
 {
     CollectionFolder* parent = nullptr;

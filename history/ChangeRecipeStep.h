@@ -11,6 +11,7 @@ public:
     ChangeRecipeStep(CollectionEdit& edit, RecipeNode* recipe, const Recipe& values);
 
 protected:
+    bool ChangesNothing() const override;
     bool Apply() override;
     bool Revert() override;
 

@@ -2,6 +2,8 @@
 
 bool HistoryStep::Do()
 {
+    if (ChangesNothing())
+        return false;
     m_bSucceeded = Apply();
     m_bDone = m_bSucceeded;
     return m_bSucceeded;

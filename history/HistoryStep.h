@@ -25,10 +25,15 @@ public:
         RecipeNode* recipe = nullptr;
     };
 
+    // Steps that may take in the naming of the item they put in.
+    static constexpr int kNamingId = 1;
+
     explicit HistoryStep(CollectionEdit& edit) : m_edit(edit) {}
 
     // Makes the change the first time; false (nothing changed) when the
-    // edits refuse it. The history's first redo then does nothing.
+    // edits refuse it or the step would leave everything as it is, so that
+    // the history never holds a step that undoes nothing. The history's
+    // first redo then does nothing.
     bool Do();
     void undo() override;
     void redo() override;
@@ -43,6 +48,8 @@ public:
     static QString Quoted(const QString& name);
 
 protected:
+    // True when doing the step would change nothing.
+    virtual bool ChangesNothing() const { return false; }
     virtual bool Apply() = 0;
     virtual bool Revert() = 0;
 

@@ -1,5 +1,7 @@
 #include "history/InsertStep.h"
 
+#include "history/RenameStep.h"
+
 namespace {
 
 QString StepText(InsertStep::Kind kind, const QString& name)
@@ -16,10 +18,25 @@ QString StepText(InsertStep::Kind kind, const QString& name)
 } // namespace
 
 InsertStep::InsertStep(CollectionEdit& edit, Kind kind, RcpBookNode* parent, int index, TakenRow row)
-    : HistoryStep(edit), m_pParent(parent), m_nIndex(index), m_row(std::move(row))
+    : HistoryStep(edit), m_kind(kind), m_pParent(parent), m_nIndex(index), m_row(std::move(row))
 {
     setText(StepText(kind, m_row.branch ? m_row.branch->m_strName.ToString()
                                         : m_row.recipe ? m_row.recipe->m_strName.ToString() : QString()));
+}
+
+bool InsertStep::mergeWith(const QUndoCommand* other)
+{
+    // Another add shares the id but is a step of its own.
+    const auto* rename = dynamic_cast<const RenameStep*>(other);
+    if (!rename || id() == -1 || rename->id() != id())
+        return false;
+    // The record renamed in place stays with this step when it is undone,
+    // so a redo brings it back with the new name.
+    const Item& named = rename->Renamed();
+    if (named.book != m_item.book || named.recipe != m_item.recipe)
+        return false;
+    setText(StepText(m_kind, rename->NewName()));
+    return true;
 }
 
 bool InsertStep::Apply()

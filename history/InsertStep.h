@@ -16,11 +16,17 @@ public:
     // The record put in (null before the first Do).
     const Item& Inserted() const { return m_item; }
 
+    // An added item takes in the name typed into its label right after
+    // (a RenameStep naming it): adding and naming are undone as one.
+    int id() const override { return m_kind == paste ? -1 : kNamingId; }
+    bool mergeWith(const QUndoCommand* other) override;
+
 protected:
     bool Apply() override;
     bool Revert() override;
 
 private:
+    Kind m_kind;
     RcpBookNode* m_pParent;
     int m_nIndex;
     TakenRow m_row;

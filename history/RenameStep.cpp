@@ -1,7 +1,7 @@
 #include "history/RenameStep.h"
 
-RenameStep::RenameStep(CollectionEdit& edit, const Item& item, const QString& name)
-    : HistoryStep(edit), m_item(item), m_strNew(name)
+RenameStep::RenameStep(CollectionEdit& edit, const Item& item, const QString& name, bool namesNewItem)
+    : HistoryStep(edit), m_item(item), m_strNew(name), m_bNamesNewItem(namesNewItem)
 {
     m_strOld = item.book ? item.book->m_strName.ToString() : item.recipe ? item.recipe->m_strName.ToString() : QString();
     setText(QStringLiteral("переименование ") + Quoted(m_strOld));

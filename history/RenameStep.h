@@ -7,9 +7,16 @@
 class RenameStep : public HistoryStep
 {
 public:
-    RenameStep(CollectionEdit& edit, const Item& item, const QString& name);
+    // namesNewItem: the name typed into the label that adding the item
+    // opened, which becomes part of the step that added it.
+    RenameStep(CollectionEdit& edit, const Item& item, const QString& name, bool namesNewItem = false);
+
+    int id() const override { return m_bNamesNewItem ? kNamingId : -1; }
+    const Item& Renamed() const { return m_item; }
+    const QString& NewName() const { return m_strNew; }
 
 protected:
+    bool ChangesNothing() const override { return m_strNew == m_strOld; }
     bool Apply() override;
     bool Revert() override;
 
@@ -19,4 +26,5 @@ private:
     Item m_item;
     QString m_strOld;
     QString m_strNew;
+    bool m_bNamesNewItem;
 };

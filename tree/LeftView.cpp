@@ -281,6 +281,16 @@ void CLeftView::OnSelChanged(const QModelIndex& hNew)
     emit SelectionChanged();
 }
 
+QModelIndex CLeftView::indexAt(const QPoint& point) const
+{
+    const QModelIndex h = QTreeView::indexAt(point);
+    if (h.isValid() || point.x() < 0 || point.x() >= viewport()->width())
+        return h;
+    // The column is only as wide as the widest label: a point past its end
+    // counts as the row's own.
+    return QTreeView::indexAt(QPoint(header()->sectionViewportPosition(0), point.y()));
+}
+
 QItemSelectionModel::SelectionFlags CLeftView::selectionCommand(const QModelIndex& index,
                                                                const QEvent* event) const
 {

@@ -92,7 +92,8 @@ public:
     void OnMoveUp();
     void OnMoveDown();
     void OnSort();
-    // A committed label edit: the record takes the text as it is.
+    // A committed label edit: the record takes the text as it is; the name
+    // it had already is no change.
     void OnEndLabelEdit(const QModelIndex& h, const QString& text);
 
     // The item clipboard: the selected item into the holder (and out of the
@@ -135,6 +136,10 @@ public:
     void OnItemExpanding(const QModelIndex& h, int action);
     void OnSelChanged(const QModelIndex& hNew);
 
+    // The item of the row under point, also to the right of its label, where
+    // the column of labels may end short of the pane's edge.
+    QModelIndex indexAt(const QPoint& point) const override;
+
 signals:
     // The selected item changed, whatever changed it.
     void SelectionChanged();
@@ -149,6 +154,7 @@ protected:
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event = nullptr) const override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     // Selects an item that a move or drop has just put in place and reports
@@ -171,6 +177,9 @@ private:
     bool IsInActiveFrame() const;
     // Ends an open label edit with its text, as leaving the editor would.
     void EndLabelEdit();
+    // Selects an item just added and opens its label: the name typed there
+    // is part of the step that added it.
+    void NameNewItem(const QModelIndex& h);
     void BindCommands();
     void ShowMenu(int menuId, const QPoint& globalPos);
     void BeginDrag(const QPoint& point);
@@ -186,4 +195,6 @@ private:
     QPersistentModelIndex m_hDragItem;
     QPersistentModelIndex m_hDropItem;
     QWidget* m_pDragImage = nullptr;
+    // The item whose label editor an add opened, while it is open.
+    QPersistentModelIndex m_hNewItem;
 };

@@ -175,19 +175,15 @@ QModelIndex CLeftView::MoveBranch(const QModelIndex& hItem, const QModelIndex& h
 void CLeftView::OnAddBook()
 {
     const QModelIndex item = InsertBookItem(QStringLiteral("Book"));
-    if (!item.isValid())
-        return;
-    SelectItem(item);
-    EditLabel(item);
+    if (item.isValid())
+        NameNewItem(item);
 }
 
 void CLeftView::OnAddChapter()
 {
     const QModelIndex item = InsertChapterItem(QStringLiteral("Chapter"), GetAddTarget());
-    if (!item.isValid())
-        return;
-    SelectItem(item);
-    EditLabel(item);
+    if (item.isValid())
+        NameNewItem(item);
 }
 
 void CLeftView::OnAddRecipe()
@@ -203,10 +199,8 @@ void CLeftView::OnAddRecipe()
     Recipe recipe;
     ReadSheet(sheet, recipe);
     const QModelIndex item = InsertRecipeItem(recipe, target);
-    if (!item.isValid())
-        return;
-    SelectItem(item);
-    EditLabel(item);
+    if (item.isValid())
+        NameNewItem(item);
 }
 
 void CLeftView::OnModifyRecipe()

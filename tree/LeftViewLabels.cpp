@@ -14,6 +14,21 @@ void CLeftView::EditLabel(const QModelIndex& h)
         edit(h);
 }
 
+void CLeftView::NameNewItem(const QModelIndex& h)
+{
+    SelectItem(h);
+    EditLabel(h);
+    if (state() == EditingState)
+        m_hNewItem = h;
+}
+
+void CLeftView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    // The text, if any, was taken before the editor closes.
+    m_hNewItem = QPersistentModelIndex();
+    QTreeView::closeEditor(editor, hint);
+}
+
 void CLeftView::EndLabelEdit()
 {
     auto* delegate = qobject_cast<CLabelDelegate*>(itemDelegate());
@@ -46,7 +61,9 @@ void CLeftView::OnEndLabelEdit(const QModelIndex& h, const QString& text)
     const QString old = book ? book->m_strName.ToString() : named ? named->m_strName.ToString() : text;
     if (text == h.data(Qt::DisplayRole).toString() && old.size() > text.size() && old.startsWith(text))
         return;
-    if (!PushStep(std::make_unique<RenameStep>(collection->Edit(), StepItem(h), text)))
+    const bool namesNewItem = m_hNewItem.isValid() && m_hNewItem == h;
+    m_hNewItem = QPersistentModelIndex();
+    if (!PushStep(std::make_unique<RenameStep>(collection->Edit(), StepItem(h), text, namesNewItem)))
         return;
     CTarvelDoc* doc = GetDocument();
     // Every recipe pane showing the recipe shows its new name.

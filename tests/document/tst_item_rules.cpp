@@ -81,6 +81,12 @@ void TestItemRules::trimLeft_data()
     QTest::newRow("tab and blank, trailing kept") << "\t Борщ  " << "Борщ  ";
     QTest::newRow("only blanks") << "   " << "";
     QTest::newRow("nothing to trim") << "Борщ" << "Борщ";
+    QTest::newRow("line breaks, vertical tab and form feed") << "\r\n\v\fБорщ" << "Борщ";
+    // Only the ASCII blanks: a no-break space or another Unicode space is
+    // part of the name.
+    QTest::newRow("no-break space kept") << "\u00A0Борщ" << "\u00A0Борщ";
+    QTest::newRow("blank before a no-break space") << " \u00A0Борщ" << "\u00A0Борщ";
+    QTest::newRow("other spaces kept") << "\u2003\u2028\u0085Борщ" << "\u2003\u2028\u0085Борщ";
 }
 
 void TestItemRules::trimLeft()

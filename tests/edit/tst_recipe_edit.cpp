@@ -6,12 +6,15 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QObject>
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
+
+#include <memory>
 
 class TestRecipeEdit : public QObject {
     Q_OBJECT
@@ -27,6 +30,8 @@ private slots:
     void menuOrderAndGraying_data();
     void menuOrderAndGraying();
     void menuCommands();
+    void cutAndCopyKeepTheText_data();
+    void cutAndCopyKeepTheText();
     void textLimit();
     void formatOutsideMaskStaysPlain();
     void oneLineField();
@@ -105,8 +110,14 @@ QList<MenuEntry> OpenMenu(CRecipeEdit& edit, int nChoose = 0)
     return entries;
 }
 
+// A field whose drag data the test can take, as a drag would.
+class DragSourceEdit : public CRecipeEdit {
+public:
+    using CRecipeEdit::createMimeDataFromSelection;
+};
+
 struct Field {
-    CRecipeEdit edit;
+    DragSourceEdit edit;
     explicit Field(const QString& text)
     {
         edit.SetDefaultCharFormat(FieldFormat());
@@ -363,6 +374,69 @@ void TestRecipeEdit::menuCommands()
     OpenMenu(f.edit, ID_EDIT_CUT);
     QCOMPARE(f.edit.GetText(), QStringLiteral("перец"));
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Соль, "));
+}
+
+void TestRecipeEdit::cutAndCopyKeepTheText_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("oneLine");
+    QTest::newRow("ctrl+x") << "ctrl+x" << false;
+    QTest::newRow("shift+delete") << "shift+delete" << false;
+    QTest::newRow("menu cut") << "menu cut" << false;
+    QTest::newRow("ctrl+c") << "ctrl+c" << false;
+    QTest::newRow("ctrl+insert") << "ctrl+insert" << false;
+    QTest::newRow("menu copy") << "menu copy" << false;
+    QTest::newRow("name field, ctrl+x") << "ctrl+x" << true;
+    QTest::newRow("drag and drop") << "drag" << false;
+}
+
+void TestRecipeEdit::cutAndCopyKeepTheText()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, oneLine);
+    const QString text = oneLine ? QStringLiteral("Щи\u00A0№\u00A02")
+                                 : QStringLiteral("1\u00A0л воды\r\n2\u00A0ст.\u00A0л. сахара");
+    Field f(QString{});
+    f.edit.SetOneLine(oneLine);
+    f.edit.SetText(text);
+    QTest::keyClick(&f.edit, Qt::Key_A, Qt::ControlModifier);
+
+    if (how == "ctrl+x")
+        QTest::keyClick(&f.edit, Qt::Key_X, Qt::ControlModifier);
+    else if (how == "shift+delete")
+        QTest::keyClick(&f.edit, Qt::Key_Delete, Qt::ShiftModifier);
+    else if (how == "menu cut")
+        OpenMenu(f.edit, ID_EDIT_CUT);
+    else if (how == "ctrl+c")
+        QTest::keyClick(&f.edit, Qt::Key_C, Qt::ControlModifier);
+    else if (how == "ctrl+insert")
+        QTest::keyClick(&f.edit, Qt::Key_Insert, Qt::ControlModifier);
+    else if (how == "menu copy")
+        OpenMenu(f.edit, ID_EDIT_COPY);
+
+    // Line breaks go out as line feeds; every other character as typed.
+    QString plain = text;
+    plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (how == "drag") {
+        // What a drag carries, dropped into the field emptied meanwhile.
+        const std::unique_ptr<QMimeData> carried(f.edit.createMimeDataFromSelection());
+        QCOMPARE(carried->text(), plain);
+        f.edit.SetText(QString());
+        const QPoint at(5, 5);
+        QDragEnterEvent enter(at, Qt::MoveAction, carried.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(f.edit.viewport(), &enter);
+        QDropEvent drop(at, Qt::MoveAction, carried.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(f.edit.viewport(), &drop);
+        QCOMPARE(f.edit.GetText(), text);
+        return;
+    }
+    QCOMPARE(QGuiApplication::clipboard()->text(), plain);
+    // What was cut comes back whole.
+    if (how.contains("x") || how.contains("cut") || how.contains("delete")) {
+        QCOMPARE(f.edit.GetText(), QString());
+        QTest::keyClick(&f.edit, Qt::Key_V, Qt::ControlModifier);
+    }
+    QCOMPARE(f.edit.GetText(), text);
 }
 
 void TestRecipeEdit::textLimit()

@@ -27,6 +27,7 @@ private slots:
     void captionsTabsAndButtons();
     void okReturnsTexts();
     void unopenedPagesKeepPresets();
+    void viewedPagesKeepPresets();
     void cancelChangesNothing_data();
     void cancelChangesNothing();
     void enterKey_data();
@@ -183,6 +184,29 @@ void TestRecipeSheet::unopenedPagesKeepPresets()
     QCOMPARE(sheet.m_pageNote.m_strText, QStringLiteral("С мёдом"));
     QCOMPARE(sheet.m_pageNote.m_nRatingIndex, 3);
     QVERIFY(!sheet.m_pageIngredients.IsInitialized());
+}
+
+void TestRecipeSheet::viewedPagesKeepPresets()
+{
+    // Breaks of every kind a file may hold: a page only looked at gives its
+    // text back as it was set, not in the form the field reads back.
+    const QString odd = QStringLiteral("Мука\n200 г\u2028Соль\rПерец\r\n");
+    CRecipeSheet sheet(142);
+    CRecipePage* pages[] = {&sheet.m_pageName, &sheet.m_pageIngredients, &sheet.m_pageMethod, &sheet.m_pageNote};
+    for (CRecipePage* page : pages)
+        page->m_strText = odd;
+    sheet.m_pageNote.m_nRatingIndex = 1;
+    const int result = RunSheet(sheet, [](CRecipeSheet& s) {
+        for (int i = 3; i >= 0; --i)
+            s.TabWidget()->setCurrentIndex(i);
+        Press(s, QDialogButtonBox::Ok);
+    });
+    QCOMPARE(result, int(IDOK));
+    for (CRecipePage* page : pages) {
+        QVERIFY(page->IsInitialized());
+        QCOMPARE(page->m_strText, odd);
+    }
+    QCOMPARE(sheet.m_pageNote.m_nRatingIndex, 1);
 }
 
 void TestRecipeSheet::cancelChangesNothing_data()

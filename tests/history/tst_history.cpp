@@ -1,6 +1,8 @@
+#include "ModalDriver.h"
 #include "tree/TreeFixtures.h"
 
 #include "document/TarvelDoc.h"
+#include "edit/RecipeSheet.h"
 #include "formats/JsonExport.h"
 #include "history/ChangeRecipeStep.h"
 #include "model/RcpClipboard.h"
@@ -11,9 +13,13 @@
 
 #include <QAbstractItemModelTester>
 #include <QBuffer>
+#include <QDialogButtonBox>
 #include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QStandardPaths>
+#include <QTabWidget>
 #include <QTest>
 #include <QUndoStack>
 
@@ -37,6 +43,25 @@ QString CommandText(const CTarvelDoc& doc, int id)
     return (ui.m_bEnabled ? QStringLiteral("on ") : QStringLiteral("off ")) + ui.m_strText;
 }
 
+// The open label editor of a pane, if any.
+QLineEdit* LabelEditor(const CLeftView* pane)
+{
+    for (QLineEdit* editor : pane->viewport()->findChildren<QLineEdit*>())
+        if (editor->isVisible())
+            return editor;
+    return nullptr;
+}
+
+// Types name into the open label editor and presses Enter.
+void TypeLabel(CLeftView* pane, const QString& name)
+{
+    QLineEdit* editor = LabelEditor(pane);
+    QVERIFY(editor);
+    editor->setText(name);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_VERIFY(!LabelEditor(pane));
+}
+
 } // namespace
 
 class TestHistory : public QObject
@@ -50,6 +75,10 @@ private slots:
     void steps_data();
     void steps();
     void undoPastSavedState();
+    void unchangedMakesNoStep_data();
+    void unchangedMakesNoStep();
+    void addAndNameAreOneStep_data();
+    void addAndNameAreOneStep();
     void limitDropsOldest();
     void randomEditsUndoneAndRedone();
 
@@ -217,6 +246,92 @@ void TestHistory::undoPastSavedState()
     CTarvelDoc::RecordsHold hold(*m_pDoc);
     QVERIFY(!m_pDoc->CanRedo());
     QCOMPARE(CommandText(*m_pDoc, ID_EDIT_REDO).left(4), QStringLiteral("off "));
+}
+
+void TestHistory::unchangedMakesNoStep_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("sheet looked through and confirmed") << "sheet";
+    QTest::newRow("F2 and Enter") << "label";
+}
+
+void TestHistory::unchangedMakesNoStep()
+{
+    QFETCH(QString, how);
+    const QModelIndex item = Item(QStringLiteral("Уха"));
+    RecipeNode* recipe = CLeftView::GetRecipeRecord(item);
+    // Texts as a file may hold them, a lone line feed included.
+    recipe->m_strMethod = QStringLiteral("Сварить.\nПодать.");
+    recipe->m_strNotes = QStringLiteral("С зеленью\r\n");
+    recipe->m_nRating = 1;
+    const QByteArray before = Json(m_pDoc->m_books);
+    m_pA->SelectItem(item);
+    if (how == "sheet") {
+        WhenModal([](QWidget* modal) {
+            auto* sheet = qobject_cast<CRecipeSheet*>(modal);
+            QVERIFY(sheet);
+            for (int i = 0; i < sheet->TabWidget()->count(); ++i)
+                sheet->TabWidget()->setCurrentIndex(i);
+            sheet->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+        m_pA->OnModifyRecipe();
+    } else {
+        QTest::keyClick(m_pA, Qt::Key_F2);
+        TypeLabel(m_pA, QStringLiteral("Уха"));
+    }
+    QCOMPARE(Json(m_pDoc->m_books), before);
+    QCOMPARE(m_pDoc->History().count(), 0);
+    QVERIFY(!m_pDoc->IsModified());
+    QCOMPARE(CommandText(*m_pDoc, ID_EDIT_UNDO), QStringLiteral("off Отменить"));
+}
+
+void TestHistory::addAndNameAreOneStep_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("book") << 0 << "добавление книги «Новое»";
+    QTest::newRow("chapter") << 1 << "добавление главы «Новое»";
+    QTest::newRow("recipe") << 2 << "добавление рецепта «Новое»";
+}
+
+void TestHistory::addAndNameAreOneStep()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, text);
+    const QByteArray before = Json(m_pDoc->m_books);
+    m_pA->SelectItem(Item(QStringLiteral("Супы")));
+    switch (kind) {
+    case 0: m_pA->OnAddBook(); break;
+    case 1: m_pA->OnAddChapter(); break;
+    default:
+        WhenModal([](QWidget* modal) {
+            auto* sheet = qobject_cast<CRecipeSheet*>(modal);
+            QVERIFY(sheet);
+            sheet->m_pageName.m_edit.setPlainText(QStringLiteral("Кисель"));
+            sheet->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+        m_pA->OnAddRecipe();
+        break;
+    }
+    TypeLabel(m_pA, QStringLiteral("Новое"));
+    QCOMPARE(m_pDoc->History().count(), 1);
+    QCOMPARE(CommandText(*m_pDoc, ID_EDIT_UNDO), QStringLiteral("on Отменить: ") + text);
+
+    // One undo takes the new item away, named or not.
+    m_pDoc->Undo();
+    QCOMPARE(Json(m_pDoc->m_books), before);
+    QVERIFY(!m_pDoc->IsModified());
+    m_pDoc->Redo();
+    QCOMPARE(Selected(m_pA), QStringLiteral("Новое"));
+    const QByteArray added = Json(m_pDoc->m_books);
+
+    // A later rename of the new item is a step of its own.
+    QTest::keyClick(m_pA, Qt::Key_F2);
+    TypeLabel(m_pA, QStringLiteral("Другое"));
+    QCOMPARE(m_pDoc->History().count(), 2);
+    m_pDoc->Undo();
+    QCOMPARE(Json(m_pDoc->m_books), added);
+    QVERIFY(m_pDoc->GetModel()->Edit().MatchesRecords());
 }
 
 void TestHistory::limitDropsOldest()

@@ -528,7 +528,7 @@ void TestLeftView::labelEditing_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("modified");
     QTest::newRow("leading blanks kept") << false << "  Первые блюда" << int(Qt::Key_Return) << "  Первые блюда" << true;
-    QTest::newRow("confirmed unchanged") << false << "Супы" << int(Qt::Key_Return) << "Супы" << true;
+    QTest::newRow("confirmed unchanged") << false << "Супы" << int(Qt::Key_Return) << "Супы" << false;
     QTest::newRow("empty name accepted") << false << "" << int(Qt::Key_Enter) << "" << true;
     QTest::newRow("escape") << false << "Другое" << int(Qt::Key_Escape) << "Супы" << false;
     QTest::newRow("escape after add chapter") << true << "Другое" << int(Qt::Key_Escape) << "Chapter" << true;

@@ -23,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMessageBox>
+#include <QSplitter>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -183,6 +184,8 @@ private slots:
     void rightPress_data();
     void rightPress();
     void menuKeyOpensSelectedItemsMenu();
+    void rowHitRightOfLabel_data();
+    void rowHitRightOfLabel();
     void exportBytes_data();
     void exportBytes();
     void exportFailures();
@@ -535,6 +538,64 @@ void TestTreeClipboard::rightPress()
         QCOMPARE(seen.enabled.join(","), enabled.join(","));
     if (!at.isEmpty() && at == "Щи")
         QCOMPARE(m_pA->doc->m_pCurRecipe, CLeftView::GetRecipeRecord(m_pA->Item(at)));
+}
+
+void TestTreeClipboard::rowHitRightOfLabel_data()
+{
+    QTest::addColumn<QString>("gesture");
+    QTest::addColumn<QString>("at");
+    QTest::newRow("click on a recipe") << "click" << "Щи";
+    QTest::newRow("right-click on a recipe") << "right" << "Щи";
+    QTest::newRow("right-click on a chapter") << "right" << "Выпечка";
+    QTest::newRow("double-click on a recipe") << "double" << "Каша";
+    QTest::newRow("drop on a chapter") << "drop" << "Выпечка";
+}
+
+void TestTreeClipboard::rowHitRightOfLabel()
+{
+    QFETCH(QString, gesture);
+    QFETCH(QString, at);
+    CLeftView* pane = m_pA->pane;
+    auto* splitter = m_pA->frame->findChild<QSplitter*>();
+    QVERIFY(splitter);
+    splitter->setSizes({500, 100});
+    pane->expandAll();
+    pane->SelectItem(m_pA->Item(QStringLiteral("Книга")));
+    QWidget* viewport = pane->viewport();
+    const QPersistentModelIndex item = m_pA->Item(at);
+    // Near the pane's right edge on the item's row, past the widest label.
+    const QPoint point(viewport->width() - 3, pane->visualRect(item).center().y());
+    QVERIFY(pane->columnWidth(0) < point.x());
+
+    if (gesture == "click") {
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, point);
+    } else if (gesture == "right") {
+        const MenuSeen seen = PressRightAndLook(pane, point);
+        QCOMPARE(seen.id, CLeftView::IsRecipeItem(item) ? IDR_RECIPE_MENU : IDR_ITEM_MENU);
+    } else if (gesture == "double") {
+        QString caption;
+        WhenModal([&caption](QWidget* modal) {
+            caption = modal->windowTitle();
+            modal->close();
+        });
+        QTest::mouseDClick(m_pA->host->windowHandle(), Qt::LeftButton, {}, viewport->mapTo(m_pA->host.get(), point));
+        QCOMPARE(caption, QStringLiteral("Изменить рецепт"));
+    } else {
+        const QPoint from = pane->visualRect(m_pA->Item(QStringLiteral("Каша"))).center();
+        QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+        for (const QPoint& p : {point + QPoint(0, 1), point}) {
+            QMouseEvent move(QEvent::MouseMove, p, viewport->mapToGlobal(p), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(viewport, &move);
+        }
+        QVERIFY(pane->IsDragging());
+        QCOMPARE(pane->GetDropItem(), QModelIndex(item));
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, point);
+        QCOMPARE(Shape(m_pA->doc->m_books),
+                 QStringLiteral("Книга[Супы[Холодные[Окрошка] Уха] Выпечка[Пирог Каша] Борщ Щи] Пустая[]"));
+        return;
+    }
+    QCOMPARE(pane->GetSelectedItem(), QModelIndex(item));
 }
 
 void TestTreeClipboard::menuKeyOpensSelectedItemsMenu()
