@@ -16,6 +16,8 @@ int main(int argc, char* argv[])
     QStringList args;
     for (int i = 0; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
+    if (IsCliInvocation(args))
+        SilenceToolkitMessages();
     if (CliNeedsFonts(args)) {
         // Pages are laid out with real fonts, but no window ever shows.
         qputenv("QT_QPA_PLATFORM", "offscreen");
