@@ -126,7 +126,7 @@ private slots:
         QStringList exportTexts;
         for (const QAction* action : exports->actions())
             exportTexts << MnemonicPicker::Plain(action->text());
-        QCOMPARE(exportTexts, QStringList({"PDF...", "Meal-Master...", "schema.org (JSON-LD)..."}));
+        QCOMPARE(exportTexts, QStringList({"Книга в PDF...", "Текст Meal-Master...", "Разметка schema.org (JSON-LD)..."}));
 
         QVERIFY(main->CommandState(ID_IMPORT).m_bEnabled);
         QVERIFY(main->CommandState(ID_IMPORT_WEB).m_bEnabled);
