@@ -147,11 +147,11 @@ void BookPrinting::ExportPdf(CChildFrame& frame)
     const std::unique_ptr<RcpBook> root = SelectedRoot(frame);
     if (!root)
         return;
-    QFileDialog dialog(frame.window(), QStringLiteral("Export PDF"));
+    QFileDialog dialog(frame.window(), QStringLiteral("Экспорт в PDF"));
     FileDialogSetup::Apply(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters({QStringLiteral("PDF Document(*.pdf)"), QStringLiteral("All Files (*.*)")});
+    dialog.setNameFilters({QStringLiteral("Документ PDF (*.pdf)"), QStringLiteral("Все файлы (*)")});
     dialog.setDefaultSuffix(QStringLiteral("pdf"));
     dialog.selectFile(root->m_strName + QStringLiteral(".pdf"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

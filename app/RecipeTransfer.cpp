@@ -82,12 +82,12 @@ void RecipeTransfer::ImportFiles(CChildFrame& frame)
 {
     if (!frame.GetDocument())
         return;
-    QFileDialog dialog(frame.window(), QStringLiteral("Import"));
+    QFileDialog dialog(frame.window(), QStringLiteral("Импорт"));
     FileDialogSetup::Apply(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFiles);
-    dialog.setNameFilters({QStringLiteral("Recipe Files (*.mmf *.mm *.mxp *.txt *.json *.jsonld *.html *.htm)"),
-                           QStringLiteral("All Files (*)")});
+    dialog.setNameFilters({QStringLiteral("Файлы рецептов (*.mmf *.mm *.mxp *.txt *.json *.jsonld *.html *.htm)"),
+                           QStringLiteral("Все файлы (*)")});
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     ImportPaths(frame, dialog.selectedFiles());
@@ -107,15 +107,24 @@ void RecipeTransfer::ImportWebPage(CChildFrame& frame)
     if (!frame.GetDocument())
         return;
     WebAddressDialog dialog(frame.window());
-    if (dialog.exec() != QDialog::Accepted)
+    for (;;) {
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        const QUrl url = dialog.Url();
+        RecipeImport::Outcome outcome;
+        BackgroundWork work;
+        const ProgressHook hook = work.Hook();
+        FileWorkHost::Run(QStringLiteral("Загрузка %1").arg(url.toDisplayString()), work,
+                          [&] { outcome = RecipeImport::ReadPage(url, hook); }, true);
+        // A page that gave nothing is said in the dialog, which comes back
+        // with the address as typed, to be mended or tried again.
+        if (!outcome.cancelled && outcome.recipes == 0 && !outcome.problems.empty()) {
+            dialog.ShowError(outcome.problems.front().lines.join(QLatin1Char('\n')));
+            continue;
+        }
+        Finish(frame, outcome);
         return;
-    const QUrl url = dialog.Url();
-    RecipeImport::Outcome outcome;
-    BackgroundWork work;
-    const ProgressHook hook = work.Hook();
-    FileWorkHost::Run(QStringLiteral("Загрузка %1").arg(url.toDisplayString()), work,
-                      [&] { outcome = RecipeImport::ReadPage(url, hook); }, true);
-    Finish(frame, outcome);
+    }
 }
 
 void RecipeTransfer::Finish(CChildFrame& frame, RecipeImport::Outcome& outcome)
@@ -133,21 +142,22 @@ void RecipeTransfer::Finish(CChildFrame& frame, RecipeImport::Outcome& outcome)
         }
         frame.GetTreePane()->SelectItem(model->IndexOfBook(first));
     }
-    if (outcome.problems.isEmpty())
+    if (outcome.problems.empty())
         return;
     // A single file or page that gave nothing says so plainly.
-    if (outcome.recipes == 0 && outcome.problems.size() == 1) {
-        AfxMessageBox(outcome.problems.first(), MB_OK, parent);
+    const RecipeImport::Problems& first = outcome.problems.front();
+    if (outcome.recipes == 0 && outcome.problems.size() == 1 && first.lines.size() == 1) {
+        AfxMessageBox(QStringLiteral("%1: %2").arg(first.where, first.lines.first()), MB_OK, parent);
         return;
     }
-    ImportReport report(outcome.Summary(), outcome.problems, parent);
+    ImportReport report(outcome.Summary(), outcome.Report(), parent);
     report.exec();
 }
 
 void RecipeTransfer::ExportMealMaster(CChildFrame& frame)
 {
-    ExportSelection(frame, QStringLiteral("Export Meal-Master"),
-                    {QStringLiteral("Meal-Master Files (*.mmf)"), QStringLiteral("All Files (*)")}, QStringLiteral("mmf"),
+    ExportSelection(frame, QStringLiteral("Экспорт в Meal-Master"),
+                    {QStringLiteral("Файлы Meal-Master (*.mmf)"), QStringLiteral("Все файлы (*)")}, QStringLiteral("mmf"),
                     [](QIODevice& device, const RcpBookList& books, const QString& path) {
                         const auto page = CodePage::Named(DefaultMealMasterEncoding(books));
                         WriteCollectionMealMaster(device, books, *page, path);
@@ -156,8 +166,8 @@ void RecipeTransfer::ExportMealMaster(CChildFrame& frame)
 
 void RecipeTransfer::ExportJsonLd(CChildFrame& frame)
 {
-    ExportSelection(frame, QStringLiteral("Export JSON-LD"),
-                    {QStringLiteral("JSON-LD Files (*.jsonld *.json)"), QStringLiteral("All Files (*)")},
+    ExportSelection(frame, QStringLiteral("Экспорт в schema.org (JSON-LD)"),
+                    {QStringLiteral("Файлы JSON-LD (*.jsonld *.json)"), QStringLiteral("Все файлы (*)")},
                     QStringLiteral("jsonld"), [](QIODevice& device, const RcpBookList& books, const QString& path) {
                         WriteCollectionJsonLd(device, books, path);
                     });

@@ -26,11 +26,14 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTimer>
+#include <QTranslator>
 
 #include <algorithm>
 #include <utility>
@@ -79,6 +82,12 @@ std::unique_ptr<QSettings> CTarvelApp::OpenSettings()
 
 bool CTarvelApp::InitInstance(const QStringList& files)
 {
+    // The interface is Russian whatever the process locale says, and so are
+    // the dialogs and buttons Qt draws itself (files, printing, Yes and No).
+    m_pQtTranslator = std::make_unique<QTranslator>();
+    if (m_pQtTranslator->load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"), QStringLiteral("_"),
+                              QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(m_pQtTranslator.get());
     {
         auto settings = OpenSettings();
         m_recentFiles.ReadList(*settings);

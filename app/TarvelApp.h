@@ -18,6 +18,7 @@ class CTarvelDoc;
 class QPrinter;
 class RecoverySession;
 class QSettings;
+class QTranslator;
 
 // The application: owns the open documents, the recent-file list and the main
 // frame; handles New, Open, the recent files, About and Exit.
@@ -114,6 +115,8 @@ private:
     void BindDocumentCommands(CTarvelDoc* pDoc);
     static std::unique_ptr<QSettings> OpenSettings();
 
+    // Qt's own texts in Russian (its dialogs, the standard buttons).
+    std::unique_ptr<QTranslator> m_pQtTranslator;
     // Declared first: the documents' recovery files go through it.
     std::unique_ptr<RecoverySession> m_pRecovery;
     CMainFrame* m_pMainFrame = nullptr;

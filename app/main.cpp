@@ -6,9 +6,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 
 int main(int argc, char* argv[])
 {
@@ -16,6 +13,8 @@ int main(int argc, char* argv[])
     QStringList args;
     for (int i = 0; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
+    if (IsCliInvocation(args))
+        SilenceToolkitMessages();
     if (CliNeedsFonts(args)) {
         // Pages are laid out with real fonts, but no window ever shows.
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -36,12 +35,6 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Tarvel"));
     QApplication::setApplicationVersion(QStringLiteral(TARVEL_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("tarvel"));
-
-    // Standard buttons (OK, Cancel, Yes, No) in the user's language.
-    QTranslator qtTranslator;
-    if (qtTranslator.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        app.installTranslator(&qtTranslator);
 
     CTarvelApp tarvel;
     QStringList files = QCoreApplication::arguments();

@@ -198,6 +198,16 @@ int RunCli(const QStringList& args)
     return RunCli(args, out, err);
 }
 
+void SilenceToolkitMessages()
+{
+    // Set once, before any message; read by the handler only.
+    static QtMessageHandler toolkitHandler = nullptr;
+    toolkitHandler = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            toolkitHandler(type, context, text);
+    });
+}
+
 int RunCli(const QStringList& args, QIODevice& out, QIODevice& err)
 {
     // The toolkit's own options mean nothing here; a window would take them.
@@ -321,10 +331,18 @@ int RunCli(const QStringList& args, QIODevice& out, QIODevice& err)
         if (parser.values(backupsOption).size() != 1 || !parser.positionalArguments().isEmpty()
             || parser.optionNames().size() != 1)
             return UsageError(err, QStringLiteral("--backups takes one FILE and nothing else"), parser);
-        if (parser.value(backupsOption).isEmpty())
+        const QString file = parser.value(backupsOption);
+        if (file.isEmpty())
             return UsageError(err, QStringLiteral("FILE is an empty file name"), parser);
+        // A mistyped name would list nothing, as a file never saved does.
+        if (!QFileInfo::exists(file)) {
+            Say(err, QStringLiteral("%1 was not found.").arg(file));
+            return 1;
+        }
+        if (!RegularFilesOrSay(err, {file}))
+            return 1;
         QByteArray lines;
-        for (const QString& backup : BackupRotation::List(parser.value(backupsOption)))
+        for (const QString& backup : BackupRotation::List(file))
             lines += QFile::encodeName(backup) + '\n';
         return out.write(lines) == lines.size() ? 0 : 1;
     }

@@ -16,6 +16,12 @@ bool IsCliInvocation(const QStringList& args);
 // fonts of a QGuiApplication, on the offscreen platform as no window shows.
 bool CliNeedsFonts(const QStringList& args);
 
+// What the command line writes on standard error is its own messages only:
+// the toolkit's notes and warnings (a runtime folder it lacks, the offscreen
+// platform's fonts) go nowhere; its critical and fatal messages still show.
+// Call before the application object is made.
+void SilenceToolkitMessages();
+
 // Runs the command line under a QCoreApplication and returns the exit code:
 // 0 done, 1 a file could not be read or written, 2 a usage error.
 int RunCli(const QStringList& args);

@@ -9,13 +9,36 @@
 
 namespace {
 
-FileImport::ProblemHook Problems(QStringList& problems, const QString& where)
+// Collects the problems of the file or page at where, if it has any.
+class ProblemList
 {
-    return [&problems, where](qint64 line, const QString& why) {
-        problems << (line > 0 ? QStringLiteral("%1:%2: %3").arg(where).arg(line).arg(why)
-                              : QStringLiteral("%1: %2").arg(where, why));
-    };
-}
+public:
+    ProblemList(RecipeImport::Outcome& outcome, const QString& where)
+        : m_outcome(outcome)
+        , m_strWhere(where)
+    {
+    }
+
+    FileImport::ProblemHook Hook()
+    {
+        return [this](qint64 line, const QString& why) { Add(line, why); };
+    }
+
+    void Add(qint64 line, const QString& why)
+    {
+        if (m_nIndex == kNone) {
+            m_nIndex = m_outcome.problems.size();
+            m_outcome.problems.push_back({m_strWhere, {}});
+        }
+        m_outcome.problems[m_nIndex].lines << (line > 0 ? QStringLiteral("line %1: %2").arg(line).arg(why) : why);
+    }
+
+private:
+    static constexpr size_t kNone = size_t(-1);
+    RecipeImport::Outcome& m_outcome;
+    QString m_strWhere;
+    size_t m_nIndex = kNone;
+};
 
 void Keep(RecipeImport::Outcome& outcome, std::unique_ptr<RcpBookNode> book, const FileImport::Result& result)
 {
@@ -24,17 +47,40 @@ void Keep(RecipeImport::Outcome& outcome, std::unique_ptr<RcpBookNode> book, con
     if (result.recipes > 0) {
         outcome.books.push_back(std::move(book));
         ++outcome.sources;
+    } else {
+        ++outcome.empty;
     }
+}
+
+RecipeImport::Outcome Cancelled()
+{
+    RecipeImport::Outcome outcome;
+    outcome.cancelled = true;
+    return outcome;
 }
 
 } // namespace
 
 QString RecipeImport::Outcome::Summary() const
 {
-    return QStringLiteral("%1 recipes imported from %2 files, %3 skipped")
-        .arg(recipes)
-        .arg(sources)
-        .arg(skipped);
+    QString summary = QStringLiteral("Импортировано рецептов: %1 из файлов: %2, пропущено: %3")
+                          .arg(recipes)
+                          .arg(sources)
+                          .arg(skipped);
+    if (empty > 0)
+        summary += QStringLiteral(", файлов без рецептов: %1").arg(empty);
+    return summary;
+}
+
+QStringList RecipeImport::Outcome::Report() const
+{
+    QStringList report;
+    for (const Problems& source : problems) {
+        report << source.where;
+        for (const QString& line : source.lines)
+            report << QStringLiteral("    ") + line;
+    }
+    return report;
 }
 
 RecipeImport::Outcome RecipeImport::ReadFiles(const QStringList& paths, const ProgressHook& progress)
@@ -48,15 +94,17 @@ RecipeImport::Outcome RecipeImport::ReadFiles(const QStringList& paths, const Pr
         auto book = std::make_unique<RcpBookNode>();
         book->m_strName = QFileInfo(path).completeBaseName();
         QFile file(path);
+        ProblemList problems(outcome, path);
         if (!file.open(QIODevice::ReadOnly)) {
-            Problems(outcome.problems, path)(0, QStringLiteral("cannot open: %1").arg(file.errorString()));
+            problems.Add(0, QStringLiteral("cannot open: %1").arg(file.errorString()));
+            ++outcome.empty;
             continue;
         }
         ReadProgressDevice device(file, progress, done, total);
         device.open(QIODevice::ReadOnly);
-        const FileImport::Result result = FileImport::Read(device, QString(), QString(), *book, Problems(outcome.problems, path));
+        const FileImport::Result result = FileImport::Read(device, QString(), QString(), *book, problems.Hook());
         if (device.WasCancelled())
-            return Outcome{{}, {}, 0, 0, 0, true};
+            return Cancelled();
         Keep(outcome, std::move(book), result);
         done += file.size();
     }
@@ -69,13 +117,13 @@ RecipeImport::Outcome RecipeImport::ReadPage(const QUrl& url, const ProgressHook
     bool cancelled = false;
     auto book = std::make_unique<RcpBookNode>();
     book->m_strName = WebImport::BookName(url);
-    const FileImport::Result result = WebImport::Import(
-        url, *book, Problems(outcome.problems, url.toDisplayString()), [&](qint64 received, qint64 total) {
-            cancelled = progress && !progress(received, total);
-            return !cancelled;
-        });
+    ProblemList problems(outcome, url.toDisplayString());
+    const FileImport::Result result = WebImport::Import(url, *book, problems.Hook(), [&](qint64 received, qint64 total) {
+        cancelled = progress && !progress(received, total);
+        return !cancelled;
+    });
     if (cancelled)
-        return Outcome{{}, {}, 0, 0, 0, true};
+        return Cancelled();
     Keep(outcome, std::move(book), result);
     return outcome;
 }

@@ -15,20 +15,30 @@
 class RecipeImport
 {
 public:
+    // What one file or page passed over: "line N: why" per recipe skipped,
+    // or why it gave none.
+    struct Problems {
+        QString where; // the file's path or the page's address
+        QStringList lines;
+    };
+
     struct Outcome {
         // One per file or page that gave a recipe, in the order given.
         std::vector<std::unique_ptr<RcpBookNode>> books;
-        // "FILE:LINE: why" per recipe skipped, "FILE: why" per file that
-        // gave none.
-        QStringList problems;
+        // One per file or page that had any, in the order given.
+        std::vector<Problems> problems;
         qint64 recipes = 0;
         qint64 skipped = 0;
-        // How many files or pages gave a recipe.
+        // How many files or pages gave a recipe, and how many none.
         int sources = 0;
+        int empty = 0;
         bool cancelled = false;
 
-        // "N recipes imported from M files, K skipped".
+        // "Импортировано рецептов: N из файлов: M, пропущено: K", and the
+        // number of files that gave none when there are any.
         QString Summary() const;
+        // Each file or page with problems once, its lines under it.
+        QStringList Report() const;
     };
 
     // progress hears of the bytes read of all files together; when it

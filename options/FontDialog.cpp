@@ -35,6 +35,28 @@ QIcon Swatch(COLORREF cr)
     return QIcon(pixmap);
 }
 
+// The chooser finds a font's style in the family's list by its name, and a
+// font without a style name is named by the translation ("Полужирный" for
+// bold), which no list holds: it would open on the family's first style, and
+// OK would lose the bold. The style is named as the family names it; of
+// several that fit, the plainest ("Bold" before "Condensed Bold").
+QFont WithFamilyStyleName(QFont font)
+{
+    if (!font.styleName().isEmpty())
+        return font;
+    const QString family = font.family();
+    QString chosen;
+    for (const QString& style : QFontDatabase::styles(family)) {
+        const QFont styled = QFontDatabase::font(family, style, 12);
+        if (styled.weight() == font.weight() && styled.italic() == font.italic()
+            && (chosen.isEmpty() || style.size() < chosen.size()))
+            chosen = style;
+    }
+    if (!chosen.isEmpty())
+        font.setStyleName(chosen);
+    return font;
+}
+
 } // namespace
 
 CFontDialog::CFontDialog(const LOGFONT& start, QWidget* parent) : QDialog(parent), m_lfStart(start)
@@ -57,7 +79,7 @@ CFontDialog::CFontDialog(const LOGFONT& start, QWidget* parent) : QDialog(parent
     QFont font = FontFromLogFont(start);
     if (!QFontDatabase::families().contains(start.lfFaceName, Qt::CaseInsensitive))
         font.setFamily(QFontInfo(font).family());
-    m_pFontChooser->setCurrentFont(font);
+    SetCurrentFont(font);
 
     m_pColorBox = new QComboBox(this);
     m_pColorBox->setObjectName(QStringLiteral("colorBox"));
@@ -80,6 +102,11 @@ CFontDialog::CFontDialog(const LOGFONT& start, QWidget* parent) : QDialog(parent
     layout->addWidget(m_pFontChooser);
     layout->addLayout(colorRow);
     layout->addWidget(buttons);
+}
+
+void CFontDialog::SetCurrentFont(const QFont& font)
+{
+    m_pFontChooser->setCurrentFont(WithFamilyStyleName(font));
 }
 
 void CFontDialog::SetColor(COLORREF color)

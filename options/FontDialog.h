@@ -5,6 +5,7 @@
 #include <QDialog>
 
 class QComboBox;
+class QFont;
 class QFontDialog;
 
 // The font dialog of the settings pages: face, style, size, strike-out and
@@ -16,6 +17,9 @@ class CFontDialog : public QDialog
     Q_OBJECT
 public:
     explicit CFontDialog(const LOGFONT& start, QWidget* parent = nullptr);
+
+    // Selects font in the chooser: face, style and size.
+    void SetCurrentFont(const QFont& font);
 
     // The colour the dialog opens with; one not among the standard colours is
     // added to the list as "Другой".

@@ -53,10 +53,12 @@ const std::vector<MenuItem>& MainMenu129()
             {ID_IMPORT, "Импорт..."},
             {ID_IMPORT_WEB, "Импорт с веб-страницы..."},
             {ID_CONVERT_TO_TEXT, "Конвертировать в текст..."},
+            // Each entry leads with a Russian word, for a letter the Russian
+            // keyboard layout can type.
             {"Экспорт", {
-                {ID_EXPORT_PDF, "PDF..."},
-                {ID_EXPORT_MMF, "Meal-Master..."},
-                {ID_EXPORT_JSONLD, "schema.org (JSON-LD)..."},
+                {ID_EXPORT_PDF, "Книга в PDF..."},
+                {ID_EXPORT_MMF, "Текст Meal-Master..."},
+                {ID_EXPORT_JSONLD, "Разметка schema.org (JSON-LD)..."},
             }},
             kSeparator,
             {ID_FILE_PRINT, "Печать...\tCtrl+P"},

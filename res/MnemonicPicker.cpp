@@ -34,13 +34,17 @@ QString MnemonicPicker::Mark(const QString& text)
     const int tab = text.indexOf(QLatin1Char('\t'));
     const int end = tab < 0 ? int(text.size()) : tab;
     auto isFree = [&](int i) { return text[i].isLetter() && !m_used.contains(text[i].toLower()); };
+    auto startsWord = [&](int i) { return i == 0 || !text[i - 1].isLetter(); };
+    auto isCyrillic = [&](int i) { return text[i].script() == QChar::Script_Cyrillic; };
     int chosen = -1;
-    for (int i = 0; i < end && chosen < 0; ++i)
-        if ((i == 0 || !text[i - 1].isLetter()) && isFree(i))
-            chosen = i;
-    for (int i = 0; i < end && chosen < 0; ++i)
-        if (isFree(i))
-            chosen = i;
+    for (const bool cyrillicOnly : {true, false}) {
+        for (int i = 0; i < end && chosen < 0; ++i)
+            if (startsWord(i) && isFree(i) && (!cyrillicOnly || isCyrillic(i)))
+                chosen = i;
+        for (int i = 0; i < end && chosen < 0; ++i)
+            if (isFree(i) && (!cyrillicOnly || isCyrillic(i)))
+                chosen = i;
+    }
     QString marked = text;
     marked.replace(QLatin1Char('&'), QStringLiteral("&&"));
     if (chosen < 0)

@@ -5,9 +5,11 @@
 
 // Gives the texts of one menu, or of one dialog's tabs and buttons, their
 // keyboard letters: each text gets '&' before one letter that no text before
-// it in the same group took, preferring the first letter of a word. The
-// visible text stays as it was; a text that marks its own letter keeps it,
-// and a text with no free letter stays without one.
+// it in the same group took, preferring a Cyrillic letter (the interface is
+// Russian, and a Latin letter cannot be typed in the Russian keyboard layout),
+// then the first letter of a word. The visible text stays as it was; a text
+// that marks its own letter keeps it, and a text with no free letter stays
+// without one.
 class MnemonicPicker
 {
 public:

@@ -3,6 +3,7 @@
 #include "model/CodePage1251.h"
 
 #include <array>
+#include <memory>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -10,51 +11,82 @@
 
 namespace {
 
-// Every capital of the page lies below this character.
-constexpr char16_t kTableEnd = 0x500;
+constexpr char32_t kMicroSign = 0x00B5;
+constexpr char32_t kCapitalIWithDot = 0x0130;
 
-using LowerTable = std::array<char16_t, kTableEnd>;
-
-// A capital is lowered when its small letter is on the page too, as the
-// page's own case mapping does.
-LowerTable MakeLowerTable()
+// The small letter of the character's capital: "ς" and "σ" both become "σ",
+// as both show as "Σ"; "ı" becomes "i", as "I" does.
+char32_t Fold(char32_t ch)
 {
-    LowerTable table{};
-    for (char16_t ch = 0; ch < kTableEnd; ++ch)
-        table[ch] = ch;
-    for (int byte = 0; byte < 256; ++byte) {
-        const char16_t ch = CodePage1251::ToUnicode(static_cast<unsigned char>(byte));
-        const char16_t lower = QChar(ch).toLower().unicode();
-        unsigned char lowerByte;
-        if (lower != ch && CodePage1251::FromUnicode(lower, &lowerByte))
-            table[ch] = lower;
+    if (ch == kMicroSign)
+        return ch;
+    // QChar keeps "İ", whose full small form is two characters; its one
+    // small letter is "i".
+    if (ch == kCapitalIWithDot)
+        return U'i';
+    return QChar::toLower(QChar::toUpper(ch));
+}
+
+using LowerTable = std::array<char16_t, 0x10000>;
+
+std::unique_ptr<LowerTable> MakeLowerTable()
+{
+    auto table = std::make_unique<LowerTable>();
+    for (char32_t ch = 0; ch < 0x10000; ++ch) {
+        const char32_t lower = Fold(ch);
+        // A letter of the basic plane has its small letter there too; the
+        // check only keeps the table honest.
+        (*table)[ch] = char16_t(QChar::requiresSurrogates(lower) ? ch : lower);
     }
     return table;
 }
 
 const LowerTable& Table()
 {
-    static const LowerTable table = MakeLowerTable();
-    return table;
-}
-
-inline char16_t LowerWith(const LowerTable& table, char16_t ch)
-{
-    return ch < kTableEnd ? table[ch] : ch;
+    static const std::unique_ptr<LowerTable> table = MakeLowerTable();
+    return *table;
 }
 
 using LowerByteTable = std::array<unsigned char, 256>;
 
+// Every capital of the page has its small letter on the page; a byte whose
+// small letter were not there would stay as it is.
 LowerByteTable MakeLowerByteTable()
 {
+    const LowerTable& wide = Table();
     LowerByteTable table{};
     for (int byte = 0; byte < 256; ++byte) {
-        const char16_t lower = LowerWith(Table(), CodePage1251::ToUnicode(static_cast<unsigned char>(byte)));
+        const char16_t lower = wide[CodePage1251::ToUnicode(static_cast<unsigned char>(byte))];
         unsigned char lowerByte = static_cast<unsigned char>(byte);
         CodePage1251::FromUnicode(lower, &lowerByte);
         table[size_t(byte)] = lowerByte;
     }
     return table;
+}
+
+// Lowers from in[i] until end is reached, a pair of surrogates as one
+// letter (so the last pair may run one past end); returns where it stopped.
+qsizetype LowerRun(const LowerTable& table, const char16_t* in, qsizetype i, qsizetype end, qsizetype n,
+                   char16_t* out)
+{
+    while (i < end) {
+        const char16_t ch = in[i];
+        if (QChar::isHighSurrogate(ch) && i + 1 < n && QChar::isLowSurrogate(in[i + 1])) {
+            const char32_t lower = Fold(QChar::surrogateToUcs4(ch, in[i + 1]));
+            if (QChar::requiresSurrogates(lower)) {
+                out[i] = QChar::highSurrogate(lower);
+                out[i + 1] = QChar::lowSurrogate(lower);
+            } else {
+                out[i + 1] = in[i + 1];
+                out[i] = ch;
+            }
+            i += 2;
+            continue;
+        }
+        out[i] = table[ch];
+        ++i;
+    }
+    return i;
 }
 
 } // namespace
@@ -69,7 +101,7 @@ void CaseFolding::LowerBytesInto(const char* in, qsizetype n, char* out)
 
 char16_t CaseFolding::Lower(char16_t ch)
 {
-    return LowerWith(Table(), ch);
+    return Table()[ch];
 }
 
 QString CaseFolding::Lower(QStringView text)
@@ -84,25 +116,25 @@ void CaseFolding::LowerInto(const char16_t* in, qsizetype n, char16_t* out)
     const LowerTable& table = Table();
     qsizetype i = 0;
 #if defined(__SSE2__)
-    // Eight characters at a time: A-Z and А-Я move up by 0x20 at once; a block
-    // with Ё, Ђ..Џ or Ґ (which move by other steps) goes through the table.
+    // Eight characters at a time while they are all ASCII or the Cyrillic
+    // letters А..я and ѐ..џ, where only A-Z and А-Я change, by 0x20; a block
+    // with anything else goes through the table.
     const auto inRange = [](__m128i v, short lo, short span) {
         const __m128i offset = _mm_sub_epi16(v, _mm_set1_epi16(lo));
         return _mm_cmpeq_epi16(_mm_subs_epu16(offset, _mm_set1_epi16(span)), _mm_setzero_si128());
     };
-    for (; i + 8 <= n; i += 8) {
+    while (i + 8 <= n) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-        const __m128i odd = _mm_or_si128(inRange(v, 0x400, 0x0F), _mm_cmpeq_epi16(v, _mm_set1_epi16(0x490)));
-        if (_mm_movemask_epi8(odd)) {
-            for (qsizetype j = i; j < i + 8; ++j)
-                out[j] = LowerWith(table, in[j]);
+        const __m128i plain = _mm_or_si128(inRange(v, 0, 0x7F), inRange(v, 0x410, 0x4F));
+        if (_mm_movemask_epi8(plain) != 0xFFFF) {
+            i = LowerRun(table, in, i, i + 8, n, out);
             continue;
         }
         const __m128i capital = _mm_or_si128(inRange(v, 'A', 'Z' - 'A'), inRange(v, 0x410, 0x1F));
         const __m128i lowered = _mm_add_epi16(v, _mm_and_si128(capital, _mm_set1_epi16(0x20)));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), lowered);
+        i += 8;
     }
 #endif
-    for (; i < n; ++i)
-        out[i] = LowerWith(table, in[i]);
+    LowerRun(table, in, i, n, n, out);
 }

@@ -3,10 +3,12 @@
 #include <QString>
 #include <QStringView>
 
-// Small letters as the 8-bit code page of collection files makes them: every
-// capital of that page (Latin, Cyrillic, Ё and the other letters of the page)
-// becomes its small letter; every other character, including letters that
-// only the wide form can hold, stays as it is. The length never changes.
+// Small letters for a search that ignores case: every letter, Latin, Cyrillic
+// or any other, becomes the small letter of its capital, so that a text and
+// the same text in capitals (as the recipe pane shows a name) lower alike.
+// The micro sign stays, as the recipe pane leaves it in capitals. Each
+// character stays one character (a pair of surrogates stays a pair), so the
+// length never changes.
 class CaseFolding
 {
 public:

@@ -35,7 +35,7 @@ int AfxMessageBox(const QString& text, unsigned type, QWidget* parent)
         break;
     case MB_YESNOSAVEAS:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        saveAs = box.addButton(QStringLiteral("Save As..."), QMessageBox::ActionRole);
+        saveAs = box.addButton(QStringLiteral("&Сохранить как..."), QMessageBox::ActionRole);
         escape = QMessageBox::No;
         break;
     default:

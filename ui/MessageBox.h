@@ -10,7 +10,7 @@ enum MessageBoxType : unsigned {
     MB_OKCANCEL = 0x1,
     MB_YESNOCANCEL = 0x3,
     MB_YESNO = 0x4,
-    MB_YESNOSAVEAS = 0x5, // Yes, No and "Save As..."
+    MB_YESNOSAVEAS = 0x5, // Yes, No and "Сохранить как..."
     MB_ICONSTOP = 0x10,
     MB_ICONQUESTION = 0x20,
     MB_ICONEXCLAMATION = 0x30,

@@ -3,6 +3,7 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 ImportReport::ImportReport(const QString& summary, const QStringList& problems, QWidget* parent)
@@ -18,6 +19,7 @@ ImportReport::ImportReport(const QString& summary, const QStringList& problems, 
     list->setLineWrapMode(QPlainTextEdit::NoWrap);
     list->setPlainText(problems.join(QLatin1Char('\n')));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("Закрыть"));
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(label);
     layout->addWidget(list);

@@ -3,8 +3,8 @@
 #include <QDialog>
 #include <QStringList>
 
-// What an import passed over and why, one line per recipe or file, under
-// the summary of what it brought in.
+// What an import passed over and why, each file or page once with its lines
+// under it, below the summary of what it brought in.
 class ImportReport : public QDialog
 {
     Q_OBJECT

@@ -1,9 +1,9 @@
 #include "net/ui/WebAddressDialog.h"
 
 #include "net/PageFetch.h"
-#include "ui/MessageBox.h"
 
 #include <QClipboard>
+#include <QColor>
 #include <QDialogButtonBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPalette>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -28,14 +29,26 @@ WebAddressDialog::WebAddressDialog(QWidget* parent)
     // than being typed into it where the mouse let go.
     m_pAddress->setAcceptDrops(false);
     label->setBuddy(m_pAddress);
+    m_pError = new QLabel(this);
+    m_pError->setObjectName(QStringLiteral("error"));
+    m_pError->setWordWrap(true);
+    m_pError->setTextFormat(Qt::PlainText);
+    m_pError->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QPalette errorColours = m_pError->palette();
+    errorColours.setColor(QPalette::WindowText, QColor(0xB0, 0x00, 0x00));
+    m_pError->setPalette(errorColours);
+    m_pError->hide();
+    connect(m_pAddress, &QLineEdit::textChanged, m_pError, &QWidget::hide);
     auto* hint = new QLabel(QStringLiteral("Ссылку можно перетащить сюда из браузера."), this);
     hint->setEnabled(false);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("&Импорт"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Отмена"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(label);
     layout->addWidget(m_pAddress);
+    layout->addWidget(m_pError);
     layout->addWidget(hint);
     layout->addWidget(buttons);
     setAcceptDrops(true);
@@ -60,6 +73,18 @@ QString WebAddressDialog::Address() const
     return m_pAddress->text();
 }
 
+void WebAddressDialog::ShowError(const QString& text)
+{
+    m_pError->setText(text);
+    m_pError->show();
+    m_pAddress->setFocus();
+}
+
+QString WebAddressDialog::Error() const
+{
+    return m_pError->isHidden() ? QString() : m_pError->text();
+}
+
 QString WebAddressDialog::AddressFrom(const QMimeData& data)
 {
     if (data.hasUrls() && !data.urls().isEmpty())
@@ -74,10 +99,7 @@ void WebAddressDialog::accept()
     QString why;
     const QUrl url = PageFetch::ParseAddress(Address(), &why);
     if (url.isEmpty()) {
-        AfxMessageBox(Address().trimmed().isEmpty() ? QStringLiteral("Enter the address of a web page.")
-                                                    : QStringLiteral("%1: %2").arg(Address().trimmed(), why),
-                      MB_OK, this);
-        m_pAddress->setFocus();
+        ShowError(Address().trimmed().isEmpty() ? QStringLiteral("Enter the address of a web page.") : why);
         return;
     }
     m_url = url;

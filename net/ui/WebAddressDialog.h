@@ -3,11 +3,14 @@
 #include <QDialog>
 #include <QUrl>
 
+class QLabel;
 class QLineEdit;
 class QMimeData;
 
 // Asks for the address of a recipe page: typed, pasted, or dropped as a
-// link from a browser. Closes only on an http or https address.
+// link from a browser. Closes only on an http or https address; what is
+// wrong with an address, or with the page it led to, shows in the dialog
+// under the address, which stays as typed.
 class WebAddressDialog : public QDialog
 {
     Q_OBJECT
@@ -17,6 +20,9 @@ public:
     QUrl Url() const { return m_url; }
     void SetAddress(const QString& text);
     QString Address() const;
+    // Shows why the address gave no recipe, until the address changes.
+    void ShowError(const QString& text);
+    QString Error() const;
 
     // The address a drop or the clipboard carries: its first link, else its
     // text's first line; empty when neither.
@@ -30,5 +36,6 @@ protected:
 
 private:
     QLineEdit* m_pAddress;
+    QLabel* m_pError;
     QUrl m_url;
 };

@@ -90,9 +90,9 @@ private slots:
     {
         QTest::addColumn<QString>("answer");
         QTest::addColumn<bool>("replaced");
-        QTest::newRow("No") << "No" << false;
-        QTest::newRow("Save As, then cancelled") << "Save As..." << false;
-        QTest::newRow("Yes") << "Yes" << true;
+        QTest::newRow("No") << "Нет" << false;
+        QTest::newRow("Save As, then cancelled") << "Сохранить как..." << false;
+        QTest::newRow("Yes") << "Да" << true;
     }
     void saveAsksAboutAnotherVersion()
     {
@@ -105,25 +105,35 @@ private slots:
         const QByteArray theirs = ReadAll(m_strPath);
 
         QString question;
+        QStringList buttons;
         bool offeredSaveAs = false;
         WhenModal([&](QWidget* modal) {
             auto* box = qobject_cast<QMessageBox*>(modal);
             QVERIFY(box);
             question = box->text();
-            if (answer == "Save As...") {
+            if (answer == "Сохранить как...") {
                 WhenModal([&](QWidget* dialog) {
                     offeredSaveAs = qobject_cast<QFileDialog*>(dialog) != nullptr;
                     static_cast<QDialog*>(dialog)->reject();
                 });
             }
+            QAbstractButton* chosen = nullptr;
             for (QAbstractButton* button : box->buttons()) {
-                if (button->text().remove('&') == answer)
-                    button->click();
+                buttons << button->text().remove('&');
+                if (buttons.back() == answer)
+                    chosen = button;
             }
+            if (chosen)
+                chosen->click();
+            else
+                box->reject();
         });
         QCOMPARE(m_app->DoFileSave(doc), replaced);
         QCOMPARE(question, QString("The file c.tvl was changed by another program. Replace it with this version?"));
-        QCOMPARE(offeredSaveAs, answer == "Save As...");
+        // In Russian, Qt's own buttons too.
+        buttons.sort();
+        QCOMPARE(buttons, QStringList({"Да", "Нет", "Сохранить как..."}));
+        QCOMPARE(offeredSaveAs, answer == "Сохранить как...");
         QCOMPARE(doc->IsModified(), !replaced);
         if (replaced) {
             RcpBookList books;

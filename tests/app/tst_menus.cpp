@@ -41,8 +41,9 @@ private:
     std::unique_ptr<CTarvelApp> m_app;
 };
 
-// Texts without a letter, and letters taken twice, among texts shown together.
-static QStringList LetterFaults(const QStringList& texts)
+// Texts without a letter, and letters taken twice, among texts shown together;
+// in menus also a Latin letter, which the Russian keyboard layout cannot type.
+static QStringList LetterFaults(const QStringList& texts, bool menu = false)
 {
     QStringList faults;
     QMap<QChar, QString> taken;
@@ -50,6 +51,8 @@ static QStringList LetterFaults(const QStringList& texts)
         const QChar letter = MnemonicPicker::MarkedLetter(text);
         if (letter.isNull())
             faults << QStringLiteral("no letter: ") + text;
+        else if (menu && letter.script() == QChar::Script_Latin)
+            faults << QStringLiteral("Latin letter: ") + text;
         else if (taken.contains(letter))
             faults << QStringLiteral("%1 twice: %2, %3").arg(letter).arg(taken[letter], text);
         taken[letter] = text;
@@ -90,7 +93,7 @@ static QStringList SubmenuFaults(const MenuItem& popup, const QMenu* menu)
             texts << MnemonicPicker::Plain(text);
         if (texts != table)
             faults << QStringLiteral("%1 shows %2").arg(item.Text(), texts.join(QLatin1Char(',')));
-        faults << LetterFaults(EntryTexts(shown)) << SubmenuFaults(item, shown);
+        faults << LetterFaults(EntryTexts(shown), true) << SubmenuFaults(item, shown);
     }
     return faults;
 }
@@ -124,9 +127,9 @@ void TestMenus::lettersDifferWithinEachMenu()
         for (QAction* title : main->menuBar()->actions()) {
             titles << title->text();
             emit title->menu()->aboutToShow();
-            faults << LetterFaults(EntryTexts(title->menu()));
+            faults << LetterFaults(EntryTexts(title->menu()), true);
         }
-        faults << LetterFaults(titles);
+        faults << LetterFaults(titles, true);
     };
     checkBar();  // menu 128
     QVERIFY(m_app->OnFileNew());
@@ -158,7 +161,7 @@ void TestMenus::lettersDifferWithinEachMenu()
         });
         ShowPaneMenu(pane, menuId, pane->mapToGlobal(QPoint(1, 1)));
         QVERIFY(!texts.isEmpty());
-        faults << LetterFaults(texts);
+        faults << LetterFaults(texts, true);
     }
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
 }

@@ -15,6 +15,7 @@
 #include "tree/LeftView.h"
 #include "ModalDriver.h"
 
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -26,6 +27,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QUndoStack>
@@ -72,6 +74,26 @@ void ChooseFiles(const QString& dir, const QStringList& names, std::function<voi
         if (next)
             next();
     });
+}
+
+// Answers the next web address dialog, passing over the progress of a fetch
+// that may show before it.
+void WhenAddressDialog(std::function<void(WebAddressDialog*)> answer)
+{
+    WhenModal([answer](QWidget* modal) {
+        if (auto* dialog = qobject_cast<WebAddressDialog*>(modal))
+            answer(dialog);
+        else
+            WhenAddressDialog(answer);
+    });
+}
+
+QString ButtonText(const QWidget* dialog, QDialogButtonBox::StandardButton which)
+{
+    for (const QDialogButtonBox* box : dialog->findChildren<QDialogButtonBox*>())
+        if (const QPushButton* button = box->button(which))
+            return button->text().remove('&');
+    return {};
 }
 
 } // namespace
@@ -126,7 +148,7 @@ private slots:
         QStringList exportTexts;
         for (const QAction* action : exports->actions())
             exportTexts << MnemonicPicker::Plain(action->text());
-        QCOMPARE(exportTexts, QStringList({"PDF...", "Meal-Master...", "schema.org (JSON-LD)..."}));
+        QCOMPARE(exportTexts, QStringList({"Книга в PDF...", "Текст Meal-Master...", "Разметка schema.org (JSON-LD)..."}));
 
         QVERIFY(main->CommandState(ID_IMPORT).m_bEnabled);
         QVERIFY(main->CommandState(ID_IMPORT_WEB).m_bEnabled);
@@ -168,30 +190,70 @@ private slots:
         QCOMPARE(soups->m_chapters.m_pHead->m_recipes.m_pHead->m_strName, QString("Щи"));
     }
 
-    // A skipped recipe and a file without any are listed, under the summary;
-    // what could be read is imported all the same.
+    // Skipped recipes and a file without any are listed under the summary,
+    // each file once with its lines below it; what could be read is imported
+    // all the same.
     void skippedRecipesAreReported()
     {
         const QString a = m_dir.filePath("mixed.mmf");
         const QString empty = m_dir.filePath("empty.mmf");
-        WriteAll(a, MmfRecipe("One", "X") + "MMMMM----- Recipe via Meal-Master\n\n  1 c  Flour\nMMMMM\n");
+        const QByteArray untitled = "MMMMM----- Recipe via Meal-Master\n\n  1 c  Flour\nMMMMM\n";
+        WriteAll(a, MmfRecipe("One", "X") + untitled + untitled);
         WriteAll(empty, "");
         CTarvelDoc* doc = OpenCollection();
         QVERIFY(doc);
         QString summary;
         QString problems;
+        QString close;
         ChooseFiles(m_dir.path(), {"mixed.mmf", "empty.mmf"}, [&] {
             WhenModal([&](QWidget* report) {
                 QVERIFY(qobject_cast<ImportReport*>(report));
                 summary = report->findChild<QLabel*>("summary")->text();
                 problems = report->findChild<QPlainTextEdit*>("problems")->toPlainText();
+                close = ButtonText(report, QDialogButtonBox::Close);
                 report->close();
             });
         });
         QVERIFY(m_app->GetMainFrame()->ExecuteCommand(ID_IMPORT));
-        QCOMPARE(summary, QString("1 recipes imported from 1 files, 1 skipped"));
-        QCOMPARE(problems, a + ":9: recipe without a Title: line\n" + empty + ": empty file, no recipe");
+        QCOMPARE(summary, QString("Импортировано рецептов: 1 из файлов: 1, пропущено: 2, файлов без рецептов: 1"));
+        QCOMPARE(problems, QStringList({a, "    line 9: recipe without a Title: line",
+                                        "    line 13: recipe without a Title: line", empty,
+                                        "    empty file, no recipe"})
+                               .join('\n'));
+        QCOMPARE(close, QString("Закрыть"));
         QCOMPARE(BookNames(*doc), QStringList({"Старое", "mixed"}));
+    }
+
+    // The file dialogs of imports and exports are Russian, Qt's own parts too.
+    void fileDialogsSpeakRussian_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("accept");
+        QTest::newRow("import") << int(ID_IMPORT) << "Импорт" << "Открыть";
+        QTest::newRow("PDF") << int(ID_EXPORT_PDF) << "Экспорт в PDF" << "Сохранить";
+        QTest::newRow("Meal-Master") << int(ID_EXPORT_MMF) << "Экспорт в Meal-Master" << "Сохранить";
+        QTest::newRow("schema.org") << int(ID_EXPORT_JSONLD) << "Экспорт в schema.org (JSON-LD)" << "Сохранить";
+    }
+    void fileDialogsSpeakRussian()
+    {
+        QFETCH(int, command);
+        QFETCH(QString, caption);
+        QFETCH(QString, accept);
+        QVERIFY(OpenCollection());
+        QString title;
+        QString acceptText;
+        QString cancelText;
+        WhenModal([&](QWidget* modal) {
+            title = modal->windowTitle();
+            acceptText = ButtonText(modal, accept == "Открыть" ? QDialogButtonBox::Open : QDialogButtonBox::Save);
+            cancelText = ButtonText(modal, QDialogButtonBox::Cancel);
+            static_cast<QDialog*>(modal)->reject();
+        });
+        QVERIFY(m_app->GetMainFrame()->ExecuteCommand(command));
+        QCOMPARE(title, caption);
+        QCOMPARE(acceptText, accept);
+        QCOMPARE(cancelText, QString("Отмена"));
     }
 
     // The progress counts the bytes of all files together; a stop asked for
@@ -312,19 +374,72 @@ private slots:
         const RecipeNode* recipe = doc->m_books.m_pHead->m_pNext->m_chapters.m_pHead->m_recipes.m_pHead;
         QCOMPARE(recipe->m_strNotes, "Категории: Супы\r\nИсточник: " + address);
 
-        // A page that is not there says so, naming it; nothing changes.
+        // A page that is not there brings the dialog back, saying why under
+        // the address as typed; another try may mend it. Cancel changes nothing.
         const QString missing = server.Url("/missing").toString();
-        QString message;
+        QString kept;
+        QString error;
+        QString cancel;
+        WhenModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<WebAddressDialog*>(modal);
+            QVERIFY(dialog);
+            QCOMPARE(dialog->Error(), QString());
+            dialog->SetAddress(missing);
+            dialog->accept();
+            WhenAddressDialog([&](WebAddressDialog* again) {
+                kept = again->Address();
+                error = again->Error();
+                cancel = ButtonText(again, QDialogButtonBox::Cancel);
+                again->reject();
+            });
+        });
+        QVERIFY(m_app->GetMainFrame()->ExecuteCommand(ID_IMPORT_WEB));
+        QCOMPARE(kept, missing);
+        QCOMPARE(error, QString("HTTP status 404 Not Found"));
+        QCOMPARE(cancel, QString("Отмена"));
+        QCOMPARE(doc->History().count(), 1);
+
         WhenModal([&](QWidget* modal) {
             auto* dialog = qobject_cast<WebAddressDialog*>(modal);
             QVERIFY(dialog);
             dialog->SetAddress(missing);
             dialog->accept();
-            AnswerMessageBox(QMessageBox::Ok, &message);
+            WhenAddressDialog([&](WebAddressDialog* again) {
+                again->SetAddress(address);
+                QCOMPARE(again->Error(), QString());
+                again->accept();
+            });
         });
         QVERIFY(m_app->GetMainFrame()->ExecuteCommand(ID_IMPORT_WEB));
-        QCOMPARE(message, missing + ": HTTP status 404 Not Found");
-        QCOMPARE(doc->History().count(), 1);
+        QCOMPARE(BookNames(*doc), QStringList({"Старое", "borscht", "borscht"}));
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    // An address that cannot be fetched is said in the dialog, which stays
+    // open with the address as typed.
+    void addressErrorsStayInTheDialog_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("nothing typed") << "  " << "Enter the address of a web page.";
+        QTest::newRow("another scheme") << "ftp://example.com/shchi" << "only http and https addresses can be imported";
+        QTest::newRow("no host") << "http://" << "not a web address";
+    }
+    void addressErrorsStayInTheDialog()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, error);
+        WebAddressDialog dialog;
+        dialog.SetAddress(address);
+        dialog.show();
+        dialog.accept();
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QCOMPARE(dialog.Address(), address);
+        QCOMPARE(dialog.Error(), error);
+        QVERIFY(!QApplication::activeModalWidget());
+        dialog.SetAddress("https://example.com/shchi");
+        QCOMPARE(dialog.Error(), QString());
     }
 
 private:

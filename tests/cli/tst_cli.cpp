@@ -202,7 +202,11 @@ private slots:
         }
         QCOMPARE(kept, QStringList({"second", "first"}));
         QVERIFY(listed.out.endsWith('\n'));
-        QCOMPARE(Run({"--backups", m_dir.filePath("never-saved.tvl")}).out, QByteArray());
+        const QString neverSaved = m_dir.filePath("never-saved.tvl");
+        WriteAll(neverSaved, kExample26);
+        const CliResult none = Run({"--backups", neverSaved});
+        QCOMPARE(none.code, 0);
+        QCOMPARE(none.out, QByteArray());
 
         // A file where the backups folder would be.
         qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.filePath("blocked")));
@@ -301,6 +305,9 @@ private slots:
         QTest::addColumn<QString>("message"); // start of standard error
         QTest::newRow("missing file") << QStringList{"--export-json", "%1/none.tvl"} << 1 << "%1/none.tvl was not found.\n";
         QTest::newRow("cut file") << QStringList{"--export-text", "%1/cut.tvl"} << 1 << "Unexpected file format.\n";
+        QTest::newRow("backups of a missing file") << QStringList{"--backups", "%1/none.tvl"} << 1
+                                                   << "%1/none.tvl was not found.\n";
+        QTest::newRow("backups of a folder") << QStringList{"--backups", "%1"} << 1 << "%1 is not a regular file.\n";
         QTest::newRow("missing file, output into missing folder")
             << QStringList{"--export-json", "%1/none.tvl", "-o", "%1/no/x.json"} << 1 << "%1/none.tvl was not found.\n";
         // A file that is no collection is said before OUT is tried; one damaged

@@ -37,6 +37,8 @@ private slots:
     void everyPaneFollowsOk();
     void cancelAfterApplyKeepsApplied();
     void choicesAreKeptForTheNextStart();
+    void unchangedFontDialogKeepsTheStyle_data();
+    void unchangedFontDialogKeepsTheStyle();
 
 private:
     // Two collections of one recipe each, the first in two windows, every
@@ -57,7 +59,7 @@ void ChooseFont(QWidget* page, const char* button, const QFont& font, COLORREF c
     WhenModal([font, color](QWidget* modal) {
         auto* dlg = qobject_cast<CFontDialog*>(modal);
         QVERIFY(dlg);
-        dlg->findChild<QFontDialog*>()->setCurrentFont(font);
+        dlg->SetCurrentFont(font);
         dlg->SetColor(color);
         dlg->accept();
     });
@@ -273,6 +275,43 @@ void TestOptionsShell::choicesAreKeptForTheNextStart()
     QVERIFY(!back.m_fontTreeLabel.bEmpty);
     QCOMPARE(back.m_crBackground, 0x302010u);
     QVERIFY(!back.m_bDefaultBackground);
+}
+
+void TestOptionsShell::unchangedFontDialogKeepsTheStyle_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("italic");
+    QTest::newRow("bold") << "DejaVu Sans" << true << false;
+    QTest::newRow("bold italic") << "DejaVu Serif" << true << true;
+    QTest::newRow("italic, a family whose slant is oblique") << "DejaVu Sans" << false << true;
+    QTest::newRow("regular") << "DejaVu Sans Mono" << false << false;
+}
+
+// The font dialog opens on the font chosen before, in the interface's
+// language; OK without a change keeps its style.
+void TestOptionsShell::unchangedFontDialogKeepsTheStyle()
+{
+    QFETCH(QString, family);
+    QFETCH(bool, bold);
+    QFETCH(bool, italic);
+    CHARFORMAT& cf = GetAppSettings().m_fontMethod.cf;
+    cf.szFaceName = family;
+    cf.yHeight = 280;
+    cf.dwEffects = (bold ? CFE_BOLD : 0u) | (italic ? CFE_ITALIC : 0u);
+    GetAppSettings().m_fontMethod.bEmpty = false;
+    RunOptions([](CDlgSettings* sheet) {
+        sheet->findChild<QTabWidget*>()->setCurrentIndex(1);
+        WhenModal([](QWidget* modal) {
+            QVERIFY(qobject_cast<CFontDialog*>(modal));
+            static_cast<QDialog*>(modal)->accept();
+        });
+        sheet->m_pageRecipe.findChild<QPushButton*>(QStringLiteral("methodFontButton"))->click();
+        Press(sheet, QDialogButtonBox::Ok);
+    });
+    QCOMPARE(GetAppSettings().m_fontMethod.cf.szFaceName, family);
+    QCOMPARE(bool(GetAppSettings().m_fontMethod.cf.dwEffects & CFE_BOLD), bold);
+    QCOMPARE(bool(GetAppSettings().m_fontMethod.cf.dwEffects & CFE_ITALIC), italic);
 }
 
 QTEST_MAIN(TestOptionsShell)

@@ -355,12 +355,17 @@ void TestCookbook::commandLine()
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    // Nor a runtime folder, which the toolkit would warn of.
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
     process.setProcessEnvironment(env);
     process.start(TARVEL_EXE, args);
     QVERIFY(process.waitForFinished(120000));
     const QString err = QString::fromLocal8Bit(process.readAllStandardError());
     QVERIFY2(process.exitCode() == exitCode, qPrintable(err));
     QVERIFY2(err.contains(message), qPrintable(err));
+    // A command that succeeds says nothing, the toolkit neither.
+    if (message.isEmpty())
+        QCOMPARE(err, QString());
     QCOMPARE(QFile::exists(out), exitCode == 0);
     if (exitCode == 0) {
         QString all;

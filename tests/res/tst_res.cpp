@@ -1,6 +1,7 @@
 #include "res/CommandIds.h"
 #include "res/Icons.h"
 #include "res/MenuTables.h"
+#include "res/MnemonicPicker.h"
 #include "res/StringTable.h"
 
 #include <QImage>
@@ -138,6 +139,33 @@ private slots:
         QCOMPARE(titles, QStringList({"Файл", "Правка", "Вид", "Инструменты", "Окно", "Помощь"}));
         QCOMPARE(Ids(MainMenu129().at(4)), QList<int>({57648, 57650, 57651, 57649}));
         QCOMPARE(ContextMenu(110).items.at(3).Text(), QString("Переименовать"));
+    }
+
+    // Texts given letters in turn, as one menu's entries.
+    void mnemonics_data()
+    {
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QStringList>("marked");
+        QTest::newRow("first letters of words")
+            << QStringList{"Новый", "Найти всё", "Нет"} << QStringList{"&Новый", "Найти &всё", "Н&ет"};
+        QTest::newRow("a Cyrillic letter before a Latin one")
+            << QStringList{"PDF...", "Книга в PDF...", "Meal-Master текст"}
+            << QStringList{"&PDF...", "&Книга в PDF...", "Meal-Master &текст"};
+        QTest::newRow("a Cyrillic letter inside a word before a Latin first letter")
+            << QStringList{"Таблица", "JSON-LD та"} << QStringList{"&Таблица", "JSON-LD т&а"};
+        QTest::newRow("Latin only when nothing else is free") << QStringList{"ab", "ba"}
+                                                               << QStringList{"&ab", "&ba"};
+        QTest::newRow("own letters kept") << QStringList{"&Да", "Дом", "..."} << QStringList{"&Да", "Д&ом", "..."};
+    }
+    void mnemonics()
+    {
+        QFETCH(QStringList, texts);
+        QFETCH(QStringList, marked);
+        MnemonicPicker picker;
+        QStringList got;
+        for (const QString& text : texts)
+            got << picker.Mark(text);
+        QCOMPARE(got, marked);
     }
 
     void accelerators()

@@ -1,5 +1,6 @@
 #include "model/CodePage1251.h"
 #include "model/RcpBook.h"
+#include "recipeview/RecipeRendering.h"
 #include "search/CaseFolding.h"
 #include "search/RecipeMatcher.h"
 #include "search/RecipeSearch.h"
@@ -28,6 +29,8 @@ const FixtureRecipe kRecipes[] = {
     {"ЁЖИК в тумане", "ёжик", "", "", 0},
     {"Äpfel", "mehl", "backen", "", 1},
     {"BORSCHT", "beet", "boil", "СУПЕР", 2},
+    {"Crème brûlée", "", "", "", 0},
+    {"Gőz", "", "", "", 0},
 };
 
 // One field of a row: its text and mode.
@@ -73,6 +76,7 @@ private slots:
     void trimming_data();
     void trimming();
     void lowerFollowsTheCodePage();
+    void shownNamesFindTheirRecipes();
     void lowerLongTextsAsOneCharacterAtATime();
     void finderAtEveryPlace();
     void chaptersBeforeRecipesAndStableSort();
@@ -85,7 +89,8 @@ void TestSearchMatcher::passes_data()
     QTest::addColumn<Row>("row");
     QTest::addColumn<QString>("found");
 
-    const QString all = "Борщ,Суп гороховый,Грибной суп,Red wine sauce,Mulled wine,ЁЖИК в тумане,Äpfel,BORSCHT";
+    const QString all =
+        "Борщ,Суп гороховый,Грибной суп,Red wine sauce,Mulled wine,ЁЖИК в тумане,Äpfel,BORSCHT,Crème brûlée,Gőz";
     Row row;
     QTest::newRow("nothing given finds every recipe") << row << all;
     row.bMatchAll = true;
@@ -118,8 +123,11 @@ void TestSearchMatcher::passes_data()
     QTest::newRow("Latin small letters find capitals") << Fields(Any("borscht")) << "BORSCHT";
     QTest::newRow("Ё is lowered to ё") << Fields(Any("ёжик")) << "ЁЖИК в тумане";
     QTest::newRow("Ё is not Е") << Fields(Any("ежик")) << "";
-    QTest::newRow("a letter outside the code page keeps its case") << Fields(Any("äpfel")) << "";
-    QTest::newRow("... and is found as stored") << Fields(Any("Äpfel")) << "Äpfel";
+    // Letters the code page does not hold live in wide texts only.
+    QTest::newRow("Ä found by ä") << Fields(Any("äpfel")) << "Äpfel";
+    QTest::newRow("È finds è") << Fields(Any("CRÈME")) << "Crème brûlée";
+    QTest::newRow("Ő finds ő") << Fields(Any("GŐZ")) << "Gőz";
+    QTest::newRow("a wide name in capitals, exact") << Fields(Exact("CRÈME BRÛLÉE")) << "Crème brûlée";
 
     Row matchCase = Fields(Any("борщ"));
     matchCase.bMatchCase = true;
@@ -128,6 +136,8 @@ void TestSearchMatcher::passes_data()
     QTest::newRow("match case: same capitals found") << matchCase << "Борщ";
     matchCase.name = Exact("red wine");
     QTest::newRow("match case: exact phrase") << matchCase << "";
+    matchCase.name = Any("CRÈME");
+    QTest::newRow("match case: wide capitals miss small letters") << matchCase << "";
 
     Row mixed = Fields(All("суп гороховый"), Any("грибы лук"));
     QTest::newRow("mixed modes, any field") << mixed << "Суп гороховый,Грибной суп";
@@ -279,16 +289,53 @@ void TestSearchMatcher::lowerFollowsTheCodePage()
             }
         }
     }
-    // Capitals the page does not hold stay, Cyrillic and Latin alike.
-    for (char16_t ch : {u'\u0400', u'\u040D', u'\u00C4', u'\u00C9', u'\u0391', u'\u1E9E', u'\uFF21'})
-        QVERIFY2(CaseFolding::Lower(ch) == ch, qPrintable(QString::number(ch, 16)));
+    // Capitals the page does not hold are lowered as well, Cyrillic, Latin
+    // and the others alike; a small letter that shows as a capital of
+    // another becomes that capital's small letter.
+    const char16_t lowered[][2] = {
+        {u'\u0400', u'\u0450'}, {u'\u040D', u'\u045D'}, {u'\u04E8', u'\u04E9'}, {u'\u00C4', u'\u00E4'},
+        {u'\u00C8', u'\u00E8'}, {u'\u0150', u'\u0151'}, {u'\u0391', u'\u03B1'}, {u'\u1E9E', u'\u00DF'},
+        {u'\uFF21', u'\uFF41'}, {u'\u03C2', u'\u03C3'}, {u'\u017F', u's'},      {u'\u0131', u'i'},
+        {u'\u0130', u'i'},      {u'\u01C5', u'\u01C6'}, {u'\u00B5', u'\u00B5'}, {u'\u00DF', u'\u00DF'},
+    };
+    for (const auto& pair : lowered)
+        QVERIFY2(CaseFolding::Lower(pair[0]) == pair[1], qPrintable(QString::number(pair[0], 16)));
+}
+
+void TestSearchMatcher::shownNamesFindTheirRecipes()
+{
+    // Every letter that has a case, alone in a name kept 8-bit where the page
+    // holds it and in a wide one: the name in the recipe pane's capitals,
+    // searched as shown, finds the recipe, and so does the name in small
+    // letters.
+    QStringList missed;
+    for (char32_t ch = 0; ch <= 0x10FFFF; ++ch) {
+        if (QChar::category(ch) == QChar::Other_Surrogate
+            || (QChar::toUpper(ch) == ch && QChar::toLower(ch) == ch))
+            continue;
+        const QString letter = QString::fromUcs4(&ch, 1);
+        for (const QString& prefix : {QStringLiteral("a "), QStringLiteral("\u0151 ")}) {
+            RecipeNode recipe;
+            recipe.m_strName = prefix + letter + QStringLiteral(" z");
+            for (const QString& needle : {RecipeRendering::UpperCaseName(recipe.m_strName.ToString()),
+                                          CaseFolding::Lower(recipe.m_strName.ToString())}) {
+                SearchCriteria crit;
+                crit.m_bNameGiven = true;
+                crit.m_strNameText = needle;
+                crit.m_nNameMode = SearchCriteria::modeExact;
+                if (!RecipeMatcher(crit).Passes(recipe))
+                    missed << QString::number(ch, 16) + u':' + needle;
+            }
+        }
+    }
+    QVERIFY2(missed.isEmpty(), qPrintable(missed.mid(0, 20).join(QStringLiteral(", "))));
 }
 
 void TestSearchMatcher::lowerLongTextsAsOneCharacterAtATime()
 {
     // Long texts are lowered in blocks; each special letter at each place in
     // a block must come out as it does alone.
-    const QString specials = QStringLiteral("ЁЂЃЄЅІЇЈЉЊЋЌЎЏҐAZ@[АЯЀЍÄ\u0430\u044F\u0450\u045F");
+    const QString specials = QStringLiteral("ЁЂЃЄЅІЇЈЉЊЋЌЎЏҐAZ@[АЯЀЍÄÈŐΣςıѠ\u0430\u044F\u0450\u045F\u007F\u0080");
     const QString filler = QStringLiteral("Щи ИЗ КАПУСТЫ ");
     for (const QChar special : specials) {
         for (int at = 0; at < 20; ++at) {
@@ -299,6 +346,25 @@ void TestSearchMatcher::lowerLongTextsAsOneCharacterAtATime()
                 expected += QChar(CaseFolding::Lower(ch.unicode()));
             QCOMPARE(CaseFolding::Lower(text), expected);
         }
+    }
+    // A letter outside the basic plane is a pair of surrogates, lowered as
+    // one letter wherever the pair falls, across two blocks too, and in
+    // place; a lone surrogate stays as it is.
+    const QString capital = QStringLiteral("\U00010400"), small = QStringLiteral("\U00010428");
+    const QString lone = QString(QChar(0xD801));
+    for (int at = 0; at < 20; ++at) {
+        QString text = (filler + filler).toLower();
+        QString expected = text;
+        text.insert(at, capital);
+        expected.insert(at, small);
+        QCOMPARE(CaseFolding::Lower(text), expected);
+        CaseFolding::LowerInto(reinterpret_cast<const char16_t*>(text.utf16()), text.size(),
+                               reinterpret_cast<char16_t*>(text.data()));
+        QCOMPARE(text, expected);
+        text.insert(at, lone);
+        expected.insert(at, lone);
+        QCOMPARE(CaseFolding::Lower(text), expected);
+        QCOMPARE(CaseFolding::Lower(lone + filler), lone + CaseFolding::Lower(filler));
     }
 }
 
