@@ -114,8 +114,17 @@ void CookbookPages::Collect(const RcpBook& book, int depth)
         m_sources.push_back({&chapter, nullptr});
         Collect(chapter, depth + 1);
     });
-    ForEach(book.m_recipes, [this, depth](const Recipe& recipe) {
-        m_contents.push_back({recipe.m_strName, depth, 0, false});
+    // After the chapters, the book's own recipes get a heading of their own,
+    // the book's name again, so that they do not read as the last chapter's.
+    int recipeDepth = depth;
+    if (book.m_chapters.m_pHead && book.m_recipes.m_pHead) {
+        m_contents.push_back({book.m_strName, depth, 0, true});
+        m_contentsPieces.push_back(int(m_sources.size()));
+        m_sources.push_back({&book, nullptr});
+        recipeDepth = depth + 1;
+    }
+    ForEach(book.m_recipes, [this, recipeDepth](const Recipe& recipe) {
+        m_contents.push_back({recipe.m_strName, recipeDepth, 0, false});
         m_contentsPieces.push_back(int(m_sources.size()));
         m_sources.push_back({nullptr, &recipe});
         ++m_nRecipes;

@@ -24,8 +24,9 @@ class Recipe;
 // A book, a chapter or a whole collection printed as a cookbook: a title page
 // (the name, how many recipes), the contents (every chapter indented by its
 // depth and every recipe, each with the page it starts on), then the chapters'
-// headings and the recipes as the recipe pane shows them. Every page but the
-// title carries the name at its head and its number at its foot.
+// headings and the recipes as the recipe pane shows them. A book's own
+// recipes follow its chapters under a heading of the book's name. Every page
+// but the title carries the name at its head and its number at its foot.
 //
 // The pages are laid out once, for the target's resolution and fonts; the
 // text of a recipe is laid out again when its page is drawn, so that a book of
@@ -55,7 +56,8 @@ public:
     };
 
     // root: what is printed, named by its name; its chapters and recipes are
-    // printed in the tree's order, chapters first. For a whole collection the
+    // printed in the tree's order, chapters first, then the own recipes
+    // (under the book's name again when there are chapters before them). For a whole collection the
     // caller gives a book whose chapters are the collection's books.
     CookbookPages(const RcpBook& root, QPaintDevice& target, const Options& options, const Progress& progress = {});
     ~CookbookPages() override;

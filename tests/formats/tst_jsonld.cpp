@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
+
 namespace {
 
 // JSON written with single quotes, which stand for double ones.
@@ -327,12 +329,23 @@ private slots:
         QStringList want;
         for (const RcpBookNode* b = books.m_pHead; b; b = b->m_pNext)
             want += Texts(*b);
-        QStringList got = Texts(*book);
-        // The chapters of the import are in order of first appearance.
-        want.sort();
-        got.sort();
-        QCOMPARE(got, want);
-        QCOMPARE(book->m_chapters.m_pHead->m_strName, books.m_pHead->m_strName);
+        // The recipes go out in the tree's order, and the import's chapters
+        // come in order of first appearance: the order comes back.
+        QCOMPARE(Texts(*book), want);
+        // Each book or chapter that holds recipes became a chapter named after it.
+        QStringList holders;
+        const std::function<void(const RcpBook&)> add = [&](const RcpBook& current) {
+            for (const RcpBookNode* c = current.m_chapters.m_pHead; c; c = c->m_pNext)
+                add(*c);
+            if (current.m_recipes.m_pHead)
+                holders << current.m_strName;
+        };
+        for (const RcpBookNode* b = books.m_pHead; b; b = b->m_pNext)
+            add(*b);
+        QStringList chapters;
+        for (const RcpBookNode* c = book->m_chapters.m_pHead; c; c = c->m_pNext)
+            chapters << c->m_strName;
+        QCOMPARE(chapters, holders);
     }
 
     // The layout of one recipe, as readers expect it.
@@ -375,31 +388,26 @@ private slots:
         QVERIFY2(python.exitCode() == 0, python.readAllStandardError().constData());
         const QJsonObject found = QJsonDocument::fromJson(python.readAllStandardOutput()).object();
 
+        // In the tree's order: a book's chapters, then its own recipes.
         QJsonArray want;
-        std::vector<const RcpBook*> stack;
-        for (const RcpBookNode* b = books.m_pHead; b; b = b->m_pNext) {
-            stack.assign(1, b);
-            while (!stack.empty()) {
-                const RcpBook* current = stack.back();
-                stack.pop_back();
-                for (const RecipeNode* r = current->m_recipes.m_pHead; r; r = r->m_pNext) {
-                    const auto lines = [](const QString& text) {
-                        QStringList out;
-                        for (const QString& line : text.split("\r\n"))
-                            if (!line.simplified().isEmpty())
-                                out << line.simplified();
-                        return out;
-                    };
-                    want.append(QJsonObject{{"name", r->m_strName.ToString().simplified()},
-                                            {"ingredients", JsonLines(lines(r->m_strIngredients))},
-                                            {"steps", JsonLines(lines(r->m_strMethod))}});
-                }
-                std::vector<const RcpBook*> chapters;
-                for (const RcpBookNode* c = current->m_chapters.m_pHead; c; c = c->m_pNext)
-                    chapters.push_back(c);
-                stack.insert(stack.end(), chapters.rbegin(), chapters.rend());
+        const std::function<void(const RcpBook&)> add = [&](const RcpBook& current) {
+            for (const RcpBookNode* c = current.m_chapters.m_pHead; c; c = c->m_pNext)
+                add(*c);
+            for (const RecipeNode* r = current.m_recipes.m_pHead; r; r = r->m_pNext) {
+                const auto lines = [](const QString& text) {
+                    QStringList out;
+                    for (const QString& line : text.split("\r\n"))
+                        if (!line.simplified().isEmpty())
+                            out << line.simplified();
+                    return out;
+                };
+                want.append(QJsonObject{{"name", r->m_strName.ToString().simplified()},
+                                        {"ingredients", JsonLines(lines(r->m_strIngredients))},
+                                        {"steps", JsonLines(lines(r->m_strMethod))}});
             }
-        }
+        };
+        for (const RcpBookNode* b = books.m_pHead; b; b = b->m_pNext)
+            add(*b);
         QCOMPARE(want.size(), 12);
         for (const char* reader : {"recipe-scrapers", "scrape-schema-recipe"}) {
             const QJsonArray got = found.value(reader).toArray();

@@ -73,28 +73,25 @@ QString Squeezed(const QString& text)
     return out;
 }
 
-// Every recipe of a collection, in order, with what a round trip must keep.
+// Every recipe of a book in the tree's order (its chapters, then its own
+// recipes), with what a round trip must keep.
+void AddContents(const RcpBook& book, bool everything, QStringList& out)
+{
+    for (const RcpBookNode* c = book.m_chapters.m_pHead; c; c = c->m_pNext)
+        AddContents(*c, everything, out);
+    for (const RecipeNode* r = book.m_recipes.m_pHead; r; r = r->m_pNext) {
+        QString line = Squeezed(r->m_strName) + u'|' + Squeezed(r->m_strIngredients) + u'|' + Squeezed(r->m_strMethod);
+        if (everything)
+            line += u'|' + r->m_strNotes + u'|' + QString::number(r->m_nRating);
+        out.append(line);
+    }
+}
+
 QStringList Contents(const RcpBookList& books, bool everything)
 {
     QStringList out;
-    std::vector<const RcpBook*> stack;
     for (const RcpBookNode* book = books.m_pHead; book; book = book->m_pNext)
-        stack.push_back(book);
-    std::reverse(stack.begin(), stack.end());
-    while (!stack.empty()) {
-        const RcpBook* book = stack.back();
-        stack.pop_back();
-        for (const RecipeNode* r = book->m_recipes.m_pHead; r; r = r->m_pNext) {
-            QString line = Squeezed(r->m_strName) + u'|' + Squeezed(r->m_strIngredients) + u'|' + Squeezed(r->m_strMethod);
-            if (everything)
-                line += u'|' + r->m_strNotes + u'|' + QString::number(r->m_nRating);
-            out.append(line);
-        }
-        std::vector<const RcpBook*> chapters;
-        for (const RcpBookNode* c = book->m_chapters.m_pHead; c; c = c->m_pNext)
-            chapters.push_back(c);
-        stack.insert(stack.end(), chapters.rbegin(), chapters.rend());
-    }
+        AddContents(*book, everything, out);
     return out;
 }
 
@@ -364,7 +361,8 @@ private slots:
         // Each of the books became a chapter named after it.
         QCOMPARE(book->m_chapters.m_nCount, books.m_nCount);
         QCOMPARE(book->m_chapters.m_pHead->m_strName, books.m_pHead->m_strName);
-        QVERIFY(book->m_chapters.m_pHead->m_recipes.m_pHead->m_strNotes.ToString().contains("Выход: 1 порции"));
+        // The first recipe in the tree's order is the first chapter's.
+        QVERIFY(book->m_chapters.m_pHead->m_recipes.m_pHead->m_strNotes.ToString().contains("Выход: 2 порции"));
     }
 
     // export-json then import gives back everything, notes and ratings too.
