@@ -261,12 +261,15 @@ FileImport::Format FileImport::Detect(const QByteArray& head)
             || lower.contains("<body") || lower.contains("<meta") || lower.contains("<script")))
         return Format::html;
     qsizetype pos = 0;
+    QString previous;
     while (pos < head.size()) {
         qsizetype end = head.indexOf('\n', pos);
         if (end < 0)
             end = head.size();
-        if (MealMasterReader::IsHeader(QString::fromLatin1(head.constData() + pos, std::min<qsizetype>(end - pos, 200))))
+        const QString line = QString::fromLatin1(head.constData() + pos, std::min<qsizetype>(end - pos, 200));
+        if (MealMasterReader::IsHeader(line) || MealMasterReader::IsHeaderBeforeTitle(previous, line))
             return Format::mealMaster;
+        previous = line;
         pos = end + 1;
     }
     // Control characters other than the usual white space: not text.

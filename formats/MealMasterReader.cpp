@@ -11,10 +11,12 @@ namespace {
 
 constexpr qsizetype kBlock = qsizetype(1) << 20;
 // The ingredient columns: amount 1-7, unit 9-10, text from 12; a second
-// column of ingredients starts at 41.
+// column of ingredients starts at 41, or a few columns further right in the
+// files of some programs.
 constexpr qsizetype kUnitStart = 8;
 constexpr qsizetype kTextStart = 11;
 constexpr qsizetype kSecondColumn = 40;
+constexpr qsizetype kSecondColumnSpread = 8;
 
 // White space as QChar::isSpace has it, without its slow path for letters.
 bool IsSpaceChar(QChar c)
@@ -90,6 +92,12 @@ QStringView MarkerText(QStringView line)
     return Trim(line.mid(i, end - i));
 }
 
+// A header's start with some text after it: a header, or a section line.
+bool MayBeHeader(QStringView line)
+{
+    return (line.startsWith(u"MMMMM-----") || line.startsWith(u"----------")) && !MarkerText(line).isEmpty();
+}
+
 bool IsAmountChar(QChar c)
 {
     const char16_t u = c.unicode();
@@ -108,6 +116,23 @@ bool FieldValue(QStringView line, QStringView name, QString* value)
     return true;
 }
 
+// The places (bit i: column kSecondColumn + i) where a second ingredient
+// with an amount could start on a line: after a space, with the amount, unit
+// and text columns of its own.
+unsigned SecondColumnStarts(QStringView line)
+{
+    unsigned starts = 0;
+    for (qsizetype i = 0; i <= kSecondColumnSpread; ++i) {
+        const qsizetype at = kSecondColumn + i;
+        if (line.size() <= at || line[at - 1] != u' ')
+            continue;
+        const QStringView right = line.mid(at);
+        if (MealMasterReader::IsIngredientLine(right) && !IsBlank(right.left(7)))
+            starts |= 1u << i;
+    }
+    return starts;
+}
+
 } // namespace
 
 MealMasterReader::MealMasterReader(const CodePage& page, RecipeHook recipe, ProblemHook problem)
@@ -123,6 +148,12 @@ bool MealMasterReader::IsHeader(QStringView line)
         return false;
     // A section line is text between dashes; a header's text runs to the end.
     return !MarkerText(line).isEmpty() && !Trim(line).endsWith(u'-');
+}
+
+bool MealMasterReader::IsHeaderBeforeTitle(QStringView line, QStringView next)
+{
+    QString title;
+    return MayBeHeader(line) && FieldValue(next, u"Title", &title);
 }
 
 bool MealMasterReader::IsFooter(QStringView line)
@@ -166,13 +197,27 @@ bool MealMasterReader::IsIngredientLine(QStringView line)
     return true;
 }
 
-void MealMasterReader::StartRecipe()
+void MealMasterReader::StartRecipe(qint64 line)
 {
     m_bInRecipe = true;
     m_strBroken.clear();
     m_nLines = 0;
     m_recipe = MealMasterRecipe();
-    m_recipe.line = m_nLine;
+    m_recipe.line = line;
+}
+
+void MealMasterReader::KeepLine(QString& line)
+{
+    if (!m_bInRecipe)
+        return;
+    if (m_nLines >= kMaxRecipeLines) {
+        if (m_strBroken.isEmpty())
+            m_strBroken = QStringLiteral("no end (MMMMM) within %1 lines").arg(kMaxRecipeLines);
+        return;
+    }
+    if (m_nLines == qsizetype(m_lines.size()))
+        m_lines.emplace_back();
+    std::swap(m_lines[size_t(m_nLines++)], line);
 }
 
 void MealMasterReader::AddLine(const char* data, qsizetype size, qint64 cutBytes)
@@ -191,10 +236,26 @@ void MealMasterReader::AddLine(const char* data, qsizetype size, qint64 cutBytes
             m_problemHook(m_nLine, why + QStringLiteral(", passed over"));
         }
     }
+    if (m_bHeld) {
+        m_bHeld = false;
+        if (IsHeaderBeforeTitle(m_held, line)) {
+            if (m_bInRecipe)
+                EndRecipe(true);
+            StartRecipe(m_nHeldLine);
+        } else {
+            KeepLine(m_held);
+        }
+    }
     if (IsHeader(line)) {
         if (m_bInRecipe)
             EndRecipe(true);
-        StartRecipe();
+        StartRecipe(m_nLine);
+        return;
+    }
+    if (MayBeHeader(line)) {
+        std::swap(m_held, m_line);
+        m_nHeldLine = m_nLine;
+        m_bHeld = true;
         return;
     }
     if (!m_bInRecipe)
@@ -203,18 +264,15 @@ void MealMasterReader::AddLine(const char* data, qsizetype size, qint64 cutBytes
         EndRecipe(true);
         return;
     }
-    if (m_nLines >= kMaxRecipeLines) {
-        if (m_strBroken.isEmpty())
-            m_strBroken = QStringLiteral("no end (MMMMM) within %1 lines").arg(kMaxRecipeLines);
-        return;
-    }
-    if (m_nLines == qsizetype(m_lines.size()))
-        m_lines.emplace_back();
-    std::swap(m_lines[size_t(m_nLines++)], m_line);
+    KeepLine(m_line);
 }
 
 void MealMasterReader::Finish()
 {
+    if (m_bHeld) {
+        m_bHeld = false;
+        KeepLine(m_held);
+    }
     if (m_bInRecipe)
         EndRecipe(false);
 }
@@ -279,25 +337,41 @@ void MealMasterReader::AddIngredientBlock(const QList<QStringView>& block)
 {
     if (block.isEmpty())
         return;
-    // Two columns when some line has an ingredient with an amount at column 41.
-    bool twoColumns = false;
+    // Two columns when some line has an ingredient with an amount from about
+    // column 41; the second column is where most such lines have it.
+    std::vector<unsigned> starts;
+    starts.reserve(size_t(block.size()));
+    int votes[kSecondColumnSpread + 1] = {};
     for (const QStringView line : block) {
-        if (line.size() <= kSecondColumn || line[kSecondColumn - 1] != u' ')
-            continue;
-        const QStringView right = line.mid(kSecondColumn);
-        if (IsIngredientLine(right) && !IsBlank(right.left(7))) {
-            twoColumns = true;
-            break;
+        starts.push_back(SecondColumnStarts(line));
+        for (qsizetype i = 0; i <= kSecondColumnSpread; ++i)
+            votes[i] += (starts.back() >> i) & 1;
+    }
+    qsizetype column = -1;
+    for (qsizetype i = 0; i <= kSecondColumnSpread; ++i)
+        if (votes[i] > 0 && (column < 0 || votes[i] > votes[column - kSecondColumn]))
+            column = kSecondColumn + i;
+    const bool twoColumns = column >= 0;
+    // A line whose ingredient stands elsewhere is cut there; a line without
+    // one (a continuation, or nothing on the right) at the block's column.
+    std::vector<qsizetype> cuts;
+    for (const unsigned at : starts) {
+        qsizetype cut = column;
+        if (at && !((at >> (column - kSecondColumn)) & 1)) {
+            cut = kSecondColumn;
+            while (!((at >> (cut - kSecondColumn)) & 1))
+                ++cut;
         }
+        cuts.push_back(cut);
     }
     QList<QStringView> entries;
-    for (const QStringView line : block)
-        entries.append(twoColumns ? line.left(kSecondColumn) : line);
+    for (qsizetype i = 0; i < block.size(); ++i)
+        entries.append(twoColumns ? block[i].left(cuts[size_t(i)]) : block[i]);
     if (twoColumns) {
         entries.append(QStringView());  // a column's continuation lines stay in it
-        for (const QStringView line : block)
-            if (line.size() > kSecondColumn)
-                entries.append(line.mid(kSecondColumn));
+        for (qsizetype i = 0; i < block.size(); ++i)
+            if (block[i].size() > cuts[size_t(i)])
+                entries.append(block[i].mid(cuts[size_t(i)]));
     }
     qsizetype previous = -1;
     for (const QStringView entry : entries) {

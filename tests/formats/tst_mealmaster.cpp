@@ -20,9 +20,10 @@ QString Ing(const QString& amount, const QString& unit, const QString& text)
     return amount.rightJustified(7) + u' ' + unit.leftJustified(2) + u' ' + text;
 }
 
-QString TwoColumns(const QString& left, const QString& right)
+// Two ingredients on a line, the second from column (0-based) at.
+QString TwoColumns(const QString& left, const QString& right, int at = 40)
 {
-    return left.leftJustified(40) + right;
+    return left.leftJustified(at) + right;
 }
 
 QString Mmf(const QStringList& lines)
@@ -173,6 +174,27 @@ private slots:
                                          Ing("1", "c", "Water"), "", "  Bake.", "MMMMM"})
                                  << QStringList{"Pie||"} << QStringList{"1 c Flour|1 ts Salt fine|1 c Water|2 Eggs beaten|3 tb Milk"}
                                  << QStringList{"Bake."} << QStringList{};
+        // Other programs' second column starts a little to the right.
+        QTest::newRow("two columns further right")
+            << Mmf({header, "      Title: Chiles rellenos", "",
+                    "      2    Chiles, calif.; roast & peel        1    Eggs; separated",
+                    TwoColumns(Ing("1", "c", "Cheese, grated"), Ing("", "", "-at room heat"), 41), "",
+                    TwoColumns(Ing("1/2", "ts", "Salt"), Ing("3", "tb", "Flour"), 44),
+                    TwoColumns(Ing("", "", "-or less"), Ing("1", "", "Onion, 1 1/2 cm"), 44), "", "  Stuff.",
+                    "MMMMM"})
+            << QStringList{"Chiles rellenos||"}
+            << QStringList{"2 Chiles, calif.; roast & peel|1 c Cheese, grated|1 Eggs; separated at room heat|"
+                           "1/2 ts Salt or less|3 tb Flour|1 Onion, 1 1/2 cm"}
+            << QStringList{"Stuff."} << QStringList{};
+        // A header may have text between its dashes, as a section line has,
+        // when the title follows on the very next line.
+        QTest::newRow("headers of other programs")
+            << Mmf({"MMMMM----------------Meal-Master recipe exported by SomeProgram-------",
+                    "      Title: Pie", "", Ing("1", "c", "Flour"), "", "  Bake.", "MMMMM", "",
+                    "----------Recipe Extracted from Elsewhere----------", "Title: Tart", " Categories: Desserts", "",
+                    Ing("2", "", "Apples"), "-----", "-----NOT A RECIPE-----", "", "Title: nothing", "-----"})
+            << QStringList{"Pie||", "Tart|Desserts|"} << QStringList{"1 c Flour", "2 Apples"}
+            << QStringList{"Bake.", ""} << QStringList{};
         QTest::newRow("sections") << Mmf({header, "      Title: Tart", "",
                                          "MMMMM---------------------------CRUST----------------------------",
                                          Ing("1", "c", "Flour"), "-----FILLING-----", Ing("2", "c", "Apples"), "",
@@ -313,6 +335,12 @@ private slots:
         QTest::newRow("web page") << QByteArray("<!DOCTYPE html><html>") << int(F::html);
         QTest::newRow("plain text") << QByteArray("Just a letter.\n") << int(F::unknown);
         QTest::newRow("section line only") << QByteArray("-----SAUCE-----\n") << int(F::unknown);
+        QTest::newRow("section line, then a title") << QByteArray("-----SAUCE-----\n\n Title: Sauce\n")
+                                                    << int(F::unknown);
+        QTest::newRow("header with text between dashes")
+            << QByteArray("MMMMM----------------Meal-Master recipe exported by SomeProgram-------\r\n"
+                          "      Title: Pie\r\n")
+            << int(F::mealMaster);
     }
 
     void detect()
