@@ -197,6 +197,33 @@ bool MealMasterReader::IsIngredientLine(QStringView line)
     return true;
 }
 
+bool MealMasterReader::StartsNotes(QStringView line, QStringView* rest)
+{
+    line = Trim(line);
+    if (!line.startsWith(u"Notes", Qt::CaseInsensitive))
+        return false;
+    const QStringView after = Trim(line.mid(5));
+    if (!after.startsWith(u':'))
+        return false;
+    if (rest)
+        *rest = Trim(after.mid(1));
+    return true;
+}
+
+bool MealMasterReader::IsRatingLine(QStringView line, int* rating)
+{
+    QString value;
+    if (!FieldValue(line, u"Rating", &value))
+        return false;
+    bool ok = false;
+    const int number = value.toInt(&ok);
+    if (!ok || number < -2 || number > 2)
+        return false;
+    if (rating)
+        *rating = number;
+    return true;
+}
+
 void MealMasterReader::StartRecipe(qint64 line)
 {
     m_bInRecipe = true;
@@ -456,23 +483,32 @@ void MealMasterReader::Parse()
     }
     AddIngredientBlock(block);
 
+    // The directions, and from a paragraph that starts "Notes:" the notes.
+    QStringList* into = &m_recipe.method;
     QString paragraph;
     const auto endParagraph = [&] {
         if (!paragraph.isEmpty())
-            m_recipe.method.append(paragraph);
+            into->append(paragraph);
         paragraph.clear();
     };
     for (; i < count; ++i) {
         const QString& line = m_lines[size_t(i)];
         QString title;
+        QStringView rest;
         if (IsBlank(line)) {
             endParagraph();
         } else if (IsSection(line, &title)) {
             endParagraph();
-            m_recipe.method.append(title);
+            into->append(title);
+        } else if (paragraph.isEmpty() && into != &m_recipe.notes && StartsNotes(line, &rest)) {
+            into = &m_recipe.notes;
+            AppendTidy(paragraph, rest);
         } else {
             AppendTidy(paragraph, line);
         }
     }
     endParagraph();
+    QStringList& last = m_recipe.notes.isEmpty() ? m_recipe.method : m_recipe.notes;
+    if (!last.isEmpty() && IsRatingLine(last.constLast(), &m_recipe.rating))
+        last.removeLast();
 }

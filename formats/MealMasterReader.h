@@ -22,6 +22,10 @@ struct MealMasterRecipe {
     QStringList ingredients;
     // One line per paragraph or section title.
     QStringList method;
+    // The paragraphs after the directions from one that starts "Notes:", and
+    // the rating of a last paragraph "Rating: N" (-2 to 2).
+    QStringList notes;
+    int rating = 0;
 };
 
 // Reads Meal-Master text a line at a time: a recipe starts at a header line
@@ -61,6 +65,10 @@ public:
     static bool IsFooter(QStringView line);
     static bool IsSection(QStringView line, QString* title = nullptr);
     static bool IsIngredientLine(QStringView line);
+    // "Notes:" and what follows it on the line.
+    static bool StartsNotes(QStringView line, QStringView* rest = nullptr);
+    // "Rating: N", N from -2 to 2.
+    static bool IsRatingLine(QStringView line, int* rating = nullptr);
 
 private:
     void StartRecipe(qint64 line);

@@ -96,6 +96,29 @@ QStringList Contents(const RcpBookList& books, bool everything)
     return out;
 }
 
+// Each recipe's rating and notes, a line at a time with its spacing tidied,
+// without the categories line an import writes.
+void AddNotes(const RcpBook& book, QStringList& out)
+{
+    for (const RcpBookNode* c = book.m_chapters.m_pHead; c; c = c->m_pNext)
+        AddNotes(*c, out);
+    for (const RecipeNode* r = book.m_recipes.m_pHead; r; r = r->m_pNext) {
+        QStringList lines{QString::number(r->m_nRating)};
+        for (const QString& line : r->m_strNotes.ToString().split(u'\n'))
+            if (!line.simplified().isEmpty() && !line.startsWith(QStringLiteral("Категории:")))
+                lines.append(line.simplified());
+        out.append(lines.join(u'|'));
+    }
+}
+
+QStringList Notes(const RcpBookList& books)
+{
+    QStringList out;
+    for (const RcpBookNode* book = books.m_pHead; book; book = book->m_pNext)
+        AddNotes(*book, out);
+    return out;
+}
+
 // A collection of the shapes a user's has: Cyrillic and Latin, amounts and
 // units, long lines, lines that start with a dash or look like the format's
 // own marks, several paragraphs of method.
@@ -128,6 +151,9 @@ void Generate(RcpBookList& books, int recipes, bool beyond1251)
         recipe->m_strIngredients = ingredients.join(QLatin1String("\r\n"));
         recipe->m_strMethod = phrase(40) + QLatin1String("\r\n") + phrase(3) + QLatin1String("\r\n\r\n") + phrase(12);
         recipe->m_strNotes = QStringLiteral("Выход: %1 порции").arg(i % 6 + 1);
+        if (i % 2)
+            recipe->m_strNotes = recipe->m_strNotes.ToString() + QLatin1String("\r\n") + phrase(30)
+                                 + QLatin1String("\r\n\r\n") + phrase(2);
         recipe->m_nRating = qint16(i % 5 - 2);
     }
 }
@@ -237,6 +263,48 @@ private slots:
         QCOMPARE(result.ingredients, ingredients);
         QFETCH(QStringList, method);
         QCOMPARE(result.method, method);
+    }
+
+    void readerNotes_data()
+    {
+        QTest::addColumn<QStringList>("body");
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("notes");
+        QTest::addColumn<int>("rating");
+        QTest::newRow("notes and rating") << QStringList{"  Boil.", "", "  Notes: Serve", "  hot.", "",
+                                                         "  Keeps a week.", "", "  Rating: -1"}
+                                          << "Boil." << "Выход: 4|Serve hot.|Keeps a week." << -1;
+        QTest::newRow("other programs' notes") << QStringList{"  Boil.", "", "  NOTES : From a friend.",
+                                                              "  Rating: 5", "", "  Rating: 1"}
+                                               << "Boil." << "Выход: 4|From a friend. Rating: 5" << 1;
+        QTest::newRow("notes start a paragraph, once")
+            << QStringList{"  Boil and see the", "  notes: below.", "", "  Notes: A.", "", "  Notes: B."}
+            << "Boil and see the notes: below." << "Выход: 4|A.|Notes: B." << 0;
+        QTest::newRow("a rating out of range is text") << QStringList{"  Boil.", "", "  Rating: 3"}
+                                                       << "Boil.|Rating: 3" << "Выход: 4" << 0;
+        QTest::newRow("a rating without notes") << QStringList{"  Boil.", "  Rating: 2", "", "  Rating: +2"}
+                                                << "Boil. Rating: 2" << "Выход: 4" << 2;
+    }
+
+    // After the directions, from a paragraph that starts "Notes:", the
+    // notes; a last paragraph "Rating: N" gives the rating.
+    void readerNotes()
+    {
+        QFETCH(QStringList, body);
+        QFETCH(QString, method);
+        QFETCH(QString, notes);
+        QFETCH(int, rating);
+        RcpBook book;
+        const QString text = Mmf(QStringList{"MMMMM----- Recipe via Meal-Master (tm) v8.05", "      Title: Щи",
+                                             "      Yield: 4", "", Ing("1", "", "капуста"), ""}
+                                 + body + QStringList{"MMMMM"});
+        const auto result = FileImport::ReadBytes(text.toUtf8(), QString(), "utf-8", book,
+                                                  [](qint64, const QString& why) { QFAIL(qPrintable(why)); });
+        QCOMPARE(result.recipes, 1);
+        const RecipeNode* recipe = book.m_recipes.m_pHead;
+        QCOMPARE(QString(recipe->m_strMethod).replace("\r\n", "|"), method);
+        QCOMPARE(QString(recipe->m_strNotes).replace("\r\n", "|"), notes);
+        QCOMPARE(int(recipe->m_nRating), rating);
     }
 
     // Bytes split at any place between reads give the same recipes; CR LF
@@ -358,8 +426,8 @@ private slots:
         QTest::newRow("utf-8") << true << "utf-8";
     }
 
-    // export-mmf then import gives back every name, ingredient line and
-    // method; the books come back as chapters, in order.
+    // export-mmf then import gives back every name, ingredient line, method,
+    // notes line and rating; the books come back as chapters, in order.
     void roundTrip()
     {
         QFETCH(bool, beyond1251);
@@ -386,11 +454,12 @@ private slots:
         QCOMPARE(problems, QStringList{});
         QCOMPARE(result.recipes, 60);
         QCOMPARE(Contents(back, false), Contents(books, false));
+        QCOMPARE(Notes(back), Notes(books));
         // Each of the books became a chapter named after it.
         QCOMPARE(book->m_chapters.m_nCount, books.m_nCount);
         QCOMPARE(book->m_chapters.m_pHead->m_strName, books.m_pHead->m_strName);
-        // The first recipe in the tree's order is the first chapter's.
-        QVERIFY(book->m_chapters.m_pHead->m_recipes.m_pHead->m_strNotes.ToString().contains("Выход: 2 порции"));
+        QCOMPARE(book->m_chapters.m_pHead->m_recipes.m_pHead->m_strNotes.ToString().section(u'\r', 0, 0),
+                 QStringLiteral("Категории: Книга 0, Глава 0"));
     }
 
     // export-json then import gives back everything, notes and ratings too.
@@ -420,15 +489,22 @@ private slots:
         RecipeNode* recipe = AddRecipe(*book, "Щи");
         recipe->m_strIngredients = "1 1/2 c  Flour\r\n\r\n-соль\r\n" + QString(100, u'я');
         recipe->m_strMethod = "Варить.";
-        recipe->m_strNotes = "Источник: бабушка\r\nВыход: 4 порции";
+        recipe->m_strNotes = "Источник: бабушка\r\nВыход: 4 порции\r\nКатегории: Обеды, Супы; щи\r\n\r\n"
+                             "Подавать со сметаной.";
+        recipe->m_nRating = -1;
+        // The rating 0 is written only where the last paragraph would read
+        // as one.
+        AddRecipe(*book, "Уха")->m_strNotes = "Rating: 2";
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
         WriteCollectionMealMaster(buffer, books, *CodePage::Named("utf-8"));
         const QString expected = QStringList{
-            "MMMMM----- Recipe via Meal-Master (tm) v8.05", "", "      Title: Щи", " Categories: Супы; щи",
+            "MMMMM----- Recipe via Meal-Master (tm) v8.05", "", "      Title: Щи", " Categories: Супы; щи, Обеды",
             "      Yield: 4 порции", "", "  1 1/2 c  Flour", "        -  соль",
-            "           " + QString(68, u'я'), "           -" + QString(32, u'я'), "", "  Варить.", "", "MMMMM", "",
-            ""}.join("\r\n");
+            "           " + QString(68, u'я'), "           -" + QString(32, u'я'), "", "  Варить.", "",
+            "  Notes: Источник: бабушка", "", "  Подавать со сметаной.", "", "  Rating: -1", "", "MMMMM", "",
+            "MMMMM----- Recipe via Meal-Master (tm) v8.05", "", "      Title: Уха", " Categories: Супы; щи", "", "",
+            "  Notes: Rating: 2", "", "  Rating: 0", "", "MMMMM", "", ""}.join("\r\n");
         QCOMPARE(QString::fromUtf8(buffer.data()), expected);
     }
 };
