@@ -36,8 +36,14 @@ NoteLines::NoteLines(QStringView notes, unsigned fields)
             const unsigned bit = Bit(Field(field));
             if (!(fields & bit) || (found & bit) || !line.startsWith(kLabels[field]))
                 continue;
+            const QStringView value = line.mid(kLabels[field].size()).trimmed();
+            // A source is the address of a page; a book or a person named
+            // there stays a line of its own.
+            if (field == Source && !value.startsWith(u"http://", Qt::CaseInsensitive)
+                && !value.startsWith(u"https://", Qt::CaseInsensitive))
+                break;
             found |= bit;
-            m_values[field] = line.mid(kLabels[field].size()).trimmed();
+            m_values[field] = value;
             if (field == Description)
                 line = m_values[field];
             else

@@ -22,9 +22,10 @@ public:
 
     // notes: the recipe's notes, which must outlive this. fields: the fields
     // taken out (bits 1 << Field); the first line with a field's label gives
-    // it, later ones stay lines. The description's label comes off its line,
-    // which stays among the others in its place: a description is all the
-    // lines that are no other field.
+    // it, later ones stay lines, and so does a source that is no web address.
+    // The description's label comes off its line, which stays among the
+    // others in its place: a description is all the lines that are no other
+    // field.
     NoteLines(QStringView notes, unsigned fields);
 
     QStringView Value(Field field) const { return m_values[field]; }

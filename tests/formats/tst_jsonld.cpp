@@ -293,6 +293,55 @@ private slots:
         QCOMPARE(got.notes, QStringList{notes});
     }
 
+    void exportImportExport_data()
+    {
+        QTest::addColumn<QByteArray>("fields");
+        QTest::addColumn<QString>("notes");
+        QTest::newRow("all a page tells")
+            << J("'description':'Red soup.\\nHot.','recipeYield':'4 порции','prepTime':'PT1H30M',"
+                 "'cookTime':'P0DT0H20M','totalTime':'PT110M','author':[{'@type':'Person','name':'Анна'},'Boris'],"
+                 "'url':'https://example.org/shchi','recipeCategory':'Супы, Обеды'")
+            << QString();
+        QTest::newRow("notes typed in")
+            << QByteArray() << "Подавать горячим.\r\nВыход: 4 порции\r\nКатегории: Обеды\r\nС хлебом.";
+        QTest::newRow("odd times, a second yield, a source that is a book")
+            << QByteArray()
+            << "Время подготовки: ночь\r\nОбщее время: 2 дн 3 ч\r\nВыход: 2\r\nВыход: 3\r\nИсточник: «Книга о вкусной и здоровой пище»";
+    }
+
+    // An export read back and exported again comes out the same: the lines
+    // an import wrote for a recipe's fields go back into those fields, not
+    // into the description as well, and the notes read back are the same.
+    void exportImportExport()
+    {
+        QFETCH(QByteArray, fields);
+        QFETCH(QString, notes);
+        RcpBookList books;
+        RcpBookNode* book = AddBook(books, "Книга");
+        if (notes.isEmpty()) {
+            const QByteArray page = J("{'@type':'Recipe','name':'Щи','recipeIngredient':['капуста'],") + fields + "}";
+            FileImport::ReadBytes(page, QString(), QString(), *book, [](qint64, const QString& why) {
+                QFAIL(qPrintable(why));
+            });
+        } else {
+            AddRecipe(*AddBook(book->m_chapters, "Супы"), "Щи")->m_strNotes = notes;
+        }
+        const RecipeNode* recipe = book->m_chapters.m_pHead->m_recipes.m_pHead;
+        QVERIFY(recipe);
+        const QByteArray first = Exported(books);
+
+        RcpBookList back;
+        RcpBookNode* into = AddBook(back, "Книга");
+        FileImport::ReadBytes(first, QString(), QString(), *into, [](qint64, const QString& why) {
+            QFAIL(qPrintable(why));
+        });
+        const RecipeNode* again = into->m_chapters.m_pHead->m_recipes.m_pHead;
+        QVERIFY(again);
+        if (notes.isEmpty())
+            QCOMPARE(again->m_strNotes, recipe->m_strNotes);
+        QCOMPARE(Exported(back), first);
+    }
+
     // A page in code page 1251 that does not say so, or whose server did.
     void encoding()
     {
@@ -355,7 +404,7 @@ private slots:
         recipe.m_strName = "  Щи \"суточные\" ";
         recipe.m_strIngredients = "500 г капусты\r\n\r\n  Salt & pepper <to taste>  \r\n";
         recipe.m_strMethod = "Варить.\r\n\r\nПодать &amp; есть.";
-        recipe.m_strNotes = "Выход: 4\r\n";
+        recipe.m_strNotes = "Выход: 4\r\nОстрое.\r\nВремя подготовки: 1 ч 30 мин\r\nАвтор: Анна\r\n";
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
         {
@@ -365,7 +414,9 @@ private slots:
         }
         QCOMPARE(QString::fromUtf8(buffer.data()),
                  QString("{\"@context\":\"https://schema.org\",\"@type\":\"Recipe\",\"name\":\"Щи \\\"суточные\\\"\","
-                         "\"recipeCategory\":\"Супы\",\"description\":\"Выход: 4\",\"recipeIngredient\":[\"500 г капусты\","
+                         "\"recipeCategory\":\"Супы\",\"description\":\"Острое.\",\"recipeYield\":\"4\","
+                         "\"prepTime\":\"PT1H30M\",\"author\":{\"@type\":\"Person\",\"name\":\"Анна\"},"
+                         "\"recipeIngredient\":[\"500 г капусты\","
                          "\"Salt & pepper &lt;to taste>\"],\"recipeInstructions\":[{\"@type\":\"HowToStep\",\"text\":\"Варить.\"},"
                          "{\"@type\":\"HowToStep\",\"text\":\"Подать &amp;amp; есть.\"}]}"));
     }
