@@ -6,6 +6,8 @@
 
 #include <QFont>
 #include <QMargins>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QRect>
 #include <QString>
 
@@ -38,10 +40,13 @@ public:
         QMargins margins;        // twips
         SectionFormats formats{}; // name, ingredients, method, notes
         bool followOn = false;   // a recipe follows the one before it when it fits whole
+        // The sheet a PDF file is written on (its size and orientation); a
+        // printer has its own. A4 unless page setup chose another.
+        QPageLayout paper{QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()};
     };
     // What the settings say: the page margins, the section fonts, and whether
-    // recipes follow on. The fonts are the settings' own: they must outlive
-    // the options.
+    // recipes follow on; the paper is A4. The fonts are the settings' own:
+    // they must outlive the options.
     static Options OptionsFrom(const AppSettings& settings);
 
     // Asked with how many of the steps are done; false cancels the work.
@@ -67,7 +72,9 @@ public:
     int PageCount() const override;
     int RecipeCount() const { return m_nRecipes; }
     const std::vector<ContentsLine>& Contents() const { return m_contents; }
-    // The sheet the layout is made for, in the target's pixels.
+    // The sheet the layout is made for, in the target's pixels: the paper of
+    // a printer or a PDF writer, landscape included, inside whose margins
+    // the text goes.
     QRect PaperRect() const { return m_paper; }
     QSize SheetSize() const override { return m_sheet; }
     int DpiX() const override { return m_nDpiX; }

@@ -402,6 +402,9 @@ void TestCookbook::commandLine()
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    // A locale of US paper sizes changes nothing: the paper is A4 unless
+    // page setup says otherwise.
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
     process.setProcessEnvironment(env);
     process.start(TARVEL_EXE, args);
     QVERIFY(process.waitForFinished(120000));
@@ -414,6 +417,11 @@ void TestCookbook::commandLine()
         for (int page = 1; page <= PdfPageCount(out); ++page)
             all += PageText(out, page);
         QVERIFY2(all.contains(inPdf), qPrintable(all));
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {out});
+        info.waitForFinished(60000);
+        const QString text = QString::fromUtf8(info.readAllStandardOutput());
+        QVERIFY2(text.contains(QStringLiteral(" pts (A4)")), qPrintable(text));
     }
 }
 #endif
