@@ -3,6 +3,7 @@
 #include "formats/CodePage.h"
 
 #include <QIODevice>
+#include <QVarLengthArray>
 
 #include <cstring>
 #include <utility>
@@ -366,39 +367,40 @@ void MealMasterReader::AddIngredientBlock(const QList<QStringView>& block)
         return;
     // Two columns when some line has an ingredient with an amount from about
     // column 41; the second column is where most such lines have it.
-    std::vector<unsigned> starts;
-    starts.reserve(size_t(block.size()));
+    QVarLengthArray<unsigned, 64> starts;
     int votes[kSecondColumnSpread + 1] = {};
     for (const QStringView line : block) {
-        starts.push_back(SecondColumnStarts(line));
+        starts.append(SecondColumnStarts(line));
         for (qsizetype i = 0; i <= kSecondColumnSpread; ++i)
             votes[i] += (starts.back() >> i) & 1;
     }
-    qsizetype column = -1;
-    for (qsizetype i = 0; i <= kSecondColumnSpread; ++i)
-        if (votes[i] > 0 && (column < 0 || votes[i] > votes[column - kSecondColumn]))
-            column = kSecondColumn + i;
-    const bool twoColumns = column >= 0;
-    // A line whose ingredient stands elsewhere is cut there; a line without
-    // one (a continuation, or nothing on the right) at the block's column.
-    std::vector<qsizetype> cuts;
-    for (const unsigned at : starts) {
-        qsizetype cut = column;
-        if (at && !((at >> (column - kSecondColumn)) & 1)) {
-            cut = kSecondColumn;
-            while (!((at >> (cut - kSecondColumn)) & 1))
-                ++cut;
-        }
-        cuts.push_back(cut);
-    }
+    int best = -1;
+    for (int i = 0; i <= kSecondColumnSpread; ++i)
+        if (votes[i] > 0 && (best < 0 || votes[i] > votes[best]))
+            best = i;
     QList<QStringView> entries;
-    for (qsizetype i = 0; i < block.size(); ++i)
-        entries.append(twoColumns ? block[i].left(cuts[size_t(i)]) : block[i]);
-    if (twoColumns) {
+    if (best < 0) {
+        entries = block;
+    } else {
+        // A line whose ingredient stands elsewhere is cut there; a line
+        // without one (a continuation, or nothing on the right) at the
+        // block's column.
+        QVarLengthArray<qsizetype, 64> cuts;
+        for (const unsigned at : starts) {
+            int cut = best;
+            if (at && !((at >> best) & 1)) {
+                cut = 0;
+                while (!((at >> cut) & 1))
+                    ++cut;
+            }
+            cuts.append(kSecondColumn + cut);
+        }
+        for (qsizetype i = 0; i < block.size(); ++i)
+            entries.append(block[i].left(cuts[i]));
         entries.append(QStringView());  // a column's continuation lines stay in it
         for (qsizetype i = 0; i < block.size(); ++i)
-            if (block[i].size() > cuts[size_t(i)])
-                entries.append(block[i].mid(cuts[size_t(i)]));
+            if (block[i].size() > cuts[i])
+                entries.append(block[i].mid(cuts[i]));
     }
     qsizetype previous = -1;
     for (const QStringView entry : entries) {
