@@ -165,8 +165,10 @@ void AppendRecipe(QString& out, const Recipe& recipe, const QString& categories)
     out += QLatin1String("\r\n");
     ForEachLine(recipe.m_strIngredients, [&](QStringView line) { AppendIngredient(out, line); });
     out += QLatin1String("\r\n");
+    // The last paragraph written, which must not read as a rating.
+    const QString method = recipe.m_strMethod.ToString();
     QStringView last;
-    ForEachLine(recipe.m_strMethod, [&](QStringView line) {
+    ForEachLine(method, [&](QStringView line) {
         AppendParagraph(out, line);
         if (!line.trimmed().isEmpty())
             last = line;
