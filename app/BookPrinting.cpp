@@ -158,7 +158,9 @@ void BookPrinting::ExportPdf(CChildFrame& frame)
         return;
     const QString path = dialog.selectedFiles().first();
 
-    const CookbookPages::Options options = CookbookPages::OptionsFrom(GetAppSettings());
+    CookbookPages::Options options = CookbookPages::OptionsFrom(GetAppSettings());
+    // The paper the book prints on.
+    options.paper = GetAppPrinter().pageLayout();
     bool stopIcon = false;
     bool cancelled = false;
     QString error;

@@ -2,8 +2,8 @@
 
 #include "formats/CodePage.h"
 #include "formats/EncodingGuess.h"
-#include "formats/MealMasterExport.h"
 #include "formats/MealMasterReader.h"
+#include "formats/NoteLines.h"
 #include "formats/SchemaRecipeReader.h"
 
 #include <QBuffer>
@@ -65,10 +65,12 @@ void AddMealMasterRecipe(ChapterIndex& index, MealMasterRecipe& source)
     recipe->m_strMethod = Lines(source.method);
     QStringList notes;
     if (!source.categories.isEmpty())
-        notes.append(kCategoriesLabel + u' ' + source.categories.join(QLatin1String(", ")));
+        notes.append(NoteLines::Line(NoteLines::Categories, source.categories.join(QLatin1String(", "))));
     if (!source.yield.isEmpty())
-        notes.append(kYieldLabel + u' ' + source.yield);
+        notes.append(NoteLines::Line(NoteLines::Yield, source.yield));
+    notes += source.notes;
     recipe->m_strNotes = Lines(notes);
+    recipe->m_nRating = qint16(source.rating);
 }
 
 FileImport::Result ReadMealMaster(QIODevice& file, const QByteArray& head, const QString& encoding, RcpBook& book,
@@ -147,14 +149,6 @@ FileImport::Result ReadTarvelJson(QIODevice& file, RcpBook& book, const FileImpo
     return result;
 }
 
-// The notes' labels of what a schema.org recipe tells beyond its texts.
-const QString kDescriptionLabel = QStringLiteral("Описание:");
-const QString kPrepTimeLabel = QStringLiteral("Время подготовки:");
-const QString kCookTimeLabel = QStringLiteral("Время приготовления:");
-const QString kTotalTimeLabel = QStringLiteral("Общее время:");
-const QString kAuthorLabel = QStringLiteral("Автор:");
-const QString kSourceLabel = QStringLiteral("Источник:");
-
 void AddSchemaRecipe(ChapterIndex& index, SchemaRecipe& source, const QString& address)
 {
     RecipeList& list = index.RecipesFor(source.categories.value(0));
@@ -163,20 +157,20 @@ void AddSchemaRecipe(ChapterIndex& index, SchemaRecipe& source, const QString& a
     recipe->m_strIngredients = Lines(source.ingredients);
     recipe->m_strMethod = Lines(source.method);
     QStringList notes;
-    const auto note = [&](const QString& label, const QString& text) {
+    const auto note = [&](NoteLines::Field field, const QString& text) {
         if (!text.isEmpty())
-            notes.append(label + u' ' + text);
+            notes.append(NoteLines::Line(field, text));
     };
     // A description's own lines stay lines.
-    note(kDescriptionLabel, QString(source.description).replace(u'\n', QLatin1String("\r\n")));
-    note(kYieldLabel, source.yield);
-    note(kPrepTimeLabel, source.prepTime);
-    note(kCookTimeLabel, source.cookTime);
-    note(kTotalTimeLabel, source.totalTime);
-    note(kAuthorLabel, source.author);
+    note(NoteLines::Description, QString(source.description).replace(u'\n', QLatin1String("\r\n")));
+    note(NoteLines::Yield, source.yield);
+    note(NoteLines::PrepTime, source.prepTime);
+    note(NoteLines::CookTime, source.cookTime);
+    note(NoteLines::TotalTime, source.totalTime);
+    note(NoteLines::Author, source.author);
     // The page the user took the recipe from, before the address it gives itself.
-    note(kSourceLabel, address.isEmpty() ? source.url : address);
-    note(kCategoriesLabel, source.categories.join(QLatin1String(", ")));
+    note(NoteLines::Source, address.isEmpty() ? source.url : address);
+    note(NoteLines::Categories, source.categories.join(QLatin1String(", ")));
     recipe->m_strNotes = Lines(notes);
 }
 
@@ -261,12 +255,15 @@ FileImport::Format FileImport::Detect(const QByteArray& head)
             || lower.contains("<body") || lower.contains("<meta") || lower.contains("<script")))
         return Format::html;
     qsizetype pos = 0;
+    QString previous;
     while (pos < head.size()) {
         qsizetype end = head.indexOf('\n', pos);
         if (end < 0)
             end = head.size();
-        if (MealMasterReader::IsHeader(QString::fromLatin1(head.constData() + pos, std::min<qsizetype>(end - pos, 200))))
+        const QString line = QString::fromLatin1(head.constData() + pos, std::min<qsizetype>(end - pos, 200));
+        if (MealMasterReader::IsHeader(line) || MealMasterReader::IsHeaderBeforeTitle(previous, line))
             return Format::mealMaster;
+        previous = line;
         pos = end + 1;
     }
     // Control characters other than the usual white space: not text.

@@ -3,8 +3,13 @@
 #include "formats/ExportBuffer.h"
 #include "formats/JsonExport.h"
 #include "formats/JsonLdExportSink.h"
+#include "formats/NoteLines.h"
+#include "formats/SchemaRecipeReader.h"
 
+#include <QStringList>
 #include <QStringView>
+
+#include <cstring>
 
 namespace {
 
@@ -61,21 +66,77 @@ void ForEachLine(const QString& text, Visit visit)
     }
 }
 
+// The categories: the chapter's name, then those of a notes line
+// "Категории: ..."; one text, or an array when there are more or a name
+// holds a comma that would split it.
+void AppendCategories(ExportBuffer& out, const QString& category, const NoteLines& lines)
+{
+    QStringList names;
+    if (!category.isEmpty())
+        names.append(category);
+    for (const QString& name : lines.CategoryNames())
+        if (!names.contains(name))
+            names.append(name);
+    if (names.isEmpty())
+        return;
+    out.AppendLiteral(",\"recipeCategory\":");
+    if (names.size() == 1 && !names.first().contains(u',')) {
+        AppendText(out, names.first());
+        return;
+    }
+    out.AppendLiteral("[");
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (i > 0)
+            out.AppendLiteral(",");
+        AppendText(out, names[i]);
+    }
+    out.AppendLiteral("]");
+}
+
+void AppendField(ExportBuffer& out, const char* key, QStringView text)
+{
+    if (text.isEmpty())
+        return;
+    out.AppendLiteral(",\"");
+    out.Append(key, qsizetype(std::strlen(key)));
+    out.AppendLiteral("\":");
+    AppendText(out, text);
+}
+
+void AppendDuration(ExportBuffer& out, const char* key, QStringView words)
+{
+    const QString iso = SchemaRecipeReader::IsoDuration(words);
+    AppendField(out, key, iso.isEmpty() ? words : QStringView(iso));
+}
+
 } // namespace
 
 void AppendRecipeJsonLd(ExportBuffer& out, const Recipe& recipe, const QString& category)
 {
     out.AppendLiteral("{\"@context\":\"https://schema.org\",\"@type\":\"Recipe\",\"name\":");
     AppendText(out, recipe.m_strName.ToString().simplified());
-    if (!category.isEmpty()) {
-        out.AppendLiteral(",\"recipeCategory\":");
-        AppendText(out, category);
+    // What an import put into labelled notes lines goes back into its
+    // fields; the rest of the notes is the description.
+    const QString notes = recipe.m_strNotes.ToString();
+    const NoteLines lines(notes, ~0u);
+    AppendCategories(out, category, lines);
+    QString description;
+    for (const QStringView line : lines.Others()) {
+        if (!description.isEmpty())
+            description += u'\n';
+        description += line;
     }
-    const QString notes = recipe.m_strNotes.ToString().trimmed();
-    if (!notes.isEmpty()) {
-        out.AppendLiteral(",\"description\":");
-        AppendText(out, notes);
+    AppendField(out, "description", description);
+    AppendField(out, "recipeYield", lines.Value(NoteLines::Yield));
+    AppendDuration(out, "prepTime", lines.Value(NoteLines::PrepTime));
+    AppendDuration(out, "cookTime", lines.Value(NoteLines::CookTime));
+    AppendDuration(out, "totalTime", lines.Value(NoteLines::TotalTime));
+    if (!lines.Value(NoteLines::Author).isEmpty()) {
+        out.AppendLiteral(",\"author\":{\"@type\":\"Person\",\"name\":");
+        AppendText(out, lines.Value(NoteLines::Author));
+        out.AppendLiteral("}");
     }
+    AppendField(out, "url", lines.Value(NoteLines::Source));
     out.AppendLiteral(",\"recipeIngredient\":[");
     bool first = true;
     ForEachLine(recipe.m_strIngredients, [&](QStringView line) {

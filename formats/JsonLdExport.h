@@ -8,9 +8,13 @@ class ExportBuffer;
 class QIODevice;
 
 // Recipes as schema.org Recipe objects in JSON-LD, the form recipe web pages
-// embed: @context, @type, name, recipeIngredient (a text per ingredient line),
-// recipeInstructions (a HowToStep per paragraph of the method),
-// recipeCategory and description (the notes). Characters that would read as
+// embed: @context, @type, name, recipeCategory (the category given, then
+// those of a notes line "Категории: ..."), description (the notes), the
+// fields an import writes as labelled notes lines (recipeYield, prepTime,
+// cookTime and totalTime, author, url) from those lines, which the
+// description then leaves out, recipeIngredient (a text per ingredient line)
+// and recipeInstructions (a HowToStep per paragraph of the method). An export
+// read back and exported again is the same. Characters that would read as
 // the start of an HTML tag or entity are written as entities, since readers
 // take these texts for HTML.
 void AppendRecipeJsonLd(ExportBuffer& out, const Recipe& recipe, const QString& category);

@@ -3,7 +3,7 @@
 #include "formats/ExportBuffer.h"
 #include "formats/JsonLdExport.h"
 
-JsonLdExportSink::JsonLdExportSink(ExportBuffer& out) : m_out(out), m_order(out, QByteArrayLiteral(","))
+JsonLdExportSink::JsonLdExportSink(ExportBuffer& out) : m_out(out)
 {
 }
 
@@ -14,22 +14,21 @@ void JsonLdExportSink::Start()
 
 void JsonLdExportSink::BeginBook(const RcpBook& book, int)
 {
-    m_order.BeginBook();
     m_names.append(book.m_strName);
 }
 
 void JsonLdExportSink::AddRecipe(const Recipe& recipe)
 {
-    m_order.Lay([&](ExportBuffer& out) {
-        out.AppendLiteral("\n");
-        AppendRecipeJsonLd(out, recipe, m_names.constLast());
-    });
+    if (!m_bFirst)
+        m_out.AppendLiteral(",");
+    m_bFirst = false;
+    m_out.AppendLiteral("\n");
+    AppendRecipeJsonLd(m_out, recipe, m_names.constLast());
     m_out.CountRecipe();
 }
 
 void JsonLdExportSink::EndBook()
 {
-    m_order.EndBook();
     m_names.removeLast();
 }
 

@@ -1,15 +1,14 @@
 #pragma once
 
-#include "formats/OwnRecipesFirst.h"
 #include "storage/CollectionSink.h"
 
 #include <QStringList>
 
 class ExportBuffer;
 
-// Lays out a collection as the schema.org array as its records come, each
-// recipe with the name of the book or chapter holding it as its category.
-// Start opens the array, Finish closes it.
+// Lays out a collection as the schema.org array as its records come, in the
+// tree's order, each recipe with the name of the book or chapter holding it
+// as its category. Start opens the array, Finish closes it.
 class JsonLdExportSink : public CollectionSink
 {
 public:
@@ -23,7 +22,7 @@ public:
 
 private:
     ExportBuffer& m_out;
-    OwnRecipesFirst m_order;
+    bool m_bFirst = true;
     // The names of the open books, innermost last.
     QStringList m_names;
 };

@@ -5,12 +5,10 @@
 #include "formats/MealMasterEncodingCheck.h"
 #include "formats/MealMasterExportSink.h"
 #include "formats/MealMasterReader.h"
+#include "formats/NoteLines.h"
 #include "model/CodePage1251.h"
 
 #include <QStringList>
-
-const QString kCategoriesLabel = QStringLiteral("Категории:");
-const QString kYieldLabel = QStringLiteral("Выход:");
 
 namespace {
 
@@ -130,33 +128,69 @@ void AppendIngredient(QString& out, QStringView line)
     out.replace(before, kTextIndent.size(), columns);
 }
 
+// A paragraph of the directions or notes and the blank line after it;
+// indented, so that no line reads as a header or footer.
+void AppendParagraph(QString& out, QStringView text)
+{
+    const qsizetype before = out.size();
+    AppendWrapped(out, text, kWidth - 2, QLatin1String("  "), QLatin1String("  "));
+    if (out.size() != before)
+        out += QLatin1String("\r\n");
+}
+
 void AppendRecipe(QString& out, const Recipe& recipe, const QString& categories)
 {
+    // The notes' lines of yield and categories go into the fields; the
+    // others after the directions.
+    const QString notes = recipe.m_strNotes.ToString();
+    const NoteLines lines(notes, NoteLines::Bit(NoteLines::Yield) | NoteLines::Bit(NoteLines::Categories));
     out += QLatin1String("MMMMM----- Recipe via Meal-Master (tm) v8.05\r\n\r\n      Title: ");
     out += recipe.m_strName.ToString().simplified();
     out += QLatin1String("\r\n Categories: ");
-    out += categories;
+    if (lines.Value(NoteLines::Categories).isEmpty()) {
+        out += categories;
+    } else {
+        QStringList names = categories.isEmpty() ? QStringList() : categories.split(QLatin1String(", "));
+        for (const QString& name : lines.CategoryNames())
+            if (!names.contains(name))
+                names.append(name);
+        out += names.join(QLatin1String(", "));
+    }
     out += QLatin1String("\r\n");
-    bool yield = false;
-    ForEachLine(recipe.m_strNotes, [&](QStringView line) {
-        const QStringView trimmed = line.trimmed();
-        if (yield || !trimmed.startsWith(kYieldLabel))
-            return;
-        yield = true;
+    if (!lines.Value(NoteLines::Yield).isEmpty()) {
         out += QLatin1String("      Yield: ");
-        out += trimmed.mid(kYieldLabel.size()).trimmed();
+        out += lines.Value(NoteLines::Yield);
         out += QLatin1String("\r\n");
-    });
+    }
     out += QLatin1String("\r\n");
     ForEachLine(recipe.m_strIngredients, [&](QStringView line) { AppendIngredient(out, line); });
     out += QLatin1String("\r\n");
-    // Indented, so that no line of the method reads as a header or footer.
-    ForEachLine(recipe.m_strMethod, [&](QStringView line) {
-        const qsizetype before = out.size();
-        AppendWrapped(out, line, kWidth - 2, QLatin1String("  "), QLatin1String("  "));
-        if (out.size() != before)
-            out += QLatin1String("\r\n");
+    // The last paragraph written, which must not read as a rating.
+    const QString method = recipe.m_strMethod.ToString();
+    QStringView last;
+    ForEachLine(method, [&](QStringView line) {
+        AppendParagraph(out, line);
+        if (!line.trimmed().isEmpty())
+            last = line;
     });
+    // The notes a paragraph a line, the first after "Notes:", as other
+    // programs write them.
+    bool first = true;
+    for (const QStringView line : lines.Others()) {
+        if (first)
+            AppendParagraph(out, QLatin1String("Notes: ") + line.toString());
+        else
+            AppendParagraph(out, line);
+        first = false;
+        last = line;
+    }
+    // The rating when it is not the middle one, or when the last paragraph
+    // would read as one.
+    if (recipe.m_nRating != 0 || MealMasterReader::IsRatingLine(last)) {
+        out += QLatin1String("  Rating: ");
+        out += QString::number(recipe.m_nRating);
+        out += QLatin1String("\r\n\r\n");
+    }
     out += QLatin1String("MMMMM\r\n\r\n");
 }
 

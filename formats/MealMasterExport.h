@@ -11,9 +11,11 @@ class QIODevice;
 
 // The whole collection as Meal-Master text in the classic one-column layout:
 // per recipe a header, Title, Categories (the book's and chapters' names from
-// the outermost in), Yield when a notes line "Выход: ..." gives one, the
-// ingredient lines in the ingredient columns with "-" continuation lines, the
-// method's lines as paragraphs wrapped at 80 columns, and the MMMMM footer.
+// the outermost in, then those of a notes line "Категории: ..."), Yield when
+// a notes line "Выход: ..." gives one, the ingredient lines in the ingredient
+// columns with "-" continuation lines, the method's lines as paragraphs
+// wrapped at 80 columns, the other lines of the notes as paragraphs after
+// "Notes:", the rating as "Rating: N" unless it is 0, and the MMMMM footer.
 // Lines end in CR LF.
 void AppendCollectionMealMaster(ExportBuffer& out, const RcpBookList& books, const CodePage& page);
 // One recipe's layout, put together in scratch (kept between calls so that
@@ -31,7 +33,3 @@ QString DefaultMealMasterEncoding(const RcpBookList& books);
 // errors. Throws FileException.
 void WriteCollectionMealMaster(QIODevice& file, const RcpBookList& books, const CodePage& page,
                                const QString& pathName = QString());
-
-// The notes' labels the import writes and the export reads back.
-extern const QString kCategoriesLabel;
-extern const QString kYieldLabel;

@@ -3,14 +3,12 @@
 #include "formats/ExportBuffer.h"
 #include "formats/MealMasterExport.h"
 
-MealMasterExportSink::MealMasterExportSink(ExportBuffer& out, const CodePage& page)
-    : m_out(out), m_page(page), m_order(out)
+MealMasterExportSink::MealMasterExportSink(ExportBuffer& out, const CodePage& page) : m_out(out), m_page(page)
 {
 }
 
 void MealMasterExportSink::BeginBook(const RcpBook& book, int)
 {
-    m_order.BeginBook();
     m_path.append(book.m_strName);
     m_bCategoriesKnown = false;
 }
@@ -21,13 +19,12 @@ void MealMasterExportSink::AddRecipe(const Recipe& recipe)
         m_strCategories = MealMasterCategories(m_path);
         m_bCategoriesKnown = true;
     }
-    m_order.Lay([&](ExportBuffer& out) { AppendRecipeMealMaster(out, recipe, m_strCategories, m_page, m_strScratch); });
+    AppendRecipeMealMaster(m_out, recipe, m_strCategories, m_page, m_strScratch);
     m_out.CountRecipe();
 }
 
 void MealMasterExportSink::EndBook()
 {
-    m_order.EndBook();
     m_path.removeLast();
     m_bCategoriesKnown = false;
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "formats/OwnRecipesFirst.h"
 #include "storage/CollectionSink.h"
 
 #include <QString>
@@ -10,8 +9,8 @@ class CodePage;
 class ExportBuffer;
 
 // Lays out a collection as Meal-Master text in a code page as its records
-// come, each recipe's categories the names of the books and chapters
-// holding it.
+// come, in the tree's order, each recipe's categories the names of the books
+// and chapters holding it.
 class MealMasterExportSink : public CollectionSink
 {
 public:
@@ -24,7 +23,6 @@ public:
 private:
     ExportBuffer& m_out;
     const CodePage& m_page;
-    OwnRecipesFirst m_order;
     // The names of the open books, outermost first, and the categories line
     // they make, put together at the first recipe of a book.
     QStringList m_path;

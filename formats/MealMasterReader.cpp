@@ -3,6 +3,7 @@
 #include "formats/CodePage.h"
 
 #include <QIODevice>
+#include <QVarLengthArray>
 
 #include <cstring>
 #include <utility>
@@ -11,10 +12,12 @@ namespace {
 
 constexpr qsizetype kBlock = qsizetype(1) << 20;
 // The ingredient columns: amount 1-7, unit 9-10, text from 12; a second
-// column of ingredients starts at 41.
+// column of ingredients starts at 41, or a few columns further right in the
+// files of some programs.
 constexpr qsizetype kUnitStart = 8;
 constexpr qsizetype kTextStart = 11;
 constexpr qsizetype kSecondColumn = 40;
+constexpr qsizetype kSecondColumnSpread = 8;
 
 // White space as QChar::isSpace has it, without its slow path for letters.
 bool IsSpaceChar(QChar c)
@@ -90,6 +93,12 @@ QStringView MarkerText(QStringView line)
     return Trim(line.mid(i, end - i));
 }
 
+// A header's start with some text after it: a header, or a section line.
+bool MayBeHeader(QStringView line)
+{
+    return (line.startsWith(u"MMMMM-----") || line.startsWith(u"----------")) && !MarkerText(line).isEmpty();
+}
+
 bool IsAmountChar(QChar c)
 {
     const char16_t u = c.unicode();
@@ -108,6 +117,23 @@ bool FieldValue(QStringView line, QStringView name, QString* value)
     return true;
 }
 
+// The places (bit i: column kSecondColumn + i) where a second ingredient
+// with an amount could start on a line: after a space, with the amount, unit
+// and text columns of its own.
+unsigned SecondColumnStarts(QStringView line)
+{
+    unsigned starts = 0;
+    for (qsizetype i = 0; i <= kSecondColumnSpread; ++i) {
+        const qsizetype at = kSecondColumn + i;
+        if (line.size() <= at || line[at - 1] != u' ')
+            continue;
+        const QStringView right = line.mid(at);
+        if (MealMasterReader::IsIngredientLine(right) && !IsBlank(right.left(7)))
+            starts |= 1u << i;
+    }
+    return starts;
+}
+
 } // namespace
 
 MealMasterReader::MealMasterReader(const CodePage& page, RecipeHook recipe, ProblemHook problem)
@@ -123,6 +149,12 @@ bool MealMasterReader::IsHeader(QStringView line)
         return false;
     // A section line is text between dashes; a header's text runs to the end.
     return !MarkerText(line).isEmpty() && !Trim(line).endsWith(u'-');
+}
+
+bool MealMasterReader::IsHeaderBeforeTitle(QStringView line, QStringView next)
+{
+    QString title;
+    return MayBeHeader(line) && FieldValue(next, u"Title", &title);
 }
 
 bool MealMasterReader::IsFooter(QStringView line)
@@ -166,13 +198,54 @@ bool MealMasterReader::IsIngredientLine(QStringView line)
     return true;
 }
 
-void MealMasterReader::StartRecipe()
+bool MealMasterReader::StartsNotes(QStringView line, QStringView* rest)
+{
+    line = Trim(line);
+    if (!line.startsWith(u"Notes", Qt::CaseInsensitive))
+        return false;
+    const QStringView after = Trim(line.mid(5));
+    if (!after.startsWith(u':'))
+        return false;
+    if (rest)
+        *rest = Trim(after.mid(1));
+    return true;
+}
+
+bool MealMasterReader::IsRatingLine(QStringView line, int* rating)
+{
+    QString value;
+    if (!FieldValue(line, u"Rating", &value))
+        return false;
+    bool ok = false;
+    const int number = value.toInt(&ok);
+    if (!ok || number < -2 || number > 2)
+        return false;
+    if (rating)
+        *rating = number;
+    return true;
+}
+
+void MealMasterReader::StartRecipe(qint64 line)
 {
     m_bInRecipe = true;
     m_strBroken.clear();
     m_nLines = 0;
     m_recipe = MealMasterRecipe();
-    m_recipe.line = m_nLine;
+    m_recipe.line = line;
+}
+
+void MealMasterReader::KeepLine(QString& line)
+{
+    if (!m_bInRecipe)
+        return;
+    if (m_nLines >= kMaxRecipeLines) {
+        if (m_strBroken.isEmpty())
+            m_strBroken = QStringLiteral("no end (MMMMM) within %1 lines").arg(kMaxRecipeLines);
+        return;
+    }
+    if (m_nLines == qsizetype(m_lines.size()))
+        m_lines.emplace_back();
+    std::swap(m_lines[size_t(m_nLines++)], line);
 }
 
 void MealMasterReader::AddLine(const char* data, qsizetype size, qint64 cutBytes)
@@ -191,10 +264,26 @@ void MealMasterReader::AddLine(const char* data, qsizetype size, qint64 cutBytes
             m_problemHook(m_nLine, why + QStringLiteral(", passed over"));
         }
     }
+    if (m_bHeld) {
+        m_bHeld = false;
+        if (IsHeaderBeforeTitle(m_held, line)) {
+            if (m_bInRecipe)
+                EndRecipe(true);
+            StartRecipe(m_nHeldLine);
+        } else {
+            KeepLine(m_held);
+        }
+    }
     if (IsHeader(line)) {
         if (m_bInRecipe)
             EndRecipe(true);
-        StartRecipe();
+        StartRecipe(m_nLine);
+        return;
+    }
+    if (MayBeHeader(line)) {
+        std::swap(m_held, m_line);
+        m_nHeldLine = m_nLine;
+        m_bHeld = true;
         return;
     }
     if (!m_bInRecipe)
@@ -203,18 +292,15 @@ void MealMasterReader::AddLine(const char* data, qsizetype size, qint64 cutBytes
         EndRecipe(true);
         return;
     }
-    if (m_nLines >= kMaxRecipeLines) {
-        if (m_strBroken.isEmpty())
-            m_strBroken = QStringLiteral("no end (MMMMM) within %1 lines").arg(kMaxRecipeLines);
-        return;
-    }
-    if (m_nLines == qsizetype(m_lines.size()))
-        m_lines.emplace_back();
-    std::swap(m_lines[size_t(m_nLines++)], m_line);
+    KeepLine(m_line);
 }
 
 void MealMasterReader::Finish()
 {
+    if (m_bHeld) {
+        m_bHeld = false;
+        KeepLine(m_held);
+    }
     if (m_bInRecipe)
         EndRecipe(false);
 }
@@ -279,25 +365,42 @@ void MealMasterReader::AddIngredientBlock(const QList<QStringView>& block)
 {
     if (block.isEmpty())
         return;
-    // Two columns when some line has an ingredient with an amount at column 41.
-    bool twoColumns = false;
+    // Two columns when some line has an ingredient with an amount from about
+    // column 41; the second column is where most such lines have it.
+    QVarLengthArray<unsigned, 64> starts;
+    int votes[kSecondColumnSpread + 1] = {};
     for (const QStringView line : block) {
-        if (line.size() <= kSecondColumn || line[kSecondColumn - 1] != u' ')
-            continue;
-        const QStringView right = line.mid(kSecondColumn);
-        if (IsIngredientLine(right) && !IsBlank(right.left(7))) {
-            twoColumns = true;
-            break;
-        }
+        starts.append(SecondColumnStarts(line));
+        for (qsizetype i = 0; i <= kSecondColumnSpread; ++i)
+            votes[i] += (starts.back() >> i) & 1;
     }
+    int best = -1;
+    for (int i = 0; i <= kSecondColumnSpread; ++i)
+        if (votes[i] > 0 && (best < 0 || votes[i] > votes[best]))
+            best = i;
     QList<QStringView> entries;
-    for (const QStringView line : block)
-        entries.append(twoColumns ? line.left(kSecondColumn) : line);
-    if (twoColumns) {
+    if (best < 0) {
+        entries = block;
+    } else {
+        // A line whose ingredient stands elsewhere is cut there; a line
+        // without one (a continuation, or nothing on the right) at the
+        // block's column.
+        QVarLengthArray<qsizetype, 64> cuts;
+        for (const unsigned at : starts) {
+            int cut = best;
+            if (at && !((at >> best) & 1)) {
+                cut = 0;
+                while (!((at >> cut) & 1))
+                    ++cut;
+            }
+            cuts.append(kSecondColumn + cut);
+        }
+        for (qsizetype i = 0; i < block.size(); ++i)
+            entries.append(block[i].left(cuts[i]));
         entries.append(QStringView());  // a column's continuation lines stay in it
-        for (const QStringView line : block)
-            if (line.size() > kSecondColumn)
-                entries.append(line.mid(kSecondColumn));
+        for (qsizetype i = 0; i < block.size(); ++i)
+            if (block[i].size() > cuts[i])
+                entries.append(block[i].mid(cuts[i]));
     }
     qsizetype previous = -1;
     for (const QStringView entry : entries) {
@@ -382,23 +485,32 @@ void MealMasterReader::Parse()
     }
     AddIngredientBlock(block);
 
+    // The directions, and from a paragraph that starts "Notes:" the notes.
+    QStringList* into = &m_recipe.method;
     QString paragraph;
     const auto endParagraph = [&] {
         if (!paragraph.isEmpty())
-            m_recipe.method.append(paragraph);
+            into->append(paragraph);
         paragraph.clear();
     };
     for (; i < count; ++i) {
         const QString& line = m_lines[size_t(i)];
         QString title;
+        QStringView rest;
         if (IsBlank(line)) {
             endParagraph();
         } else if (IsSection(line, &title)) {
             endParagraph();
-            m_recipe.method.append(title);
+            into->append(title);
+        } else if (paragraph.isEmpty() && into != &m_recipe.notes && StartsNotes(line, &rest)) {
+            into = &m_recipe.notes;
+            AppendTidy(paragraph, rest);
         } else {
             AppendTidy(paragraph, line);
         }
     }
     endParagraph();
+    QStringList& last = m_recipe.notes.isEmpty() ? m_recipe.method : m_recipe.notes;
+    if (!last.isEmpty() && IsRatingLine(last.constLast(), &m_recipe.rating))
+        last.removeLast();
 }

@@ -22,12 +22,17 @@ struct MealMasterRecipe {
     QStringList ingredients;
     // One line per paragraph or section title.
     QStringList method;
+    // The paragraphs after the directions from one that starts "Notes:", and
+    // the rating of a last paragraph "Rating: N" (-2 to 2).
+    QStringList notes;
+    int rating = 0;
 };
 
 // Reads Meal-Master text a line at a time: a recipe starts at a header line
-// ("MMMMM-----" or "----------" and some text) and ends at a footer ("MMMMM",
-// "-----"), at the next header or at the end; whatever stands between
-// recipes is passed over. Only one recipe's lines are held at a time, and of a
+// ("MMMMM-----" or "----------" and some text, or text between dashes with
+// the Title line right after it) and ends at a footer ("MMMMM", "-----"), at
+// the next header or at the end; whatever stands between recipes is passed
+// over. Only one recipe's lines are held at a time, and of a
 // line only its first kMaxLine bytes, so memory stays bounded however large
 // the file or its lines are.
 class MealMasterReader
@@ -54,12 +59,21 @@ public:
     // The line's layout, exposed for the writer that must not produce lines
     // the reader takes for something else.
     static bool IsHeader(QStringView line);
+    // A header whose text stands between dashes, as a section line's does,
+    // which the line after it shows to be one: it is the Title line.
+    static bool IsHeaderBeforeTitle(QStringView line, QStringView next);
     static bool IsFooter(QStringView line);
     static bool IsSection(QStringView line, QString* title = nullptr);
     static bool IsIngredientLine(QStringView line);
+    // "Notes:" and what follows it on the line.
+    static bool StartsNotes(QStringView line, QStringView* rest = nullptr);
+    // "Rating: N", N from -2 to 2.
+    static bool IsRatingLine(QStringView line, int* rating = nullptr);
 
 private:
-    void StartRecipe();
+    void StartRecipe(qint64 line);
+    // Keeps a line of the recipe being read (taking its text), if any.
+    void KeepLine(QString& line);
     void EndRecipe(bool footerSeen);
     void Parse();
     void AddIngredientBlock(const QList<QStringView>& block);
@@ -75,5 +89,10 @@ private:
     std::vector<QString> m_lines;
     qsizetype m_nLines = 0;
     QString m_line;  // the line being looked at
+    // A line that may be a header or a section line, until the next one
+    // tells, and its number.
+    QString m_held;
+    qint64 m_nHeldLine = 0;
+    bool m_bHeld = false;
     MealMasterRecipe m_recipe;
 };

@@ -182,16 +182,49 @@ bool SchemaRecipeReader::IsRecipe(const QJsonObject& object)
     return HasType(object, QLatin1String("Recipe"));
 }
 
+namespace {
+
+// A duration's units before the T, and after it, with their words.
+const char* const kDate[] = {"г", "мес", "нед", "дн"};
+const char kDateUnits[] = "YMWD";
+const char* const kTime[] = {"ч", "мин", "с"};
+const char kTimeUnits[] = "HMS";
+
+} // namespace
+
+QString SchemaRecipeReader::IsoDuration(QStringView words)
+{
+    const QList<QStringView> parts = words.split(u' ', Qt::SkipEmptyParts);
+    if (parts.isEmpty() || parts.size() % 2)
+        return QString();
+    QString date;
+    QString time;
+    // Each unit once, the date's before the time's, largest first.
+    int next = 0;
+    for (qsizetype i = 0; i < parts.size(); i += 2) {
+        const QStringView number = parts[i];
+        for (const QChar c : number)
+            if (!c.isDigit() && c != u'.' && c != u',')
+                return QString();
+        const QString word = parts[i + 1].toString();
+        int unit = 0;
+        while (unit < 7 && word != QString::fromUtf8(unit < 4 ? kDate[unit] : kTime[unit - 4]))
+            ++unit;
+        if (unit == 7 || unit < next)
+            return QString();
+        next = unit + 1;
+        QString& into = unit < 4 ? date : time;
+        into += number;
+        into += QLatin1Char(unit < 4 ? kDateUnits[unit] : kTimeUnits[unit - 4]);
+    }
+    return QLatin1Char('P') + date + (time.isEmpty() ? QString() : QLatin1Char('T') + time);
+}
+
 QString SchemaRecipeReader::Duration(const QString& text)
 {
     const QString trimmed = text.trimmed();
     if (!trimmed.startsWith(u'P') && !trimmed.startsWith(u'p'))
         return Clean(text);
-    // Units before the T, and after it, with their words.
-    static const char* const kDate[] = {"г", "мес", "нед", "дн"};
-    static const char kDateUnits[] = "YMWD";
-    static const char* const kTime[] = {"ч", "мин", "с"};
-    static const char kTimeUnits[] = "HMS";
     QStringList parts;
     bool time = false;
     QString number;

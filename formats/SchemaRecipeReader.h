@@ -55,6 +55,9 @@ public:
     // An ISO 8601 duration ("PT1H30M") in words ("1 ч 30 мин"); other
     // text as it is.
     static QString Duration(const QString& text);
+    // The other way, for the export: "1 ч 30 мин" as "PT1H30M"; empty for
+    // words Duration does not make.
+    static QString IsoDuration(QStringView words);
 
 private:
     void Walk(const QJsonValue& value, int depth);

@@ -1,7 +1,7 @@
 // Any bytes given to the Meal-Master reader, as UTF-8 or as code page 1251
 // (the first byte chooses), give recipes with a title and problems at lines
 // the input has. The recipes read, exported as Meal-Master again and read
-// back, give the same titles.
+// back, give the same titles and ratings.
 
 #include "formats/CodePage.h"
 #include "formats/ExportBuffer.h"
@@ -26,12 +26,16 @@ QStringList Read(const QByteArray& bytes, const CodePage& page, RcpBookList* int
         [&](MealMasterRecipe& recipe) {
             if (recipe.title.isEmpty() || recipe.line < 1 || recipe.line > lines)
                 std::abort();
-            titles.append(recipe.title.simplified());
+            if (recipe.rating < -2 || recipe.rating > 2)
+                std::abort();
+            titles.append(recipe.title.simplified() + u'|' + QString::number(recipe.rating));
             if (book) {
                 RecipeNode* node = book->m_recipes.InsertNew(nullptr, false);
                 node->m_strName = recipe.title;
                 node->m_strIngredients = recipe.ingredients.join(QLatin1String("\r\n"));
                 node->m_strMethod = recipe.method.join(QLatin1String("\r\n"));
+                node->m_strNotes = recipe.notes.join(QLatin1String("\r\n"));
+                node->m_nRating = qint16(recipe.rating);
             }
         },
         [&](qint64 line, const QString& why) {

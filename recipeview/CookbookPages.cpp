@@ -63,11 +63,15 @@ CookbookPages::CookbookPages(const RcpBook& root, QPaintDevice& target, const Op
     const int dpiX = target.logicalDpiX();
     const int dpiY = target.logicalDpiY();
     m_nDpiX = dpiX;
-    m_paper = QRect(0, 0, PageGeometry::MulDiv(PageGeometry::kPaperWidth, dpiX, PageGeometry::kTwipsPerInch),
-                    PageGeometry::MulDiv(PageGeometry::kPaperHeight, dpiY, PageGeometry::kTwipsPerInch));
-    const auto* printer = dynamic_cast<const QPrinter*>(&target);
-    m_sheet = printer ? printer->paperRect(QPrinter::DevicePixel).size().toSize() : m_paper.size();
-    m_print = PageGeometry::PrintRectPixels(options.margins, dpiX, dpiY);
+    // The pages are laid out on the sheet they come out on.
+    if (const auto* printer = dynamic_cast<const QPrinter*>(&target))
+        m_sheet = printer->paperRect(QPrinter::DevicePixel).size().toSize();
+    else if (const auto* paged = dynamic_cast<const QPagedPaintDevice*>(&target))
+        m_sheet = paged->pageLayout().fullRectPixels(dpiX).size();
+    else
+        m_sheet = options.paper.fullRectPixels(dpiX).size();
+    m_paper = QRect(QPoint(0, 0), m_sheet);
+    m_print = PageGeometry::PrintRectPixels(options.margins, dpiX, dpiY, m_sheet);
     m_print.setWidth(qMax(m_print.width(), 1));
     m_print.setHeight(qMax(m_print.height(), 1));
 
@@ -114,8 +118,17 @@ void CookbookPages::Collect(const RcpBook& book, int depth)
         m_sources.push_back({&chapter, nullptr});
         Collect(chapter, depth + 1);
     });
-    ForEach(book.m_recipes, [this, depth](const Recipe& recipe) {
-        m_contents.push_back({recipe.m_strName, depth, 0, false});
+    // After the chapters, the book's own recipes get a heading of their own,
+    // the book's name again, so that they do not read as the last chapter's.
+    int recipeDepth = depth;
+    if (book.m_chapters.m_pHead && book.m_recipes.m_pHead) {
+        m_contents.push_back({book.m_strName, depth, 0, true});
+        m_contentsPieces.push_back(int(m_sources.size()));
+        m_sources.push_back({&book, nullptr});
+        recipeDepth = depth + 1;
+    }
+    ForEach(book.m_recipes, [this, recipeDepth](const Recipe& recipe) {
+        m_contents.push_back({recipe.m_strName, recipeDepth, 0, false});
         m_contentsPieces.push_back(int(m_sources.size()));
         m_sources.push_back({nullptr, &recipe});
         ++m_nRecipes;

@@ -6,6 +6,8 @@
 
 #include <QFont>
 #include <QMargins>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QRect>
 #include <QString>
 
@@ -24,8 +26,9 @@ class Recipe;
 // A book, a chapter or a whole collection printed as a cookbook: a title page
 // (the name, how many recipes), the contents (every chapter indented by its
 // depth and every recipe, each with the page it starts on), then the chapters'
-// headings and the recipes as the recipe pane shows them. Every page but the
-// title carries the name at its head and its number at its foot.
+// headings and the recipes as the recipe pane shows them. A book's own
+// recipes follow its chapters under a heading of the book's name. Every page
+// but the title carries the name at its head and its number at its foot.
 //
 // The pages are laid out once, for the target's resolution and fonts; the
 // text of a recipe is laid out again when its page is drawn, so that a book of
@@ -37,10 +40,13 @@ public:
         QMargins margins;        // twips
         SectionFormats formats{}; // name, ingredients, method, notes
         bool followOn = false;   // a recipe follows the one before it when it fits whole
+        // The sheet a PDF file is written on (its size and orientation); a
+        // printer has its own. A4 unless page setup chose another.
+        QPageLayout paper{QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()};
     };
     // What the settings say: the page margins, the section fonts, and whether
-    // recipes follow on. The fonts are the settings' own: they must outlive
-    // the options.
+    // recipes follow on; the paper is A4. The fonts are the settings' own:
+    // they must outlive the options.
     static Options OptionsFrom(const AppSettings& settings);
 
     // Asked with how many of the steps are done; false cancels the work.
@@ -55,7 +61,8 @@ public:
     };
 
     // root: what is printed, named by its name; its chapters and recipes are
-    // printed in the tree's order, chapters first. For a whole collection the
+    // printed in the tree's order, chapters first, then the own recipes
+    // (under the book's name again when there are chapters before them). For a whole collection the
     // caller gives a book whose chapters are the collection's books.
     CookbookPages(const RcpBook& root, QPaintDevice& target, const Options& options, const Progress& progress = {});
     ~CookbookPages() override;
@@ -65,7 +72,9 @@ public:
     int PageCount() const override;
     int RecipeCount() const { return m_nRecipes; }
     const std::vector<ContentsLine>& Contents() const { return m_contents; }
-    // The sheet the layout is made for, in the target's pixels.
+    // The sheet the layout is made for, in the target's pixels: the paper of
+    // a printer or a PDF writer, landscape included, inside whose margins
+    // the text goes.
     QRect PaperRect() const { return m_paper; }
     QSize SheetSize() const override { return m_sheet; }
     int DpiX() const override { return m_nDpiX; }

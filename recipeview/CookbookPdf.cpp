@@ -19,7 +19,8 @@ bool CookbookPdf::Write(QIODevice& out, const RcpBook& root, const CookbookPages
                         const CookbookPages::Progress& progress)
 {
     QPdfWriter writer(&out);
-    writer.setPageSize(QPageSize(QPageSize::Letter));
+    writer.setPageSize(options.paper.pageSize());
+    writer.setPageOrientation(options.paper.orientation());
     // The layout keeps its own margins; the writer draws from the sheet's corner.
     writer.setPageMargins(QMarginsF(0, 0, 0, 0));
     writer.setResolution(600);

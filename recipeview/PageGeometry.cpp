@@ -55,3 +55,12 @@ QRect PageGeometry::PrintRectPixels(const QMargins& twips, int dpiX, int dpiY)
     const int bottom = MulDiv(kPaperHeight - twips.bottom(), dpiY, kTwipsPerInch);
     return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
 }
+
+QRect PageGeometry::PrintRectPixels(const QMargins& twips, int dpiX, int dpiY, const QSize& sheet)
+{
+    const int left = MulDiv(twips.left(), dpiX, kTwipsPerInch);
+    const int top = MulDiv(twips.top(), dpiY, kTwipsPerInch);
+    const int right = sheet.width() - MulDiv(twips.right(), dpiX, kTwipsPerInch);
+    const int bottom = sheet.height() - MulDiv(twips.bottom(), dpiY, kTwipsPerInch);
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+}

@@ -2,11 +2,12 @@
 
 #include <QMargins>
 #include <QRect>
+#include <QSize>
 #include <QtGlobal>
 
 // The printed page of a recipe and the page setup arithmetic. Lengths on
-// paper are twips (1/1440 inch). The layout is always a letter-sized sheet,
-// whatever paper the printer has.
+// paper are twips (1/1440 inch). A recipe's layout is always a letter-sized
+// sheet, whatever paper the printer has.
 class PageGeometry
 {
 public:
@@ -33,4 +34,7 @@ public:
     static QRect PrintRect(const QMargins& twips);
     // The same in pixels of a device with the given resolution.
     static QRect PrintRectPixels(const QMargins& twips, int dpiX, int dpiY);
+    // The same on a sheet of the given size in the device's pixels, for the
+    // printed cookbook, which follows the paper.
+    static QRect PrintRectPixels(const QMargins& twips, int dpiX, int dpiY, const QSize& sheet);
 };

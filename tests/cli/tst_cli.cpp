@@ -62,9 +62,9 @@ QByteArray RandomBytes()
 
 using WholeLayout = std::function<void(QIODevice&, const RcpBookList&)>;
 
-// A collection whose order in a file differs from the order of the layouts
-// that give a book's own recipes first: chapters nested two deep, empty
-// books and chapters, and texts outside code page 1251.
+// A collection whose tree order the layouts must keep: chapters nested two
+// deep before a book's own recipes, empty books and chapters, and texts
+// outside code page 1251.
 void FillMixedCollection(RcpBookList& books)
 {
     RcpBookNode* a = AddBook(books, "Супы, первые");

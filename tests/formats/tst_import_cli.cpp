@@ -294,8 +294,9 @@ private slots:
         QCOMPARE(got.m_strNotes, QString("Категории: Супы"));
     }
 
-    // export-jsonld writes to standard output or OUT; its file imports back
-    // into chapters named after the chapters it came from.
+    // export-jsonld writes to standard output or OUT, in the tree's order;
+    // its file imports back into chapters named after the chapters it came
+    // from.
     void jsonLdExportThenImport()
     {
         QTemporaryDir dir;
@@ -312,14 +313,14 @@ private slots:
 
         CliResult r = Run({"--export-jsonld", tvl});
         QCOMPARE(r.code, 0);
-        QVERIFY(r.out.startsWith("[\n{\"@context\":\"https://schema.org\",\"@type\":\"Recipe\",\"name\":\"Чай\""));
+        QVERIFY(r.out.startsWith("[\n{\"@context\":\"https://schema.org\",\"@type\":\"Recipe\",\"name\":\"Щи\""));
         r = Run({"--export-jsonld", tvl, "-o", dir.filePath("out.json")});
         QCOMPARE(r.code, 0);
         QCOMPARE(ReadAll(dir.filePath("out.json")), Run({"--export-jsonld", tvl}).out);
 
         r = Run({"--import", dir.filePath("out.json"), "--into", dir.filePath("back.tvl")});
         QCOMPARE(r.err, QByteArray("2 recipes imported from 1 files, 0 skipped\n"));
-        QCOMPARE(Collection(dir.filePath("back.tvl")), QString("out[Книга[Чай],Супы[Щи]]"));
+        QCOMPARE(Collection(dir.filePath("back.tvl")), QString("out[Супы[Щи],Книга[Чай]]"));
     }
 
     void helpNamesTheCommands()

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
+
 namespace {
 
 // JSON written with single quotes, which stand for double ones.
@@ -291,6 +293,55 @@ private slots:
         QCOMPARE(got.notes, QStringList{notes});
     }
 
+    void exportImportExport_data()
+    {
+        QTest::addColumn<QByteArray>("fields");
+        QTest::addColumn<QString>("notes");
+        QTest::newRow("all a page tells")
+            << J("'description':'Red soup.\\nHot.','recipeYield':'4 порции','prepTime':'PT1H30M',"
+                 "'cookTime':'P0DT0H20M','totalTime':'PT110M','author':[{'@type':'Person','name':'Анна'},'Boris'],"
+                 "'url':'https://example.org/shchi','recipeCategory':'Супы, Обеды'")
+            << QString();
+        QTest::newRow("notes typed in")
+            << QByteArray() << "Подавать горячим.\r\nВыход: 4 порции\r\nКатегории: Обеды\r\nС хлебом.";
+        QTest::newRow("odd times, a second yield, a source that is a book")
+            << QByteArray()
+            << "Время подготовки: ночь\r\nОбщее время: 2 дн 3 ч\r\nВыход: 2\r\nВыход: 3\r\nИсточник: «Книга о вкусной и здоровой пище»";
+    }
+
+    // An export read back and exported again comes out the same: the lines
+    // an import wrote for a recipe's fields go back into those fields, not
+    // into the description as well, and the notes read back are the same.
+    void exportImportExport()
+    {
+        QFETCH(QByteArray, fields);
+        QFETCH(QString, notes);
+        RcpBookList books;
+        RcpBookNode* book = AddBook(books, "Книга");
+        if (notes.isEmpty()) {
+            const QByteArray page = J("{'@type':'Recipe','name':'Щи','recipeIngredient':['капуста'],") + fields + "}";
+            FileImport::ReadBytes(page, QString(), QString(), *book, [](qint64, const QString& why) {
+                QFAIL(qPrintable(why));
+            });
+        } else {
+            AddRecipe(*AddBook(book->m_chapters, "Супы"), "Щи")->m_strNotes = notes;
+        }
+        const RecipeNode* recipe = book->m_chapters.m_pHead->m_recipes.m_pHead;
+        QVERIFY(recipe);
+        const QByteArray first = Exported(books);
+
+        RcpBookList back;
+        RcpBookNode* into = AddBook(back, "Книга");
+        FileImport::ReadBytes(first, QString(), QString(), *into, [](qint64, const QString& why) {
+            QFAIL(qPrintable(why));
+        });
+        const RecipeNode* again = into->m_chapters.m_pHead->m_recipes.m_pHead;
+        QVERIFY(again);
+        if (notes.isEmpty())
+            QCOMPARE(again->m_strNotes, recipe->m_strNotes);
+        QCOMPARE(Exported(back), first);
+    }
+
     // A page in code page 1251 that does not say so, or whose server did.
     void encoding()
     {
@@ -327,12 +378,23 @@ private slots:
         QStringList want;
         for (const RcpBookNode* b = books.m_pHead; b; b = b->m_pNext)
             want += Texts(*b);
-        QStringList got = Texts(*book);
-        // The chapters of the import are in order of first appearance.
-        want.sort();
-        got.sort();
-        QCOMPARE(got, want);
-        QCOMPARE(book->m_chapters.m_pHead->m_strName, books.m_pHead->m_strName);
+        // The recipes go out in the tree's order, and the import's chapters
+        // come in order of first appearance: the order comes back.
+        QCOMPARE(Texts(*book), want);
+        // Each book or chapter that holds recipes became a chapter named after it.
+        QStringList holders;
+        const std::function<void(const RcpBook&)> add = [&](const RcpBook& current) {
+            for (const RcpBookNode* c = current.m_chapters.m_pHead; c; c = c->m_pNext)
+                add(*c);
+            if (current.m_recipes.m_pHead)
+                holders << current.m_strName;
+        };
+        for (const RcpBookNode* b = books.m_pHead; b; b = b->m_pNext)
+            add(*b);
+        QStringList chapters;
+        for (const RcpBookNode* c = book->m_chapters.m_pHead; c; c = c->m_pNext)
+            chapters << c->m_strName;
+        QCOMPARE(chapters, holders);
     }
 
     // The layout of one recipe, as readers expect it.
@@ -342,7 +404,7 @@ private slots:
         recipe.m_strName = "  Щи \"суточные\" ";
         recipe.m_strIngredients = "500 г капусты\r\n\r\n  Salt & pepper <to taste>  \r\n";
         recipe.m_strMethod = "Варить.\r\n\r\nПодать &amp; есть.";
-        recipe.m_strNotes = "Выход: 4\r\n";
+        recipe.m_strNotes = "Выход: 4\r\nОстрое.\r\nВремя подготовки: 1 ч 30 мин\r\nАвтор: Анна\r\n";
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
         {
@@ -352,7 +414,9 @@ private slots:
         }
         QCOMPARE(QString::fromUtf8(buffer.data()),
                  QString("{\"@context\":\"https://schema.org\",\"@type\":\"Recipe\",\"name\":\"Щи \\\"суточные\\\"\","
-                         "\"recipeCategory\":\"Супы\",\"description\":\"Выход: 4\",\"recipeIngredient\":[\"500 г капусты\","
+                         "\"recipeCategory\":\"Супы\",\"description\":\"Острое.\",\"recipeYield\":\"4\","
+                         "\"prepTime\":\"PT1H30M\",\"author\":{\"@type\":\"Person\",\"name\":\"Анна\"},"
+                         "\"recipeIngredient\":[\"500 г капусты\","
                          "\"Salt & pepper &lt;to taste>\"],\"recipeInstructions\":[{\"@type\":\"HowToStep\",\"text\":\"Варить.\"},"
                          "{\"@type\":\"HowToStep\",\"text\":\"Подать &amp;amp; есть.\"}]}"));
     }
@@ -375,31 +439,26 @@ private slots:
         QVERIFY2(python.exitCode() == 0, python.readAllStandardError().constData());
         const QJsonObject found = QJsonDocument::fromJson(python.readAllStandardOutput()).object();
 
+        // In the tree's order: a book's chapters, then its own recipes.
         QJsonArray want;
-        std::vector<const RcpBook*> stack;
-        for (const RcpBookNode* b = books.m_pHead; b; b = b->m_pNext) {
-            stack.assign(1, b);
-            while (!stack.empty()) {
-                const RcpBook* current = stack.back();
-                stack.pop_back();
-                for (const RecipeNode* r = current->m_recipes.m_pHead; r; r = r->m_pNext) {
-                    const auto lines = [](const QString& text) {
-                        QStringList out;
-                        for (const QString& line : text.split("\r\n"))
-                            if (!line.simplified().isEmpty())
-                                out << line.simplified();
-                        return out;
-                    };
-                    want.append(QJsonObject{{"name", r->m_strName.ToString().simplified()},
-                                            {"ingredients", JsonLines(lines(r->m_strIngredients))},
-                                            {"steps", JsonLines(lines(r->m_strMethod))}});
-                }
-                std::vector<const RcpBook*> chapters;
-                for (const RcpBookNode* c = current->m_chapters.m_pHead; c; c = c->m_pNext)
-                    chapters.push_back(c);
-                stack.insert(stack.end(), chapters.rbegin(), chapters.rend());
+        const std::function<void(const RcpBook&)> add = [&](const RcpBook& current) {
+            for (const RcpBookNode* c = current.m_chapters.m_pHead; c; c = c->m_pNext)
+                add(*c);
+            for (const RecipeNode* r = current.m_recipes.m_pHead; r; r = r->m_pNext) {
+                const auto lines = [](const QString& text) {
+                    QStringList out;
+                    for (const QString& line : text.split("\r\n"))
+                        if (!line.simplified().isEmpty())
+                            out << line.simplified();
+                    return out;
+                };
+                want.append(QJsonObject{{"name", r->m_strName.ToString().simplified()},
+                                        {"ingredients", JsonLines(lines(r->m_strIngredients))},
+                                        {"steps", JsonLines(lines(r->m_strMethod))}});
             }
-        }
+        };
+        for (const RcpBookNode* b = books.m_pHead; b; b = b->m_pNext)
+            add(*b);
         QCOMPARE(want.size(), 12);
         for (const char* reader : {"recipe-scrapers", "scrape-schema-recipe"}) {
             const QJsonArray got = found.value(reader).toArray();

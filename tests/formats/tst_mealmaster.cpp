@@ -20,9 +20,10 @@ QString Ing(const QString& amount, const QString& unit, const QString& text)
     return amount.rightJustified(7) + u' ' + unit.leftJustified(2) + u' ' + text;
 }
 
-QString TwoColumns(const QString& left, const QString& right)
+// Two ingredients on a line, the second from column (0-based) at.
+QString TwoColumns(const QString& left, const QString& right, int at = 40)
 {
-    return left.leftJustified(40) + right;
+    return left.leftJustified(at) + right;
 }
 
 QString Mmf(const QStringList& lines)
@@ -73,28 +74,48 @@ QString Squeezed(const QString& text)
     return out;
 }
 
-// Every recipe of a collection, in order, with what a round trip must keep.
+// Every recipe of a book in the tree's order (its chapters, then its own
+// recipes), with what a round trip must keep.
+void AddContents(const RcpBook& book, bool everything, QStringList& out)
+{
+    for (const RcpBookNode* c = book.m_chapters.m_pHead; c; c = c->m_pNext)
+        AddContents(*c, everything, out);
+    for (const RecipeNode* r = book.m_recipes.m_pHead; r; r = r->m_pNext) {
+        QString line = Squeezed(r->m_strName) + u'|' + Squeezed(r->m_strIngredients) + u'|' + Squeezed(r->m_strMethod);
+        if (everything)
+            line += u'|' + r->m_strNotes + u'|' + QString::number(r->m_nRating);
+        out.append(line);
+    }
+}
+
 QStringList Contents(const RcpBookList& books, bool everything)
 {
     QStringList out;
-    std::vector<const RcpBook*> stack;
     for (const RcpBookNode* book = books.m_pHead; book; book = book->m_pNext)
-        stack.push_back(book);
-    std::reverse(stack.begin(), stack.end());
-    while (!stack.empty()) {
-        const RcpBook* book = stack.back();
-        stack.pop_back();
-        for (const RecipeNode* r = book->m_recipes.m_pHead; r; r = r->m_pNext) {
-            QString line = Squeezed(r->m_strName) + u'|' + Squeezed(r->m_strIngredients) + u'|' + Squeezed(r->m_strMethod);
-            if (everything)
-                line += u'|' + r->m_strNotes + u'|' + QString::number(r->m_nRating);
-            out.append(line);
-        }
-        std::vector<const RcpBook*> chapters;
-        for (const RcpBookNode* c = book->m_chapters.m_pHead; c; c = c->m_pNext)
-            chapters.push_back(c);
-        stack.insert(stack.end(), chapters.rbegin(), chapters.rend());
+        AddContents(*book, everything, out);
+    return out;
+}
+
+// Each recipe's rating and notes, a line at a time with its spacing tidied,
+// without the categories line an import writes.
+void AddNotes(const RcpBook& book, QStringList& out)
+{
+    for (const RcpBookNode* c = book.m_chapters.m_pHead; c; c = c->m_pNext)
+        AddNotes(*c, out);
+    for (const RecipeNode* r = book.m_recipes.m_pHead; r; r = r->m_pNext) {
+        QStringList lines{QString::number(r->m_nRating)};
+        for (const QString& line : r->m_strNotes.ToString().split(u'\n'))
+            if (!line.simplified().isEmpty() && !line.startsWith(QStringLiteral("Категории:")))
+                lines.append(line.simplified());
+        out.append(lines.join(u'|'));
     }
+}
+
+QStringList Notes(const RcpBookList& books)
+{
+    QStringList out;
+    for (const RcpBookNode* book = books.m_pHead; book; book = book->m_pNext)
+        AddNotes(*book, out);
     return out;
 }
 
@@ -130,6 +151,9 @@ void Generate(RcpBookList& books, int recipes, bool beyond1251)
         recipe->m_strIngredients = ingredients.join(QLatin1String("\r\n"));
         recipe->m_strMethod = phrase(40) + QLatin1String("\r\n") + phrase(3) + QLatin1String("\r\n\r\n") + phrase(12);
         recipe->m_strNotes = QStringLiteral("Выход: %1 порции").arg(i % 6 + 1);
+        if (i % 2)
+            recipe->m_strNotes = recipe->m_strNotes.ToString() + QLatin1String("\r\n") + phrase(30)
+                                 + QLatin1String("\r\n\r\n") + phrase(2);
         recipe->m_nRating = qint16(i % 5 - 2);
     }
 }
@@ -176,6 +200,27 @@ private slots:
                                          Ing("1", "c", "Water"), "", "  Bake.", "MMMMM"})
                                  << QStringList{"Pie||"} << QStringList{"1 c Flour|1 ts Salt fine|1 c Water|2 Eggs beaten|3 tb Milk"}
                                  << QStringList{"Bake."} << QStringList{};
+        // Other programs' second column starts a little to the right.
+        QTest::newRow("two columns further right")
+            << Mmf({header, "      Title: Chiles rellenos", "",
+                    "      2    Chiles, calif.; roast & peel        1    Eggs; separated",
+                    TwoColumns(Ing("1", "c", "Cheese, grated"), Ing("", "", "-at room heat"), 41), "",
+                    TwoColumns(Ing("1/2", "ts", "Salt"), Ing("3", "tb", "Flour"), 44),
+                    TwoColumns(Ing("", "", "-or less"), Ing("1", "", "Onion, 1 1/2 cm"), 44), "", "  Stuff.",
+                    "MMMMM"})
+            << QStringList{"Chiles rellenos||"}
+            << QStringList{"2 Chiles, calif.; roast & peel|1 c Cheese, grated|1 Eggs; separated at room heat|"
+                           "1/2 ts Salt or less|3 tb Flour|1 Onion, 1 1/2 cm"}
+            << QStringList{"Stuff."} << QStringList{};
+        // A header may have text between its dashes, as a section line has,
+        // when the title follows on the very next line.
+        QTest::newRow("headers of other programs")
+            << Mmf({"MMMMM----------------Meal-Master recipe exported by SomeProgram-------",
+                    "      Title: Pie", "", Ing("1", "c", "Flour"), "", "  Bake.", "MMMMM", "",
+                    "----------Recipe Extracted from Elsewhere----------", "Title: Tart", " Categories: Desserts", "",
+                    Ing("2", "", "Apples"), "-----", "-----NOT A RECIPE-----", "", "Title: nothing", "-----"})
+            << QStringList{"Pie||", "Tart|Desserts|"} << QStringList{"1 c Flour", "2 Apples"}
+            << QStringList{"Bake.", ""} << QStringList{};
         QTest::newRow("sections") << Mmf({header, "      Title: Tart", "",
                                          "MMMMM---------------------------CRUST----------------------------",
                                          Ing("1", "c", "Flour"), "-----FILLING-----", Ing("2", "c", "Apples"), "",
@@ -218,6 +263,48 @@ private slots:
         QCOMPARE(result.ingredients, ingredients);
         QFETCH(QStringList, method);
         QCOMPARE(result.method, method);
+    }
+
+    void readerNotes_data()
+    {
+        QTest::addColumn<QStringList>("body");
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("notes");
+        QTest::addColumn<int>("rating");
+        QTest::newRow("notes and rating") << QStringList{"  Boil.", "", "  Notes: Serve", "  hot.", "",
+                                                         "  Keeps a week.", "", "  Rating: -1"}
+                                          << "Boil." << "Выход: 4|Serve hot.|Keeps a week." << -1;
+        QTest::newRow("other programs' notes") << QStringList{"  Boil.", "", "  NOTES : From a friend.",
+                                                              "  Rating: 5", "", "  Rating: 1"}
+                                               << "Boil." << "Выход: 4|From a friend. Rating: 5" << 1;
+        QTest::newRow("notes start a paragraph, once")
+            << QStringList{"  Boil and see the", "  notes: below.", "", "  Notes: A.", "", "  Notes: B."}
+            << "Boil and see the notes: below." << "Выход: 4|A.|Notes: B." << 0;
+        QTest::newRow("a rating out of range is text") << QStringList{"  Boil.", "", "  Rating: 3"}
+                                                       << "Boil.|Rating: 3" << "Выход: 4" << 0;
+        QTest::newRow("a rating without notes") << QStringList{"  Boil.", "  Rating: 2", "", "  Rating: +2"}
+                                                << "Boil. Rating: 2" << "Выход: 4" << 2;
+    }
+
+    // After the directions, from a paragraph that starts "Notes:", the
+    // notes; a last paragraph "Rating: N" gives the rating.
+    void readerNotes()
+    {
+        QFETCH(QStringList, body);
+        QFETCH(QString, method);
+        QFETCH(QString, notes);
+        QFETCH(int, rating);
+        RcpBook book;
+        const QString text = Mmf(QStringList{"MMMMM----- Recipe via Meal-Master (tm) v8.05", "      Title: Щи",
+                                             "      Yield: 4", "", Ing("1", "", "капуста"), ""}
+                                 + body + QStringList{"MMMMM"});
+        const auto result = FileImport::ReadBytes(text.toUtf8(), QString(), "utf-8", book,
+                                                  [](qint64, const QString& why) { QFAIL(qPrintable(why)); });
+        QCOMPARE(result.recipes, 1);
+        const RecipeNode* recipe = book.m_recipes.m_pHead;
+        QCOMPARE(QString(recipe->m_strMethod).replace("\r\n", "|"), method);
+        QCOMPARE(QString(recipe->m_strNotes).replace("\r\n", "|"), notes);
+        QCOMPARE(int(recipe->m_nRating), rating);
     }
 
     // Bytes split at any place between reads give the same recipes; CR LF
@@ -316,6 +403,12 @@ private slots:
         QTest::newRow("web page") << QByteArray("<!DOCTYPE html><html>") << int(F::html);
         QTest::newRow("plain text") << QByteArray("Just a letter.\n") << int(F::unknown);
         QTest::newRow("section line only") << QByteArray("-----SAUCE-----\n") << int(F::unknown);
+        QTest::newRow("section line, then a title") << QByteArray("-----SAUCE-----\n\n Title: Sauce\n")
+                                                    << int(F::unknown);
+        QTest::newRow("header with text between dashes")
+            << QByteArray("MMMMM----------------Meal-Master recipe exported by SomeProgram-------\r\n"
+                          "      Title: Pie\r\n")
+            << int(F::mealMaster);
     }
 
     void detect()
@@ -333,8 +426,8 @@ private slots:
         QTest::newRow("utf-8") << true << "utf-8";
     }
 
-    // export-mmf then import gives back every name, ingredient line and
-    // method; the books come back as chapters, in order.
+    // export-mmf then import gives back every name, ingredient line, method,
+    // notes line and rating; the books come back as chapters, in order.
     void roundTrip()
     {
         QFETCH(bool, beyond1251);
@@ -361,10 +454,12 @@ private slots:
         QCOMPARE(problems, QStringList{});
         QCOMPARE(result.recipes, 60);
         QCOMPARE(Contents(back, false), Contents(books, false));
+        QCOMPARE(Notes(back), Notes(books));
         // Each of the books became a chapter named after it.
         QCOMPARE(book->m_chapters.m_nCount, books.m_nCount);
         QCOMPARE(book->m_chapters.m_pHead->m_strName, books.m_pHead->m_strName);
-        QVERIFY(book->m_chapters.m_pHead->m_recipes.m_pHead->m_strNotes.ToString().contains("Выход: 1 порции"));
+        QCOMPARE(book->m_chapters.m_pHead->m_recipes.m_pHead->m_strNotes.ToString().section(u'\r', 0, 0),
+                 QStringLiteral("Категории: Книга 0, Глава 0"));
     }
 
     // export-json then import gives back everything, notes and ratings too.
@@ -394,15 +489,22 @@ private slots:
         RecipeNode* recipe = AddRecipe(*book, "Щи");
         recipe->m_strIngredients = "1 1/2 c  Flour\r\n\r\n-соль\r\n" + QString(100, u'я');
         recipe->m_strMethod = "Варить.";
-        recipe->m_strNotes = "Источник: бабушка\r\nВыход: 4 порции";
+        recipe->m_strNotes = "Источник: бабушка\r\nВыход: 4 порции\r\nКатегории: Обеды, Супы; щи\r\n\r\n"
+                             "Подавать со сметаной.";
+        recipe->m_nRating = -1;
+        // The rating 0 is written only where the last paragraph would read
+        // as one.
+        AddRecipe(*book, "Уха")->m_strNotes = "Rating: 2";
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
         WriteCollectionMealMaster(buffer, books, *CodePage::Named("utf-8"));
         const QString expected = QStringList{
-            "MMMMM----- Recipe via Meal-Master (tm) v8.05", "", "      Title: Щи", " Categories: Супы; щи",
+            "MMMMM----- Recipe via Meal-Master (tm) v8.05", "", "      Title: Щи", " Categories: Супы; щи, Обеды",
             "      Yield: 4 порции", "", "  1 1/2 c  Flour", "        -  соль",
-            "           " + QString(68, u'я'), "           -" + QString(32, u'я'), "", "  Варить.", "", "MMMMM", "",
-            ""}.join("\r\n");
+            "           " + QString(68, u'я'), "           -" + QString(32, u'я'), "", "  Варить.", "",
+            "  Notes: Источник: бабушка", "", "  Подавать со сметаной.", "", "  Rating: -1", "", "MMMMM", "",
+            "MMMMM----- Recipe via Meal-Master (tm) v8.05", "", "      Title: Уха", " Categories: Супы; щи", "", "",
+            "  Notes: Rating: 2", "", "  Rating: 0", "", "MMMMM", "", ""}.join("\r\n");
         QCOMPARE(QString::fromUtf8(buffer.data()), expected);
     }
 };

@@ -9,6 +9,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -120,6 +121,8 @@ private slots:
     void pdfPages_data();
     void pdfPages();
     void emptyBook();
+    void ownRecipesHeading_data();
+    void ownRecipesHeading();
     void cancelled();
 #ifdef TARVEL_EXE
     void commandLine_data();
@@ -260,7 +263,9 @@ void TestCookbook::pdfPages()
             break;
         contents += entries;
     }
-    QCOMPARE(contents.size(), recipes.size() + 2 * chapters);
+    // Each chapter and section, and the headings of the own recipes of the
+    // book and of each chapter, which have chapters before them.
+    QCOMPARE(contents.size(), recipes.size() + 3 * chapters + 1);
     int found = 0;
     for (const ContentsEntry& entry : contents) {
         QVERIFY2(entry.page > 1 && entry.page <= pageCount, qPrintable(entry.name));
@@ -292,6 +297,48 @@ void TestCookbook::emptyBook()
     const QString contents = PageText(pdf, 2);
     QVERIFY(contents.contains(QStringLiteral("Содержание")));
     QVERIFY(ContentsOf(contents).isEmpty());
+}
+
+void TestCookbook::ownRecipesHeading_data()
+{
+    QTest::addColumn<bool>("withChapter");
+    QTest::addColumn<QStringList>("contents");
+    // "name/depth", a heading's name in brackets.
+    QTest::newRow("after the chapters, under the book's name again")
+        << true << QStringList{"[Супы]/0", "Щи/1", "[Обеды]/0", "Пирог/1", "Оладьи/1"};
+    QTest::newRow("no chapters, no heading") << false << QStringList{"Пирог/0", "Оладьи/0"};
+}
+
+// A book's own recipes come after its chapters, as in the tree; with
+// chapters before them they get a heading of their own, which starts a page
+// and keeps its first recipe with it, so that they do not read as the last
+// chapter's.
+void TestCookbook::ownRecipesHeading()
+{
+    QFETCH(bool, withChapter);
+    QFETCH(QStringList, contents);
+    RcpBook book;
+    book.m_strName = QStringLiteral("Обеды");
+    AddRecipe(book, QStringLiteral("Пирог"));
+    AddRecipe(book, QStringLiteral("Оладьи"));
+    if (withChapter)
+        AddRecipe(AddChapter(book, QStringLiteral("Супы")), QStringLiteral("Щи"));
+    const AppSettings settings;
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&out);
+    const CookbookPages pages(book, writer, DefaultOptions(settings, false));
+    QStringList got;
+    QMap<QString, int> page;
+    for (const CookbookPages::ContentsLine& line : pages.Contents()) {
+        got << (line.chapter ? "[" + line.name + "]" : line.name) + "/" + QString::number(line.depth);
+        page[line.name] = line.page;
+    }
+    QCOMPARE(got, contents);
+    if (withChapter) {
+        QCOMPARE(page.value("Пирог"), page.value("Обеды"));
+        QVERIFY(page.value("Пирог") > page.value("Щи"));
+    }
 }
 
 void TestCookbook::cancelled()
@@ -357,6 +404,9 @@ void TestCookbook::commandLine()
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     // Nor a runtime folder, which the toolkit would warn of.
     env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    // A locale of US paper sizes changes nothing: the paper is A4 unless
+    // page setup says otherwise.
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
     process.setProcessEnvironment(env);
     process.start(TARVEL_EXE, args);
     QVERIFY(process.waitForFinished(120000));
@@ -372,6 +422,11 @@ void TestCookbook::commandLine()
         for (int page = 1; page <= PdfPageCount(out); ++page)
             all += PageText(out, page);
         QVERIFY2(all.contains(inPdf), qPrintable(all));
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {out});
+        info.waitForFinished(60000);
+        const QString text = QString::fromUtf8(info.readAllStandardOutput());
+        QVERIFY2(text.contains(QStringLiteral(" pts (A4)")), qPrintable(text));
     }
 }
 #endif

@@ -18,6 +18,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -142,6 +144,7 @@ private slots:
     void previewPagesAndGuides();
     void previewPrintButtonPrints();
     void previewFollowsLandscape();
+    void bookComesOnThePrintersPaper();
     void bookPreviewPrintsItsPages_data();
     void bookPreviewPrintsItsPages();
     void pageRangesAndCopies_data();
@@ -531,6 +534,35 @@ void TestRecipePrint::bookPreviewPrintsItsPages()
     QVERIFY2(titleInk > 20, qPrintable(QString::number(titleInk)));
     QVERIFY2(lastInk > 20, qPrintable(QString::number(lastInk)));
     QCOMPARE(PdfInfo(path, QStringLiteral("Pages")).toInt(), pages);
+}
+
+// The book exported as PDF comes out on the paper it prints on: the one
+// the application's printer has from page setup.
+void TestRecipePrint::bookComesOnThePrintersPaper()
+{
+    RcpBook& book = *m_doc->m_books.InsertNew(nullptr, false);
+    book.m_strName = QStringLiteral("Супы");
+    book.m_recipes.InsertNew(nullptr, false)->m_strName = QStringLiteral("Щи");
+    m_doc->ResetRecords();
+    GetAppPrinter().setPageSize(QPageSize(QPageSize::A5));
+
+    const QString exported = PdfPath(QStringLiteral("book-exported"));
+    WhenModal([exported](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        QVERIFY(dialog);
+        dialog->selectFile(exported);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    QVERIFY(CommandRouter::Execute(ID_EXPORT_PDF, TreeRoute(m_frames[0].get())));
+    QTRY_VERIFY(QFileInfo(exported).size() > 0);
+
+    const QString printed = PdfPath(QStringLiteral("book-printed"));
+    PrintToFileFromDialog(printed);
+    QVERIFY(CommandRouter::Execute(ID_PRINT_BOOK, TreeRoute(m_frames[0].get())));
+
+    const QString paper = PdfInfo(printed, QStringLiteral("Page size"));
+    QVERIFY2(paper.contains(QStringLiteral("(A5)")), qPrintable(paper));
+    QCOMPARE(PdfInfo(exported, QStringLiteral("Page size")), paper);
 }
 
 // Landscape chosen in page setup: the printout comes out on landscape
