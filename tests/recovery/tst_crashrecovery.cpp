@@ -160,6 +160,7 @@ class TestCrashRecovery : public QObject
 private slots:
     void initTestCase();
     void recoversWhatWasShown();
+    void fileOverwrittenInPlace();
     void killedAtRandomMoments();
 
 private:
@@ -331,6 +332,37 @@ void TestCrashRecovery::recoversWhatWasShown()
     tarvel.GetRecoverySession()->Wait();
     for (const QString& name : RecoveryFiles(*child))
         QVERIFY2(!name.endsWith(QLatin1String(".tvj")), qPrintable(name));
+}
+
+void TestCrashRecovery::fileOverwrittenInPlace()
+{
+    // Another program writes into the open file (cp over it keeps the file
+    // and replaces its bytes), then the window is killed: its changes are
+    // made again on the version it read, never on the new bytes.
+    auto child = StartChild(25, 7);
+    QVERIFY(ReadUntil(*child, "synced", 60000));
+    const QString shown = State(*child, child->lastState);
+    RcpBookList other;
+    BuildBase(other);
+    for (RcpBookNode* book = other.m_pHead; book; book = book->m_pNext) {
+        RecipeNode* first = book->m_recipes.m_pHead;
+        book->m_recipes.Unlink(first);
+        delete first;
+    }
+    const QString otherFile = child->home->path() + QStringLiteral("/other.tvl");
+    WriteCollectionFile(otherFile, other);
+    QCOMPARE(QProcess::execute(QStringLiteral("cp"), {otherFile, child->file}), 0);
+    QTest::qWait(300);
+    Kill(*child);
+    UseFolders(child->home->path());
+
+    CTarvelApp tarvel;
+    CTarvelDoc* doc = Restart(tarvel, QStringLiteral("Восстановить"));
+    QVERIFY(doc);
+    QCOMPARE(Dump(doc->m_books), shown);
+    RcpBookList onDisk;
+    ReadCollectionFile(child->file, onDisk);
+    QCOMPARE(Dump(onDisk), Dump(other));
 }
 
 void TestCrashRecovery::killedAtRandomMoments()
