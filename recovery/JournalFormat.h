@@ -19,7 +19,8 @@ struct CollectionFolder;
 // From version 2 on, each change also names what it acts on as it stood
 // just before: the folder of its place (and of its destination, for a move)
 // and the row it deletes, moves, renames or changes, each as a target (its
-// name as a text, then its hash, 4 bytes). A replay refuses a change whose
+// name as a text, then its hash, 4 bytes) right after the path or the row
+// it belongs to. A replay refuses a change whose
 // targets are not there as they were, so it never changes another recipe.
 // Version 1 journals have no targets; their changes are made unchecked.
 namespace JournalFormat {
