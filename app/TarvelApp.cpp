@@ -563,14 +563,16 @@ void CTarvelApp::OfferRecovery()
     case CRecoveryDlg::later:
         return;
     case CRecoveryDlg::discard:
-        for (const auto& entry : entries)
-            RecoveryLeftovers::Discard(entry);
+        for (size_t chosen : dialog.GetChosen())
+            RecoveryLeftovers::Discard(entries[chosen]);
         return;
     case CRecoveryDlg::restore:
         break;
     }
+    // The entries not chosen stay for the next start.
     QStringList lost;
-    for (const auto& entry : entries) {
+    for (size_t chosen : dialog.GetChosen()) {
+        const RecoveryLeftovers::Entry& entry = entries[chosen];
         const JournalEncoder::Header& header = entry.scan.header;
         if (!entry.scan.headerRead) {
             lost << entry.scan.damage;

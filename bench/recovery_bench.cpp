@@ -174,7 +174,7 @@ int main(int argc, char** argv)
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (auto* dialog = qobject_cast<CRecoveryDlg*>(QApplication::activeModalWidget()))
             for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
-                if (b->text() == QStringLiteral("Восстановить"))
+                if (b->text().remove(QLatin1Char('&')) == QStringLiteral("Восстановить"))
                     b->click();
     });
     poll.start(1);

@@ -55,6 +55,26 @@ void PutPath(QByteArray& out, const CollectionFolder& folder)
         PutDWord(out, quint32(*it));
 }
 
+void PutTarget(QByteArray& out, const JournalFormat::Target& target)
+{
+    PutText(out, target.name);
+    PutDWord(out, target.hash);
+}
+
+// Where a change happens: the folder's path and what the folder is.
+void PutPlace(QByteArray& out, const CollectionFolder& folder)
+{
+    PutPath(out, folder);
+    PutTarget(out, JournalFormat::FolderTarget(folder));
+}
+
+// A row a change acts on, and what it holds.
+void PutRow(QByteArray& out, const CollectionFolder& parent, int row)
+{
+    PutDWord(out, quint32(row));
+    PutTarget(out, JournalFormat::RowTarget(parent, row));
+}
+
 // The bytes PutBranch writes, so that they go into one allocation: growing a
 // buffer of megabytes step by step costs more than writing it.
 qsizetype BranchSize(const RcpBook& branch)
@@ -102,7 +122,7 @@ QByteArray JournalEncoder::EncodeHeader(const Header& header)
 {
     QByteArray payload;
     payload.append(char(JournalFormat::header));
-    PutDWord(payload, 1);
+    PutDWord(payload, JournalFormat::kVersion);
     PutText(payload, header.path);
     PutText(payload, header.title);
     PutText(payload, header.baseName);
@@ -123,7 +143,9 @@ QByteArray& JournalEncoder::Begin()
             for (const RcpBookNode* b = m_pSeed->m_pHead; b; b = b->m_pNext) {
                 QByteArray payload;
                 payload.append(char(JournalFormat::insertBranch));
+                // At the root, after the books before it.
                 PutDWord(payload, 0);
+                PutTarget(payload, {QString(), JournalFormat::FolderHash(RcpText(), index, 0)});
                 PutDWord(payload, quint32(index++));
                 PutBranch(payload, *b);
                 JournalFormat::AppendRecord(m_open, payload);
@@ -185,7 +207,7 @@ void JournalEncoder::BranchInserted(const CollectionFolder& parent, int index, c
 {
     QByteArray& p = Begin();
     p.append(char(JournalFormat::insertBranch));
-    PutPath(p, parent);
+    PutPlace(p, parent);
     PutDWord(p, quint32(index));
     // With room for the group's commit record, which is small.
     p.reserve(p.size() + BranchSize(branch) + 64);
@@ -197,7 +219,7 @@ void JournalEncoder::RecipeInserted(const CollectionFolder& parent, int index, c
 {
     QByteArray& p = Begin();
     p.append(char(JournalFormat::insertRecipe));
-    PutPath(p, parent);
+    PutPlace(p, parent);
     PutDWord(p, quint32(index));
     PutRecipe(p, recipe);
     End(p);
@@ -207,8 +229,8 @@ void JournalEncoder::RowRemoved(const CollectionFolder& parent, int row)
 {
     QByteArray& p = Begin();
     p.append(char(JournalFormat::removeRow));
-    PutPath(p, parent);
-    PutDWord(p, quint32(row));
+    PutPlace(p, parent);
+    PutRow(p, parent, row);
     End(p);
 }
 
@@ -216,9 +238,9 @@ void JournalEncoder::RowMoved(const CollectionFolder& from, int row, const Colle
 {
     QByteArray& p = Begin();
     p.append(char(JournalFormat::moveRow));
-    PutPath(p, from);
-    PutDWord(p, quint32(row));
-    PutPath(p, to);
+    PutPlace(p, from);
+    PutRow(p, from, row);
+    PutPlace(p, to);
     PutDWord(p, quint32(destination));
     End(p);
 }
@@ -227,7 +249,7 @@ void JournalEncoder::FolderSorted(const CollectionFolder& folder)
 {
     QByteArray& p = Begin();
     p.append(char(JournalFormat::sortFolder));
-    PutPath(p, folder);
+    PutPlace(p, folder);
     End(p);
 }
 
@@ -246,7 +268,7 @@ void JournalEncoder::FolderReordered(const CollectionFolder& folder, const Colle
     }
     QByteArray& p = Begin();
     p.append(char(JournalFormat::reorderFolder));
-    PutPath(p, folder);
+    PutPlace(p, folder);
     PutDWord(p, quint32(order.size()));
     for (const CollectionEdit::FolderOrder& entry : order) {
         const CollectionFolder* f = folders.value(entry.book, nullptr);
@@ -279,8 +301,8 @@ void JournalEncoder::RowRenamed(const CollectionFolder& parent, int row, const Q
 {
     QByteArray& p = Begin();
     p.append(char(JournalFormat::renameRow));
-    PutPath(p, parent);
-    PutDWord(p, quint32(row));
+    PutPlace(p, parent);
+    PutRow(p, parent, row);
     PutText(p, name);
     End(p);
 }
@@ -289,8 +311,8 @@ void JournalEncoder::RecipeChanged(const CollectionFolder& parent, int row, cons
 {
     QByteArray& p = Begin();
     p.append(char(JournalFormat::changeRecipe));
-    PutPath(p, parent);
-    PutDWord(p, quint32(row));
+    PutPlace(p, parent);
+    PutRow(p, parent, row);
     PutRecipe(p, values);
     End(p);
 }

@@ -65,6 +65,13 @@ public:
             rows.push_back(Int());
         return rows;
     }
+    JournalFormat::Target Target()
+    {
+        JournalFormat::Target target;
+        target.name = Text();
+        target.hash = DWord();
+        return target;
+    }
     void ReadRecipe(Recipe& recipe)
     {
         recipe.m_strName = Text();
@@ -126,6 +133,13 @@ private:
 // One change as read, made only once its group is whole.
 struct Change {
     quint8 kind = 0;
+    // Whether the journal names what the change acts on: the folder of path
+    // (at), the row it deletes, moves, renames or changes (item) and the
+    // folder a move goes to (at2).
+    bool targeted = false;
+    JournalFormat::Target at;
+    JournalFormat::Target item;
+    JournalFormat::Target at2;
     std::vector<int> path;
     int row = 0;
     std::vector<int> path2;
@@ -137,37 +151,53 @@ struct Change {
     std::vector<Order> orders;
 };
 
-bool Decode(In& in, quint8 kind, Change& change)
+bool Decode(In& in, quint8 kind, bool targeted, Change& change)
 {
     change.kind = kind;
+    change.targeted = targeted;
+    const auto place = [&](std::vector<int>& path, JournalFormat::Target& target) {
+        path = in.Path();
+        if (targeted)
+            target = in.Target();
+    };
+    const auto row = [&] {
+        change.row = in.Int();
+        if (targeted)
+            change.item = in.Target();
+    };
     switch (kind) {
     case JournalFormat::insertBranch:
-        change.path = in.Path();
+        place(change.path, change.at);
         change.row = in.Int();
         change.branch = in.Branch();
         break;
     case JournalFormat::insertRecipe:
-    case JournalFormat::changeRecipe:
-        change.path = in.Path();
+        place(change.path, change.at);
         change.row = in.Int();
         change.recipe = std::make_unique<RecipeNode>();
         in.ReadRecipe(*change.recipe);
         break;
+    case JournalFormat::changeRecipe:
+        place(change.path, change.at);
+        row();
+        change.recipe = std::make_unique<RecipeNode>();
+        in.ReadRecipe(*change.recipe);
+        break;
     case JournalFormat::removeRow:
-        change.path = in.Path();
-        change.row = in.Int();
+        place(change.path, change.at);
+        row();
         break;
     case JournalFormat::moveRow:
-        change.path = in.Path();
-        change.row = in.Int();
-        change.path2 = in.Path();
+        place(change.path, change.at);
+        row();
+        place(change.path2, change.at2);
         change.row2 = in.Int();
         break;
     case JournalFormat::sortFolder:
-        change.path = in.Path();
+        place(change.path, change.at);
         break;
     case JournalFormat::reorderFolder: {
-        change.path = in.Path();
+        place(change.path, change.at);
         const quint32 count = in.DWord();
         for (quint32 i = 0; i < count && in.Ok(); ++i) {
             Change::Order order;
@@ -185,8 +215,8 @@ bool Decode(In& in, quint8 kind, Change& change)
         break;
     }
     case JournalFormat::renameRow:
-        change.path = in.Path();
-        change.row = in.Int();
+        place(change.path, change.at);
+        row();
         change.name = in.Text();
         break;
     default:
@@ -220,10 +250,54 @@ bool IsPermutation(const std::vector<int>& rows, size_t count)
     return true;
 }
 
-bool Apply(CollectionEdit& edit, Change& change)
+bool Same(const JournalFormat::Target& now, const JournalFormat::Target& then)
+{
+    return now.hash == then.hash && now.name == then.name;
+}
+
+// How a refusal names a target.
+QString Named(const JournalFormat::Target& target, bool folder)
+{
+    if (folder && target.name.isEmpty())
+        return QStringLiteral("the list of books");
+    return QStringLiteral("\"%1\"").arg(target.name);
+}
+
+// True when what the change acts on is there as it was when it was made;
+// else refused names what differs.
+bool TargetsHold(const Change& change, const CollectionFolder& folder, const CollectionFolder* to, QString* refused)
+{
+    if (!change.targeted)
+        return true;
+    if (!Same(JournalFormat::FolderTarget(folder), change.at)) {
+        *refused = Named(change.at, true);
+        return false;
+    }
+    const bool actsOnRow = change.kind == JournalFormat::removeRow || change.kind == JournalFormat::moveRow
+        || change.kind == JournalFormat::renameRow || change.kind == JournalFormat::changeRecipe;
+    if (actsOnRow && !Same(JournalFormat::RowTarget(folder, change.row), change.item)) {
+        *refused = Named(change.item, false);
+        return false;
+    }
+    if (to && !Same(JournalFormat::FolderTarget(*to), change.at2)) {
+        *refused = Named(change.at2, true);
+        return false;
+    }
+    return true;
+}
+
+bool Apply(CollectionEdit& edit, Change& change, QString* refused)
 {
     CollectionFolder* folder = Find(edit, change.path);
     if (!folder)
+        return false;
+    CollectionFolder* to = nullptr;
+    if (change.kind == JournalFormat::moveRow) {
+        to = Find(edit, change.path2);
+        if (!to)
+            return false;
+    }
+    if (!TargetsHold(change, *folder, to, refused))
         return false;
     switch (change.kind) {
     case JournalFormat::insertBranch:
@@ -234,10 +308,8 @@ bool Apply(CollectionEdit& edit, Change& change)
         return edit.ChangeRecipe(*folder, change.row, *change.recipe);
     case JournalFormat::removeRow:
         return edit.Delete(*folder, change.row);
-    case JournalFormat::moveRow: {
-        CollectionFolder* to = Find(edit, change.path2);
-        return to && edit.MoveRow(*folder, change.row, *to, change.row2);
-    }
+    case JournalFormat::moveRow:
+        return edit.MoveRow(*folder, change.row, *to, change.row2);
     case JournalFormat::sortFolder:
         return edit.Sort(*folder);
     case JournalFormat::renameRow:
@@ -301,6 +373,7 @@ JournalReader::Result JournalReader::Read(const QByteArray& bytes, RcpBookList* 
     if (books)
         edit = std::make_unique<CollectionEdit>(*books);
     std::vector<Change> group;
+    quint32 version = 0;
     qsizetype at = JournalFormat::kMagicSize;
     bool cutOff = false;
     while (at < bytes.size()) {
@@ -328,14 +401,15 @@ JournalReader::Result JournalReader::Read(const QByteArray& bytes, RcpBookList* 
         const qsizetype next = at + JournalFormat::kFrameSize + length;
         if (!result.headerRead) {
             JournalEncoder::Header& h = result.header;
-            const quint32 version = in.DWord();
+            version = in.DWord();
             h.path = in.Text();
             h.title = in.Text();
             h.baseName = in.Text();
             h.baseSize = in.QWord();
             h.baseModified = in.QWord();
             h.created = in.QWord();
-            if (kind != JournalFormat::header || version != 1 || !in.Ok() || !in.AtEnd()) {
+            if (kind != JournalFormat::header || version < 1 || version > JournalFormat::kVersion || !in.Ok()
+                || !in.AtEnd()) {
                 result.damage = QStringLiteral("The recovery data has no readable header; nothing could be recovered.");
                 return result;
             }
@@ -353,12 +427,18 @@ JournalReader::Result JournalReader::Read(const QByteArray& bytes, RcpBookList* 
             }
             if (edit) {
                 bool made = true;
+                QString refused;
                 for (size_t i = 0; i < group.size() && made; ++i) {
-                    made = Apply(*edit, group[i]);
+                    made = Apply(*edit, group[i], &refused);
                     result.madeInPart = !made && i > 0;
                 }
                 if (!made) {
-                    result.damage = QStringLiteral("A change saved at byte %1 could not be made again.").arg(at);
+                    result.damage = refused.isEmpty()
+                        ? QStringLiteral("A change saved at byte %1 could not be made again.").arg(at)
+                        : QStringLiteral("A change saved at byte %1 was not made: %2 is not as it was when "
+                                         "the change was made.")
+                              .arg(at)
+                              .arg(refused);
                     break;
                 }
             }
@@ -371,7 +451,7 @@ JournalReader::Result JournalReader::Read(const QByteArray& bytes, RcpBookList* 
             continue;
         }
         Change change;
-        if (!Decode(in, kind, change)) {
+        if (!Decode(in, kind, version >= JournalFormat::kFirstVersionWithTargets, change)) {
             result.damage = QStringLiteral("The recovery data is damaged at byte %1.").arg(at);
             break;
         }

@@ -10,7 +10,10 @@
 
 #include <cerrno>
 #include <functional>
+#include <vector>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -175,7 +178,7 @@ void RecoverySession::KeepBase(const QString& source, const QString& base)
 {
     Post([source, base] {
         QFile::remove(base);
-        if (!source.isEmpty() && !LinkOrCopy(source, base))
+        if (!source.isEmpty() && !CloneOrCopy(source, base))
             qWarning("Could not keep %s for recovery", qPrintable(source));
     });
 }
@@ -227,22 +230,34 @@ bool RecoverySession::AppendSynced(const QString& path, const QByteArray& bytes)
     return calls.Close(fd) == 0 && ok;
 }
 
-bool RecoverySession::LinkOrCopy(const QString& source, const QString& target)
+bool RecoverySession::CloneOrCopy(const QString& source, const QString& target)
 {
-    const QByteArray from = QFile::encodeName(source);
-    const QByteArray to = QFile::encodeName(target);
-    // A save replaces the file by a rename, so the link keeps this version.
-    if (::link(from.constData(), to.constData()) == 0)
-        return SyncFolderOf(to);
-    QFile file(source);
-    if (!file.open(QIODevice::ReadOnly))
+    FileSystemCalls& calls = WriterCalls();
+    // Non-blocking, so that a pipe put in the collection's place cannot hold
+    // the writer; only a regular file is copied.
+    const int from = calls.Open(QFile::encodeName(source).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC, 0);
+    if (from < 0)
         return false;
-    return WriteSynced(to, [&file](int fd) {
-        while (!file.atEnd()) {
-            const QByteArray block = file.read(qint64(1) << 20);
-            if (file.error() != QFile::NoError || !WriteAll(WriterCalls(), fd, block.constData(), block.size()))
+    struct stat st;
+    bool ok = ::fstat(from, &st) == 0 && S_ISREG(st.st_mode);
+    // Never a link to the file: another program writing into it (cp over
+    // it, rsync --inplace) would change the base under the journal.
+    ok = ok && WriteSynced(QFile::encodeName(target), [from](int fd) {
+        // Where the file system shares blocks (btrfs, XFS), the clone costs
+        // no copying, and a later write into the file gets blocks of its own.
+        if (::ioctl(fd, FICLONE, from) == 0)
+            return true;
+        std::vector<char> block(size_t(1) << 20);
+        for (;;) {
+            const ssize_t n = ::read(from, block.data(), block.size());
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return n == 0;
+            if (!WriteAll(WriterCalls(), fd, block.data(), n))
                 return false;
         }
-        return true;
     });
+    calls.Close(from);
+    return ok;
 }

@@ -49,9 +49,9 @@ public:
     static QString BasePath(const QString& journalPath);
 
     // Queued for the writer thread, done in this order:
-    // the saved version of a collection kept as the entry's base (a hard
-    // link where the file system allows, else a copy), an empty path
-    // removing it;
+    // the saved version of a collection kept as the entry's base (a clone
+    // where the file system shares blocks, else a copy: a file nothing else
+    // writes into), an empty path removing it;
     void KeepBase(const QString& source, const QString& base);
     // a new journal with this header (the base's size and time filled in
     // from the base as it is then), written beside and renamed into place;
@@ -65,7 +65,7 @@ public:
     // The writer's work done right here (the session's thread runs these).
     static bool WriteNewFile(const QString& path, const QByteArray& bytes);
     static bool AppendSynced(const QString& path, const QByteArray& bytes);
-    static bool LinkOrCopy(const QString& source, const QString& target);
+    static bool CloneOrCopy(const QString& source, const QString& target);
 
 private:
     void Post(std::function<void()> job);

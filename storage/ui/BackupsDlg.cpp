@@ -1,13 +1,13 @@
 #include "storage/ui/BackupsDlg.h"
 
 #include "storage/BackupRotation.h"
+#include "ui/DisplayFormat.h"
 #include "ui/WaitCursor.h"
 
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLocale>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -38,14 +38,13 @@ CBackupsDlg::CBackupsDlg(const QString& collectionPath, QWidget* parent) : QDial
 
     // Counting the recipes reads each file whole.
     CWaitCursor wait;
-    const QLocale locale;
     for (const QString& path : BackupRotation::List(collectionPath)) {
         const qint64 recipes = BackupRotation::RecipeCount(path);
         auto* item = new QTreeWidgetItem(m_pList);
-        item->setText(0, locale.toString(BackupRotation::TimeOf(path).toLocalTime(), QStringLiteral("dd.MM.yyyy HH:mm:ss")));
-        item->setText(1, locale.formattedDataSize(QFileInfo(path).size(), 1, QLocale::DataSizeTraditionalFormat));
+        item->setText(0, DisplayFormat::Time(BackupRotation::TimeOf(path)));
+        item->setText(1, DisplayFormat::Size(QFileInfo(path).size()));
         // A damaged backup is listed all the same: it may still be worth a look.
-        item->setText(2, recipes < 0 ? QStringLiteral("—") : locale.toString(recipes));
+        item->setText(2, DisplayFormat::Count(recipes));
         item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
         item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
         item->setData(0, Qt::UserRole, path);

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -215,8 +216,15 @@ private slots:
             QVERIFY(dialog);
             QCOMPARE(dialog->windowTitle(), QString("Резервные копии"));
             QTreeWidget* list = dialog->GetList();
-            for (int i = 0; i < list->topLevelItemCount(); ++i)
+            for (int i = 0; i < list->topLevelItemCount(); ++i) {
                 rows << list->topLevelItem(i)->text(2);
+                // Dates and sizes the Russian way, as in "Восстановление".
+                const QString when = list->topLevelItem(i)->text(0);
+                QVERIFY2(QRegularExpression(QStringLiteral("^\\d{1,2} [а-я]{3,4}\\.? \\d{4}, \\d\\d:\\d\\d$"))
+                             .match(when).hasMatch(), qPrintable(when));
+                QCOMPARE(list->topLevelItem(i)->text(1),
+                         QStringLiteral("%1 байт").arg(QFileInfo(kept.at(i)).size()));
+            }
             QCOMPARE(dialog->GetChosen(), kept.at(0));
             dialog->accept();
         });

@@ -14,6 +14,7 @@
 #include "recovery/RecoveryLeftovers.h"
 #include "recovery/RecoverySession.h"
 #include "document/CollectionModel.h"
+#include "document/DocumentRecovery.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -109,6 +110,25 @@ bool Edit(CTarvelDoc& doc, QRandomGenerator& random)
     }
 }
 
+// Leaves in folder, as entry n of a session that is gone, the journal of
+// one change to file: its first book renamed.
+void LeaveEntry(const QString& folder, const QString& file, const QString& name, int n)
+{
+    RecoverySession session(folder);
+    CTarvelDoc doc;
+    ReadCollectionFile(file, doc.m_books);
+    doc.SetPathName(file);
+    auto* recovery = new DocumentRecovery(doc, session, 3600);
+    CollectionEdit& edit = doc.GetModel()->Edit();
+    QVERIFY(doc.PushStep(std::make_unique<RenameStep>(edit, HistoryStep::Item{doc.m_books.m_pHead, nullptr}, name)));
+    recovery->Flush();
+    session.Wait();
+    const QString journal = recovery->JournalPath();
+    const QString gone = QStringLiteral("%1/s1x000000-%2").arg(folder).arg(n);
+    QVERIFY(QFile::rename(journal, gone + QLatin1String(RecoverySession::kJournalSuffix)));
+    QVERIFY(QFile::rename(RecoverySession::BasePath(journal), gone + QLatin1String(RecoverySession::kBaseSuffix)));
+}
+
 int RunChild(int argc, char** argv)
 {
     // child ROOT FILE EDITS SEED
@@ -159,7 +179,11 @@ class TestCrashRecovery : public QObject
 
 private slots:
     void initTestCase();
+    void init() { ForgetModalWatches(); }
     void recoversWhatWasShown();
+    void fileOverwrittenInPlace();
+    void actsOnChosenRows_data();
+    void actsOnChosenRows();
     void killedAtRandomMoments();
 
 private:
@@ -273,7 +297,7 @@ CTarvelDoc* TestCrashRecovery::Restart(CTarvelApp& tarvel, const QString& button
         if (listed)
             *listed = dialog->GetList()->topLevelItemCount();
         for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
-            if (b->text() == button)
+            if (b->text().remove(QLatin1Char('&')) == button)
                 b->click();
         // A kill inside a write leaves a cut journal, which the program
         // reports in a message box once the windows are up.
@@ -331,6 +355,96 @@ void TestCrashRecovery::recoversWhatWasShown()
     tarvel.GetRecoverySession()->Wait();
     for (const QString& name : RecoveryFiles(*child))
         QVERIFY2(!name.endsWith(QLatin1String(".tvj")), qPrintable(name));
+}
+
+void TestCrashRecovery::fileOverwrittenInPlace()
+{
+    // Another program writes into the open file (cp over it keeps the file
+    // and replaces its bytes), then the window is killed: its changes are
+    // made again on the version it read, never on the new bytes.
+    auto child = StartChild(25, 7);
+    QVERIFY(ReadUntil(*child, "synced", 60000));
+    const QString shown = State(*child, child->lastState);
+    RcpBookList other;
+    BuildBase(other);
+    for (RcpBookNode* book = other.m_pHead; book; book = book->m_pNext) {
+        RecipeNode* first = book->m_recipes.m_pHead;
+        book->m_recipes.Unlink(first);
+        delete first;
+    }
+    const QString otherFile = child->home->path() + QStringLiteral("/other.tvl");
+    WriteCollectionFile(otherFile, other);
+    QCOMPARE(QProcess::execute(QStringLiteral("cp"), {otherFile, child->file}), 0);
+    QTest::qWait(300);
+    Kill(*child);
+    UseFolders(child->home->path());
+
+    CTarvelApp tarvel;
+    CTarvelDoc* doc = Restart(tarvel, QStringLiteral("Восстановить"));
+    QVERIFY(doc);
+    QCOMPARE(Dump(doc->m_books), shown);
+    RcpBookList onDisk;
+    ReadCollectionFile(child->file, onDisk);
+    QCOMPARE(Dump(onDisk), Dump(other));
+}
+
+void TestCrashRecovery::actsOnChosenRows_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::newRow("restore") << "Восстановить";
+    QTest::newRow("discard") << "Удалить";
+}
+
+void TestCrashRecovery::actsOnChosenRows()
+{
+    // Of two collections left, only the one selected is recovered or
+    // discarded; the other is offered again at the next start.
+    QFETCH(QString, button);
+    QTemporaryDir home;
+    UseFolders(home.path());
+    const QString folder = RecoverySession::DefaultFolder();
+    QVERIFY(RecoverySession::MakeFolder(folder));
+    QStringList files;
+    for (const QString& name : {QStringLiteral("Первая"), QStringLiteral("Вторая")}) {
+        files << QStringLiteral("%1/%2.tvl").arg(home.path(), name);
+        RcpBookList books;
+        BuildBase(books);
+        WriteCollectionFile(files.back(), books);
+        LeaveEntry(folder, files.back(), name, int(files.size()));
+    }
+
+    CTarvelApp tarvel;
+    int asked = 0;
+    WhenModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<CRecoveryDlg*>(modal);
+        QVERIFY(dialog);
+        QTreeWidget* list = dialog->GetList();
+        QCOMPARE(list->selectedItems().size(), 2);
+        for (int row = 0; row < list->topLevelItemCount(); ++row)
+            list->topLevelItem(row)->setSelected(list->topLevelItem(row)->text(0) == files[1]);
+        WhenMessageBox([&](QMessageBox* box) {
+            ++asked;
+            box->button(QMessageBox::Yes)->click();
+        });
+        for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
+            if (b->text().remove(QLatin1Char('&')) == button)
+                b->click();
+    }, 10000);
+    QVERIFY(tarvel.InitInstance({}));
+    QTest::qWait(200);
+    if (button == QStringLiteral("Восстановить")) {
+        QCOMPARE(tarvel.GetDocuments().size(), size_t(1));
+        CTarvelDoc* doc = tarvel.GetDocuments().front().get();
+        QCOMPARE(doc->GetPathName(), files[1]);
+        QCOMPARE(doc->m_books.m_pHead->m_strName.ToString(), QStringLiteral("Вторая"));
+    } else {
+        QCOMPARE(asked, 1);
+        QVERIFY(tarvel.GetDocuments().empty());
+    }
+    const std::vector<RecoveryLeftovers::Entry> left =
+        RecoveryLeftovers::Find(folder, tarvel.GetRecoverySession()->Id());
+    QCOMPARE(left.size(), size_t(1));
+    QCOMPARE(left.front().scan.header.path, files[0]);
 }
 
 void TestCrashRecovery::killedAtRandomMoments()

@@ -196,6 +196,22 @@ private:
     std::vector<QString> m_states;
 };
 
+// A book with a chapter and three recipes: rows 0 "Горячее", 1 "Оливье",
+// 2 "Винегрет", 3 "Селёдка под шубой".
+void Starters(RcpBookList& books)
+{
+    RcpBookNode* book = books.InsertNew(nullptr, false);
+    book->m_strName = QStringLiteral("Закуски");
+    RcpBookNode* hot = book->m_chapters.InsertNew(nullptr, false);
+    hot->m_strName = QStringLiteral("Горячее");
+    hot->m_recipes.InsertNew(nullptr, false)->m_strName = QStringLiteral("Борщ");
+    for (const char* name : {"Оливье", "Винегрет", "Селёдка под шубой"}) {
+        RecipeNode* recipe = book->m_recipes.InsertNew(nullptr, false);
+        recipe->m_strName = QString::fromUtf8(name);
+        recipe->m_strMethod = QStringLiteral("Нарезать, заправить");
+    }
+}
+
 QString RandomScript(quint32 seed, int length)
 {
     const QString ops = QStringLiteral("bcrpdxmMsneuuRR");
@@ -219,6 +235,9 @@ private slots:
     void damaged_data();
     void damaged();
     void untitledSeed();
+    void refusedOnOtherRecords_data();
+    void refusedOnOtherRecords();
+    void firstVersionUnchecked();
 };
 
 void TestJournal::roundTrip_data()
@@ -340,6 +359,138 @@ void TestJournal::untitledSeed()
     const JournalReader::Result result = JournalReader::Replay(journal, replayed, [](RcpBookList&) {});
     QCOMPARE(result.groups, 2);
     QCOMPARE(Dump(replayed), Dump(live));
+}
+
+void TestJournal::refusedOnOtherRecords_data()
+{
+    // A change journalled on Starters, made again on a saved version that
+    // another program changed: refused, and named, where what it acts on is
+    // not as it was; nothing else is changed in its place.
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("other");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("delete, recipes reordered") << "delete Винегрет" << "reorder" << "\"Винегрет\"";
+    QTest::newRow("delete, recipe changed") << "delete Винегрет" << "change Винегрет" << "\"Винегрет\"";
+    QTest::newRow("change, recipe changed") << "change Оливье" << "change Оливье" << "\"Оливье\"";
+    QTest::newRow("rename, chapter renamed") << "rename Горячее" << "rename Горячее" << "\"Горячее\"";
+    QTest::newRow("move, destination holds more") << "move Оливье" << "add to Горячее" << "\"Горячее\"";
+    QTest::newRow("move, recipe renamed") << "move Оливье" << "rename Оливье" << "\"Оливье\"";
+    QTest::newRow("insert, book renamed") << "insert" << "rename Закуски" << "\"Закуски\"";
+    QTest::newRow("sort, book holds more") << "sort" << "add to Закуски" << "\"Закуски\"";
+    QTest::newRow("new book, another book added") << "new book" << "new book" << "the list of books";
+}
+
+void TestJournal::refusedOnOtherRecords()
+{
+    QFETCH(QString, edit);
+    QFETCH(QString, other);
+    QFETCH(QString, named);
+    RcpBookList live;
+    Starters(live);
+    CollectionEdit edits(live);
+    JournalEncoder encoder;
+    edits.SetRecorder(&encoder);
+    CollectionFolder& book = *edits.Root().ChapterAt(0);
+    CollectionFolder& hot = *book.ChapterAt(0);
+    const auto recipe = [] {
+        auto r = std::make_unique<RecipeNode>();
+        r->m_strName = QStringLiteral("Новый");
+        return r;
+    };
+    if (edit == QStringLiteral("delete Винегрет")) {
+        QVERIFY(edits.Delete(book, 2));
+    } else if (edit == QStringLiteral("change Оливье")) {
+        RecipeNode values;
+        values.m_strName = QStringLiteral("Оливье");
+        values.m_strMethod = QStringLiteral("Иначе");
+        QVERIFY(edits.ChangeRecipe(book, 1, values));
+    } else if (edit == QStringLiteral("rename Горячее")) {
+        QVERIFY(edits.Rename(book, 0, QStringLiteral("Вторые блюда")));
+    } else if (edit == QStringLiteral("move Оливье")) {
+        QVERIFY(edits.MoveRow(book, 1, hot, 1));
+    } else if (edit == QLatin1String("insert")) {
+        QVERIFY(edits.InsertRecipe(book, 0, recipe()));
+    } else if (edit == QLatin1String("sort")) {
+        QVERIFY(edits.Sort(book));
+    } else {
+        QVERIFY(edits.AddBook(QStringLiteral("Десерты")));
+    }
+    encoder.Commit(true, 1);
+    const QByteArray journal = JournalEncoder::EncodeHeader({}) + encoder.TakeCommitted();
+
+    const auto changedBase = [&](RcpBookList& books) {
+        Starters(books);
+        RcpBook* starters = books.m_pHead;
+        const auto find = [&](const QString& name) {
+            RecipeNode* r = starters->m_recipes.m_pHead;
+            while (r->m_strName.ToString() != name)
+                r = r->m_pNext;
+            return r;
+        };
+        const QString name = other.section(QLatin1Char(' '), 1);
+        if (other == QLatin1String("reorder")) {
+            RecipeNode* moved = find(QStringLiteral("Винегрет"));
+            starters->m_recipes.Unlink(moved);
+            starters->m_recipes.MoveIn(moved, nullptr, false);
+        } else if (other.startsWith(QLatin1String("change"))) {
+            find(name)->m_strMethod = QStringLiteral("По-другому");
+        } else if (other == QStringLiteral("rename Горячее")) {
+            starters->m_chapters.m_pHead->m_strName = QStringLiteral("Супы");
+        } else if (other == QStringLiteral("rename Закуски")) {
+            starters->m_strName = QStringLiteral("Салаты");
+        } else if (other.startsWith(QLatin1String("rename"))) {
+            find(name)->m_strName = QStringLiteral("Оливье с курицей");
+        } else if (other == QStringLiteral("add to Горячее")) {
+            starters->m_chapters.m_pHead->m_recipes.InsertNew(nullptr, false)->m_strName = QStringLiteral("Плов");
+        } else if (other == QStringLiteral("add to Закуски")) {
+            starters->m_recipes.InsertNew(nullptr, false)->m_strName = QStringLiteral("Икра");
+        } else {
+            books.InsertNew(nullptr, false)->m_strName = QStringLiteral("Напитки");
+        }
+    };
+    RcpBookList expected;
+    changedBase(expected);
+    RcpBookList replayed;
+    const JournalReader::Result result = JournalReader::Replay(journal, replayed, changedBase);
+    QCOMPARE(result.groups, 0);
+    QCOMPARE(Dump(replayed), Dump(expected));
+    QVERIFY2(result.damage.contains(named + QStringLiteral(" is not as it was")), qPrintable(result.damage));
+
+    // On the version it was made on, the same journal is made whole.
+    RcpBookList same;
+    QCOMPARE(JournalReader::Replay(journal, same, Starters).damage, QString());
+    QCOMPARE(Dump(same), Dump(live));
+}
+
+void TestJournal::firstVersionUnchecked()
+{
+    // A journal of the first version names no targets: its changes are
+    // made as they are, as that version made them.
+    QByteArray header;
+    header.append(char(JournalFormat::header));
+    header.append("\x01\0\0\0", 4);
+    header.append(QByteArray(12, '\0'));                  // path, title, base name
+    header.append(QByteArray(8, '\xff'));                 // base size -1
+    header.append(QByteArray(8, '\xff'));                 // base time -1
+    header.append(QByteArray(8, '\0'));                   // created
+    QByteArray remove;
+    remove.append(char(JournalFormat::removeRow));
+    remove.append("\x01\0\0\0\0\0\0\0\x02\0\0\0", 12); // path [0], row 2
+    QByteArray commit;
+    commit.append(char(JournalFormat::commit));
+    commit.append(QByteArray(9, '\0'));
+    QByteArray journal(JournalFormat::kMagic, JournalFormat::kMagicSize);
+    for (const QByteArray* payload : {&header, &remove, &commit})
+        JournalFormat::AppendRecord(journal, *payload);
+
+    RcpBookList books;
+    const JournalReader::Result result = JournalReader::Replay(journal, books, Starters);
+    QCOMPARE(result.damage, QString());
+    QCOMPARE(result.groups, 1);
+    QStringList names;
+    for (const RecipeNode* r = books.m_pHead->m_recipes.m_pHead; r; r = r->m_pNext)
+        names << r->m_strName;
+    QCOMPARE(names, QStringList({"Оливье", "Селёдка под шубой"}));
 }
 
 QTEST_GUILESS_MAIN(TestJournal)

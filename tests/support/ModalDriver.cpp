@@ -16,6 +16,7 @@ void WatchModal(std::function<bool(QWidget*)> takes, std::function<void(QWidget*
     // modal (the test went on without one) goes with the application rather
     // than leaking.
     auto* timer = new QTimer(qApp);
+    timer->setObjectName(QStringLiteral("modalWatch"));
     QElapsedTimer clock;
     clock.start();
     QObject::connect(timer, &QTimer::timeout, timer,
@@ -37,6 +38,11 @@ void WatchModal(std::function<bool(QWidget*)> takes, std::function<void(QWidget*
 }
 
 } // namespace
+
+void ForgetModalWatches()
+{
+    qDeleteAll(qApp->findChildren<QTimer*>(QStringLiteral("modalWatch"), Qt::FindDirectChildrenOnly));
+}
 
 void WhenModal(std::function<void(QWidget*)> answer, int timeoutMs)
 {

@@ -14,6 +14,10 @@ void WhenModal(std::function<void(QWidget*)> answer, int timeoutMs = 5000);
 // until a message box shows.
 void WhenMessageBox(std::function<void(QMessageBox*)> answer, int timeoutMs = 5000);
 
+// Stops the watches that have not seen their modal yet, so that one left
+// by an earlier test function answers nothing of the next.
+void ForgetModalWatches();
+
 // Presses the message box button with this standard-button role text, and
 // records the box's text.
 void AnswerMessageBox(int standardButton, QString* textOut = nullptr);
