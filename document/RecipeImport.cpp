@@ -2,10 +2,13 @@
 
 #include "document/ReadProgressDevice.h"
 #include "formats/FileImport.h"
+#include "formats/ImportBudget.h"
 #include "net/WebImport.h"
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <new>
 
 namespace {
 
@@ -15,6 +18,11 @@ FileImport::ProblemHook Problems(QStringList& problems, const QString& where)
         problems << (line > 0 ? QStringLiteral("%1:%2: %3").arg(where).arg(line).arg(why)
                               : QStringLiteral("%1: %2").arg(where, why));
     };
+}
+
+QString NoMemory(const QString& where)
+{
+    return QStringLiteral("not enough memory to import %1").arg(where);
 }
 
 void Keep(RecipeImport::Outcome& outcome, std::unique_ptr<RcpBookNode> book, const FileImport::Result& result)
@@ -54,7 +62,19 @@ RecipeImport::Outcome RecipeImport::ReadFiles(const QStringList& paths, const Pr
         }
         ReadProgressDevice device(file, progress, done, total);
         device.open(QIODevice::ReadOnly);
-        const FileImport::Result result = FileImport::Read(device, QString(), QString(), *book, Problems(outcome.problems, path));
+        // Cancel stops the reading of what was read as well.
+        ImportBudget budget(QDeadlineTimer(QDeadlineTimer::Forever),
+                            [&] { return progress && !progress(done + device.pos(), total); });
+        FileImport::Result result;
+        try {
+            result = FileImport::Read(device, QString(), QString(), *book, Problems(outcome.problems, path), &budget);
+        } catch (const ImportBudget::Stopped&) {
+            return Outcome{{}, {}, 0, 0, 0, true};
+        } catch (const std::bad_alloc&) {
+            outcome.problems << NoMemory(path);
+            done += file.size();
+            continue;
+        }
         if (device.WasCancelled())
             return Outcome{{}, {}, 0, 0, 0, true};
         Keep(outcome, std::move(book), result);
@@ -69,11 +89,17 @@ RecipeImport::Outcome RecipeImport::ReadPage(const QUrl& url, const ProgressHook
     bool cancelled = false;
     auto book = std::make_unique<RcpBookNode>();
     book->m_strName = WebImport::BookName(url);
-    const FileImport::Result result = WebImport::Import(
-        url, *book, Problems(outcome.problems, url.toDisplayString()), [&](qint64 received, qint64 total) {
-            cancelled = progress && !progress(received, total);
-            return !cancelled;
-        });
+    FileImport::Result result;
+    try {
+        result = WebImport::Import(
+            url, *book, Problems(outcome.problems, url.toDisplayString()), [&](qint64 received, qint64 total) {
+                cancelled = progress && !progress(received, total);
+                return !cancelled;
+            });
+    } catch (const std::bad_alloc&) {
+        outcome.problems << NoMemory(url.toDisplayString());
+        return outcome;
+    }
     if (cancelled)
         return Outcome{{}, {}, 0, 0, 0, true};
     Keep(outcome, std::move(book), result);

@@ -9,6 +9,7 @@
 #include <vector>
 
 class CodePage;
+class ImportBudget;
 class QIODevice;
 
 // One recipe as a Meal-Master file has it.
@@ -27,9 +28,11 @@ struct MealMasterRecipe {
 // Reads Meal-Master text a line at a time: a recipe starts at a header line
 // ("MMMMM-----" or "----------" and some text) and ends at a footer ("MMMMM",
 // "-----"), at the next header or at the end; whatever stands between
-// recipes is passed over. Only one recipe's lines are held at a time, and of a
-// line only its first kMaxLine bytes, so memory stays bounded however large
-// the file or its lines are.
+// recipes is passed over. Lines end at LF, CR LF or a CR alone; a byte order
+// mark before the first is dropped. Only one recipe's lines are held at a
+// time, and of a line only its first kMaxLine bytes, so memory stays bounded
+// however large the file or its lines are; with a budget, the lines held are
+// charged to it and the time is checked as they come (see ImportBudget).
 class MealMasterReader
 {
 public:
@@ -43,6 +46,8 @@ public:
     using ProblemHook = std::function<void(qint64, const QString&)>;
 
     MealMasterReader(const CodePage& page, RecipeHook recipe, ProblemHook problem);
+
+    void SetBudget(ImportBudget* budget) { m_pBudget = budget; }
 
     // Reads the device to its end; false when reading failed.
     bool ReadAll(QIODevice& device);
@@ -67,6 +72,8 @@ private:
     const CodePage& m_page;
     RecipeHook m_recipeHook;
     ProblemHook m_problemHook;
+    ImportBudget* m_pBudget = nullptr;
+    qint64 m_nHeld = 0;  // what the lines held are charged
     qint64 m_nLine = 0;
     bool m_bInRecipe = false;
     QString m_strBroken;  // why the recipe being read cannot be used
