@@ -116,6 +116,13 @@ MealMasterReader::MealMasterReader(const CodePage& page, RecipeHook recipe, Prob
 {
 }
 
+MealMasterReader::~MealMasterReader()
+{
+    // A read that ended part way gives back the lines it held.
+    if (m_pBudget)
+        m_pBudget->Release(m_nHeld);
+}
+
 bool MealMasterReader::IsHeader(QStringView line)
 {
     if (!StartsWithMarker(line))

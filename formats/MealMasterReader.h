@@ -46,6 +46,9 @@ public:
     using ProblemHook = std::function<void(qint64, const QString&)>;
 
     MealMasterReader(const CodePage& page, RecipeHook recipe, ProblemHook problem);
+    ~MealMasterReader();
+    MealMasterReader(const MealMasterReader&) = delete;
+    MealMasterReader& operator=(const MealMasterReader&) = delete;
 
     void SetBudget(ImportBudget* budget) { m_pBudget = budget; }
 
