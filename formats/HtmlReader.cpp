@@ -243,7 +243,8 @@ const char* CommentEnd(const char* p, const char* end)
 // HTML is taken in again (a <title>, <desc> or <foreignObject>, MathML's text
 // elements), and the HTML elements that break out of them close them first.
 // An end tag closes what it names when that stands among the innermost few
-// open elements.
+// open elements; that of a formatting element (<b>, <a>, ...) only the
+// element itself.
 bool NestsDeeperThan(const QByteArray& html, std::size_t limit)
 {
     static const std::initializer_list<quint64> kEmpty = {
@@ -270,6 +271,9 @@ bool NestsDeeperThan(const QByteArray& html, std::size_t limit)
         Key("meta"), Key("nobr"), Key("ol"), Key("p"), Key("pre"), Key("ruby"), Key("s"), Key("small"), Key("span"),
         Key("strong"), Key("strike"), Key("sub"), Key("sup"), Key("table"), Key("tt"), Key("u"), Key("ul"),
         Key("var"), Key("font")};
+    static const std::initializer_list<quint64> kFormatting = {
+        Key("a"), Key("b"), Key("big"), Key("code"), Key("em"), Key("font"), Key("i"), Key("nobr"), Key("s"),
+        Key("small"), Key("strike"), Key("strong"), Key("tt"), Key("u")};
     // An end tag is looked for among this many open elements, no deeper.
     constexpr std::size_t kEndTagReach = 16;
     struct Open {
@@ -280,13 +284,18 @@ bool NestsDeeperThan(const QByteArray& html, std::size_t limit)
     const char* const end = p + html.size();
     std::vector<Open> open;
     const auto inForeign = [&] { return !open.empty() && open.back().foreign && !IsOneOf(open.back().key, kTakesHtml); };
-    // Closes the element named and those opened within it, when it is open.
+    // Closes the element named and those opened within it, when it is open;
+    // the end of a formatting element leaves the blocks opened within it
+    // open, as HTML does.
     const auto closeOpen = [&](quint64 key) {
         const std::size_t reach = std::min(open.size(), kEndTagReach);
         for (std::size_t i = 1; i <= reach; ++i) {
             if (open[open.size() - i].key != key)
                 continue;
-            open.resize(open.size() - i);
+            if (IsOneOf(key, kFormatting))
+                open.erase(open.end() - std::ptrdiff_t(i));
+            else
+                open.resize(open.size() - i);
             return;
         }
     };

@@ -273,6 +273,11 @@ private slots:
             QTest::newRow(name) << Page({J("{'@type':'Recipe','name':'Deep'}")}, body) << "" << QStringList{}
                                 << QStringList{"1: elements nested deeper than 2000, not read",
                                                "0: a web page without a schema.org recipe"};
+        // The end of a formatting element leaves the blocks opened in it open.
+        QTest::newRow("blocks in misnested formatting elements")
+            << Page({J("{'@type':'Recipe','name':'Deep'}")}, QByteArray("<b><div></b>").repeated(3000)) << ""
+            << QStringList{} << QStringList{"1: elements nested deeper than 2000, not read",
+                                            "0: a web page without a schema.org recipe"};
         QTest::newRow("an unclosed comment holds the rest")
             << Page({J("{'@type':'Recipe','name':'Kept'}")}, "<!-- " + QByteArray("<div>").repeated(3000)) << "Kept"
             << QStringList{"Kept||"} << QStringList{};
