@@ -16,6 +16,7 @@
 #include <QIODevice>
 
 #include <cerrno>
+#include <new>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -140,18 +141,24 @@ int ImportCommand::Run(const QStringList& args, QIODevice& out, QIODevice& err)
                               : QStringLiteral("%1: %2").arg(file, why));
         };
         FileImport::Result result;
-        if (PageFetch::LooksLikeAddress(file)) {
-            // The page's own charset, not --encoding, tells how it is written.
-            QString why;
-            const QUrl url = PageFetch::ParseAddress(file, &why);
-            if (url.isEmpty())
-                problem(0, why);
-            else
-                result = WebImport::Import(url, *book, problem);
-            book->m_strName = WebImport::BookName(url);
-        } else {
-            book->m_strName = QFileInfo(file).completeBaseName();
-            result = FileImport::Read(file, encoding, *book, problem);
+        try {
+            if (PageFetch::LooksLikeAddress(file)) {
+                // The page's own charset, not --encoding, tells how it is written.
+                QString why;
+                const QUrl url = PageFetch::ParseAddress(file, &why);
+                if (url.isEmpty())
+                    problem(0, why);
+                else
+                    result = WebImport::Import(url, *book, problem);
+                book->m_strName = WebImport::BookName(url);
+            } else {
+                book->m_strName = QFileInfo(file).completeBaseName();
+                result = FileImport::Read(file, encoding, *book, problem);
+            }
+        } catch (const std::bad_alloc&) {
+            // What was read of it goes; the files before it stay.
+            result = {};
+            Say(err, QStringLiteral("not enough memory to import %1").arg(file));
         }
         imported += result.recipes;
         skipped += result.skipped;

@@ -2,10 +2,13 @@
 
 #include "document/ReadProgressDevice.h"
 #include "formats/FileImport.h"
+#include "formats/ImportBudget.h"
 #include "net/WebImport.h"
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <new>
 
 namespace {
 
@@ -39,6 +42,11 @@ private:
     QString m_strWhere;
     size_t m_nIndex = kNone;
 };
+
+QString NoMemory(const QString& where)
+{
+    return QStringLiteral("not enough memory to import %1").arg(where);
+}
 
 void Keep(RecipeImport::Outcome& outcome, std::unique_ptr<RcpBookNode> book, const FileImport::Result& result)
 {
@@ -102,7 +110,20 @@ RecipeImport::Outcome RecipeImport::ReadFiles(const QStringList& paths, const Pr
         }
         ReadProgressDevice device(file, progress, done, total);
         device.open(QIODevice::ReadOnly);
-        const FileImport::Result result = FileImport::Read(device, QString(), QString(), *book, problems.Hook());
+        // Cancel stops the reading of what was read as well.
+        ImportBudget budget(QDeadlineTimer(QDeadlineTimer::Forever),
+                            [&] { return progress && !progress(done + device.pos(), total); });
+        FileImport::Result result;
+        try {
+            result = FileImport::Read(device, QString(), QString(), *book, problems.Hook(), &budget);
+        } catch (const ImportBudget::Stopped&) {
+            return Cancelled();
+        } catch (const std::bad_alloc&) {
+            problems.Add(0, NoMemory(path));
+            ++outcome.empty;
+            done += file.size();
+            continue;
+        }
         if (device.WasCancelled())
             return Cancelled();
         Keep(outcome, std::move(book), result);
@@ -118,10 +139,17 @@ RecipeImport::Outcome RecipeImport::ReadPage(const QUrl& url, const ProgressHook
     auto book = std::make_unique<RcpBookNode>();
     book->m_strName = WebImport::BookName(url);
     ProblemList problems(outcome, url.toDisplayString());
-    const FileImport::Result result = WebImport::Import(url, *book, problems.Hook(), [&](qint64 received, qint64 total) {
-        cancelled = progress && !progress(received, total);
-        return !cancelled;
-    });
+    FileImport::Result result;
+    try {
+        result = WebImport::Import(url, *book, problems.Hook(), [&](qint64 received, qint64 total) {
+            cancelled = progress && !progress(received, total);
+            return !cancelled;
+        });
+    } catch (const std::bad_alloc&) {
+        problems.Add(0, NoMemory(url.toDisplayString()));
+        ++outcome.empty;
+        return outcome;
+    }
     if (cancelled)
         return Cancelled();
     Keep(outcome, std::move(book), result);

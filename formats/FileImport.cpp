@@ -2,6 +2,7 @@
 
 #include "formats/CodePage.h"
 #include "formats/EncodingGuess.h"
+#include "formats/ImportBudget.h"
 #include "formats/MealMasterReader.h"
 #include "formats/NoteLines.h"
 #include "formats/SchemaRecipeReader.h"
@@ -12,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStringDecoder>
 #include <QStringList>
 
 namespace {
@@ -31,6 +33,38 @@ QByteArray SkipSpace(const QByteArray& head)
 QString Lines(const QStringList& lines)
 {
     return lines.join(QLatin1String("\r\n"));
+}
+
+// What a recipe added to the book keeps: the record and its texts.
+constexpr qint64 kRecordCost = 256;
+
+qint64 TextsCost(std::initializer_list<const QStringList*> lists)
+{
+    qint64 size = 0;
+    for (const QStringList* list : lists)
+        for (const QString& line : *list)
+            size += line.size() + 2;
+    return kRecordCost + ImportBudget::TextCost(size);
+}
+
+bool IsUtf16(const QByteArray& head)
+{
+    return head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF");
+}
+
+bool HasUtf8Bom(const QByteArray& head)
+{
+    return head.startsWith("\xEF\xBB\xBF");
+}
+
+// Where the line that starts at pos ends: at LF, CR LF or a CR alone.
+qsizetype LineEnd(const QByteArray& text, qsizetype pos)
+{
+    const char* const data = text.constData();
+    for (qsizetype i = pos; i < text.size(); ++i)
+        if (data[i] == '\n' || data[i] == '\r')
+            return i;
+    return text.size();
 }
 
 // Chapters of one book by name, made as they are first asked for.
@@ -56,8 +90,9 @@ private:
     QHash<QString, RcpBookNode*> m_chapters;
 };
 
-void AddMealMasterRecipe(ChapterIndex& index, MealMasterRecipe& source)
+void AddMealMasterRecipe(ChapterIndex& index, MealMasterRecipe& source, ImportBudget& budget)
 {
+    budget.Charge(TextsCost({&source.ingredients, &source.method, &source.categories}));
     RecipeList& list = index.RecipesFor(source.categories.value(0));
     RecipeNode* recipe = list.InsertNew(nullptr, false);
     recipe->m_strName = source.title;
@@ -74,10 +109,12 @@ void AddMealMasterRecipe(ChapterIndex& index, MealMasterRecipe& source)
 }
 
 FileImport::Result ReadMealMaster(QIODevice& file, const QByteArray& head, const QString& encoding, RcpBook& book,
-                                  const FileImport::ProblemHook& problem)
+                                  const FileImport::ProblemHook& problem, ImportBudget& budget)
 {
     FileImport::Result result;
-    const QString name = encoding.isEmpty() ? EncodingGuess::Guess(FileImport::EncodingSample(file, head)) : encoding;
+    QString name = encoding;
+    if (name.isEmpty())
+        name = HasUtf8Bom(head) ? QStringLiteral("utf-8") : EncodingGuess::Guess(FileImport::EncodingSample(file, head));
     const auto page = CodePage::Named(name);
     if (!page) {
         problem(0, QStringLiteral("unknown encoding %1").arg(name));
@@ -91,7 +128,7 @@ FileImport::Result ReadMealMaster(QIODevice& file, const QByteArray& head, const
     MealMasterReader reader(
         *page,
         [&](MealMasterRecipe& recipe) {
-            AddMealMasterRecipe(index, recipe);
+            AddMealMasterRecipe(index, recipe, budget);
             ++result.recipes;
         },
         [&](qint64 line, const QString& why) {
@@ -100,6 +137,7 @@ FileImport::Result ReadMealMaster(QIODevice& file, const QByteArray& head, const
             if (!why.endsWith(QLatin1String("passed over")))
                 ++result.skipped;
         });
+    reader.SetBudget(&budget);
     if (!reader.ReadAll(file))
         problem(0, QStringLiteral("cannot read: %1").arg(file.errorString()));
     return result;
@@ -111,14 +149,21 @@ QString JsonString(const QJsonObject& object, const char* key)
 }
 
 // A book of the JSON export becomes a chapter, its chapters nested below it.
-void AddJsonBook(RcpBook& into, const QJsonObject& source, qint64& recipes)
+void AddJsonBook(RcpBook& into, const QJsonObject& source, qint64& recipes, ImportBudget& budget)
 {
+    budget.Charge(kRecordCost);
     RcpBookNode* chapter = into.m_chapters.InsertNew(nullptr, false);
     chapter->m_strName = JsonString(source, "name");
     for (const QJsonValue& value : source.value(QLatin1String("chapters")).toArray())
-        AddJsonBook(*chapter, value.toObject(), recipes);
+        AddJsonBook(*chapter, value.toObject(), recipes, budget);
     for (const QJsonValue& value : source.value(QLatin1String("recipes")).toArray()) {
         const QJsonObject object = value.toObject();
+        qint64 size = 0;
+        for (const char* key : {"name", "ingredients", "method", "notes"})
+            size += object.value(QLatin1String(key)).toString().size();
+        budget.Charge(kRecordCost + ImportBudget::TextCost(size));
+        if (recipes % 1024 == 0)
+            budget.CheckTime();
         RecipeNode* recipe = chapter->m_recipes.InsertNew(nullptr, false);
         recipe->m_strName = JsonString(object, "name");
         recipe->m_strIngredients = JsonString(object, "ingredients");
@@ -129,7 +174,8 @@ void AddJsonBook(RcpBook& into, const QJsonObject& source, qint64& recipes)
     }
 }
 
-FileImport::Result ReadTarvelJson(QIODevice& file, RcpBook& book, const FileImport::ProblemHook& problem)
+FileImport::Result ReadTarvelJson(QIODevice& file, RcpBook& book, const FileImport::ProblemHook& problem,
+                                  ImportBudget& budget)
 {
     FileImport::Result result;
     if (file.size() > kMaxJsonSize) {
@@ -137,20 +183,29 @@ FileImport::Result ReadTarvelJson(QIODevice& file, RcpBook& book, const FileImpo
         return result;
     }
     file.seek(0);
+    // The file's bytes and the document made of them, while the books are made.
+    ImportBudget::Hold hold(&budget);
+    hold.Charge(file.size());
+    QByteArray bytes = file.readAll();
+    hold.Charge(ImportBudget::JsonCost(bytes));
+    budget.CheckTime();
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    bytes.clear();
     if (error.error != QJsonParseError::NoError) {
         // The offset is where the parser stopped; a line number needs the text.
         problem(0, QStringLiteral("broken JSON at byte %1: %2").arg(error.offset).arg(error.errorString()));
         return result;
     }
     for (const QJsonValue& value : document.object().value(QLatin1String("books")).toArray())
-        AddJsonBook(book, value.toObject(), result.recipes);
+        AddJsonBook(book, value.toObject(), result.recipes, budget);
     return result;
 }
 
-void AddSchemaRecipe(ChapterIndex& index, SchemaRecipe& source, const QString& address)
+void AddSchemaRecipe(ChapterIndex& index, SchemaRecipe& source, const QString& address, ImportBudget& budget)
 {
+    const QStringList texts = {source.name, source.description, source.yield, source.author, source.url};
+    budget.Charge(TextsCost({&source.ingredients, &source.method, &source.categories, &texts}));
     RecipeList& list = index.RecipesFor(source.categories.value(0));
     RecipeNode* recipe = list.InsertNew(nullptr, false);
     recipe->m_strName = source.name;
@@ -176,7 +231,8 @@ void AddSchemaRecipe(ChapterIndex& index, SchemaRecipe& source, const QString& a
 
 // The bytes as UTF-8: in the code page named, else as they are when they are
 // UTF-8, else in the code page their letters suggest.
-QByteArray AsUtf8(const QByteArray& bytes, const QString& encoding, const FileImport::ProblemHook& problem, bool* ok)
+QByteArray AsUtf8(const QByteArray& bytes, const QString& encoding, const FileImport::ProblemHook& problem,
+                  ImportBudget::Hold& hold, bool* ok)
 {
     *ok = true;
     QString name = encoding;
@@ -191,12 +247,16 @@ QByteArray AsUtf8(const QByteArray& bytes, const QString& encoding, const FileIm
         *ok = false;
         return {};
     }
-    return page->IsUtf8() ? bytes : page->Decode(bytes).toUtf8();
+    if (page->IsUtf8())
+        return bytes;
+    // The text, then its UTF-8 of up to three bytes a byte.
+    hold.Charge(5 * bytes.size());
+    return page->Decode(bytes).toUtf8();
 }
 
 // JSON-LD, or the JSON-LD blocks of a web page.
 FileImport::Result ReadSchema(QIODevice& device, bool page, const QString& address, const QString& encoding,
-                              RcpBook& book, const FileImport::ProblemHook& problem)
+                              RcpBook& book, const FileImport::ProblemHook& problem, ImportBudget& budget)
 {
     FileImport::Result result;
     const qint64 limit = page ? FileImport::kMaxPageSize : kMaxJsonSize;
@@ -209,14 +269,17 @@ FileImport::Result ReadSchema(QIODevice& device, bool page, const QString& addre
         problem(0, device.errorString());
         return result;
     }
+    // The bytes, and the UTF-8 they may be made into, while they are read.
+    ImportBudget::Hold hold(&budget);
+    hold.Charge(device.size());
     bool ok = false;
-    const QByteArray text = AsUtf8(device.read(limit), encoding, problem, &ok);
+    const QByteArray text = AsUtf8(device.read(limit), encoding, problem, hold, &ok);
     if (!ok)
         return result;
     ChapterIndex index(book);
     SchemaRecipeReader reader(
         [&](SchemaRecipe& recipe) {
-            AddSchemaRecipe(index, recipe, address);
+            AddSchemaRecipe(index, recipe, address, budget);
             ++result.recipes;
         },
         [&](qint64 line, const QString& why, bool lost) {
@@ -224,6 +287,7 @@ FileImport::Result ReadSchema(QIODevice& device, bool page, const QString& addre
             if (lost)
                 ++result.skipped;
         });
+    reader.SetBudget(&budget);
     if (page)
         reader.ReadHtml(text);
     else
@@ -238,6 +302,8 @@ FileImport::Result ReadSchema(QIODevice& device, bool page, const QString& addre
 
 FileImport::Format FileImport::Detect(const QByteArray& head)
 {
+    if (IsUtf16(head))
+        return Detect(QString(QStringDecoder(QStringDecoder::Utf16)(head)).toUtf8());
     if (head.isEmpty())
         return Format::empty;
     if (head.contains('\0'))
@@ -254,17 +320,16 @@ FileImport::Format FileImport::Detect(const QByteArray& head)
         && (lower.contains("<html") || lower.contains("<!doctype html") || lower.contains("<head")
             || lower.contains("<body") || lower.contains("<meta") || lower.contains("<script")))
         return Format::html;
-    qsizetype pos = 0;
+    qsizetype pos = HasUtf8Bom(head) ? 3 : 0;
     QString previous;
     while (pos < head.size()) {
-        qsizetype end = head.indexOf('\n', pos);
-        if (end < 0)
-            end = head.size();
+        const qsizetype end = LineEnd(head, pos);
         const QString line = QString::fromLatin1(head.constData() + pos, std::min<qsizetype>(end - pos, 200));
         if (MealMasterReader::IsHeader(line) || MealMasterReader::IsHeaderBeforeTitle(previous, line))
             return Format::mealMaster;
         previous = line;
-        pos = end + 1;
+        // A CR LF is one line break: the Title line must follow its header.
+        pos = end + (end + 1 < head.size() && head[end] == '\r' && head[end + 1] == '\n' ? 2 : 1);
     }
     // Control characters other than the usual white space: not text.
     qsizetype controls = 0;
@@ -295,31 +360,33 @@ QByteArray FileImport::EncodingSample(QIODevice& device, const QByteArray& head)
 }
 
 FileImport::Result FileImport::Read(const QString& path, const QString& encoding, RcpBook& book,
-                                    const ProblemHook& problem)
+                                    const ProblemHook& problem, ImportBudget* budget)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         problem(0, QStringLiteral("cannot open: %1").arg(file.errorString()));
         return {};
     }
-    return Read(file, QString(), encoding, book, problem);
+    return Read(file, QString(), encoding, book, problem, budget);
 }
 
 FileImport::Result FileImport::ReadBytes(const QByteArray& bytes, const QString& address, const QString& encoding,
-                                         RcpBook& book, const ProblemHook& problem)
+                                         RcpBook& book, const ProblemHook& problem, ImportBudget* budget)
 {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    return Read(buffer, address, encoding, book, problem);
+    return Read(buffer, address, encoding, book, problem, budget);
 }
 
-FileImport::Result FileImport::Read(QIODevice& file, const QString& address, const QString& encoding, RcpBook& book,
-                                    const ProblemHook& problem)
+namespace {
+
+FileImport::Result ReadFormat(QIODevice& file, const QByteArray& head, FileImport::Format format,
+                              const QString& address, const QString& encoding, RcpBook& book,
+                              const FileImport::ProblemHook& problem, ImportBudget& budget)
 {
-    const QByteArray head = file.read(kHeadSize);
-    Result result;
-    const Format format = Detect(head);
+    using Format = FileImport::Format;
+    FileImport::Result result;
     switch (format) {
     case Format::empty:
         problem(0, QStringLiteral("empty file, no recipe"));
@@ -330,18 +397,40 @@ FileImport::Result FileImport::Read(QIODevice& file, const QString& address, con
     case Format::jsonLd:
     case Format::html:
         // Says itself when it finds no recipe.
-        return ReadSchema(file, format == Format::html, address, encoding, book, problem);
+        return ReadSchema(file, format == Format::html, address, encoding, book, problem, budget);
     case Format::unknown:
         problem(0, QStringLiteral("no recipe in a known format (Meal-Master, schema.org JSON-LD, a web page or Tarvel JSON)"));
         return result;
     case Format::mealMaster:
-        result = ReadMealMaster(file, head, encoding, book, problem);
+        result = ReadMealMaster(file, head, encoding, book, problem, budget);
         break;
     case Format::tarvelJson:
-        result = ReadTarvelJson(file, book, problem);
+        result = ReadTarvelJson(file, book, problem, budget);
         break;
     }
     if (result.recipes == 0 && result.skipped == 0)
         problem(0, QStringLiteral("no recipe found"));
     return result;
+}
+
+} // namespace
+
+FileImport::Result FileImport::Read(QIODevice& file, const QString& address, const QString& encoding, RcpBook& book,
+                                    const ProblemHook& problem, ImportBudget* budget)
+{
+    ImportBudget own;
+    ImportBudget& share = budget ? *budget : own;
+    const QByteArray head = file.read(kHeadSize);
+    const Format format = Detect(head);
+    if (share.Limit() < 0)
+        share.ShareFor(file.size(), format == Format::html ? kPageBytesPerByte : kFileBytesPerByte);
+    if (!IsUtf16(head) || format == Format::empty || format == Format::binary)
+        return ReadFormat(file, head, format, address, encoding, book, problem, share);
+    // The bytes, the text and its UTF-8, read as any UTF-8 file is.
+    ImportBudget::Hold hold(&share);
+    hold.Charge(4 * file.size());
+    QByteArray utf8 = QString(QStringDecoder(QStringDecoder::Utf16)(head + file.readAll())).toUtf8();
+    QBuffer text(&utf8);
+    text.open(QIODevice::ReadOnly);
+    return ReadFormat(text, utf8.left(kHeadSize), format, address, QStringLiteral("utf-8"), book, problem, share);
 }

@@ -7,8 +7,17 @@
 
 #include <functional>
 
+class ImportBudget;
+
 // Recipes read from files of other programs, and from this program's own JSON
-// export. The format is told from the content, never the file name.
+// export. The format is told from the content, never the file name; a file
+// with a UTF-16 byte order mark is read as the text it holds.
+//
+// An import takes memory in proportion to the file (see ImportBudget; a
+// budget given with a limit of its own keeps it): one that would need more,
+// or that the machine cannot give it, throws std::bad_alloc, and a budget's
+// deadline or stop throws ImportBudget::Stopped. book may then hold part of
+// the file; the caller drops it.
 class FileImport
 {
 public:
@@ -33,17 +42,18 @@ public:
     // first appearance) or into the book itself. encoding names the code page
     // of a text format; empty: guessed from the bytes. Problems go to the
     // hook; a file that gives no recipe reports why.
-    static Result Read(const QString& path, const QString& encoding, RcpBook& book, const ProblemHook& problem);
+    static Result Read(const QString& path, const QString& encoding, RcpBook& book, const ProblemHook& problem,
+                       ImportBudget* budget = nullptr);
     // The same from an open device at its start; a seekable one is read
     // twice when the encoding is guessed. address as for ReadBytes.
     static Result Read(class QIODevice& device, const QString& address, const QString& encoding, RcpBook& book,
-                       const ProblemHook& problem);
+                       const ProblemHook& problem, ImportBudget* budget = nullptr);
 
     // The same for bytes already read, such as a fetched web page. address,
     // when given, is where they came from: it goes into each recipe's notes
     // as its source. encoding may name the charset a server declared.
     static Result ReadBytes(const QByteArray& bytes, const QString& address, const QString& encoding, RcpBook& book,
-                            const ProblemHook& problem);
+                            const ProblemHook& problem, ImportBudget* budget = nullptr);
 
     // The text sampled from a seekable file to guess its encoding: its start
     // and a few pieces from further on, each cut at line breaks.
@@ -51,4 +61,9 @@ public:
 
     // The largest web page read: its whole parse tree is held in memory.
     static constexpr qint64 kMaxPageSize = qint64(20) << 20;
+    // What an import may build for each byte of its file: a web page's parse
+    // tree takes up to about twenty times the page, the other formats' records
+    // and the texts on their way to them a few times the file.
+    static constexpr qint64 kPageBytesPerByte = 32;
+    static constexpr qint64 kFileBytesPerByte = 6;
 };

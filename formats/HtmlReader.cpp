@@ -2,10 +2,14 @@
 
 #include <gumbo.h>
 
+#include "formats/ImportBudget.h"
+
 #include <algorithm>
 #include <cctype>
+#include <csetjmp>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <initializer_list>
 #include <utility>
 #include <vector>
@@ -14,11 +18,16 @@ namespace {
 
 // Every block the parser takes, chained so that all go at once when the
 // parse is done: the parser's own clean-up walks the tree by recursion, which
-// a page nested deep enough would take beyond the stack.
+// a page nested deep enough would take beyond the stack. With a budget, each
+// block is charged to it and the time is checked now and then; the parser
+// has no way out of a failed allocation, so a block that cannot be had
+// leaves the parse for good (Fail), and what it had built goes with this.
 class ParseMemory
 {
 public:
-    ParseMemory() { m_head.prev = m_head.next = &m_head; }
+    enum class Failure { none, memory, stopped };
+
+    explicit ParseMemory(ImportBudget* budget) : m_pBudget(budget) { m_head.prev = m_head.next = &m_head; }
     ParseMemory(const ParseMemory&) = delete;
     ParseMemory& operator=(const ParseMemory&) = delete;
     ~ParseMemory()
@@ -28,15 +37,26 @@ public:
             std::free(h);
             h = next;
         }
+        if (m_pBudget)
+            m_pBudget->Release(m_nCharged);
     }
 
     static void* Allocate(void* self, size_t size)
     {
+        auto* memory = static_cast<ParseMemory*>(self);
+        const qint64 cost = Cost(size);
+        if (memory->m_pBudget) {
+            if ((++memory->m_nAllocations & 1023) == 0 && memory->m_pBudget->OutOfTime())
+                memory->Fail(Failure::stopped);
+            if (!memory->m_pBudget->TryCharge(cost))
+                memory->Fail(Failure::memory);
+            memory->m_nCharged += cost;
+        }
         auto* header = static_cast<Header*>(std::malloc(sizeof(Header) + size));
-        // The parser has no way out of a failed allocation.
         if (!header)
-            std::abort();
-        Header& head = static_cast<ParseMemory*>(self)->m_head;
+            memory->Fail(Failure::memory);
+        Header& head = memory->m_head;
+        header->size = size;
         header->prev = &head;
         header->next = head.next;
         head.next->prev = header;
@@ -44,14 +64,31 @@ public:
         return header + 1;
     }
 
-    static void Free(void*, void* block)
+    static void Free(void* self, void* block)
     {
         if (!block)
             return;
+        auto* memory = static_cast<ParseMemory*>(self);
         Header* header = static_cast<Header*>(block) - 1;
+        if (memory->m_pBudget) {
+            const qint64 cost = Cost(header->size);
+            memory->m_pBudget->Release(cost);
+            memory->m_nCharged -= cost;
+        }
         header->prev->next = header->next;
         header->next->prev = header->prev;
         std::free(header);
+    }
+
+    // Where Fail returns to: set by the parse before the parser runs.
+    std::jmp_buf m_jump;
+
+    // Throws what ended the parse.
+    [[noreturn]] void ThrowFailure() const
+    {
+        if (m_failure == Failure::stopped)
+            m_pBudget->CheckTime();
+        throw std::bad_alloc();
     }
 
 private:
@@ -59,15 +96,32 @@ private:
     struct alignas(alignof(std::max_align_t)) Header {
         Header* prev;
         Header* next;
+        size_t size;
     };
+
+    // What a block takes, malloc's own bookkeeping and the chain included.
+    static qint64 Cost(size_t size) { return qint64(sizeof(Header) + size + 16); }
+
+    // Only the parser's frames and this one stand between here and the
+    // parse's setjmp, none of them with anything to destroy.
+    [[noreturn]] void Fail(Failure failure)
+    {
+        m_failure = failure;
+        std::longjmp(m_jump, 1);
+    }
+
     Header m_head;
+    ImportBudget* m_pBudget;
+    qint64 m_nCharged = 0;
+    quint64 m_nAllocations = 0;
+    Failure m_failure = Failure::none;
 };
 
 // One parse of UTF-8 HTML; the tree lives as long as this.
 class Parse
 {
 public:
-    explicit Parse(const QByteArray& html)
+    Parse(const QByteArray& html, ImportBudget* budget) : m_memory(budget)
     {
         GumboOptions options = kGumboDefaultOptions;
         options.allocator = &ParseMemory::Allocate;
@@ -75,7 +129,10 @@ public:
         options.userdata = &m_memory;
         // The parse errors are of no use here and would only take memory.
         options.max_errors = 0;
-        m_output = gumbo_parse_with_options(&options, html.constData(), size_t(html.size()));
+        if (setjmp(m_memory.m_jump) == 0)
+            m_output = gumbo_parse_with_options(&options, html.constData(), size_t(html.size()));
+        else
+            m_memory.ThrowFailure();
     }
     // m_memory frees the tree; gumbo_destroy_output is never called.
 
@@ -105,11 +162,7 @@ bool IsJsonLdScript(const GumboNode* node)
     if (node->type != GUMBO_NODE_ELEMENT || node->v.element.tag != GUMBO_TAG_SCRIPT)
         return false;
     const GumboAttribute* type = gumbo_get_attribute(&node->v.element.attributes, "type");
-    if (!type)
-        return false;
-    // "application/ld+json", in any case, perhaps with parameters after it.
-    const QByteArray value = QByteArray(type->value).trimmed().toLower();
-    return value == "application/ld+json" || value.startsWith("application/ld+json;");
+    return type && HtmlReader::IsJsonLdType(QByteArray(type->value));
 }
 
 bool BreaksLine(GumboTag tag)
@@ -157,14 +210,41 @@ bool IsNameChar(char c)
     return c != '>' && c != '/' && c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\f';
 }
 
+// Where a comment that starts at p (just after its "<!--") ends, as HTML
+// ends one: at "-->" or "--!>", at once for "<!-->" and "<!--->", else at
+// the end of the page.
+const char* CommentEnd(const char* p, const char* end)
+{
+    if (p < end && *p == '>')
+        return p + 1;
+    if (end - p >= 2 && p[0] == '-' && p[1] == '>')
+        return p + 2;
+    while (p < end) {
+        p = static_cast<const char*>(std::memchr(p, '-', std::size_t(end - p)));
+        if (!p || end - p < 3)
+            return end;
+        if (p[1] == '-' && p[2] == '>')
+            return p + 3;
+        if (p[1] == '-' && p[2] == '!' && end - p >= 4 && p[3] == '>')
+            return p + 4;
+        ++p;
+    }
+    return end;
+}
+
 // Whether the elements of the page may nest deeper than limit, judged from
 // its tags alone: the parser checks each new element against the elements
 // open around it, so a page nested deep enough keeps it busy for hours. The
 // judgement errs towards depth (a stray end tag closes nothing here), and
 // takes in what the parser does not nest: empty elements, the self-closed
 // elements of SVG and MathML, paragraphs and list items that end the one
-// before, and the raw text of scripts and styles. An end tag closes what it
-// names when that stands among the innermost few open elements.
+// before, comments, and the raw text of scripts and styles. Inside SVG and
+// MathML there is no raw text, a self-closed tag opens nothing except where
+// HTML is taken in again (a <title>, <desc> or <foreignObject>, MathML's text
+// elements), and the HTML elements that break out of them close them first.
+// An end tag closes what it names when that stands among the innermost few
+// open elements; that of a formatting element (<b>, <a>, ...) only the
+// element itself.
 bool NestsDeeperThan(const QByteArray& html, std::size_t limit)
 {
     static const std::initializer_list<quint64> kEmpty = {
@@ -181,23 +261,41 @@ bool NestsDeeperThan(const QByteArray& html, std::size_t limit)
     static const std::initializer_list<quint64> kRawText = {
         Key("script"), Key("style"), Key("textarea"), Key("title"), Key("xmp"), Key("iframe"), Key("noembed"),
         Key("noframes")};
+    static const std::initializer_list<quint64> kTakesHtml = {
+        Key("foreignobject"), Key("desc"), Key("title"), Key("mi"), Key("mo"), Key("mn"), Key("ms"), Key("mtext"),
+        Key("annotation-xml")};
+    static const std::initializer_list<quint64> kBreaksOut = {
+        Key("b"), Key("big"), Key("blockquote"), Key("body"), Key("br"), Key("center"), Key("code"), Key("dd"),
+        Key("div"), Key("dl"), Key("dt"), Key("em"), Key("embed"), Key("h1"), Key("h2"), Key("h3"), Key("h4"),
+        Key("h5"), Key("h6"), Key("head"), Key("hr"), Key("i"), Key("img"), Key("li"), Key("listing"), Key("menu"),
+        Key("meta"), Key("nobr"), Key("ol"), Key("p"), Key("pre"), Key("ruby"), Key("s"), Key("small"), Key("span"),
+        Key("strong"), Key("strike"), Key("sub"), Key("sup"), Key("table"), Key("tt"), Key("u"), Key("ul"),
+        Key("var"), Key("font")};
+    static const std::initializer_list<quint64> kFormatting = {
+        Key("a"), Key("b"), Key("big"), Key("code"), Key("em"), Key("font"), Key("i"), Key("nobr"), Key("s"),
+        Key("small"), Key("strike"), Key("strong"), Key("tt"), Key("u")};
     // An end tag is looked for among this many open elements, no deeper.
     constexpr std::size_t kEndTagReach = 16;
+    struct Open {
+        quint64 key;
+        bool foreign;  // an element of SVG or MathML
+    };
     const char* p = html.constData();
     const char* const end = p + html.size();
-    std::vector<quint64> open;
-    int foreign = 0;
-    const auto isForeign = [](quint64 key) { return key == Key("svg") || key == Key("math"); };
-    // Closes the element named and those opened within it, when it is open.
+    std::vector<Open> open;
+    const auto inForeign = [&] { return !open.empty() && open.back().foreign && !IsOneOf(open.back().key, kTakesHtml); };
+    // Closes the element named and those opened within it, when it is open;
+    // the end of a formatting element leaves the blocks opened within it
+    // open, as HTML does.
     const auto closeOpen = [&](quint64 key) {
         const std::size_t reach = std::min(open.size(), kEndTagReach);
         for (std::size_t i = 1; i <= reach; ++i) {
-            if (open[open.size() - i] != key)
+            if (open[open.size() - i].key != key)
                 continue;
-            for (std::size_t j = 0; j < i; ++j) {
-                foreign -= isForeign(open.back()) ? 1 : 0;
-                open.pop_back();
-            }
+            if (IsOneOf(key, kFormatting))
+                open.erase(open.end() - std::ptrdiff_t(i));
+            else
+                open.resize(open.size() - i);
             return;
         }
     };
@@ -207,9 +305,7 @@ bool NestsDeeperThan(const QByteArray& html, std::size_t limit)
             break;
         ++p;
         if (end - p >= 3 && std::memcmp(p, "!--", 3) == 0) {
-            const QByteArrayView rest(p + 3, end - p - 3);
-            const qsizetype close = rest.indexOf("-->");
-            p = close < 0 ? end : p + 3 + close + 3;
+            p = CommentEnd(p + 3, end);
             continue;
         }
         const bool closing = p < end && *p == '/';
@@ -228,7 +324,22 @@ bool NestsDeeperThan(const QByteArray& html, std::size_t limit)
             closeOpen(key);
             continue;
         }
-        if (IsOneOf(key, kEmpty) || (selfClosed && foreign > 0))
+        bool foreign = inForeign();
+        if (foreign && IsOneOf(key, kBreaksOut)) {
+            while (inForeign())
+                open.pop_back();
+            foreign = false;
+        }
+        if (foreign) {
+            if (selfClosed)
+                continue;
+            open.push_back({key, true});
+            if (open.size() > limit)
+                return true;
+            continue;
+        }
+        const bool opensForeign = key == Key("svg") || key == Key("math");
+        if (IsOneOf(key, kEmpty) || (opensForeign && selfClosed))
             continue;
         if (IsOneOf(key, kRawText)) {
             // To the element's end tag, whatever stands between.
@@ -253,12 +364,11 @@ bool NestsDeeperThan(const QByteArray& html, std::size_t limit)
         // A block ends the paragraph it stands in, a list item the list
         // item before it, and so on; only the innermost element is looked
         // at, which the parser would close as well.
-        if (IsOneOf(key, kEndsParagraph) && !open.empty() && open.back() == Key("p"))
+        if (IsOneOf(key, kEndsParagraph) && !open.empty() && open.back().key == Key("p"))
             open.pop_back();
-        if (IsOneOf(key, kEndsSame) && !open.empty() && open.back() == key)
+        if (IsOneOf(key, kEndsSame) && !open.empty() && open.back().key == key)
             open.pop_back();
-        open.push_back(key);
-        foreign += isForeign(key) ? 1 : 0;
+        open.push_back({key, opensForeign});
         if (open.size() > limit)
             return true;
     }
@@ -287,10 +397,16 @@ bool HtmlReader::TooDeep(const QByteArray& html)
     return NestsDeeperThan(html, kMaxNesting);
 }
 
-QList<HtmlReader::Block> HtmlReader::JsonLdBlocks(const QByteArray& html)
+bool HtmlReader::IsJsonLdType(const QByteArray& type)
+{
+    const qsizetype semicolon = type.indexOf(';');
+    return (semicolon < 0 ? type : type.left(semicolon)).trimmed().compare("application/ld+json", Qt::CaseInsensitive) == 0;
+}
+
+QList<HtmlReader::Block> HtmlReader::JsonLdBlocks(const QByteArray& html, ImportBudget* budget)
 {
     QList<Block> blocks;
-    const Parse parse(html);
+    const Parse parse(html, budget);
     std::vector<const GumboNode*> stack;
     if (parse.Root())
         stack.push_back(parse.Root());
@@ -319,7 +435,7 @@ QList<HtmlReader::Block> HtmlReader::JsonLdBlocks(const QByteArray& html)
     return blocks;
 }
 
-QString HtmlReader::PlainText(const QString& html)
+QString HtmlReader::PlainText(const QString& html, ImportBudget* budget)
 {
     if (!LooksLikeMarkup(html))
         return html;
@@ -327,7 +443,7 @@ QString HtmlReader::PlainText(const QString& html)
     // Left as it is rather than kept in the parser for hours.
     if (TooDeep(utf8))
         return html;
-    const Parse parse(utf8);
+    const Parse parse(utf8, budget);
     QByteArray text;
     // A node, and whether it is being left rather than entered.
     std::vector<std::pair<const GumboNode*, bool>> stack;

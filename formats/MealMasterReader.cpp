@@ -1,6 +1,7 @@
 #include "formats/MealMasterReader.h"
 
 #include "formats/CodePage.h"
+#include "formats/ImportBudget.h"
 
 #include <QIODevice>
 #include <QVarLengthArray>
@@ -141,6 +142,13 @@ MealMasterReader::MealMasterReader(const CodePage& page, RecipeHook recipe, Prob
 {
 }
 
+MealMasterReader::~MealMasterReader()
+{
+    // A read that ended part way gives back the lines it held.
+    if (m_pBudget)
+        m_pBudget->Release(m_nHeld);
+}
+
 bool MealMasterReader::IsHeader(QStringView line)
 {
     if (!StartsWithMarker(line))
@@ -243,6 +251,11 @@ void MealMasterReader::KeepLine(QString& line)
             m_strBroken = QStringLiteral("no end (MMMMM) within %1 lines").arg(kMaxRecipeLines);
         return;
     }
+    if (m_pBudget) {
+        const qint64 cost = ImportBudget::TextCost(line.size());
+        m_pBudget->Charge(cost);
+        m_nHeld += cost;
+    }
     if (m_nLines == qsizetype(m_lines.size()))
         m_lines.emplace_back();
     std::swap(m_lines[size_t(m_nLines++)], line);
@@ -254,6 +267,10 @@ void MealMasterReader::AddLine(const char* data, qsizetype size, qint64 cutBytes
     if (size > 0 && data[size - 1] == '\r' && cutBytes == 0)
         --size;
     m_page.DecodeInto(data, size, m_line);
+    if (m_nLine == 1 && m_line.startsWith(QChar(0xFEFF)))
+        m_line.remove(0, 1);
+    if (m_pBudget && m_nLine % 4096 == 0)
+        m_pBudget->CheckTime();
     const QString& line = m_line;
     if (cutBytes > 0) {
         const QString why = QStringLiteral("line longer than %1 bytes").arg(kMaxLine);
@@ -310,6 +327,8 @@ bool MealMasterReader::ReadAll(QIODevice& device)
     QByteArray block(kBlock, Qt::Uninitialized);
     QByteArray pending;  // the start of a line that runs past the block
     qint64 cut = 0;
+    // The last block ended in a CR, whose LF may start this one.
+    bool afterCr = false;
     for (;;) {
         const qint64 n = device.read(block.data(), block.size());
         if (n < 0)
@@ -318,15 +337,31 @@ bool MealMasterReader::ReadAll(QIODevice& device)
             break;
         const char* p = block.constData();
         const char* const end = p + n;
+        if (afterCr && *p == '\n')
+            ++p;
+        afterCr = false;
+        // The next LF, looked for again only once passed: a file of CRs
+        // alone has none to find.
+        const char* nl = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
         while (p < end) {
-            const char* nl = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+            // The line's end: LF, CR LF or a CR alone.
+            if (nl && nl < p)
+                nl = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+            const char* cr = static_cast<const char*>(std::memchr(p, '\r', size_t((nl ? nl : end) - p)));
             const char* stop = nl ? nl : end;
+            const char* next = nl ? nl + 1 : end;
+            if (cr && cr + 1 != nl) {
+                stop = cr;
+                next = cr + 1;
+                afterCr = next == end;
+            }
+            const bool ended = stop != end;
             const qsizetype room = kMaxLine - pending.size();
             const qsizetype take = std::min<qsizetype>(room, stop - p);
-            if (!nl || !pending.isEmpty() || cut) {
+            if (!ended || !pending.isEmpty() || cut) {
                 pending.append(p, take);
                 cut += (stop - p) - take;
-                if (nl) {
+                if (ended) {
                     AddLine(pending.constData(), pending.size(), cut);
                     pending.clear();
                     cut = 0;
@@ -334,7 +369,7 @@ bool MealMasterReader::ReadAll(QIODevice& device)
             } else {
                 AddLine(p, take, (stop - p) - take);
             }
-            p = nl ? nl + 1 : end;
+            p = next;
         }
     }
     if (!pending.isEmpty() || cut)
@@ -347,8 +382,13 @@ void MealMasterReader::EndRecipe(bool footerSeen)
 {
     m_bInRecipe = false;
     const qint64 line = m_recipe.line;
-    if (m_strBroken.isEmpty())
-        Parse();
+    {
+        // The recipe made of the lines takes about as much as they do.
+        ImportBudget::Hold recipe(m_pBudget);
+        recipe.Charge(m_nHeld);
+        if (m_strBroken.isEmpty())
+            Parse();
+    }
     if (m_strBroken.isEmpty() && m_recipe.title.isEmpty())
         m_strBroken = QStringLiteral("recipe without a Title: line");
     if (m_strBroken.isEmpty() && !footerSeen)
@@ -359,6 +399,9 @@ void MealMasterReader::EndRecipe(bool footerSeen)
         m_problemHook(line, m_strBroken);
     m_nLines = 0;
     m_recipe = MealMasterRecipe();
+    if (m_pBudget)
+        m_pBudget->Release(m_nHeld);
+    m_nHeld = 0;
 }
 
 void MealMasterReader::AddIngredientBlock(const QList<QStringView>& block)

@@ -9,6 +9,7 @@
 #include <vector>
 
 class CodePage;
+class ImportBudget;
 class QIODevice;
 
 // One recipe as a Meal-Master file has it.
@@ -32,9 +33,11 @@ struct MealMasterRecipe {
 // ("MMMMM-----" or "----------" and some text, or text between dashes with
 // the Title line right after it) and ends at a footer ("MMMMM", "-----"), at
 // the next header or at the end; whatever stands between recipes is passed
-// over. Only one recipe's lines are held at a time, and of a
+// over. Lines end at LF, CR LF or a CR alone; a byte order mark before the
+// first is dropped. Only one recipe's lines are held at a time, and of a
 // line only its first kMaxLine bytes, so memory stays bounded however large
-// the file or its lines are.
+// the file or its lines are; with a budget, the lines held are charged to it
+// and the time is checked as they come (see ImportBudget).
 class MealMasterReader
 {
 public:
@@ -48,6 +51,11 @@ public:
     using ProblemHook = std::function<void(qint64, const QString&)>;
 
     MealMasterReader(const CodePage& page, RecipeHook recipe, ProblemHook problem);
+    ~MealMasterReader();
+    MealMasterReader(const MealMasterReader&) = delete;
+    MealMasterReader& operator=(const MealMasterReader&) = delete;
+
+    void SetBudget(ImportBudget* budget) { m_pBudget = budget; }
 
     // Reads the device to its end; false when reading failed.
     bool ReadAll(QIODevice& device);
@@ -81,6 +89,8 @@ private:
     const CodePage& m_page;
     RecipeHook m_recipeHook;
     ProblemHook m_problemHook;
+    ImportBudget* m_pBudget = nullptr;
+    qint64 m_nHeld = 0;  // what the lines held are charged
     qint64 m_nLine = 0;
     bool m_bInRecipe = false;
     QString m_strBroken;  // why the recipe being read cannot be used

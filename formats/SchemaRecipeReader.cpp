@@ -1,15 +1,19 @@
 #include "formats/SchemaRecipeReader.h"
 
 #include "formats/HtmlReader.h"
+#include "formats/ImportBudget.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QJsonValue>
+#include <QSet>
+#include <QStringTokenizer>
 
 #include <cstring>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -23,20 +27,44 @@ QString Scalar(const QJsonValue& value)
     return QString();
 }
 
+// Texts are taken from the document through one of these: each text made is
+// charged to the budget, if any, and held there while the recipe is read.
+using Hold = ImportBudget::Hold;
+
+// The time is looked at after this many lines or values.
+constexpr qint64 kTimeCheckEvery = 4096;
+
 // A text with its HTML undone and all its spacing made single spaces.
-QString Clean(const QString& text)
+QString Clean(const QString& text, Hold& hold)
 {
-    return HtmlReader::PlainText(text).simplified();
+    QString clean;
+    {
+        // The text taken from the document and its plain form, for a moment.
+        Hold making(hold.Budget());
+        making.Charge(2 * ImportBudget::TextCost(text.size()));
+        clean = HtmlReader::PlainText(text, hold.Budget()).simplified();
+    }
+    hold.Charge(ImportBudget::TextCost(clean.size()));
+    return clean;
 }
 
 // The same, its lines kept apart; empty lines dropped.
-QStringList CleanLines(const QString& text)
+QStringList CleanLines(const QString& text, Hold& hold)
 {
+    // The text taken from the document and its plain form, while its lines are made.
+    Hold making(hold.Budget());
+    making.Charge(2 * ImportBudget::TextCost(text.size()));
+    const QString plain = HtmlReader::PlainText(text, hold.Budget());
     QStringList lines;
-    for (const QString& line : HtmlReader::PlainText(text).split(u'\n')) {
-        const QString clean = line.simplified();
-        if (!clean.isEmpty())
-            lines.append(clean);
+    qint64 count = 0;
+    for (const QStringView line : QStringTokenizer(plain, u'\n')) {
+        if (hold.Budget() && ++count % kTimeCheckEvery == 0)
+            hold.Budget()->CheckTime();
+        QString clean = line.toString().simplified();
+        if (clean.isEmpty())
+            continue;
+        hold.Charge(ImportBudget::TextCost(clean.size()));
+        lines.append(std::move(clean));
     }
     return lines;
 }
@@ -62,64 +90,88 @@ bool HasType(const QJsonObject& object, QLatin1String name)
 }
 
 // A list the way pages give one: an array of texts, or a text of lines.
-QStringList Lines(const QJsonValue& value)
+QStringList Lines(const QJsonValue& value, Hold& hold)
 {
     QStringList lines;
     if (value.isArray()) {
+        qint64 count = 0;
         for (const QJsonValue& each : value.toArray()) {
-            const QString line = Clean(Scalar(each));
+            if (hold.Budget() && ++count % kTimeCheckEvery == 0)
+                hold.Budget()->CheckTime();
+            QString line = Clean(Scalar(each), hold);
             if (!line.isEmpty())
-                lines.append(line);
+                lines.append(std::move(line));
         }
     } else {
-        lines = CleanLines(Scalar(value));
+        lines = CleanLines(Scalar(value), hold);
     }
     return lines;
 }
 
-// The steps of recipeInstructions into method: a text is a paragraph per
-// line; a step is one paragraph; a section gives its name as a line, then
-// its steps.
-void AddSteps(const QJsonValue& value, QStringList& method, int depth)
+// The text of one step, or of a section's name.
+void AddStep(const QJsonValue& value, QStringList& method, Hold& hold)
 {
-    if (depth > SchemaRecipeReader::kMaxDepth)
-        return;
-    if (value.isArray()) {
-        for (const QJsonValue& each : value.toArray())
-            AddSteps(each, method, depth + 1);
-        return;
-    }
     if (!value.isObject()) {
-        method += CleanLines(Scalar(value));
+        method += CleanLines(Scalar(value), hold);
         return;
     }
     const QJsonObject object = value.toObject();
-    const QJsonValue items = object.value(QLatin1String("itemListElement"));
-    if (!items.isUndefined()) {
-        const QString name = Clean(Scalar(object.value(QLatin1String("name"))));
-        if (!name.isEmpty())
-            method.append(name);
-        AddSteps(items, method, depth + 1);
-        return;
-    }
     // A step's text; its name is often only the text cut short.
     for (const char* key : {"text", "name", "description"}) {
-        const QString text = Clean(Scalar(object.value(QLatin1String(key))));
+        QString text = Clean(Scalar(object.value(QLatin1String(key))), hold);
         if (!text.isEmpty()) {
-            method.append(text);
+            method.append(std::move(text));
             return;
         }
     }
 }
 
-QString Yield(const QJsonValue& value)
+// The steps of recipeInstructions into method: a text is a paragraph per
+// line; a step is one paragraph; a section gives its name as a line, then
+// its steps. Sections within sections are read in their order with a list
+// of their own, never by recursion, to whatever depth the document has.
+void AddSteps(const QJsonValue& value, QStringList& method, Hold& hold)
+{
+    // The arrays being read, each with the place of its next value.
+    std::vector<std::pair<QJsonArray, qsizetype>> open;
+    const auto enter = [&](const QJsonValue& steps) {
+        open.emplace_back(steps.isArray() ? steps.toArray() : QJsonArray{steps}, 0);
+    };
+    enter(value);
+    qint64 count = 0;
+    while (!open.empty()) {
+        auto& [array, next] = open.back();
+        if (next == array.size()) {
+            open.pop_back();
+            continue;
+        }
+        const QJsonValue each = array.at(next++);
+        if (hold.Budget() && ++count % kTimeCheckEvery == 0)
+            hold.Budget()->CheckTime();
+        if (each.isArray()) {
+            enter(each);
+            continue;
+        }
+        const QJsonValue items = each.toObject().value(QLatin1String("itemListElement"));
+        if (each.isObject() && !items.isUndefined()) {
+            QString name = Clean(Scalar(each.toObject().value(QLatin1String("name"))), hold);
+            if (!name.isEmpty())
+                method.append(std::move(name));
+            enter(items);
+            continue;
+        }
+        AddStep(each, method, hold);
+    }
+}
+
+QString Yield(const QJsonValue& value, Hold& hold)
 {
     if (!value.isArray())
-        return Clean(Scalar(value));
+        return Clean(Scalar(value), hold);
     // Pages often give the count and then the words: "4", "4 порции".
     QString first;
     for (const QJsonValue& each : value.toArray()) {
-        const QString text = Clean(Scalar(each));
+        const QString text = Clean(Scalar(each), hold);
         if (text.isEmpty())
             continue;
         bool number = false;
@@ -132,28 +184,33 @@ QString Yield(const QJsonValue& value)
     return first;
 }
 
-QString Names(const QJsonValue& value, int depth = 0)
+QString Names(const QJsonValue& value, Hold& hold, int depth = 0)
 {
     if (value.isObject())
-        return Clean(Scalar(value.toObject().value(QLatin1String("name"))));
+        return Clean(Scalar(value.toObject().value(QLatin1String("name"))), hold);
     if (!value.isArray() || depth > 0)
-        return Clean(Scalar(value));
+        return Clean(Scalar(value), hold);
     QStringList names;
     for (const QJsonValue& each : value.toArray()) {
-        const QString name = Names(each, depth + 1);
+        const QString name = Names(each, hold, depth + 1);
         if (!name.isEmpty())
             names.append(name);
     }
     return names.join(QLatin1String(", "));
 }
 
-QStringList Categories(const QJsonValue& value)
+QStringList Categories(const QJsonValue& value, Hold& hold)
 {
     QStringList all;
+    QSet<QString> seen;
     const auto add = [&](const QString& text) {
-        const QString clean = Clean(text);
-        if (!clean.isEmpty() && !all.contains(clean))
-            all.append(clean);
+        const QString clean = Clean(text, hold);
+        if (clean.isEmpty() || seen.contains(clean))
+            return;
+        // The set shares the text.
+        hold.Charge(32);
+        seen.insert(clean);
+        all.append(clean);
     };
     if (value.isArray()) {
         for (const QJsonValue& each : value.toArray())
@@ -220,8 +277,10 @@ QString SchemaRecipeReader::IsoDuration(QStringView words)
     return QLatin1Char('P') + date + (time.isEmpty() ? QString() : QLatin1Char('T') + time);
 }
 
-QString SchemaRecipeReader::Duration(const QString& text)
+QString SchemaRecipeReader::Duration(const QString& text, ImportBudget* budget)
 {
+    Hold hold(budget);
+    const auto Clean = [&](const QString& text) { return ::Clean(text, hold); };
     const QString trimmed = text.trimmed();
     if (!trimmed.startsWith(u'P') && !trimmed.startsWith(u'p'))
         return Clean(text);
@@ -257,6 +316,11 @@ QString SchemaRecipeReader::Duration(const QString& text)
 void SchemaRecipeReader::ReadJson(const QByteArray& json, qint64 firstLine)
 {
     m_nLine = firstLine;
+    Hold hold(m_pBudget);
+    if (m_pBudget) {
+        m_pBudget->CheckTime();
+        hold.Charge(ImportBudget::JsonCost(json));
+    }
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError) {
@@ -273,7 +337,7 @@ void SchemaRecipeReader::ReadHtml(const QByteArray& html)
         m_problemHook(1, QStringLiteral("elements nested deeper than %1, not read").arg(HtmlReader::kMaxNesting), false);
         return;
     }
-    for (const HtmlReader::Block& block : HtmlReader::JsonLdBlocks(html))
+    for (const HtmlReader::Block& block : HtmlReader::JsonLdBlocks(html, m_pBudget))
         ReadJson(block.json, block.line);
 }
 
@@ -281,6 +345,8 @@ void SchemaRecipeReader::Walk(const QJsonValue& value, int depth)
 {
     if (depth > kMaxDepth)
         return;
+    if (m_pBudget && ++m_nWalked % kTimeCheckEvery == 0)
+        m_pBudget->CheckTime();
     if (value.isArray()) {
         for (const QJsonValue& each : value.toArray())
             Walk(each, depth + 1);
@@ -301,23 +367,26 @@ void SchemaRecipeReader::Walk(const QJsonValue& value, int depth)
 void SchemaRecipeReader::Take(const QJsonObject& object)
 {
     const auto at = [&](const char* key) { return object.value(QLatin1String(key)); };
+    // What the recipe's texts take while they are read; the hook keeps what
+    // it keeps on its own account.
+    Hold hold(m_pBudget);
     SchemaRecipe recipe;
     recipe.line = m_nLine;
-    recipe.name = Clean(Scalar(at("name")));
+    recipe.name = Clean(Scalar(at("name")), hold);
     if (recipe.name.isEmpty()) {
         m_problemHook(m_nLine, QStringLiteral("recipe without a name"), true);
         return;
     }
     recipe.ingredients = Lines(object.contains(QLatin1String("recipeIngredient")) ? at("recipeIngredient")
-                                                                                   : at("ingredients"));
-    AddSteps(at("recipeInstructions"), recipe.method, 0);
-    recipe.description = CleanLines(Scalar(at("description"))).join(u'\n');
-    recipe.yield = Yield(at("recipeYield"));
-    recipe.prepTime = Duration(Scalar(at("prepTime")));
-    recipe.cookTime = Duration(Scalar(at("cookTime")));
-    recipe.totalTime = Duration(Scalar(at("totalTime")));
-    recipe.author = Names(at("author"));
-    recipe.url = Clean(Scalar(at("url")));
-    recipe.categories = Categories(at("recipeCategory"));
+                                                                                   : at("ingredients"), hold);
+    AddSteps(at("recipeInstructions"), recipe.method, hold);
+    recipe.description = CleanLines(Scalar(at("description")), hold).join(u'\n');
+    recipe.yield = Yield(at("recipeYield"), hold);
+    recipe.prepTime = Duration(Scalar(at("prepTime")), m_pBudget);
+    recipe.cookTime = Duration(Scalar(at("cookTime")), m_pBudget);
+    recipe.totalTime = Duration(Scalar(at("totalTime")), m_pBudget);
+    recipe.author = Names(at("author"), hold);
+    recipe.url = Clean(Scalar(at("url")), hold);
+    recipe.categories = Categories(at("recipeCategory"), hold);
     m_recipeHook(recipe);
 }

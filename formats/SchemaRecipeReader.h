@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class ImportBudget;
 class QJsonObject;
 class QJsonValue;
 
@@ -30,7 +31,12 @@ struct SchemaRecipe {
 // Finds the recipes of JSON-LD documents and of the JSON-LD blocks of web
 // pages: an object whose @type is Recipe (or holds it), wherever it stands
 // (at the top, in an array, in @graph, under mainEntity or in an ItemList).
-// Nothing below a recipe is looked for, and nothing deeper than kMaxDepth.
+// Nothing below a recipe is looked for, and nothing deeper than kMaxDepth;
+// the steps of a recipe are all taken, however deep its sections nest.
+//
+// With a budget, what a read builds is charged to it and its time checked
+// as it goes (see ImportBudget): a read that would take more ends with
+// std::bad_alloc, one past its time with ImportBudget::Stopped.
 class SchemaRecipeReader
 {
 public:
@@ -43,6 +49,8 @@ public:
 
     SchemaRecipeReader(RecipeHook recipe, ProblemHook problem);
 
+    void SetBudget(ImportBudget* budget) { m_pBudget = budget; }
+
     // A JSON-LD document whose text starts at firstLine.
     void ReadJson(const QByteArray& json, qint64 firstLine = 1);
     // A web page in UTF-8: each of its JSON-LD blocks; a broken one is
@@ -54,7 +62,7 @@ public:
     static bool IsRecipe(const QJsonObject& object);
     // An ISO 8601 duration ("PT1H30M") in words ("1 ч 30 мин"); other
     // text as it is.
-    static QString Duration(const QString& text);
+    static QString Duration(const QString& text, ImportBudget* budget = nullptr);
     // The other way, for the export: "1 ч 30 мин" as "PT1H30M"; empty for
     // words Duration does not make.
     static QString IsoDuration(QStringView words);
@@ -65,5 +73,7 @@ private:
 
     RecipeHook m_recipeHook;
     ProblemHook m_problemHook;
+    ImportBudget* m_pBudget = nullptr;
     qint64 m_nLine = 1;
+    qint64 m_nWalked = 0;
 };

@@ -25,6 +25,8 @@ PageFetch::PageFetch(int timeoutMs, qint64 maxBytes, QObject* parent)
       m_pManager(std::make_unique<QNetworkAccessManager>())
 {
     m_deadline.setSingleShot(true);
+    // The fetch and the reading after it share one deadline, kept to the millisecond.
+    m_deadline.setTimerType(Qt::PreciseTimer);
     connect(&m_deadline, &QTimer::timeout, this,
             [this] { Fail(QStringLiteral("no complete answer within %1 s").arg(Seconds(m_nTimeoutMs))); });
     m_poll.setInterval(100);
@@ -120,6 +122,7 @@ bool PageFetch::Fetch(const QUrl& url, ProgressHook progress)
 void PageFetch::Request(const QUrl& url)
 {
     m_url = url;
+    m_nDiscarded = 0;
     QNetworkRequest request(url);
     // Redirects are checked here, one by one.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
@@ -134,15 +137,18 @@ void PageFetch::OnReadyRead()
 {
     const int status = m_pReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status >= 300) {
-        // The body of a redirect or an error page is not wanted.
-        m_pReply->readAll();
+        // The body of a redirect or an error page is not wanted, nor one
+        // larger than a page may be.
+        m_nDiscarded += m_pReply->skip(m_pReply->bytesAvailable());
+        if (m_nDiscarded > m_nMaxBytes)
+            Fail(TooLarge());
         return;
     }
     const QVariant length = m_pReply->header(QNetworkRequest::ContentLengthHeader);
     const qint64 total = length.isValid() ? length.toLongLong() : -1;
     m_nTotal = total;
     if (total > m_nMaxBytes || m_body.size() + m_pReply->bytesAvailable() > m_nMaxBytes) {
-        Fail(QStringLiteral("page larger than %1 MB").arg(m_nMaxBytes / double(1 << 20), 0, 'g', 3));
+        Fail(TooLarge());
         return;
     }
     m_body += m_pReply->readAll();
@@ -173,6 +179,12 @@ void PageFetch::OnFinished()
         Fail(QStringLiteral("HTTP status %1%2").arg(status).arg(reason.isEmpty() ? QString() : u' ' + reason));
         return;
     }
+    if (reply->error() == QNetworkReply::UnknownContentError && reply->errorString().trimmed().endsWith(u':')) {
+        // What Qt says of compressed bytes it refuses to unpack names no cause.
+        Fail(QStringLiteral("the page's compressed bytes cannot be unpacked: they are damaged, or unpack to far more "
+                            "than a page"));
+        return;
+    }
     if (reply->error() != QNetworkReply::NoError) {
         Fail(status ? QStringLiteral("connection lost: %1").arg(reply->errorString())
                     : QStringLiteral("no connection: %1").arg(reply->errorString()));
@@ -185,6 +197,11 @@ void PageFetch::OnFinished()
     m_pReply = nullptr;
     reply->deleteLater();
     End();
+}
+
+QString PageFetch::TooLarge() const
+{
+    return QStringLiteral("page larger than %1 MB").arg(m_nMaxBytes / double(1 << 20), 0, 'g', 3);
 }
 
 void PageFetch::Fail(const QString& why)

@@ -15,7 +15,8 @@ class QNetworkReply;
 // One web page read into memory: only the address asked for and the
 // redirects it answers with, never anything the page refers to. Redirects
 // are followed a few times and never from https to http; the whole fetch
-// has a deadline and a size limit.
+// has a deadline and a size limit, which the unwanted answers of redirects
+// and errors are held to as well.
 class PageFetch : public QObject
 {
     Q_OBJECT
@@ -65,6 +66,7 @@ private:
     void OnFinished();
     void Fail(const QString& why);
     void End();
+    QString TooLarge() const;
 
     int m_nTimeoutMs;
     qint64 m_nMaxBytes;
@@ -78,6 +80,7 @@ private:
     QUrl m_url;
     int m_nRedirects = 0;
     QByteArray m_body;
+    qint64 m_nDiscarded = 0;  // bytes of a redirect's or an error's answer
     QString m_strCharset;
     QString m_strError;
     bool m_bDone = false;

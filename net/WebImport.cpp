@@ -1,6 +1,7 @@
 #include "net/WebImport.h"
 
 #include "formats/CodePage.h"
+#include "formats/ImportBudget.h"
 
 #include <QFileInfo>
 
@@ -29,7 +30,8 @@ QString WebImport::BookName(const QUrl& url)
     return name.isEmpty() ? url.host() : name;
 }
 
-FileImport::Result WebImport::Read(const PageFetch& page, RcpBook& book, const FileImport::ProblemHook& problem)
+FileImport::Result WebImport::Read(const PageFetch& page, RcpBook& book, const FileImport::ProblemHook& problem,
+                                   ImportBudget* budget)
 {
     // A charset the server names is believed; one unknown here is guessed.
     const QString encoding = CodePage::Named(page.Charset()) ? page.Charset() : QString();
@@ -37,7 +39,7 @@ FileImport::Result WebImport::Read(const PageFetch& page, RcpBook& book, const F
     const FileImport::Result result = FileImport::ReadBytes(page.Body(), page.FinalUrl().toDisplayString(), encoding, read,
                                                                 [&](qint64 line, const QString& why) {
         problem(line, line > 0 ? why : QStringLiteral("not a recipe page: %1").arg(why));
-    });
+    }, budget);
     NoteSource(read, kSourceLabel + page.FinalUrl().toDisplayString());
     while (RcpBookNode* chapter = read.m_chapters.m_pHead)
         book.m_chapters.MoveIn(chapter, nullptr, false);
@@ -49,10 +51,19 @@ FileImport::Result WebImport::Read(const PageFetch& page, RcpBook& book, const F
 FileImport::Result WebImport::Import(const QUrl& url, RcpBook& book, const FileImport::ProblemHook& problem,
                                      PageFetch::ProgressHook progress, int timeoutMs)
 {
+    const QDeadlineTimer deadline(timeoutMs, Qt::PreciseTimer);
     PageFetch page(timeoutMs);
-    if (!page.Fetch(url, std::move(progress))) {
+    if (!page.Fetch(url, progress)) {
         problem(0, page.Error());
         return {};
     }
-    return Read(page, book, problem);
+    const qint64 size = page.Body().size();
+    ImportBudget budget(deadline, [&] { return progress && !progress(size, size); });
+    try {
+        return Read(page, book, problem, &budget);
+    } catch (const ImportBudget::Stopped& stop) {
+        problem(0, stop.timedOut ? QStringLiteral("not read within %1 s").arg(timeoutMs / 1000.0, 0, 'g', 3)
+                                 : QStringLiteral("stopped"));
+        return {};
+    }
 }

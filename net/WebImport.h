@@ -7,7 +7,9 @@
 
 // Recipes of a web page: the page is fetched, read as a recipe file would
 // be (its format told from the content, its charset from the server) and
-// every recipe notes where it came from.
+// every recipe notes where it came from. One deadline holds for the fetch
+// and the reading together, and a stop asked through the progress hook
+// stops either.
 class WebImport
 {
 public:
@@ -16,11 +18,13 @@ public:
     static QString BookName(const QUrl& url);
 
     // Reads a fetched page into book. Problems of the whole page say it is
-    // no recipe page.
-    static FileImport::Result Read(const PageFetch& page, RcpBook& book, const FileImport::ProblemHook& problem);
+    // no recipe page. Throws as FileImport::Read does, book unchanged then.
+    static FileImport::Result Read(const PageFetch& page, RcpBook& book, const FileImport::ProblemHook& problem,
+                                   ImportBudget* budget = nullptr);
 
     // Fetches url in a local event loop and reads it into book; a page that
-    // could not be fetched reports why at line 0.
+    // could not be fetched or read in time reports why at line 0. Throws
+    // std::bad_alloc as FileImport::Read does, book unchanged then.
     static FileImport::Result Import(const QUrl& url, RcpBook& book, const FileImport::ProblemHook& problem,
                                      PageFetch::ProgressHook progress = {}, int timeoutMs = PageFetch::kTimeoutMs);
 };

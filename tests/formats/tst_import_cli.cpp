@@ -218,6 +218,42 @@ private slots:
         }
     }
 
+    // A file whose recipes would take far more memory than such a file may
+    // is said to need more than there is, and the collection stays as it was.
+    void noMemoryLeavesCollection_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("an ingredient array of two million entries")
+            << "{\"@type\":\"Recipe\",\"name\":\"R\",\"recipeIngredient\":[" + QByteArray("\"a\",").repeated(2000000)
+                   + "\"a\"]}";
+        QTest::newRow("a page of formatting elements opened again")
+            << "<html><head><script type=\"application/ld+json\">{\"@type\":\"Recipe\",\"name\":\"R\"}</script>"
+                   "</head><body>" + QByteArray("<p><b><i><u><s></p>").repeated(50000);
+    }
+    void noMemoryLeavesCollection()
+    {
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("huge.json");
+        WriteAll(file, bytes);
+        const QString kept = dir.filePath("kept.mmf");
+        WriteAll(kept, MmfRecipe("Kept", "X"));
+        const QString tvl = dir.filePath("old.tvl");
+        RcpBookList books;
+        AddRecipe(*AddBook(books, "Old"), "Kept");
+        WriteCollectionFile(tvl, books);
+        const QByteArray before = ReadAll(tvl);
+        CliResult r = Run({"--import", file, "--into", tvl});
+        QCOMPARE(QString::fromUtf8(r.err), "not enough memory to import " + file
+                                               + "\n0 recipes imported from 0 files, 0 skipped\n");
+        QCOMPARE(r.code, 1);
+        QCOMPARE(ReadAll(tvl), before);
+        // The files beside it are imported as ever.
+        r = Run({"--import", file, kept, "--into", tvl});
+        QCOMPARE(r.code, 1);
+        QCOMPARE(Collection(tvl), QString("Old[Kept] kept[X[Kept]]"));
+    }
+
     void usage_data()
     {
         QTest::addColumn<QStringList>("args");

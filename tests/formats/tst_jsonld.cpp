@@ -3,7 +3,10 @@
 #include "formats/CodePage.h"
 #include "formats/ExportBuffer.h"
 #include "formats/FileImport.h"
+#include "formats/HtmlReader.h"
+#include "formats/ImportBudget.h"
 #include "formats/JsonLdExport.h"
+#include "formats/SchemaRecipeReader.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -14,6 +17,9 @@
 #include <QtTest>
 
 #include <functional>
+#include <limits>
+#include <new>
+#include <sys/resource.h>
 
 namespace {
 
@@ -206,6 +212,24 @@ private slots:
                           "{'@type':'Recipe','name':'Caps'}</script><script>{'@type':'Recipe',"
                           "'name':'Not JSON-LD'}</script>")
             << "Caps" << QStringList{"Caps||"} << QStringList{};
+        QTest::newRow("script type with spaces before its parameters")
+            << J("<html><body><script type=' APPLICATION/LD+JSON ; charset=utf-8'>"
+                 "{'@type':'Recipe','name':'Spaced'}</script>")
+            << "Spaced" << QStringList{"Spaced||"} << QStringList{};
+        QByteArray sections = "{'@type':'HowToStep','text':'T40'}";
+        QStringList method;
+        for (int i = 40; i >= 1; --i) {
+            sections = QStringLiteral("{'@type':'HowToSection','name':'S%1','itemListElement':[%2%3]}")
+                           .arg(i)
+                           .arg(QString::fromUtf8(sections))
+                           .arg(i < 40 ? QStringLiteral(",{'@type':'HowToStep','text':'T%1'}").arg(i) : QString())
+                           .toUtf8();
+            method.prepend(QStringLiteral("S%1").arg(i));
+            method.append(QStringLiteral("T%1").arg(i));
+        }
+        QTest::newRow("sections in sections, forty deep")
+            << J(("{'@type':'Recipe','name':'Layers','recipeInstructions':[" + sections + "]}").constData()) << "Layers"
+            << QStringList{"Layers||" + method.join(';')} << QStringList{};
         QTest::newRow("a page without a recipe")
             << Page({J("{'@type':'Organization','name':'Site'}")}) << "" << QStringList{}
             << QStringList{"0: a web page without a schema.org recipe"};
@@ -231,6 +255,33 @@ private slots:
             << Page({J("{'@type':'Recipe','name':'Deep'}")}, QByteArray("<p><div>").repeated(100000)) << ""
             << QStringList{} << QStringList{"1: elements nested deeper than 2000, not read",
                                             "0: a web page without a schema.org recipe"};
+        // HTML ends a comment at "--!>", and at once at "<!-->" and "<!--->":
+        // what follows is elements again.
+        for (const char* comment : {"<!--x--!>", "<!-->", "<!--->"})
+            QTest::newRow(qPrintable(QStringLiteral("elements after %1 comments").arg(comment)))
+                << Page({J("{'@type':'Recipe','name':'Deep'}")}, (QByteArray(comment) + "<div>").repeated(3000)) << ""
+                << QStringList{} << QStringList{"1: elements nested deeper than 2000, not read",
+                                                "0: a web page without a schema.org recipe"};
+        // SVG nests as HTML does: its <title> holds HTML elements rather than
+        // raw text, in which a self-closed tag opens an element, and an HTML
+        // element leaves the SVG around it.
+        const QList<std::pair<const char*, QByteArray>> foreign = {
+            {"elements in an SVG title", "<svg><title>" + QByteArray("<g>").repeated(3000)},
+            {"self-closed elements in an SVG title", "<svg><title>" + QByteArray("<g/>").repeated(3000)},
+            {"HTML elements breaking out of SVG", "<svg>" + QByteArray("<div/>").repeated(3000)},
+            {"MathML text elements", "<math><mi>" + QByteArray("<span/>").repeated(3000)}};
+        for (const auto& [name, body] : foreign)
+            QTest::newRow(name) << Page({J("{'@type':'Recipe','name':'Deep'}")}, body) << "" << QStringList{}
+                                << QStringList{"1: elements nested deeper than 2000, not read",
+                                               "0: a web page without a schema.org recipe"};
+        // The end of a formatting element leaves the blocks opened in it open.
+        QTest::newRow("blocks in misnested formatting elements")
+            << Page({J("{'@type':'Recipe','name':'Deep'}")}, QByteArray("<b><div></b>").repeated(3000)) << ""
+            << QStringList{} << QStringList{"1: elements nested deeper than 2000, not read",
+                                            "0: a web page without a schema.org recipe"};
+        QTest::newRow("an unclosed comment holds the rest")
+            << Page({J("{'@type':'Recipe','name':'Kept'}")}, "<!-- " + QByteArray("<div>").repeated(3000)) << "Kept"
+            << QStringList{"Kept||"} << QStringList{};
         // What does not nest counts for nothing.
         QTest::newRow("many elements, shallow")
             << Page({J("{'@type':'Recipe','name':'Wide'}")},
@@ -349,6 +400,145 @@ private slots:
             Page({J("{'@type':'Recipe','name':'Щи из свежей капусты','recipeIngredient':['капуста, морковь, лук']}")})));
         QCOMPARE(Import(page).recipes, QStringList{"Щи из свежей капусты|капуста, морковь, лук|"});
         QCOMPARE(Import(page, QString(), "windows-1251").recipes, QStringList{"Щи из свежей капусты|капуста, морковь, лук|"});
+    }
+
+    // Categories are told apart in time that grows with their number, not
+    // its square: a list looked through for each would take this many
+    // minutes and run past the test's time limit.
+    void manyCategories()
+    {
+        constexpr int kDistinct = 600000;
+        QByteArray json = "{\"@type\":\"Recipe\",\"name\":\"C\",\"recipeCategory\":[";
+        for (int round = 0; round < 2; ++round)
+            for (int i = 0; i < kDistinct; ++i)
+                json += (round + i > 0 ? ",\"c" : "\"c") + QByteArray::number(i) + '"';
+        json += "]}";
+        QStringList categories;
+        SchemaRecipeReader reader([&](SchemaRecipe& recipe) { categories = recipe.categories; },
+                                  [](qint64, const QString& why, bool) { QFAIL(qPrintable(why)); });
+        reader.ReadJson(json);
+        QCOMPARE(categories.size(), kDistinct);
+        QCOMPARE(categories.first(), QString("c0"));
+        QCOMPARE(categories.last(), QStringLiteral("c%1").arg(kDistinct - 1));
+    }
+
+    // What an import may build is in proportion to its file (or a limit
+    // given): pages whose parse tree, or files whose texts, would take far
+    // more end in std::bad_alloc with all they had taken given back; an
+    // ordinary page of the same size is read.
+    void memoryShare_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("limitMb");  // 0: the file's own share
+        QTest::addColumn<bool>("fits");
+        const QByteArray recipe = J("{'@type':'Recipe','name':'R'}");
+        QTest::newRow("formatting elements opened again in each paragraph")
+            << Page({recipe}, QByteArray("<p><b><i><u><s></p>").repeated(50000)) << 0 << false;
+        QTest::newRow("line breaks") << Page({recipe}, QByteArray("<br>").repeated(250000)) << 24 << false;
+        QTest::newRow("an ordinary page")
+            << Page({recipe}, QByteArray("<div class=\"step\"><p>Mix the <b>flour</b> and <a href=\"#s\">salt</a>.</p>"
+                                         "</div>\n").repeated(12000))
+            << 0 << true;
+        QTest::newRow("an ingredient array of two million entries")
+            << "{\"@type\":\"Recipe\",\"name\":\"R\",\"recipeIngredient\":[" + QByteArray("\"a\",").repeated(2000000)
+                   + "\"a\"]}"
+            << 0 << false;
+        QTest::newRow("instructions of five million lines")
+            << "{\"@type\":\"Recipe\",\"name\":\"R\",\"recipeInstructions\":\"" + QByteArray("x\\n").repeated(5000000)
+                   + "\"}"
+            << 0 << false;
+        QTest::newRow("a Meal-Master recipe of long lines")
+            << "MMMMM----- Recipe via Meal-Master (tm) v8.05\n      Title: Long\n\n"
+                   + (QByteArray(300, 'x') + '\n').repeated(19000) + "MMMMM\n"
+            << 8 << false;
+    }
+    void memoryShare()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, limitMb);
+        QFETCH(bool, fits);
+        ImportBudget budget;
+        if (limitMb > 0)
+            budget.SetLimit(qint64(limitMb) << 20);
+        RcpBook book;
+        bool refused = false;
+        try {
+            const auto result = FileImport::ReadBytes(bytes, QString(), QString(), book, [](qint64, const QString&) {},
+                                                      &budget);
+            QCOMPARE(result.recipes, 1);
+        } catch (const std::bad_alloc&) {
+            refused = true;
+        }
+        QCOMPARE(refused, !fits);
+        if (refused)
+            QCOMPARE(budget.Used(), 0);
+    }
+
+    // A block the parser cannot have ends the parse with std::bad_alloc and
+    // frees what it had built; the process goes on.
+    void parserOutOfMemory()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("AddressSanitizer keeps its own address space limits");
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+        QSKIP("AddressSanitizer keeps its own address space limits");
+#endif
+#endif
+        const QByteArray page = Page({J("{'@type':'Recipe','name':'R'}")}, QByteArray("<p><b><i><u><s></p>").repeated(100000));
+        ImportBudget unlimited;
+        unlimited.SetLimit(std::numeric_limits<qint64>::max());
+        rlimit old;
+        QCOMPARE(getrlimit(RLIMIT_AS, &old), 0);
+        QFile statm("/proc/self/statm");
+        QVERIFY(statm.open(QIODevice::ReadOnly));
+        const qint64 mapped = statm.readAll().split(' ').first().toLongLong() * sysconf(_SC_PAGESIZE);
+        rlimit low = old;
+        low.rlim_cur = rlim_t(mapped + (qint64(160) << 20));
+        QCOMPARE(setrlimit(RLIMIT_AS, &low), 0);
+        bool refused = false;
+        try {
+            HtmlReader::JsonLdBlocks(page, &unlimited);
+        } catch (const std::bad_alloc&) {
+            refused = true;
+        }
+        QCOMPARE(setrlimit(RLIMIT_AS, &old), 0);
+        QVERIFY(refused);
+        QCOMPARE(unlimited.Used(), 0);
+        QCOMPARE(HtmlReader::JsonLdBlocks(page, &unlimited).size(), 1);
+    }
+
+    // A parse stops when its deadline passes or a stop is asked for, its
+    // tree given back.
+    void parseStops_data()
+    {
+        QTest::addColumn<bool>("deadline");
+        QTest::newRow("deadline") << true;
+        QTest::newRow("stop asked") << false;
+    }
+    void parseStops()
+    {
+        QFETCH(bool, deadline);
+        const QByteArray page =
+            Page({J("{'@type':'Recipe','name':'R'}")}, QByteArray("<div><p>Mix <b>well</b>.</p></div>\n").repeated(20000));
+        int asked = 0;
+        // The first look at the time finds it in time; the parse looks again.
+        ImportBudget budget(deadline ? QDeadlineTimer(0) : QDeadlineTimer(QDeadlineTimer::Forever),
+                            [&] { return !deadline && ++asked > 1; });
+        budget.SetLimit(std::numeric_limits<qint64>::max());
+        bool timedOut = !deadline;
+        bool stopped = false;
+        try {
+            HtmlReader::JsonLdBlocks(page, &budget);
+        } catch (const ImportBudget::Stopped& stop) {
+            stopped = true;
+            timedOut = stop.timedOut;
+        }
+        QVERIFY(stopped);
+        QCOMPARE(timedOut, deadline);
+        QCOMPARE(budget.Used(), 0);
+        if (!deadline)
+            QVERIFY(asked > 1);
     }
 
     void roundTrip_data()

@@ -9,6 +9,7 @@
 
 #include <QBuffer>
 #include <QRandomGenerator>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -409,6 +410,12 @@ private slots:
             << QByteArray("MMMMM----------------Meal-Master recipe exported by SomeProgram-------\r\n"
                           "      Title: Pie\r\n")
             << int(F::mealMaster);
+        QTest::newRow("Meal-Master after a byte order mark")
+            << QByteArray("\xEF\xBB\xBFMMMMM----- Recipe via Meal-Master (tm) v8.05\n") << int(F::mealMaster);
+        QTest::newRow("Meal-Master after text, lines ending in CR")
+            << QByteArray("hello\r----------  Recipe Extracted\r") << int(F::mealMaster);
+        QTest::newRow("UTF-16 with a byte order mark")
+            << QByteArray("\xFF\xFE" "M\0M\0M\0M\0M\0-\0-\0-\0-\0-\0 \0R\0\n\0", 28) << int(F::mealMaster);
     }
 
     void detect()
@@ -416,6 +423,55 @@ private slots:
         QFETCH(QByteArray, head);
         QFETCH(int, format);
         QCOMPARE(int(FileImport::Detect(head)), format);
+    }
+
+    // The same recipe in the forms text files come in: a byte order mark,
+    // line ends of CR alone, UTF-16 either way round with its mark.
+    void textForms_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const QString text = Mmf({"MMMMM----- Recipe via Meal-Master (tm) v8.05", "      Title: Щи", " Categories: Супы",
+                                  "", Ing("500", "г", "капусты"), "", "  Варить.", "", "  Подать.", "MMMMM"});
+        QTest::newRow("UTF-8 with a byte order mark") << "\xEF\xBB\xBF" + text.toUtf8();
+        QTest::newRow("CR line ends") << text.toUtf8().replace('\n', '\r');
+        QTest::newRow("CR LF line ends") << text.toUtf8().replace("\n", "\r\n");
+        QStringEncoder little(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+        QStringEncoder big(QStringEncoder::Utf16BE, QStringEncoder::Flag::WriteBom);
+        QTest::newRow("UTF-16LE") << QByteArray(little(text));
+        QTest::newRow("UTF-16BE, CR LF") << QByteArray(big(QString(text).replace("\n", "\r\n")));
+    }
+    void textForms()
+    {
+        QFETCH(QByteArray, bytes);
+        RcpBook book;
+        QStringList problems;
+        const auto result =
+            FileImport::ReadBytes(bytes, QString(), QString(), book, [&](qint64, const QString& why) { problems << why; });
+        QCOMPARE(problems, QStringList{});
+        QCOMPARE(result.recipes, 1);
+        const RecipeNode* recipe = book.m_chapters.m_pHead->m_recipes.m_pHead;
+        QCOMPARE(book.m_chapters.m_pHead->m_strName, QString("Супы"));
+        QCOMPARE(recipe->m_strName, QString("Щи"));
+        QCOMPARE(recipe->m_strIngredients, QString("500 г капусты"));
+        QCOMPARE(recipe->m_strMethod, QString("Варить.\r\nПодать."));
+    }
+
+    // A CR LF split between two reads of the file stays one line break: a
+    // blank line there would end the paragraph.
+    void crLfAcrossReads()
+    {
+        const QByteArray recipe = "MMMMM----- Recipe via Meal-Master (tm) v8.05\r\n      Title: A\r\n\r\n  Mix";
+        // Lines of no recipe before it, so that its CR is the last byte the first read takes.
+        QByteArray bytes;
+        const qsizetype before = (1 << 20) - 1 - recipe.size();
+        while (bytes.size() + 101 + 3 <= before)
+            bytes += QByteArray(99, 'x') + "\r\n";
+        bytes += QByteArray(before - bytes.size() - 2, 'y') + "\r\n" + recipe;
+        QCOMPARE(bytes.size(), (1 << 20) - 1);
+        bytes += "\r\n  well.\r\nMMMMM\r\n";
+        const ReadResult result = ReadText(bytes);
+        QCOMPARE(result.recipes, QStringList{"A||"});
+        QCOMPARE(result.method, QStringList{"Mix well."});
     }
 
     void roundTrip_data()

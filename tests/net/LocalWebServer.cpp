@@ -33,9 +33,10 @@ LocalWebServer::LocalWebServer()
     });
 }
 
-void LocalWebServer::Serve(const QByteArray& path, const QByteArray& contentType, const QByteArray& body)
+void LocalWebServer::Serve(const QByteArray& path, const QByteArray& contentType, const QByteArray& body,
+                           const QByteArray& headers)
 {
-    m_answers.insert(path, Response("200 OK", "Content-Type: " + contentType + "\r\n", body));
+    m_answers.insert(path, Response("200 OK", "Content-Type: " + contentType + "\r\n" + headers, body));
 }
 
 QUrl LocalWebServer::Url(const QByteArray& path) const
@@ -55,8 +56,10 @@ void LocalWebServer::Answer(QTcpSocket* socket, const QByteArray& path)
     } else if (path == "/slow") {
         // The headers and a little of the page, then nothing more.
         socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 100000\r\n\r\nMMMMM");
-    } else if (path == "/endless") {
-        socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n");
+    } else if (path == "/endless" || path == "/endless-error") {
+        socket->write(path == "/endless" ? "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n"
+                                         : "HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/html\r\n"
+                                           "Connection: close\r\n\r\n");
         connect(socket, &QTcpSocket::bytesWritten, socket, [this, socket] { Endless(socket); });
         Endless(socket);
     } else if (m_answers.contains(path)) {

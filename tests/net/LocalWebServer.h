@@ -9,7 +9,7 @@ class QTcpSocket;
 
 // A web server on the loopback address for the fetch tests. Each path gets
 // a canned answer; the special ones are a page that never finishes, a body
-// that never ends and chains of redirects.
+// that never ends (of a page, or of an error) and chains of redirects.
 class LocalWebServer : public QTcpServer
 {
     Q_OBJECT
@@ -17,7 +17,8 @@ public:
     LocalWebServer();
 
     // path is answered with the body, as contentType.
-    void Serve(const QByteArray& path, const QByteArray& contentType, const QByteArray& body);
+    void Serve(const QByteArray& path, const QByteArray& contentType, const QByteArray& body,
+               const QByteArray& headers = {});
     QUrl Url(const QByteArray& path) const;
 
 private:

@@ -50,6 +50,14 @@ private slots:
         m_server.Serve("/iso", "text/plain; charset=\"ISO-8859-5\"",
                        CodePage::Named("iso-8859-5")->Encode(QString::fromUtf8(MmfRecipe("Щи", "Супы"))));
         m_server.Serve("/html", "text/html", "<!DOCTYPE html><html><body>No recipe here</body></html>");
+        // Compressed, the server says, but no compressed bytes.
+        m_server.Serve("/packed", "text/html", "<html>not packed</html>", "Content-Encoding: gzip\r\n");
+        // A page whose reading takes longer than its fetch.
+        m_server.Serve("/long", "text/html",
+                       "<html><head><script type=\"application/ld+json\">{\"@type\": \"Recipe\", \"name\": \"Щи\"}</script>"
+                       "</head><body>"
+                           + QByteArray("<div><p>Mix <b>well</b>, then <i>bake</i>.</p></div>\n").repeated(200000)
+                           + "</body></html>");
         m_server.Serve("/schema", "text/html; charset=utf-8",
                        "<!DOCTYPE html><html><head><script type=\"application/ld+json\">"
                        "{\"@context\": \"https://schema.org\", \"@type\": \"Recipe\", \"name\": \"Щи\","
@@ -130,6 +138,13 @@ private slots:
         QTest::newRow("404") << QByteArray("/missing") << "" << "HTTP status 404 Not Found" << deadline;
         QTest::newRow("slow") << QByteArray("/slow") << "" << "no complete answer within 0.5 s" << 500;
         QTest::newRow("endless") << QByteArray("/endless") << "" << "page larger than 20 MB" << deadline;
+        QTest::newRow("endless error page") << QByteArray("/endless-error") << "" << "page larger than 20 MB" << deadline;
+        QTest::newRow("compressed bytes that do not unpack")
+            << QByteArray("/packed") << ""
+            << "the page's compressed bytes cannot be unpacked: they are damaged, or unpack to far more than a page"
+            << deadline;
+        // One deadline for the fetch and the reading together.
+        QTest::newRow("read past the deadline") << QByteArray("/long") << "" << "not read within 0.3 s" << 300;
         QTest::newRow("schema.org page") << QByteArray("/schema") << "Щи | Источник: /schema | Категории: Супы" << ""
                                          << deadline;
         QTest::newRow("no recipe") << QByteArray("/html") << ""
