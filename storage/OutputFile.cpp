@@ -4,6 +4,7 @@
 #include "storage/FileException.h"
 #include "storage/FileNames.h"
 #include "storage/FileSystemCalls.h"
+#include "storage/PrivateFolder.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -202,12 +203,21 @@ void OutputFile::Fail(int errnoValue) const
     throw FileException(FileException::CauseFromErrno(errnoValue), m_strPath);
 }
 
-QString OutputFile::BackupFolder()
+namespace {
+
+QString StateHome()
 {
     QString state = qEnvironmentVariable("XDG_STATE_HOME");
     if (!QDir::isAbsolutePath(state))
         state = QDir::homePath() + QStringLiteral("/.local/state");
-    return state + QStringLiteral("/tarvel/backups");
+    return state;
+}
+
+} // namespace
+
+QString OutputFile::BackupFolder()
+{
+    return StateHome() + QStringLiteral("/tarvel/backups");
 }
 
 QIODevice& OutputFile::Open()
@@ -486,9 +496,10 @@ int OutputFile::OverwriteFrom(int fd, qint64 size)
 // from bytes, synced when mustSync; its path, or empty when it could not be made.
 QByteArray OutputFile::CopyToBackup(int fromFd, const QByteArray& bytes, qint64 size, bool mustSync)
 {
-    const QString folder = BackupFolder();
-    if (!QDir().mkpath(folder))
+    const PrivateFolder opened(StateHome(), {QStringLiteral("tarvel"), QStringLiteral("backups")}, true);
+    if (!opened.IsOpen())
         return QByteArray();
+    const QString folder = opened.Path();
     const QByteArray stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")).toLatin1();
     const QByteArray suffix = '.' + stamp + '-' + QByteArray::number(qint64(::getpid())) + '-'
         + QByteArray::number(QRandomGenerator::global()->generate() % 0x1000000, 36);
