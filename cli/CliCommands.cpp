@@ -325,7 +325,7 @@ int RunCli(const QStringList& args, QIODevice& out, QIODevice& err)
             return UsageError(err, QStringLiteral("FILE is an empty file name"), parser);
         QByteArray lines;
         for (const QString& backup : BackupRotation::List(parser.value(backupsOption)))
-            lines += QFile::encodeName(backup) + '\n';
+            lines += OnOneLine(QFile::encodeName(backup)) + '\n';
         return out.write(lines) == lines.size() ? 0 : 1;
     }
 
