@@ -33,21 +33,19 @@ QString Refusal(const struct stat& st, const QString& path)
 PrivateFolder::PrivateFolder(const QString& base, const QStringList& names, bool make)
 {
     m_strPath = base;
-    if (make && !QDir().mkpath(base)) {
-        m_strFailure = QStringLiteral("%1 cannot be made").arg(base);
-        return;
-    }
+    if (make)
+        QDir().mkpath(base);
     int fd = ::open(QFile::encodeName(base).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         if (errno != ENOENT || make)
-            m_strFailure = QStringLiteral("%1: %2").arg(base, SystemError(errno));
+            m_strFailure = SystemError(errno);
         return;
     }
     for (const QString& name : names) {
         m_strPath += QLatin1Char('/') + name;
         const QByteArray local = QFile::encodeName(name);
         if (make && ::mkdirat(fd, local.constData(), 0700) != 0 && errno != EEXIST) {
-            m_strFailure = QStringLiteral("%1: %2").arg(m_strPath, SystemError(errno));
+            m_strFailure = SystemError(errno);
             ::close(fd);
             return;
         }
@@ -58,19 +56,19 @@ PrivateFolder::PrivateFolder(const QString& base, const QStringList& names, bool
             if (err == ELOOP || err == ENOTDIR)
                 m_strFailure = QStringLiteral("%1 is a link or no folder").arg(m_strPath);
             else if (err != ENOENT || make)
-                m_strFailure = QStringLiteral("%1: %2").arg(m_strPath, SystemError(err));
+                m_strFailure = SystemError(err);
             return;
         }
         fd = next;
         struct stat st;
         if (::fstat(fd, &st) != 0) {
-            m_strFailure = QStringLiteral("%1: %2").arg(m_strPath, SystemError(errno));
+            m_strFailure = SystemError(errno);
             ::close(fd);
             return;
         }
         m_strFailure = Refusal(st, m_strPath);
         if (m_strFailure.isEmpty() && (st.st_mode & 07777) != 0700 && ::fchmod(fd, 0700) != 0)
-            m_strFailure = QStringLiteral("%1: %2").arg(m_strPath, SystemError(errno));
+            m_strFailure = SystemError(errno);
         if (!m_strFailure.isEmpty()) {
             ::close(fd);
             return;

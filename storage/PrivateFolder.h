@@ -25,9 +25,10 @@ public:
     // The open folder, for the *at calls; -1 when not open.
     int Fd() const { return m_fd; }
     const QString& Path() const { return m_strPath; }
-    // Why the folder is not open ("... is a link", "... may be written by
-    // other users", a system error), without a full stop; empty when it is
-    // open, or when it is missing and was not to be made.
+    // Why the folder is not open ("PATH is a link or no folder", "PATH may
+    // be written by other users", or the system's error), without a full
+    // stop; empty when it is open, or when it is missing and was not to be
+    // made.
     const QString& Failure() const { return m_strFailure; }
 
     // Opens name in the folder for reading, without following a link and
