@@ -414,11 +414,14 @@ bool CTarvelApp::SaveTo(CTarvelDoc* pDoc, const QString& path, bool rebind)
     // Over its own file a save replaces only a version the window has seen,
     // or one the user agreed to replace.
     const bool ownFile = m_diskWatch.Knows(pDoc) && full == QFileInfo(pDoc->GetPathName()).absoluteFilePath();
-    FileStamp expected = m_diskWatch.Seen(pDoc);
+    // Over another name, what the user chose to write over: no file, or the
+    // one the file dialog asked about. An import may be making or changing
+    // that collection meanwhile.
+    FileStamp expected = ownFile ? m_diskWatch.Seen(pDoc) : FileStamp::Of(full);
     DocumentFiles::Outcome outcome;
     quint64 changesAtStart = 0;
     for (;;) {
-        if (ownFile && FileStamp::Of(full) != expected) {
+        if (FileStamp::Of(full) != expected) {
             const QString question =
                 QStringLiteral("The file %1 was changed by another program. Replace it with this version?")
                     .arg(DocumentFiles::DisplayName(full));
@@ -435,7 +438,7 @@ bool CTarvelApp::SaveTo(CTarvelDoc* pDoc, const QString& path, bool rebind)
         changesAtStart = pDoc->ChangeCount();
         DocumentFiles::SaveChecks checks;
         checks.backupCount = GetAppSettings().m_nBackupCount;
-        checks.expected = ownFile ? &expected : nullptr;
+        checks.expected = &expected;
         const auto save = [&](const ProgressHook& progress) {
             return DocumentFiles::Save(*pDoc, path, progress, checks);
         };

@@ -1,9 +1,11 @@
 #include "model/ModelFixtures.h"
 
 #include "storage/BackupRotation.h"
+#include "storage/CollectionLock.h"
 #include "storage/FileException.h"
 #include "storage/FileStamp.h"
 #include "storage/FileSystemCalls.h"
+#include "storage/OutputFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -369,6 +371,42 @@ private slots:
         other.join();
         QCOMPARE(otherMessage, QString());
         QCOMPARE(BookOf(path), QString("other[|]"));
+    }
+
+    // A file that does not exist yet is made for the save's lock, so that
+    // another save or import of the name waits and then finds what the first
+    // wrote; a save that ends unwritten takes the file away again.
+    void newFileTakesTurns()
+    {
+        const QString source = m_dir.filePath("source.tvl");
+        QCOMPARE(Save(source, "first", nullptr), QString());
+        const QByteArray bytes = ReadAll(source);
+        const QString path = m_dir.filePath("new.tvl");
+        ScriptedCalls calls;
+        QString seen = "<not locked>";
+        std::unique_ptr<std::thread> other;
+        {
+            OutputFile file(path);
+            QIODevice& device = file.Open();
+            other = std::make_unique<std::thread>([&] {
+                const CollectionLock lock(QFile::encodeName(path), calls, true);
+                seen = lock.Fd() >= 0 && !lock.MadeFile() ? BookOf(path) : "<made anew>";
+            });
+            while (!calls.waitingForLock)
+                std::this_thread::yield();
+            QCOMPARE(device.write(bytes), bytes.size());
+            file.Commit();
+        }
+        other->join();
+        QCOMPARE(seen, QString("first[|]"));
+
+        const QString unwritten = m_dir.filePath("unwritten.tvl");
+        {
+            OutputFile file(unwritten);
+            file.Open();
+            QVERIFY(QFileInfo::exists(unwritten));
+        }
+        QVERIFY(!QFileInfo::exists(unwritten));
     }
 };
 
