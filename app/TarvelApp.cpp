@@ -546,9 +546,21 @@ void CTarvelApp::RetitleFrames(CTarvelDoc* pDoc)
 
 void CTarvelApp::OfferRecovery()
 {
-    if (!m_pRecovery || !m_pRecovery->IsReady())
+    if (!m_pRecovery)
         return;
-    std::vector<RecoveryLeftovers::Entry> entries = RecoveryLeftovers::Find(m_pRecovery->Folder(), m_pRecovery->Id());
+    QStringList notes;
+    if (!m_pRecovery->IsReady())
+        notes << m_pRecovery->Failure();
+    std::vector<RecoveryLeftovers::Entry> entries =
+        m_pRecovery->IsReady() ? RecoveryLeftovers::Find(m_pRecovery->Folder(), m_pRecovery->Id(), &notes)
+                               : std::vector<RecoveryLeftovers::Entry>();
+    // Said once, in one message: what of the recovery folder is not used.
+    if (!notes.isEmpty() && m_pMainFrame) {
+        QString message = notes.first();
+        if (notes.size() > 1)
+            message += QStringLiteral(" (%1 more like it)").arg(notes.size() - 1);
+        m_pMainFrame->statusBar()->showMessage(message);
+    }
     if (entries.empty())
         return;
     CRecoveryDlg dialog(entries, m_pMainFrame);
@@ -574,10 +586,12 @@ void CTarvelApp::OfferRecovery()
         auto doc = std::make_unique<CTarvelDoc>();
         JournalReader::Result result;
         bool baseMissing = false;
+        bool fileMatches = false;
         const QString name = header.path.isEmpty() ? header.title : DocumentFiles::DisplayName(header.path);
         const auto recover = [&](const ProgressHook&) {
             // The document is nobody else's until it is added below.
             result = RecoveryLeftovers::Recover(entry, doc->m_books, &baseMissing);
+            fileMatches = RecoveryLeftovers::FileMatchesBase(entry);
             doc->PrepareEdits();
             return DocumentFiles::Outcome();
         };
@@ -591,8 +605,10 @@ void CTarvelApp::OfferRecovery()
         if (!result.damage.isEmpty())
             lost << QStringLiteral("%1: %2").arg(name, result.damage);
         // Without the saved version the window must not be saved over the
-        // file: it gets no file name, so a save asks for one.
-        doc->SetPathName(baseMissing ? QString() : header.path);
+        // file: it gets no file name, so a save asks for one. Nor when the
+        // file named is not the one the base was made from: a header names
+        // whatever its bytes say.
+        doc->SetPathName(baseMissing || !fileMatches ? QString() : header.path);
         doc->SetTitle(name);
         doc->SetModifiedFlag(true);
         const QString journal = m_pRecovery->NewJournalPath();
