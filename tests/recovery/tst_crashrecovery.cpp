@@ -14,6 +14,7 @@
 #include "recovery/RecoveryLeftovers.h"
 #include "recovery/RecoverySession.h"
 #include "document/CollectionModel.h"
+#include "app/MainFrame.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -22,11 +23,13 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSaveFile>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
 #include <csignal>
+#include <sys/stat.h>
 #include <cstdio>
 #include <memory>
 
@@ -161,6 +164,9 @@ private slots:
     void initTestCase();
     void recoversWhatWasShown();
     void killedAtRandomMoments();
+    void fileNameOnlyFromItsBase_data();
+    void fileNameOnlyFromItsBase();
+    void oddFileIsSaidOnce();
 
 private:
     // Starts the child on a new collection in a new home; returns its last
@@ -364,6 +370,86 @@ void TestCrashRecovery::killedAtRandomMoments()
             QVERIFY2(!name.endsWith(QLatin1String(".tvj")) && !name.endsWith(QLatin1String(".tvl")), qPrintable(name));
     }
     QVERIFY(recoveredRounds > 0);
+}
+
+// A recovered window is saved under the name in its journal's header only
+// when that file is still the saved version the base was made from: a
+// header says whatever its bytes say.
+void TestCrashRecovery::fileNameOnlyFromItsBase_data()
+{
+    QTest::addColumn<QString>("named");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("the base's file") << "c.tvl" << true;
+    QTest::newRow("another file") << "notes.txt" << false;
+    QTest::newRow("a file changed since") << "changed.tvl" << false;
+}
+
+void TestCrashRecovery::fileNameOnlyFromItsBase()
+{
+    QFETCH(QString, named);
+    QFETCH(bool, kept);
+    QTemporaryDir home;
+    UseFolders(home.path());
+    const QString folder = Folders(home.path(), "state") + QStringLiteral("/tarvel/recovery");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    RcpBookList books;
+    BuildBase(books);
+    const QString file = home.filePath(QStringLiteral("c.tvl"));
+    WriteCollectionFile(file, books);
+    WriteCollectionFile(home.filePath(QStringLiteral("changed.tvl")), books);
+    const QString base = folder + QStringLiteral("/sdead-1.tvl");
+    QVERIFY(QFile::copy(named == QLatin1String("c.tvl") ? file : home.filePath(QStringLiteral("changed.tvl")), base));
+    {
+        RcpBookList other;
+        other.InsertNew(nullptr, false)->m_strName = QStringLiteral("другая");
+        WriteCollectionFile(home.filePath(QStringLiteral("changed.tvl")), other);
+        QFile notes(home.filePath(QStringLiteral("notes.txt")));
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        notes.write("not a collection");
+    }
+    JournalEncoder::Header header;
+    header.path = home.filePath(named);
+    header.title = named;
+    header.baseName = QStringLiteral("sdead-1.tvl");
+    header.baseSize = QFileInfo(base).size();
+    header.baseModified = QFileInfo(base).lastModified().toMSecsSinceEpoch();
+    QFile journal(folder + QStringLiteral("/sdead-1.tvj"));
+    QVERIFY(journal.open(QIODevice::WriteOnly));
+    journal.write(LeftoverJournal(header));
+    journal.close();
+
+    CTarvelApp tarvel;
+    CTarvelDoc* doc = Restart(tarvel, QStringLiteral("Восстановить"));
+    QVERIFY(doc);
+    QVERIFY(doc->IsModified());
+    QCOMPARE(doc->GetPathName(), kept ? header.path : QString());
+}
+
+// A recovery file that is a pipe is set aside, and the start says so once
+// in the status bar.
+void TestCrashRecovery::oddFileIsSaidOnce()
+{
+    QTemporaryDir home;
+    UseFolders(home.path());
+    const QString folder = Folders(home.path(), "state") + QStringLiteral("/tarvel/recovery");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    const QString journal = folder + QStringLiteral("/sdead-1.tvj");
+    QCOMPARE(::mkfifo(QFile::encodeName(journal).constData(), 0600), 0);
+    {
+        CTarvelApp tarvel;
+        QVERIFY(tarvel.InitInstance({}));
+        QTest::qWait(100);
+        const QString message = tarvel.GetMainFrame()->statusBar()->currentMessage();
+        QVERIFY2(message.contains(journal) && message.contains(QLatin1String("set aside")), qPrintable(message));
+        tarvel.OnAppExit();
+    }
+    CTarvelApp again;
+    QVERIFY(again.InitInstance({}));
+    QTest::qWait(100);
+    QVERIFY(!again.GetMainFrame()->statusBar()->currentMessage().contains(QLatin1String("set aside")));
+    again.OnAppExit();
 }
 
 int main(int argc, char** argv)
