@@ -187,6 +187,8 @@ private:
     CTarvelDoc* Restart(CTarvelApp& tarvel, const QString& button, int* listed = nullptr);
     static QString State(const Child& child, int n);
     static QStringList RecoveryFiles(const Child& child);
+
+    int m_nStarts = 0;
 };
 
 void TestCrashRecovery::initTestCase()
@@ -268,16 +270,24 @@ QStringList TestCrashRecovery::RecoveryFiles(const Child& child)
 
 CTarvelDoc* TestCrashRecovery::Restart(CTarvelApp& tarvel, const QString& button, int* listed)
 {
-    bool answered = false;
-    WhenModal([&](QWidget* modal) {
+    // A start that offered nothing leaves its watch behind: it must neither
+    // answer a later start's dialog nor touch what this one has gone with.
+    struct Seen {
+        bool answered = false;
+        int listed = -1;
+    };
+    auto seen = std::make_shared<Seen>();
+    const int start = ++m_nStarts;
+    WhenModal([this, seen, button, start](QWidget* modal) {
+        if (start != m_nStarts)
+            return;
         auto* dialog = qobject_cast<CRecoveryDlg*>(modal);
         if (!dialog) {
             modal->close();
             return;
         }
-        answered = dialog->windowTitle() == QStringLiteral("Восстановление");
-        if (listed)
-            *listed = dialog->GetList()->topLevelItemCount();
+        seen->answered = dialog->windowTitle() == QStringLiteral("Восстановление");
+        seen->listed = dialog->GetList()->topLevelItemCount();
         for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
             if (b->text() == button)
                 b->click();
@@ -295,8 +305,8 @@ CTarvelDoc* TestCrashRecovery::Restart(CTarvelApp& tarvel, const QString& button
         return nullptr;
     // The offer comes once the window is up; its dialog is answered inside.
     QTest::qWait(200);
-    if (listed && !answered)
-        *listed = -1;
+    if (listed)
+        *listed = seen->answered ? seen->listed : -1;
     return tarvel.GetDocuments().empty() ? nullptr : tarvel.GetDocuments().front().get();
 }
 
