@@ -423,11 +423,14 @@ bool CTarvelApp::SaveTo(CTarvelDoc* pDoc, const QString& path, bool rebind)
     // Over its own file a save replaces only a version the window has seen,
     // or one the user agreed to replace.
     const bool ownFile = m_diskWatch.Knows(pDoc) && full == QFileInfo(pDoc->GetPathName()).absoluteFilePath();
-    FileStamp expected = m_diskWatch.Seen(pDoc);
+    // Over another name, what the user chose to write over: no file, or the
+    // one the file dialog asked about. An import may be making or changing
+    // that collection meanwhile.
+    FileStamp expected = ownFile ? m_diskWatch.Seen(pDoc) : FileStamp::Of(full);
     DocumentFiles::Outcome outcome;
     quint64 changesAtStart = 0;
     for (;;) {
-        if (ownFile && FileStamp::Of(full) != expected) {
+        if (FileStamp::Of(full) != expected) {
             const QString question =
                 QStringLiteral("The file %1 was changed by another program. Replace it with this version?")
                     .arg(DocumentFiles::DisplayName(full));
@@ -444,7 +447,7 @@ bool CTarvelApp::SaveTo(CTarvelDoc* pDoc, const QString& path, bool rebind)
         changesAtStart = pDoc->ChangeCount();
         DocumentFiles::SaveChecks checks;
         checks.backupCount = GetAppSettings().m_nBackupCount;
-        checks.expected = ownFile ? &expected : nullptr;
+        checks.expected = &expected;
         const auto save = [&](const ProgressHook& progress) {
             return DocumentFiles::Save(*pDoc, path, progress, checks);
         };
@@ -552,9 +555,21 @@ void CTarvelApp::RetitleFrames(CTarvelDoc* pDoc)
 
 void CTarvelApp::OfferRecovery()
 {
-    if (!m_pRecovery || !m_pRecovery->IsReady())
+    if (!m_pRecovery)
         return;
-    std::vector<RecoveryLeftovers::Entry> entries = RecoveryLeftovers::Find(m_pRecovery->Folder(), m_pRecovery->Id());
+    QStringList notes;
+    if (!m_pRecovery->IsReady())
+        notes << m_pRecovery->Failure();
+    std::vector<RecoveryLeftovers::Entry> entries =
+        m_pRecovery->IsReady() ? RecoveryLeftovers::Find(m_pRecovery->Folder(), m_pRecovery->Id(), &notes)
+                               : std::vector<RecoveryLeftovers::Entry>();
+    // Said once, in one message: what of the recovery folder is not used.
+    if (!notes.isEmpty() && m_pMainFrame) {
+        QString message = notes.first();
+        if (notes.size() > 1)
+            message += QStringLiteral(" (%1 more like it)").arg(notes.size() - 1);
+        m_pMainFrame->statusBar()->showMessage(message);
+    }
     if (entries.empty())
         return;
     CRecoveryDlg dialog(entries, m_pMainFrame);
@@ -582,10 +597,12 @@ void CTarvelApp::OfferRecovery()
         auto doc = std::make_unique<CTarvelDoc>();
         JournalReader::Result result;
         bool baseMissing = false;
+        bool fileMatches = false;
         const QString name = header.path.isEmpty() ? header.title : DocumentFiles::DisplayName(header.path);
         const auto recover = [&](const ProgressHook&) {
             // The document is nobody else's until it is added below.
             result = RecoveryLeftovers::Recover(entry, doc->m_books, &baseMissing);
+            fileMatches = RecoveryLeftovers::FileMatchesBase(entry);
             doc->PrepareEdits();
             return DocumentFiles::Outcome();
         };
@@ -599,8 +616,10 @@ void CTarvelApp::OfferRecovery()
         if (!result.damage.isEmpty())
             lost << QStringLiteral("%1: %2").arg(name, result.damage);
         // Without the saved version the window must not be saved over the
-        // file: it gets no file name, so a save asks for one.
-        doc->SetPathName(baseMissing ? QString() : header.path);
+        // file: it gets no file name, so a save asks for one. Nor when the
+        // file named is not the one the base was made from: a header names
+        // whatever its bytes say.
+        doc->SetPathName(baseMissing || !fileMatches ? QString() : header.path);
         doc->SetTitle(name);
         doc->SetModifiedFlag(true);
         const QString journal = m_pRecovery->NewJournalPath();

@@ -343,7 +343,7 @@ int RunCli(const QStringList& args, QIODevice& out, QIODevice& err)
             return 1;
         QByteArray lines;
         for (const QString& backup : BackupRotation::List(file))
-            lines += QFile::encodeName(backup) + '\n';
+            lines += OnOneLine(QFile::encodeName(backup)) + '\n';
         return out.write(lines) == lines.size() ? 0 : 1;
     }
 

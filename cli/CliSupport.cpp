@@ -15,6 +15,7 @@
 #include <QIODevice>
 #include <QSettings>
 
+#include <algorithm>
 #include <exception>
 #include <functional>
 #include <optional>
@@ -129,6 +130,29 @@ void StreamCollection(const QString& path, CollectionSink& sink)
             throw;
         throw InputReadFailure{std::current_exception()};
     }
+}
+
+QByteArray OnOneLine(const QByteArray& name)
+{
+    const bool plain = std::none_of(name.begin(), name.end(), [](char c) { return uchar(c) < 0x20 || c == 0x7f; });
+    if (plain)
+        return name;
+    QByteArray quoted = "\"";
+    for (const char c : name) {
+        switch (c) {
+        case '\n': quoted += "\\n"; break;
+        case '\t': quoted += "\\t"; break;
+        case '\r': quoted += "\\r"; break;
+        case '"': quoted += "\\\""; break;
+        case '\\': quoted += "\\\\"; break;
+        default:
+            if (uchar(c) < 0x20 || c == 0x7f)
+                quoted += "\\x" + QByteArray::number(uchar(c), 16).rightJustified(2, '0');
+            else
+                quoted += c;
+        }
+    }
+    return quoted + '"';
 }
 
 bool NamesOption(const QStringList& args, QLatin1String option)

@@ -52,6 +52,10 @@ bool CopyCollectionKeepingBackupsOrSay(const QString& input, const QString& outp
 // window says a failed open; 0 written, 1 not.
 int WriteOutputOrSay(QIODevice& out, const QString& output, QIODevice& err,
                      const std::function<void(QIODevice& device, const QString& shownName)>& write);
+// A file name as one line of output: as it is, or, when it holds a line
+// break or another control character, in double quotes with those written
+// as C escapes (\n, \t, \xHH) and quotes and backslashes escaped.
+QByteArray OnOneLine(const QByteArray& name);
 // True when args (program name first) give option as --option or
 // --option=VALUE before any "--".
 bool NamesOption(const QStringList& args, QLatin1String option);

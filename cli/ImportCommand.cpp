@@ -5,6 +5,7 @@
 #include "formats/FileImport.h"
 #include "storage/CliFiles.h"
 #include "storage/CollectionFile.h"
+#include "storage/CollectionLock.h"
 #include "storage/FileSystemCalls.h"
 #include "model/RcpBook.h"
 #include "net/PageFetch.h"
@@ -15,56 +16,6 @@
 #include <QFileInfo>
 #include <QIODevice>
 
-#include <cerrno>
-#include <new>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-namespace {
-
-// An exclusive lock on the collection at path, the one a save in the window
-// takes too, held from before the read to after the write; ends with it. A
-// file replaced while waiting is locked anew. -1 with no file, or where the
-// file system has no locks.
-class CollectionLock
-{
-public:
-    explicit CollectionLock(const QString& path)
-    {
-        const QByteArray name = QFile::encodeName(path);
-        for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
-            const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-            if (fd < 0)
-                return;
-            struct stat held;
-            struct stat now;
-            if (FileSystemCalls::System().Lock(fd) != 0) {
-                ::close(fd);
-                return;
-            }
-            if (::fstat(fd, &held) == 0 && ::stat(name.constData(), &now) == 0 && held.st_dev == now.st_dev
-                && held.st_ino == now.st_ino)
-                m_fd = fd;
-            else
-                ::close(fd);
-        }
-    }
-    ~CollectionLock()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    CollectionLock(const CollectionLock&) = delete;
-    CollectionLock& operator=(const CollectionLock&) = delete;
-
-    int Fd() const { return m_fd; }
-
-private:
-    int m_fd = -1;
-};
-
-} // namespace
 
 bool ImportCommand::IsInvocation(const QStringList& args)
 {
@@ -124,7 +75,10 @@ int ImportCommand::Run(const QStringList& args, QIODevice& out, QIODevice& err)
     if (!RegularFilesOrSay(err, QStringList(localFiles) << collection))
         return 1;
 
-    const CollectionLock lock(collection);
+    // Held from before the read to after the write, the one a save in the
+    // window takes too. A collection that does not exist yet is made, empty,
+    // for it: another import into the same name waits, then adds to this one.
+    const CollectionLock lock(QFile::encodeName(collection), FileSystemCalls::System(), true);
     RcpBookList books;
     if (QFileInfo::exists(collection) && !ReadCollectionOrSay(collection, books, err))
         return 1;

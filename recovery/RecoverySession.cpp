@@ -1,6 +1,8 @@
 #include "recovery/RecoverySession.h"
 
+#include "recovery/SessionLock.h"
 #include "storage/FileSystemCalls.h"
+#include "storage/PrivateFolder.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -62,7 +64,9 @@ bool WriteSynced(const QByteArray& target, const std::function<bool(int fd)>& fi
 {
     FileSystemCalls& calls = WriterCalls();
     const QByteArray temp = target + ".new";
-    const int fd = calls.Open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    // Made anew: whatever had the name is not written through.
+    calls.Unlink(temp.constData());
+    const int fd = calls.Open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
     bool ok = fill(fd) && calls.DataSync(fd) == 0;
@@ -75,19 +79,32 @@ bool WriteSynced(const QByteArray& target, const std::function<bool(int fd)>& fi
 
 } // namespace
 
-QString RecoverySession::DefaultFolder()
+namespace {
+
+QString StateHome()
 {
     QString state = qEnvironmentVariable("XDG_STATE_HOME");
     if (!QDir::isAbsolutePath(state))
         state = QDir::homePath() + QStringLiteral("/.local/state");
-    return state + QStringLiteral("/tarvel/recovery");
+    return state;
 }
 
-bool RecoverySession::MakeFolder(const QString& folder)
+} // namespace
+
+std::unique_ptr<PrivateFolder> RecoverySession::OpenFolder(const QString& folder, bool make)
 {
-    if (!QDir().mkpath(folder))
-        return false;
-    return ::chmod(QFile::encodeName(folder).constData(), 0700) == 0;
+    const QString state = QDir::cleanPath(StateHome());
+    const QString clean = QDir::cleanPath(folder);
+    if (clean.startsWith(state + QLatin1Char('/')))
+        return std::make_unique<PrivateFolder>(state, clean.mid(state.size() + 1).split(QLatin1Char('/')), make);
+    const int slash = int(clean.lastIndexOf(QLatin1Char('/')));
+    return std::make_unique<PrivateFolder>(slash > 0 ? clean.left(slash) : QStringLiteral("/"),
+                                           QStringList{clean.mid(slash + 1)}, make);
+}
+
+QString RecoverySession::DefaultFolder()
+{
+    return StateHome() + QStringLiteral("/tarvel/recovery");
 }
 
 QString RecoverySession::SessionOf(const QString& fileName)
@@ -103,11 +120,13 @@ RecoverySession::RecoverySession(const QString& folder)
     m_strId = QStringLiteral("s%1x%2")
                   .arg(::getpid())
                   .arg(QRandomGenerator::global()->generate() % 0x1000000, 6, 16, QLatin1Char('0'));
-    if (MakeFolder(folder)) {
-        m_pLock = std::make_unique<QLockFile>(folder + QLatin1Char('/') + LockName(m_strId));
-        m_pLock->setStaleLockTime(0);
-        m_bReady = m_pLock->tryLock(0);
-    }
+    m_pFolder = OpenFolder(folder, true);
+    QString why = m_pFolder->Failure();
+    if (m_pFolder->IsOpen())
+        m_pLock = SessionLock::Make(m_pFolder->Fd(), LockName(m_strId), &why);
+    m_bReady = m_pLock != nullptr;
+    if (!m_bReady)
+        m_strFailure = QStringLiteral("No recovery data is kept: %1.").arg(why);
     m_thread = std::thread([this] { Run(); });
 }
 
@@ -119,6 +138,7 @@ RecoverySession::~RecoverySession()
     }
     m_wake.notify_all();
     m_thread.join();
+    m_pLock.reset();
 }
 
 QString RecoverySession::NewJournalPath()
@@ -223,7 +243,8 @@ bool RecoverySession::WriteNewFile(const QString& path, const QByteArray& bytes)
 bool RecoverySession::AppendSynced(const QString& path, const QByteArray& bytes)
 {
     FileSystemCalls& calls = WriterCalls();
-    const int fd = calls.Open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CLOEXEC, 0600);
+    const int fd =
+        calls.Open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
     bool ok = WriteAll(calls, fd, bytes.constData(), bytes.size()) && calls.DataSync(fd) == 0;

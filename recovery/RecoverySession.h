@@ -3,7 +3,6 @@
 #include "recovery/JournalEncoder.h"
 
 #include <QByteArray>
-#include <QLockFile>
 #include <QString>
 #include <QStringList>
 
@@ -18,15 +17,20 @@
 // lives (its name starts every file of the session, so another process can
 // tell whether the owner is alive), and one writer thread that does all the
 // file work of the session's journals in the order it was asked for, so the
-// window never waits for the disk. The folder is made with mode 0700, every
-// file with 0600: they hold the user's data.
+// window never waits for the disk. The folder is made and used as
+// PrivateFolder says, with mode 0700, every file with 0600: they hold the
+// user's data. Nothing there is opened through a link or waited on.
+class PrivateFolder;
+class SessionLock;
+
 class RecoverySession
 {
 public:
     // $XDG_STATE_HOME/tarvel/recovery, by default ~/.local/state/tarvel/recovery.
     static QString DefaultFolder();
-    // Makes the folder (and those above it) and narrows its mode to 0700.
-    static bool MakeFolder(const QString& folder);
+    // The folder opened as the program's own (PrivateFolder): below the
+    // state home each folder from there on, elsewhere the last one.
+    static std::unique_ptr<PrivateFolder> OpenFolder(const QString& folder, bool make);
     // The session name at the start of an entry's file name, or empty.
     static QString SessionOf(const QString& fileName);
     static QString LockName(const QString& session) { return session + QStringLiteral(".lock"); }
@@ -39,8 +43,10 @@ public:
     RecoverySession(const RecoverySession&) = delete;
     RecoverySession& operator=(const RecoverySession&) = delete;
 
-    // False when the folder or the lock could not be made: nothing is kept.
+    // False when the folder or the lock could not be made: nothing is kept,
+    // and Failure() says why.
     bool IsReady() const { return m_bReady; }
+    const QString& Failure() const { return m_strFailure; }
     const QString& Folder() const { return m_strFolder; }
     const QString& Id() const { return m_strId; }
     // A new entry of this session: the journal's path; its base's path is
@@ -73,8 +79,10 @@ private:
 
     QString m_strFolder;
     QString m_strId;
-    std::unique_ptr<QLockFile> m_pLock;
+    std::unique_ptr<PrivateFolder> m_pFolder;
+    std::unique_ptr<SessionLock> m_pLock;
     bool m_bReady = false;
+    QString m_strFailure;
     int m_nEntries = 0;
 
     std::mutex m_mutex;

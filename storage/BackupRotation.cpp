@@ -3,6 +3,7 @@
 #include "storage/CollectionFile.h"
 #include "storage/FileNames.h"
 #include "storage/FileSystemCalls.h"
+#include "storage/PrivateFolder.h"
 #include "model/RcpBook.h"
 
 #include <QCryptographicHash>
@@ -27,17 +28,18 @@ namespace {
 
 const QString kStampFormat = QStringLiteral("yyyy-MM-dd_HH-mm-ss");
 
+// "\z", not "$": a name may end in a line break.
 const QRegularExpression& BackupName()
 {
     static const QRegularExpression re(
-        QStringLiteral("^(\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d)Z(?:_\\d\\d)?\\.tvl$"));
+        QStringLiteral("^(\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d)Z(?:_\\d\\d)?\\.tvl\\z"));
     return re;
 }
 
 // Temporary copies: ".NAME.pPID.part".
 const QRegularExpression& PartName()
 {
-    static const QRegularExpression re(QStringLiteral("^\\..*\\.p(\\d+)\\.part$"));
+    static const QRegularExpression re(QStringLiteral("^\\..*\\.p(\\d+)\\.part\\z"));
     return re;
 }
 
@@ -48,17 +50,71 @@ QString FullPath(const QString& path)
     return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
 }
 
-// Names in folder of our backups, oldest first.
-QStringList BackupNames(const QString& folder)
+QString DataHome()
 {
-    QStringList names;
-    const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& entry : entries) {
-        if (BackupName().match(entry).hasMatch())
-            names << entry;
+    QString data = qEnvironmentVariable("XDG_DATA_HOME");
+    if (!QDir::isAbsolutePath(data))
+        data = QDir::homePath() + QStringLiteral("/.local/share");
+    return data;
+}
+
+// The backups folder of the file at path, below DataHome().
+QStringList FolderNames(const QString& path)
+{
+    const QString full = FullPath(path);
+    const QByteArray hash = QCryptographicHash::hash(full.toUtf8(), QCryptographicHash::Sha1).toHex().left(8);
+    const QByteArray name = QFile::encodeName(QFileInfo(full).fileName());
+    return {QStringLiteral("tarvel"), QStringLiteral("backups"),
+            QFile::decodeName(FileNames::Shortened(name, NAME_MAX - 1 - hash.size()) + '-' + hash)};
+}
+
+QDateTime TimeOfName(const QString& name)
+{
+    const QRegularExpressionMatch match = BackupName().match(name);
+    if (!match.hasMatch())
+        return QDateTime();
+    QDateTime time = QDateTime::fromString(match.captured(1), kStampFormat);
+    time.setTimeZone(QTimeZone::utc());
+    return time;
+}
+
+struct Backup {
+    QString name;
+    // When it was made, as far as anything tells: its name or the time its
+    // file last changed, whichever is earlier. A name can be anything; a
+    // file's change time is set by the system alone. In seconds, as names are.
+    qint64 made = 0;
+    bool future = false;
+};
+
+// The regular files of the open folder named as backups, oldest first.
+std::vector<Backup> Backups(int folderFd)
+{
+    std::vector<Backup> backups;
+    const int fd = ::dup(folderFd);
+    DIR* dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
+    if (!dir) {
+        if (fd >= 0)
+            ::close(fd);
+        return backups;
     }
-    std::sort(names.begin(), names.end());
-    return names;
+    ::rewinddir(dir);
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    while (const dirent* entry = ::readdir(dir)) {
+        const QString name = QFile::decodeName(entry->d_name);
+        const QDateTime named = TimeOfName(name);
+        struct stat st;
+        if (!named.isValid() || ::fstatat(folderFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0
+            || !S_ISREG(st.st_mode))
+            continue;
+        const qint64 seconds = named.toSecsSinceEpoch();
+        backups.push_back({name, std::min(seconds, qint64(st.st_ctim.tv_sec)), seconds > now});
+    }
+    ::closedir(dir);
+    std::sort(backups.begin(), backups.end(), [](const Backup& a, const Backup& b) {
+        return a.made != b.made ? a.made < b.made : a.name < b.name;
+    });
+    return backups;
 }
 
 } // namespace
@@ -69,38 +125,29 @@ BackupRotation::BackupRotation(int keep) : m_nKeep(qMax(keep, 0))
 
 QString BackupRotation::Root()
 {
-    QString data = qEnvironmentVariable("XDG_DATA_HOME");
-    if (!QDir::isAbsolutePath(data))
-        data = QDir::homePath() + QStringLiteral("/.local/share");
-    return data + QStringLiteral("/tarvel/backups");
+    return DataHome() + QStringLiteral("/tarvel/backups");
 }
 
 QString BackupRotation::FolderFor(const QString& path)
 {
-    const QString full = FullPath(path);
-    const QByteArray hash = QCryptographicHash::hash(full.toUtf8(), QCryptographicHash::Sha1).toHex().left(8);
-    const QByteArray name = QFile::encodeName(QFileInfo(full).fileName());
-    return Root() + QLatin1Char('/') + QFile::decodeName(FileNames::Shortened(name, NAME_MAX - 1 - hash.size()) + '-' + hash);
+    return DataHome() + QLatin1Char('/') + FolderNames(path).join(QLatin1Char('/'));
 }
 
 QStringList BackupRotation::List(const QString& path)
 {
-    const QString folder = FolderFor(path);
+    const PrivateFolder folder(DataHome(), FolderNames(path), false);
     QStringList paths;
-    const QStringList names = BackupNames(folder);
-    for (auto it = names.crbegin(); it != names.crend(); ++it)
-        paths << folder + QLatin1Char('/') + *it;
+    if (!folder.IsOpen())
+        return paths;
+    const std::vector<Backup> backups = Backups(folder.Fd());
+    for (auto it = backups.crbegin(); it != backups.crend(); ++it)
+        paths << folder.Path() + QLatin1Char('/') + it->name;
     return paths;
 }
 
 QDateTime BackupRotation::TimeOf(const QString& backupPath)
 {
-    const QRegularExpressionMatch match = BackupName().match(QFileInfo(backupPath).fileName());
-    if (!match.hasMatch())
-        return QDateTime();
-    QDateTime time = QDateTime::fromString(match.captured(1), kStampFormat);
-    time.setTimeZone(QTimeZone::utc());
-    return time;
+    return TimeOfName(QFileInfo(backupPath).fileName());
 }
 
 qint64 BackupRotation::RecipeCount(const QString& path)
@@ -134,16 +181,19 @@ void BackupRotation::Keep(const QByteArray& target, int fd, bool mayLink, FileSy
     m_strFailure.clear();
     if (m_nKeep <= 0)
         return;
-    const QByteArray folder = QFile::encodeName(FolderFor(QFile::decodeName(target)));
-    if (!MakeFolder(folder)) {
-        Fail(target, errno);
+    const PrivateFolder opened(DataHome(), FolderNames(QFile::decodeName(target)), true);
+    if (!opened.IsOpen()) {
+        Fail(target, opened.Failure());
         return;
     }
+    const QByteArray folder = QFile::encodeName(opened.Path());
     const QString stamp = QDateTime::currentDateTimeUtc().toString(kStampFormat) + QLatin1Char('Z');
     // Within one second the names go on from the newest, which may have
     // outlived older ones of that second.
-    const QStringList names = BackupNames(QFile::decodeName(folder));
-    const QString newest = names.isEmpty() || !names.last().startsWith(stamp) ? QString() : names.last();
+    QString newest;
+    for (const Backup& backup : Backups(opened.Fd()))
+        if (backup.name.startsWith(stamp) && backup.name > newest)
+            newest = backup.name;
     for (int n = 0; n < 100; ++n) {
         const QString candidate =
             n == 0 ? stamp + QStringLiteral(".tvl") : QStringLiteral("%1_%2.tvl").arg(stamp).arg(n, 2, 10, QLatin1Char('0'));
@@ -152,7 +202,7 @@ void BackupRotation::Keep(const QByteArray& target, int fd, bool mayLink, FileSy
         const QByteArray name = QFile::encodeName(candidate);
         const QByteArray path = folder + '/' + name;
         struct stat st;
-        if (::lstat(path.constData(), &st) == 0)
+        if (::fstatat(opened.Fd(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
             continue;
         if (mayLink) {
             if (m_pCalls->LinkOpenFile(fd, path.constData()) == 0) {
@@ -166,24 +216,11 @@ void BackupRotation::Keep(const QByteArray& target, int fd, bool mayLink, FileSy
             return;
         }
         m_strMade = QFile::decodeName(path);
-        SyncFolder(folder);
-        RemoveOldest(folder);
+        SyncFolder(opened.Fd());
+        RemoveOldest(opened.Fd(), candidate);
         return;
     }
     Fail(target, EEXIST);
-}
-
-bool BackupRotation::MakeFolder(const QByteArray& folder)
-{
-    struct stat st;
-    if (::stat(folder.constData(), &st) == 0) {
-        errno = ENOTDIR;
-        return S_ISDIR(st.st_mode);
-    }
-    const qsizetype slash = folder.lastIndexOf('/');
-    if (slash > 0 && !MakeFolder(folder.left(slash)))
-        return false;
-    return ::mkdir(folder.constData(), 0700) == 0 || errno == EEXIST;
 }
 
 bool BackupRotation::CopyTo(const QByteArray& folder, const QByteArray& name, int fd)
@@ -225,36 +262,50 @@ bool BackupRotation::CopyTo(const QByteArray& folder, const QByteArray& name, in
     return false;
 }
 
-void BackupRotation::SyncFolder(const QByteArray& folder)
+void BackupRotation::SyncFolder(int folderFd)
 {
     // The backup is there whether or not the folder reaches the disk now.
-    const int fd = m_pCalls->Open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-    if (fd < 0)
-        return;
-    m_pCalls->SyncFolder(fd);
-    m_pCalls->Close(fd);
+    m_pCalls->SyncFolder(folderFd);
 }
 
-void BackupRotation::RemoveOldest(const QByteArray& folder)
+void BackupRotation::RemoveOldest(int folderFd, const QString& made)
 {
-    const QString dir = QFile::decodeName(folder);
-    const QStringList names = BackupNames(dir);
-    for (qsizetype i = 0; i + m_nKeep < names.size(); ++i)
-        m_pCalls->Unlink(QFile::encodeName(dir + QLatin1Char('/') + names.at(i)).constData());
+    // By when they were made, not by name alone: a name from the future (a
+    // clock set wrong, a file put there) would otherwise outlive every
+    // backup made since, and the one just made would go first. Such names
+    // are left alone, and so is the backup just made.
+    std::vector<Backup> older;
+    for (Backup& backup : Backups(folderFd))
+        if (!backup.future && backup.name != made)
+            older.push_back(std::move(backup));
+    for (size_t i = 0; i + size_t(m_nKeep) < older.size() + 1; ++i)
+        ::unlinkat(folderFd, QFile::encodeName(older[i].name).constData(), 0);
     // Copies left half-made by a save that was stopped.
-    const QStringList entries = QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& entry : entries) {
-        const QRegularExpressionMatch match = PartName().match(entry);
+    const int fd = ::dup(folderFd);
+    DIR* dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
+    if (!dir) {
+        if (fd >= 0)
+            ::close(fd);
+        return;
+    }
+    ::rewinddir(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        const QRegularExpressionMatch match = PartName().match(QFile::decodeName(entry->d_name));
         if (!match.hasMatch())
             continue;
         const qint64 pid = match.captured(1).toLongLong();
         if (pid > 0 && pid <= INT_MAX && pid != ::getpid() && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
-            m_pCalls->Unlink(QFile::encodeName(dir + QLatin1Char('/') + entry).constData());
+            ::unlinkat(folderFd, entry->d_name, 0);
     }
+    ::closedir(dir);
 }
 
 void BackupRotation::Fail(const QByteArray& target, int err)
 {
-    m_strFailure = QStringLiteral("No backup of %1 was kept: %2.")
-                       .arg(QFile::decodeName(target), QString::fromLocal8Bit(std::strerror(err)));
+    Fail(target, QString::fromLocal8Bit(std::strerror(err)));
+}
+
+void BackupRotation::Fail(const QByteArray& target, const QString& why)
+{
+    m_strFailure = QStringLiteral("No backup of %1 was kept: %2.").arg(QFile::decodeName(target), why);
 }

@@ -11,9 +11,12 @@ class FileSystemCalls;
 // $XDG_DATA_HOME/tarvel/backups/NAME-HASH/ (by default under
 // ~/.local/share), HASH a short hash of the file's full path with its links
 // followed, one file per save named by its time in UTC,
-// "yyyy-MM-dd_HH-mm-ssZ.tvl" with "_NN" added when a second holds several;
-// so the names sort by age. The newest `keep` are kept, older ones removed.
-// Folders are made with mode 0700, copies with 0600: they hold the user's data.
+// "yyyy-MM-dd_HH-mm-ssZ.tvl" with "_NN" added when a second holds several.
+// The newest `keep` are kept, older ones removed: by when they were made, the
+// earlier of the time in the name and the file's change time; names from
+// the future are never removed. The folders are made and used as
+// PrivateFolder says (a link or a folder others may write in is refused, and
+// no backup made), with mode 0700, copies with 0600: they hold the user's data.
 //
 // A save that replaces the file by a rename lets the backup be a hard link to
 // the old file, which costs no copying; across file systems, or where links
@@ -29,7 +32,8 @@ public:
     static QString Root();
     // The folder of the backups of the file at path.
     static QString FolderFor(const QString& path);
-    // The backups of the file at path, full paths, newest first.
+    // The backups of the file at path, full paths, newest first; none when
+    // the folder is not one PrivateFolder uses.
     static QStringList List(const QString& path);
     // When the backup at path was made (invalid for a name not ours).
     static QDateTime TimeOf(const QString& backupPath);
@@ -52,11 +56,11 @@ public:
     const QString& Failure() const { return m_strFailure; }
 
 private:
-    bool MakeFolder(const QByteArray& folder);
     bool CopyTo(const QByteArray& folder, const QByteArray& name, int fd);
-    void SyncFolder(const QByteArray& folder);
-    void RemoveOldest(const QByteArray& folder);
+    void SyncFolder(int folderFd);
+    void RemoveOldest(int folderFd, const QString& made);
     void Fail(const QByteArray& target, int err);
+    void Fail(const QByteArray& target, const QString& why);
 
     int m_nKeep;
     FileSystemCalls* m_pCalls = nullptr;

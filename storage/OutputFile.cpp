@@ -1,9 +1,11 @@
 #include "storage/OutputFile.h"
 
 #include "storage/BackupRotation.h"
+#include "storage/CollectionLock.h"
 #include "storage/FileException.h"
 #include "storage/FileNames.h"
 #include "storage/FileSystemCalls.h"
+#include "storage/PrivateFolder.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -103,11 +105,6 @@ bool ModeLetsUserWrite(const struct stat& st)
     return st.st_mode & (inGroup ? S_IWGRP : S_IWOTH);
 }
 
-bool LocksUnsupported(int err)
-{
-    return err == ENOLCK || err == EOPNOTSUPP || err == ENOSYS || err == EINVAL;
-}
-
 // Temporary names the signal handler removes: a fixed table, so the handler
 // reads it without taking a lock or touching the heap.
 constexpr int kSlots = 16;
@@ -186,8 +183,7 @@ OutputFile::~OutputFile()
     if (!m_temp.isEmpty())
         m_calls.Unlink(m_temp.constData());
     Disarm();
-    if (m_lockFd >= 0)
-        m_calls.Close(m_lockFd);
+    m_pLock.reset();
 }
 
 void OutputFile::Disarm()
@@ -202,12 +198,21 @@ void OutputFile::Fail(int errnoValue) const
     throw FileException(FileException::CauseFromErrno(errnoValue), m_strPath);
 }
 
-QString OutputFile::BackupFolder()
+namespace {
+
+QString StateHome()
 {
     QString state = qEnvironmentVariable("XDG_STATE_HOME");
     if (!QDir::isAbsolutePath(state))
         state = QDir::homePath() + QStringLiteral("/.local/state");
-    return state + QStringLiteral("/tarvel/backups");
+    return state;
+}
+
+} // namespace
+
+QString OutputFile::BackupFolder()
+{
+    return StateHome() + QStringLiteral("/tarvel/backups");
 }
 
 QIODevice& OutputFile::Open()
@@ -220,7 +225,7 @@ QIODevice& OutputFile::Open()
     m_folder = FolderOf(m_target);
 
     struct stat st;
-    const bool exists = ::stat(m_target.constData(), &st) == 0;
+    bool exists = ::stat(m_target.constData(), &st) == 0;
     if (exists && S_ISDIR(st.st_mode))
         throw FileException(FileException::accessDenied, m_strPath);
     if (exists && !S_ISREG(st.st_mode)) {
@@ -237,13 +242,14 @@ QIODevice& OutputFile::Open()
     }
     if (exists && !ModeLetsUserWrite(st))
         throw FileException(FileException::accessDenied, m_strPath);
-    if (exists && m_heldLockFd < 0)
-        LockTarget(st);
+    if (m_heldLockFd < 0)
+        LockTarget(st, exists);
     if (m_bExpect) {
         struct stat now;
         const int fd = OldFileFd();
         const bool seen = fd >= 0 ? ::fstat(fd, &now) == 0 : ::stat(m_target.constData(), &now) == 0;
-        if ((seen ? FileStamp::Of(now) : FileStamp()) != m_expected)
+        // The file the lock made stands for none.
+        if ((seen && !m_bMadeFile ? FileStamp::Of(now) : FileStamp()) != m_expected)
             throw FileException(FileException::changedOnDisk, m_strPath);
     }
     m_bReplacesOld = exists;
@@ -273,32 +279,27 @@ QIODevice& OutputFile::Open()
     return m_file;
 }
 
-void OutputFile::LockTarget(struct stat& st)
+void OutputFile::LockTarget(struct stat& st, bool& exists)
 {
-    // The file at the path may be replaced while waiting: then lock the new one.
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        int fd = m_calls.Open(m_target.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK, 0);
-        if (fd < 0)
-            fd = m_calls.Open(m_target.constData(), O_WRONLY | O_CLOEXEC | O_NONBLOCK, 0);
-        if (fd < 0)
-            return; // gone meanwhile, or opened by nobody: the save itself tells
-        if (m_calls.Lock(fd) != 0) {
-            const int err = errno;
-            m_calls.Close(fd);
-            if (LocksUnsupported(err))
-                return;
-            Fail(err);
-        }
-        struct stat locked;
-        struct stat now;
-        if (::fstat(fd, &locked) == 0 && ::stat(m_target.constData(), &now) == 0 && locked.st_dev == now.st_dev
-            && locked.st_ino == now.st_ino) {
-            m_lockFd = fd;
-            st = now;
-            return;
-        }
-        m_calls.Close(fd);
+    // A missing file is made for the lock: another save or an import of the
+    // same name then waits for this one.
+    m_pLock = std::make_unique<CollectionLock>(m_target, m_calls, true);
+    if (m_pLock->Error() != 0)
+        Fail(m_pLock->Error());
+    if (m_pLock->Fd() < 0) {
+        m_pLock.reset();
+        return; // gone meanwhile, no file may be made, or no locks: the save itself tells
     }
+    m_lockFd = m_pLock->Fd();
+    m_bMadeFile = m_pLock->MadeFile();
+    if (m_bMadeFile)
+        return;
+    // Perhaps another file by now, made while this save waited.
+    if (::fstat(m_lockFd, &st) != 0)
+        Fail(errno);
+    if (!S_ISREG(st.st_mode) || !ModeLetsUserWrite(st))
+        throw FileException(FileException::accessDenied, m_strPath);
+    exists = true;
 }
 
 void OutputFile::CreateTemporary(mode_t mode)
@@ -415,10 +416,8 @@ void OutputFile::Commit()
         Disarm();
         SyncFolder();
     }
-    if (m_lockFd >= 0) {
-        m_calls.Close(m_lockFd);
-        m_lockFd = -1;
-    }
+    m_pLock.reset();
+    m_lockFd = -1;
 }
 
 void OutputFile::KeepOld(bool mayLink)
@@ -434,7 +433,11 @@ void OutputFile::KeepOld(bool mayLink)
         m_pBackups->Keep(m_target, -1, false, m_calls);
         return;
     }
-    m_pBackups->Keep(m_target, fd, mayLink, m_calls);
+    // An empty file holds no recipes (the one a lock made for a new
+    // collection is one): there is nothing to keep.
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || st.st_size > 0)
+        m_pBackups->Keep(m_target, fd, mayLink, m_calls);
     if (own)
         ::close(fd);
 }
@@ -486,9 +489,10 @@ int OutputFile::OverwriteFrom(int fd, qint64 size)
 // from bytes, synced when mustSync; its path, or empty when it could not be made.
 QByteArray OutputFile::CopyToBackup(int fromFd, const QByteArray& bytes, qint64 size, bool mustSync)
 {
-    const QString folder = BackupFolder();
-    if (!QDir().mkpath(folder))
+    const PrivateFolder opened(StateHome(), {QStringLiteral("tarvel"), QStringLiteral("backups")}, true);
+    if (!opened.IsOpen())
         return QByteArray();
+    const QString folder = opened.Path();
     const QByteArray stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")).toLatin1();
     const QByteArray suffix = '.' + stamp + '-' + QByteArray::number(qint64(::getpid())) + '-'
         + QByteArray::number(QRandomGenerator::global()->generate() % 0x1000000, 36);

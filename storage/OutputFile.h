@@ -7,9 +7,12 @@
 
 #include "storage/FileStamp.h"
 
+#include <memory>
+
 #include <sys/types.h>
 
 class BackupRotation;
+class CollectionLock;
 class FileSystemCalls;
 class QIODevice;
 
@@ -25,7 +28,9 @@ class QIODevice;
 // temporary file and throws FileException with the path, and the old file
 // stays as it was until the rename. Saves of one file, in this process or
 // another, take turns: each holds an exclusive lock on the old file (flock)
-// from Open to the end of Commit.
+// from Open to the end of Commit; a file that does not exist yet is made
+// empty for that (CollectionLock), and a save that ends without writing it
+// removes it again.
 //
 // Symbolic links are followed to the file they name (a loop is an invalid
 // path). A new file gets the usual mode (0666 less the umask); a replaced one
@@ -96,7 +101,7 @@ private:
     };
 
     [[noreturn]] void Fail(int errnoValue) const;
-    void LockTarget(struct stat& st);
+    void LockTarget(struct stat& st, bool& exists);
     void CreateTemporary(mode_t mode);
     void NameTemporary();
     void KeepMode(mode_t wanted);
@@ -117,7 +122,9 @@ private:
     QByteArray m_folder;  // the target's folder
     QByteArray m_temp;    // the temporary file's name, while it has one
     int m_fd = -1;
-    int m_lockFd = -1;    // the old file, locked
+    std::unique_ptr<CollectionLock> m_pLock;
+    int m_lockFd = -1;    // the old file, locked (m_pLock's)
+    bool m_bMadeFile = false;  // m_pLock made the file: there was none
     int m_slot = -1;      // where the signal handler finds m_temp
     bool m_bUnnamed = false;
     bool m_bReplacesOld = false;  // an old file exists and is replaced

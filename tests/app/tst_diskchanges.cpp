@@ -5,6 +5,8 @@
 #include "document/TarvelDoc.h"
 #include "storage/BackupRotation.h"
 #include "storage/CollectionFile.h"
+#include "storage/CollectionLock.h"
+#include "storage/FileSystemCalls.h"
 #include "res/CommandIds.h"
 #include "settings/AppSettings.h"
 #include "support/ModalDriver.h"
@@ -18,6 +20,7 @@
 #include <QSettings>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -146,6 +149,47 @@ private slots:
         } else {
             QCOMPARE(ReadAll(m_strPath), theirs);
         }
+    }
+
+    // Save As onto a name that an import starts making once it is chosen:
+    // the save waits for the import, and then asks before it replaces what
+    // the import wrote.
+    void saveAsWaitsForImportOfName()
+    {
+        CTarvelDoc* doc = Open();
+        QVERIFY(doc);
+        doc->SetModifiedFlag(true);
+        const QString target = m_dir.filePath("new.tvl");
+        QFile::remove(target);
+        std::unique_ptr<CollectionLock> import;
+        QString question;
+        WhenModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            QVERIFY(dialog);
+            dialog->selectFile(target);
+            static_cast<QDialog*>(dialog)->accept();
+            import = std::make_unique<CollectionLock>(QFile::encodeName(target), FileSystemCalls::System(), true);
+            QTimer::singleShot(100, [&] {
+                RcpBookList books;
+                books.InsertNew(nullptr, false)->m_strName = "imported";
+                CollectionWriteOptions options;
+                options.heldLockFd = import->Fd();
+                WriteCollectionFile(target, books, options);
+                import.reset();
+            });
+            WhenMessageBox([&](QMessageBox* box) {
+                question = box->text();
+                box->button(QMessageBox::No)->click();
+            }, 10000);
+        });
+        QVERIFY(!m_app->DoSaveAs(doc));
+        QVERIFY(!import);
+        QCOMPARE(question, QString("The file new.tvl was changed by another program. Replace it with this version?"));
+        RcpBookList books;
+        ReadCollectionFile(target, books);
+        QCOMPARE(books.m_pHead->m_strName, QString("imported"));
+        QVERIFY(doc->IsModified());
+        QCOMPARE(doc->GetPathName(), m_strPath);
     }
 
     // Without unsaved changes the window offers to read the other version.

@@ -8,6 +8,7 @@
 #include "formats/MealMasterExport.h"
 #include "formats/TextExport.h"
 #include "res/Version.h"
+#include "storage/BackupRotation.h"
 
 #include <QBuffer>
 #include <QJsonDocument>
@@ -220,6 +221,29 @@ private slots:
         RcpBookList books;
         ReadCollectionFile(target, books);
         QCOMPARE(books.m_pHead->m_strName, QString("first"));
+        qputenv("XDG_DATA_HOME", home);
+    }
+
+    // --backups prints one line per backup, whatever the names hold: a
+    // collection named with a line break is quoted, a file named with one in
+    // the backups folder is no backup.
+    void backupsOneLineEach()
+    {
+        const QByteArray home = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.filePath("lines")));
+        const QString target = m_dir.filePath("two\nlines.tvl");
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(Run({"--resave", m_strCollection, target}).code, 0);
+        WriteAll(BackupRotation::FolderFor(target) + "/2001-01-01_00-00-00Z.tvl\nplanted", "x");
+        WriteAll(BackupRotation::FolderFor(target) + "/2001-01-01_00-00-00Z.tvl\n", "x");
+        const CliResult listed = Run({"--backups", target});
+        QCOMPARE(listed.code, 0);
+        const QList<QByteArray> lines = listed.out.split('\n');
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines.last(), QByteArray());
+        const QByteArray quotedFolder = '"' + QFile::encodeName(BackupRotation::FolderFor(target)).replace("\n", "\\n");
+        for (int i = 0; i < 2; ++i)
+            QVERIFY2(lines[i].startsWith(quotedFolder + '/') && lines[i].endsWith(".tvl\""), lines[i]);
         qputenv("XDG_DATA_HOME", home);
     }
 

@@ -85,6 +85,35 @@ public:
     }
 };
 
+// The system's calls, holding the first save to make its new file until
+// another thread waits for a lock or has finished.
+class SaveGate : public FileSystemCalls
+{
+public:
+    std::atomic<bool> held{false};
+    std::atomic<bool> otherLockedOrDone{false};
+
+    int Open(const char* path, int flags, mode_t mode) override
+    {
+        const bool temporary = (flags & O_TMPFILE) == O_TMPFILE || QByteArray(path).endsWith(".tarvel-save");
+        if (temporary && !held.exchange(true)) {
+            m_first = std::this_thread::get_id();
+            while (!otherLockedOrDone)
+                std::this_thread::yield();
+        }
+        return FileSystemCalls::Open(path, flags, mode);
+    }
+    int Lock(int fd) override
+    {
+        if (held && std::this_thread::get_id() != m_first)
+            otherLockedOrDone = true;
+        return FileSystemCalls::Lock(fd);
+    }
+
+private:
+    std::thread::id m_first;
+};
+
 } // namespace
 
 class TestImportCli : public QObject
@@ -150,6 +179,36 @@ private slots:
         FileSystemCalls::SetSystem(nullptr);
         QCOMPARE(imported.code, 0);
         QCOMPARE(Collection(tvl), QString("window[] soups[Супы[Щи]]"));
+    }
+
+    // Two imports into a collection that does not exist yet: the second
+    // waits for the first, then adds to what it wrote.
+    void importsIntoNewCollectionTakeTurns()
+    {
+        QTemporaryDir dir;
+        const QString soups = dir.filePath("soups.mmf");
+        const QString cakes = dir.filePath("cakes.mmf");
+        WriteAll(soups, MmfRecipe("Щи", "Супы"));
+        WriteAll(cakes, MmfRecipe("Торт", "Торты"));
+        const QString tvl = dir.filePath("new.tvl");
+        SaveGate gate;
+        FileSystemCalls::SetSystem(&gate);
+        CliResult first{-1, {}, {}};
+        CliResult second{-1, {}, {}};
+        // The first is held just before it writes, with its decision made.
+        std::thread one([&] { first = Run({"--import", soups, "--into", tvl}); });
+        while (!gate.held)
+            std::this_thread::yield();
+        std::thread two([&] {
+            second = Run({"--import", cakes, "--into", tvl});
+            gate.otherLockedOrDone = true;
+        });
+        one.join();
+        two.join();
+        FileSystemCalls::SetSystem(nullptr);
+        QCOMPARE(first.code, 0);
+        QCOMPARE(second.code, 0);
+        QCOMPARE(Collection(tvl), QString("soups[Супы[Щи]] cakes[Торты[Торт]]"));
     }
 
     // Broken recipes are named by file and line and the rest is imported;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "model/CollectionEdit.h"
 #include "model/RcpBook.h"
+#include "recovery/JournalEncoder.h"
 
 #include <QString>
 #include <QStringList>
@@ -67,4 +69,19 @@ inline void BuildBase(RcpBookList& books)
             parent = parent->m_chapters.m_pHead;
         }
     }
+}
+
+// A journal as a session leaves it: the header, then one group of a rename
+// of the first book made on BuildBase, closed with modified and time.
+inline QByteArray LeftoverJournal(const JournalEncoder::Header& header, bool modified = true, qint64 time = 1000)
+{
+    RcpBookList books;
+    BuildBase(books);
+    CollectionEdit edit(books);
+    edit.Reset();
+    JournalEncoder encoder;
+    edit.SetRecorder(&encoder);
+    edit.Rename(edit.Root(), 0, QStringLiteral("Переименована"));
+    encoder.Commit(modified, time);
+    return JournalEncoder::EncodeHeader(header) + encoder.TakeCommitted();
 }

@@ -2,6 +2,7 @@
 #include "support/ModalDriver.h"
 
 #include "recovery/ui/RecoveryDlg.h"
+#include "storage/PrivateFolder.h"
 #include "app/TarvelApp.h"
 #include "document/TarvelDoc.h"
 #include "history/ChangeRecipeStep.h"
@@ -15,6 +16,7 @@
 #include "recovery/RecoverySession.h"
 #include "document/CollectionModel.h"
 #include "document/DocumentRecovery.h"
+#include "app/MainFrame.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -23,11 +25,13 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSaveFile>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
 #include <csignal>
+#include <sys/stat.h>
 #include <cstdio>
 #include <memory>
 
@@ -185,6 +189,9 @@ private slots:
     void actsOnChosenRows_data();
     void actsOnChosenRows();
     void killedAtRandomMoments();
+    void fileNameOnlyFromItsBase_data();
+    void fileNameOnlyFromItsBase();
+    void oddFileIsSaidOnce();
 
 private:
     // Starts the child on a new collection in a new home; returns its last
@@ -205,6 +212,8 @@ private:
     CTarvelDoc* Restart(CTarvelApp& tarvel, const QString& button, int* listed = nullptr);
     static QString State(const Child& child, int n);
     static QStringList RecoveryFiles(const Child& child);
+
+    int m_nStarts = 0;
 };
 
 void TestCrashRecovery::initTestCase()
@@ -286,16 +295,24 @@ QStringList TestCrashRecovery::RecoveryFiles(const Child& child)
 
 CTarvelDoc* TestCrashRecovery::Restart(CTarvelApp& tarvel, const QString& button, int* listed)
 {
-    bool answered = false;
-    WhenModal([&](QWidget* modal) {
+    // A start that offered nothing leaves its watch behind: it must neither
+    // answer a later start's dialog nor touch what this one has gone with.
+    struct Seen {
+        bool answered = false;
+        int listed = -1;
+    };
+    auto seen = std::make_shared<Seen>();
+    const int start = ++m_nStarts;
+    WhenModal([this, seen, button, start](QWidget* modal) {
+        if (start != m_nStarts)
+            return;
         auto* dialog = qobject_cast<CRecoveryDlg*>(modal);
         if (!dialog) {
             modal->close();
             return;
         }
-        answered = dialog->windowTitle() == QStringLiteral("Восстановление");
-        if (listed)
-            *listed = dialog->GetList()->topLevelItemCount();
+        seen->answered = dialog->windowTitle() == QStringLiteral("Восстановление");
+        seen->listed = dialog->GetList()->topLevelItemCount();
         for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
             if (b->text().remove(QLatin1Char('&')) == button)
                 b->click();
@@ -313,8 +330,8 @@ CTarvelDoc* TestCrashRecovery::Restart(CTarvelApp& tarvel, const QString& button
         return nullptr;
     // The offer comes once the window is up; its dialog is answered inside.
     QTest::qWait(200);
-    if (listed && !answered)
-        *listed = -1;
+    if (listed)
+        *listed = seen->answered ? seen->listed : -1;
     return tarvel.GetDocuments().empty() ? nullptr : tarvel.GetDocuments().front().get();
 }
 
@@ -403,7 +420,7 @@ void TestCrashRecovery::actsOnChosenRows()
     QTemporaryDir home;
     UseFolders(home.path());
     const QString folder = RecoverySession::DefaultFolder();
-    QVERIFY(RecoverySession::MakeFolder(folder));
+    QVERIFY(RecoverySession::OpenFolder(folder, true));
     QStringList files;
     for (const QString& name : {QStringLiteral("Первая"), QStringLiteral("Вторая")}) {
         files << QStringLiteral("%1/%2.tvl").arg(home.path(), name);
@@ -478,6 +495,86 @@ void TestCrashRecovery::killedAtRandomMoments()
             QVERIFY2(!name.endsWith(QLatin1String(".tvj")) && !name.endsWith(QLatin1String(".tvl")), qPrintable(name));
     }
     QVERIFY(recoveredRounds > 0);
+}
+
+// A recovered window is saved under the name in its journal's header only
+// when that file is still the saved version the base was made from: a
+// header says whatever its bytes say.
+void TestCrashRecovery::fileNameOnlyFromItsBase_data()
+{
+    QTest::addColumn<QString>("named");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("the base's file") << "c.tvl" << true;
+    QTest::newRow("another file") << "notes.txt" << false;
+    QTest::newRow("a file changed since") << "changed.tvl" << false;
+}
+
+void TestCrashRecovery::fileNameOnlyFromItsBase()
+{
+    QFETCH(QString, named);
+    QFETCH(bool, kept);
+    QTemporaryDir home;
+    UseFolders(home.path());
+    const QString folder = Folders(home.path(), "state") + QStringLiteral("/tarvel/recovery");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    RcpBookList books;
+    BuildBase(books);
+    const QString file = home.filePath(QStringLiteral("c.tvl"));
+    WriteCollectionFile(file, books);
+    WriteCollectionFile(home.filePath(QStringLiteral("changed.tvl")), books);
+    const QString base = folder + QStringLiteral("/sdead-1.tvl");
+    QVERIFY(QFile::copy(named == QLatin1String("c.tvl") ? file : home.filePath(QStringLiteral("changed.tvl")), base));
+    {
+        RcpBookList other;
+        other.InsertNew(nullptr, false)->m_strName = QStringLiteral("другая");
+        WriteCollectionFile(home.filePath(QStringLiteral("changed.tvl")), other);
+        QFile notes(home.filePath(QStringLiteral("notes.txt")));
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        notes.write("not a collection");
+    }
+    JournalEncoder::Header header;
+    header.path = home.filePath(named);
+    header.title = named;
+    header.baseName = QStringLiteral("sdead-1.tvl");
+    header.baseSize = QFileInfo(base).size();
+    header.baseModified = QFileInfo(base).lastModified().toMSecsSinceEpoch();
+    QFile journal(folder + QStringLiteral("/sdead-1.tvj"));
+    QVERIFY(journal.open(QIODevice::WriteOnly));
+    journal.write(LeftoverJournal(header));
+    journal.close();
+
+    CTarvelApp tarvel;
+    CTarvelDoc* doc = Restart(tarvel, QStringLiteral("Восстановить"));
+    QVERIFY(doc);
+    QVERIFY(doc->IsModified());
+    QCOMPARE(doc->GetPathName(), kept ? header.path : QString());
+}
+
+// A recovery file that is a pipe is set aside, and the start says so once
+// in the status bar.
+void TestCrashRecovery::oddFileIsSaidOnce()
+{
+    QTemporaryDir home;
+    UseFolders(home.path());
+    const QString folder = Folders(home.path(), "state") + QStringLiteral("/tarvel/recovery");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    const QString journal = folder + QStringLiteral("/sdead-1.tvj");
+    QCOMPARE(::mkfifo(QFile::encodeName(journal).constData(), 0600), 0);
+    {
+        CTarvelApp tarvel;
+        QVERIFY(tarvel.InitInstance({}));
+        QTest::qWait(100);
+        const QString message = tarvel.GetMainFrame()->statusBar()->currentMessage();
+        QVERIFY2(message.contains(journal) && message.contains(QLatin1String("set aside")), qPrintable(message));
+        tarvel.OnAppExit();
+    }
+    CTarvelApp again;
+    QVERIFY(again.InitInstance({}));
+    QTest::qWait(100);
+    QVERIFY(!again.GetMainFrame()->statusBar()->currentMessage().contains(QLatin1String("set aside")));
+    again.OnAppExit();
 }
 
 int main(int argc, char** argv)

@@ -1,9 +1,11 @@
 #include "model/ModelFixtures.h"
 
 #include "storage/BackupRotation.h"
+#include "storage/CollectionLock.h"
 #include "storage/FileException.h"
 #include "storage/FileStamp.h"
 #include "storage/FileSystemCalls.h"
+#include "storage/OutputFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -234,6 +236,82 @@ private slots:
         QCOMPARE(BackupRotation::FolderFor(m_dir.filePath("link.tvl")), BackupRotation::FolderFor(a));
     }
 
+    // The backups folders are the program's own: a link there, or a folder
+    // others may write in, is neither followed nor changed; the save goes
+    // on without a backup and says so.
+    void oddFolderIsRefused_data()
+    {
+        QTest::addColumn<QString>("odd");
+        QTest::newRow("file's folder is a link") << "folder link";
+        QTest::newRow("backups is a link") << "backups link";
+        QTest::newRow("others may write in it") << "shared";
+    }
+    void oddFolderIsRefused()
+    {
+        QFETCH(QString, odd);
+        const QString path = m_dir.filePath("c.tvl");
+        QCOMPARE(Save(path, "v1", nullptr), QString());
+        const QString folder = BackupRotation::FolderFor(path);
+        QVERIFY(QDir().mkpath(m_home.path() + "/data/tarvel"));
+        QString outside = m_dir.filePath("outside");
+        if (odd == "folder link") {
+            QVERIFY(QDir().mkpath(BackupRotation::Root()));
+            QVERIFY(QFile::link(outside, folder));
+        } else if (odd == "backups link") {
+            QVERIFY(QFile::link(m_dir.path(), BackupRotation::Root()));
+            outside = m_dir.filePath(QFileInfo(folder).fileName());
+        } else {
+            outside = folder;
+        }
+        QVERIFY(QDir().mkpath(outside));
+        QCOMPARE(::chmod(QFile::encodeName(outside).constData(), 01777), 0);
+        const QStringList theirs{"2020-01-01_00-00-00Z.tvl", "2020-01-02_00-00-00Z.tvl", "2020-01-03_00-00-00Z.tvl"};
+        for (const QString& name : theirs) {
+            QFile file(outside + "/" + name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("theirs");
+        }
+
+        BackupRotation backups(1);
+        QCOMPARE(Save(path, "v2", &backups), QString());
+        QCOMPARE(BookOf(path), QString("v2[|]"));
+        QVERIFY2(backups.Failure().startsWith(QString("No backup of %1 was kept: ").arg(path)), qPrintable(backups.Failure()));
+        QCOMPARE(backups.Made(), QString());
+        QCOMPARE(QDir(outside).entryList(QDir::Files | QDir::Hidden), theirs);
+        QCOMPARE(ModeOf(outside), mode_t(01777));
+        QCOMPARE(BackupRotation::List(path), QStringList());
+    }
+
+    // Backups go by when they were made: names from the future (a clock set
+    // wrong, files put there) neither push out the backup just made nor are
+    // removed, and names that do not parse are no backups.
+    void rotationGoesByWhenMade()
+    {
+        const QString path = m_dir.filePath("c.tvl");
+        BackupRotation backups(2);
+        QCOMPARE(Save(path, "v1", &backups), QString());
+        QCOMPARE(Save(path, "v2", &backups), QString());
+        const QString folder = BackupRotation::FolderFor(path);
+        const QStringList future{"2099-01-01_00-00-00Z.tvl", "2099-01-01_00-00-00Z_01.tvl"};
+        const QStringList unparsed{"2024-13-45_99-99-99Z.tvl", "2001-01-01_00-00-00Z.tvl\n"};
+        for (const QString& name : future + unparsed) {
+            QFile file(folder + "/" + name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("planted");
+        }
+        for (int v = 3; v <= 5; ++v) {
+            QCOMPARE(Save(path, QString("v%1").arg(v), &backups), QString());
+            QVERIFY2(QFileInfo::exists(backups.Made()), qPrintable(backups.Made()));
+        }
+        QStringList found;
+        for (const QString& backup : BackupRotation::List(path))
+            if (!future.contains(QFileInfo(backup).fileName()))
+                found << BookOf(backup);
+        QCOMPARE(found, QStringList({"v4[|]", "v3[|]"}));
+        for (const QString& name : future + unparsed)
+            QVERIFY2(QFileInfo::exists(folder + "/" + name), qPrintable(name));
+    }
+
     // A save that expects the version it last saw leaves another one alone.
     void changedFileIsLeftAlone()
     {
@@ -293,6 +371,42 @@ private slots:
         other.join();
         QCOMPARE(otherMessage, QString());
         QCOMPARE(BookOf(path), QString("other[|]"));
+    }
+
+    // A file that does not exist yet is made for the save's lock, so that
+    // another save or import of the name waits and then finds what the first
+    // wrote; a save that ends unwritten takes the file away again.
+    void newFileTakesTurns()
+    {
+        const QString source = m_dir.filePath("source.tvl");
+        QCOMPARE(Save(source, "first", nullptr), QString());
+        const QByteArray bytes = ReadAll(source);
+        const QString path = m_dir.filePath("new.tvl");
+        ScriptedCalls calls;
+        QString seen = "<not locked>";
+        std::unique_ptr<std::thread> other;
+        {
+            OutputFile file(path);
+            QIODevice& device = file.Open();
+            other = std::make_unique<std::thread>([&] {
+                const CollectionLock lock(QFile::encodeName(path), calls, true);
+                seen = lock.Fd() >= 0 && !lock.MadeFile() ? BookOf(path) : "<made anew>";
+            });
+            while (!calls.waitingForLock)
+                std::this_thread::yield();
+            QCOMPARE(device.write(bytes), bytes.size());
+            file.Commit();
+        }
+        other->join();
+        QCOMPARE(seen, QString("first[|]"));
+
+        const QString unwritten = m_dir.filePath("unwritten.tvl");
+        {
+            OutputFile file(unwritten);
+            file.Open();
+            QVERIFY(QFileInfo::exists(unwritten));
+        }
+        QVERIFY(!QFileInfo::exists(unwritten));
     }
 };
 

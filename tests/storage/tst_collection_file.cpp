@@ -660,6 +660,9 @@ private slots:
         calls.m_bNamedOnly = namedOnly;
         RcpBookList books;
         QCOMPARE(SaveMessage(path, books, &calls), QString());
+        // The new file's own name is there, empty, from the start: the
+        // save's lock made it.
+        QVERIFY(calls.m_folderDuringSave.removeOne("c.tvl"));
         const QString temp = namedOnly ? calls.m_folderDuringSave.value(0) : QString::fromLocal8Bit(calls.m_linkedName);
         QCOMPARE(calls.m_folderDuringSave.size(), namedOnly ? 1 : 0);
         const QString tag = QStringLiteral(".p%1-").arg(::getpid());
