@@ -37,3 +37,14 @@ ScaledRecipe ScaledRecipe::Build(QStringView ingredients, QStringView method, co
     r.m_method = scaler.Method(method);
     return r;
 }
+
+QStringList ScaledRecipe::UnsureLines(QStringView ingredients)
+{
+    QStringList unsure;
+    ForEachLine(ingredients, [&](QStringView line, QStringView) {
+        const IngredientLine read = IngredientReader::Read(line);
+        if (read.kind == IngredientLine::Ingredient && !read.understood)
+            unsure.append(line.toString());
+    });
+    return unsure;
+}

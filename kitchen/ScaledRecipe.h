@@ -15,6 +15,9 @@ class ScaledRecipe
 public:
     static ScaledRecipe Build(QStringView ingredients, QStringView method, const ScaleOptions& options);
 
+    // The ingredient lines the reader is not sure of, as written.
+    static QStringList UnsureLines(QStringView ingredients);
+
     // Each line of a text with the break after it ("\r\n", "\n", "\r" or
     // none at the end).
     static void ForEachLine(QStringView text, const std::function<void(QStringView line, QStringView lineBreak)>& f);

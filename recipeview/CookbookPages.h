@@ -37,10 +37,11 @@ public:
         QMargins margins;        // twips
         SectionFormats formats{}; // name, ingredients, method, notes
         bool followOn = false;   // a recipe follows the one before it when it fits whole
+        ScaleOptions scale;      // the units the recipes are shown in, as the recipe pane shows them
     };
-    // What the settings say: the page margins, the section fonts, and whether
-    // recipes follow on. The fonts are the settings' own: they must outlive
-    // the options.
+    // What the settings say: the page margins, the section fonts, whether
+    // recipes follow on, and the units of the recipe panes. The fonts are the
+    // settings' own: they must outlive the options.
     static Options OptionsFrom(const AppSettings& settings);
 
     // Asked with how many of the steps are done; false cancels the work.
