@@ -170,11 +170,6 @@ Number ReadWords(QStringView text, qsizetype pos)
 
 } // namespace
 
-bool AmountReader::IsNumberChar(QChar c)
-{
-    return (c.unicode() >= u'0' && c.unicode() <= u'9') || GlyphValue(c) != 0;
-}
-
 double AmountReader::GlyphValue(QChar c)
 {
     switch (c.unicode()) {

@@ -20,6 +20,12 @@ public:
 
     static Result At(QStringView text, qsizetype pos);
     // A digit or a fraction glyph: where an amount may start.
-    static bool IsNumberChar(QChar c);
+    static bool IsNumberChar(QChar c)
+    {
+        const char16_t u = c.unicode();
+        if (u < 0x80)
+            return u >= u'0' && u <= u'9';
+        return (u >= 0x00BC && u <= 0x00BE) || (u >= 0x2150 && u <= 0x215E);
+    }
     static double GlyphValue(QChar c); // 0 for anything but a fraction glyph
 };

@@ -3,6 +3,10 @@
 #include "kitchen/AmountReader.h"
 #include "kitchen/Unit.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace {
 
 bool IsDash(QChar c)
@@ -39,12 +43,54 @@ bool HasCyrillic(QStringView s)
     return false;
 }
 
-bool StartsWithAny(QStringView s, std::initializer_list<const char16_t*> words)
+// Words looked for at the start of a text, ignoring case; made once, as
+// every line of a collection is read against them.
+class WordList
 {
-    for (const char16_t* w : words)
-        if (s.startsWith(QStringView(w), Qt::CaseInsensitive))
-            return true;
-    return false;
+public:
+    WordList(std::initializer_list<const char16_t*> words)
+    {
+        for (const char16_t* w : words) {
+            const QStringView word(w, qsizetype(std::char_traits<char16_t>::length(w)));
+            m_words.push_back({word, word.front().toLower()});
+        }
+    }
+    bool StartOf(QStringView s) const
+    {
+        if (s.isEmpty())
+            return false;
+        // Most positions start no word of the list: a look at the initials first.
+        const char16_t c = s.front().unicode();
+        bool initial = false;
+        for (const auto& [word, lower] : m_words)
+            initial = initial || c == lower.unicode() || c == word.front().unicode();
+        if (!initial && !QChar::isUpper(c))
+            return false;
+        const QChar first = s.front().toLower();
+        for (const auto& [word, initial] : m_words)
+            if (initial == first && s.startsWith(word, Qt::CaseInsensitive))
+                return true;
+        return false;
+    }
+
+private:
+    std::vector<std::pair<QStringView, QChar>> m_words;
+};
+
+bool StartsWithAny(QStringView s, const WordList& words)
+{
+    return words.StartOf(s);
+}
+
+const WordList& TasteMarkers()
+{
+    static const WordList markers = {
+        u"по вкусу", u"по желанию и вкусу", u"для жарки", u"для обжаривания", u"для подачи", u"для смазывания",
+        u"для смазки", u"для обсыпки", u"для посыпки", u"для украшения", u"для сервировки", u"для фритюра",
+        u"сколько возьм", u"на глаз", u"to taste", u"for frying", u"for serving", u"to serve", u"for garnish",
+        u"for greasing", u"for dusting", u"as needed", u"for deep frying",
+    };
+    return markers;
 }
 
 // After a number: a percentage or a temperature makes it no amount.
@@ -56,12 +102,19 @@ bool IsMeasureOfSomethingElse(QStringView line, qsizetype i)
         return false;
     const QChar c = line[i];
     return c == u'%' || c == QChar(0x00B0) || c == QChar(0x2103) || c == QChar(0x2109)
-        || StartsWithAny(line.mid(i), {u"градус", u"degree", u"процент"});
+        || [&] {
+               static const WordList kOther = {u"градус", u"degree", u"процент"};
+               return kOther.StartOf(line.mid(i));
+           }();
 }
 
 // The text outside parentheses, and what stands inside them.
 void SplitParentheses(QStringView s, QString* outside, QString* inside)
 {
+    if (!s.contains(u'(') && !s.contains(u'[')) {
+        *outside += s;
+        return;
+    }
     int depth = 0;
     qsizetype start = -1;
     for (qsizetype i = 0; i < s.size(); ++i) {
@@ -135,11 +188,8 @@ qsizetype CommentStart(QStringView s)
 // Whether a "to taste" phrase starts at i.
 bool SaysToTasteAt(QStringView s, qsizetype i)
 {
-    static const char16_t* const kTails[] = {u"по вкусу", u"to taste", u"для ", u"for ", u"plus more", u"сколько"};
-    for (const char16_t* tail : kTails)
-        if (s.mid(i).startsWith(QStringView(tail), Qt::CaseInsensitive))
-            return IngredientReader::SaysToTaste(s.mid(i)) || QStringView(tail) == u"plus more";
-    return false;
+    static const WordList kMore = {u"plus more"};
+    return TasteMarkers().StartOf(s.mid(i)) || kMore.StartOf(s.mid(i));
 }
 
 // A digit outside parentheses that no rule accounted for.
@@ -251,23 +301,19 @@ bool IsNoteLine(QStringView t)
         return true;
     if (t.startsWith(u'(') && t.endsWith(u')'))
         return true;
-    return StartsWithAny(t, {u"Примечание", u"Прим.", u"Note:", u"Notes:", u"Tip:", u"Совет:", u"Внимание",
+    static const WordList kRemarks = {u"Примечание", u"Прим.", u"Note:", u"Notes:", u"Tip:", u"Совет:", u"Внимание",
                               u"Выход:", u"Выход -", u"Выход —", u"Порций:", u"Порции:", u"Количество порций",
-                              u"Servings:", u"Serves ", u"Yield:", u"Makes ", u"Можно ", u"Optional:"});
+                              u"Servings:", u"Serves ", u"Yield:", u"Makes ", u"Можно ", u"Optional:"};
+    return StartsWithAny(t, kRemarks);
 }
 
 } // namespace
 
 bool IngredientReader::SaysToTaste(QStringView text)
 {
-    static const char16_t* const kMarkers[] = {
-        u"по вкусу", u"по желанию и вкусу", u"для жарки", u"для обжаривания", u"для подачи", u"для смазывания",
-        u"для смазки", u"для обсыпки", u"для посыпки", u"для украшения", u"для сервировки", u"для фритюра",
-        u"сколько возьм", u"на глаз", u"to taste", u"for frying", u"for serving", u"to serve", u"for garnish",
-        u"for greasing", u"for dusting", u"as needed", u"for deep frying",
-    };
-    for (const char16_t* marker : kMarkers)
-        if (text.contains(QStringView(marker), Qt::CaseInsensitive))
+    const WordList& markers = TasteMarkers();
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if ((i == 0 || !text[i - 1].isLetterOrNumber()) && markers.StartOf(text.mid(i)))
             return true;
     return false;
 }
@@ -360,7 +406,10 @@ IngredientLine IngredientReader::Read(QStringView line)
                 --depth;
                 continue;
             }
-            if (depth > 0 || !(AmountReader::IsNumberChar(c) || c == u'п' || c == u'П'))
+            if (depth > 0)
+                continue;
+            if (!AmountReader::IsNumberChar(c)
+                && !((c == u'п' || c == u'П') && i + 2 < e && body[i + 1] == u'о' && body[i + 2] == u'л'))
                 continue;
             const AmountReader::Result found = AmountReader::At(body, i);
             if (!found || IsMeasureOfSomethingElse(body, i + found.length))

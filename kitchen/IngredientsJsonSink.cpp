@@ -129,15 +129,23 @@ void IngredientsJsonSink::AddRecipe(const Recipe& recipe)
         m_out.AppendLiteral(",\"comment\":");
         AppendJsonString(m_out, read.comment);
         AppendText(m_out, read.scalable ? ",\"scalable\":true,\"shown\":" : ",\"scalable\":false,\"shown\":");
-        shown.text.clear();
-        shown.marks.clear();
-        scaler.AppendLine(line, read, shown);
-        AppendJsonString(m_out, shown.text);
+        if (options.IsIdentity() || !read.scalable) {
+            AppendJsonString(m_out, line);
+        } else {
+            shown.text.clear();
+            shown.marks.clear();
+            scaler.AppendLine(line, read, shown);
+            AppendJsonString(m_out, shown.text);
+        }
         m_out.AppendLiteral("}");
     });
     m_out.AppendLiteral("],\"method\":");
-    m_strText = recipe.m_strMethod.ToString();
-    AppendJsonString(m_out, scaler.Method(m_strText).text);
+    if (options.IsIdentity()) {
+        AppendJsonString(m_out, recipe.m_strMethod);
+    } else {
+        m_strText = recipe.m_strMethod.ToString();
+        AppendJsonString(m_out, scaler.Method(m_strText).text);
+    }
     m_out.AppendLiteral("}");
     m_out.CountRecipe();
 }
