@@ -1,6 +1,7 @@
 #include "kitchen/AmountReader.h"
 
 #include "kitchen/UnitWords.h"
+#include "kitchen/TextChars.h"
 
 namespace {
 
@@ -130,7 +131,7 @@ Number ReadWords(QStringView text, qsizetype pos)
 {
     Number n;
     n.notation = Amount::Words;
-    const auto wordEnds = [&](qsizetype end) { return end >= text.size() || !text[end].isLetter(); };
+    const auto wordEnds = [&](qsizetype end) { return end >= text.size() || !TextChars::IsLetter(text[end]); };
     qsizetype end = 0;
     for (const QStringView word : {QStringView(u"полтора"), QStringView(u"полторы")}) {
         if (StartsWithWord(text, pos, word, &end) && wordEnds(end)) {
@@ -151,7 +152,7 @@ Number ReadWords(QStringView text, qsizetype pos)
         return n;
     // Joined to a unit word ("полстакана"), or a word of its own before a
     // noun ("пол луковицы", "пол-лимона").
-    if (end < text.size() && text[end].isLetter()) {
+    if (end < text.size() && TextChars::IsLetter(text[end])) {
         if (!UnitWords::At(text, end, false, true))
             return n;
         n.value = 0.5;
@@ -161,7 +162,7 @@ Number ReadWords(QStringView text, qsizetype pos)
     qsizetype next = end;
     if (next < text.size() && (text[next] == u'-' || text[next] == u' '))
         ++next;
-    if (next == end || next >= text.size() || !text[next].isLetter())
+    if (next == end || next >= text.size() || !TextChars::IsLetter(text[next]))
         return n;
     n.value = 0.5;
     n.length = next - pos;
@@ -198,7 +199,7 @@ AmountReader::Result AmountReader::At(QStringView text, qsizetype pos)
     if (pos < 0 || pos >= text.size())
         return r;
     // Never the tail of a word or a number: "Т-34", "x2".
-    if (pos > 0 && (text[pos - 1].isLetterOrNumber() || text[pos - 1] == u'.' || text[pos - 1] == u','))
+    if (pos > 0 && (TextChars::IsLetterOrNumber(text[pos - 1]) || text[pos - 1] == u'.' || text[pos - 1] == u','))
         return r;
     Number first = ReadNumber(text, pos);
     if (!first.length) {

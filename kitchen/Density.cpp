@@ -1,4 +1,5 @@
 #include "kitchen/Density.h"
+#include "kitchen/TextChars.h"
 
 #include <QString>
 
@@ -48,12 +49,12 @@ Density::Entry Density::Of(QStringView item)
     QStringView words[8];
     int count = 0;
     for (qsizetype i = 0; i < item.size() && count < 8;) {
-        if (!item[i].isLetter()) {
+        if (!TextChars::IsLetter(item[i])) {
             ++i;
             continue;
         }
         qsizetype end = i;
-        while (end < item.size() && item[end].isLetter())
+        while (end < item.size() && TextChars::IsLetter(item[end]))
             ++end;
         words[count++] = item.mid(i, end - i);
         i = end;

@@ -2,6 +2,7 @@
 
 #include "kitchen/AmountReader.h"
 #include "kitchen/Unit.h"
+#include "kitchen/TextChars.h"
 
 #include <string>
 #include <utility>
@@ -23,7 +24,7 @@ bool IsBullet(QChar c)
 // Spaces, separators and stray punctuation at the ends of an item or comment.
 bool IsEdgePunct(QChar c)
 {
-    return c.isSpace() || IsDash(c) || c == u',' || c == u';' || c == u':' || c == u'.' || c == u'+';
+    return TextChars::IsSpace(c) || IsDash(c) || c == u',' || c == u';' || c == u':' || c == u'.' || c == u'+';
 }
 
 QStringView TrimEdges(QStringView s)
@@ -52,21 +53,22 @@ public:
     {
         for (const char16_t* w : words) {
             const QStringView word(w, qsizetype(std::char_traits<char16_t>::length(w)));
-            m_words.push_back({word, word.front().toLower()});
+            const QChar lower = TextChars::ToLower(word.front());
+            m_words.push_back({word, lower});
+            m_initials |= Bit(lower.unicode()) | Bit(lower.toUpper().unicode());
         }
     }
+    static quint64 Bit(char16_t c) { return quint64(1) << (c & 63); }
+    // Whether a word of the list may start with c; false is sure.
+    bool MayStartWith(QChar c) const { return m_initials & Bit(c.unicode()); }
     bool StartOf(QStringView s) const
     {
         if (s.isEmpty())
             return false;
         // Most positions start no word of the list: a look at the initials first.
-        const char16_t c = s.front().unicode();
-        bool initial = false;
-        for (const auto& [word, lower] : m_words)
-            initial = initial || c == lower.unicode() || c == word.front().unicode();
-        if (!initial && !QChar::isUpper(c))
+        if (!MayStartWith(s.front()))
             return false;
-        const QChar first = s.front().toLower();
+        const QChar first = TextChars::ToLower(s.front());
         for (const auto& [word, initial] : m_words)
             if (initial == first && s.startsWith(word, Qt::CaseInsensitive))
                 return true;
@@ -75,6 +77,7 @@ public:
 
 private:
     std::vector<std::pair<QStringView, QChar>> m_words;
+    quint64 m_initials = 0;
 };
 
 bool StartsWithAny(QStringView s, const WordList& words)
@@ -96,7 +99,7 @@ const WordList& TasteMarkers()
 // After a number: a percentage or a temperature makes it no amount.
 bool IsMeasureOfSomethingElse(QStringView line, qsizetype i)
 {
-    while (i < line.size() && line[i].isSpace())
+    while (i < line.size() && TextChars::IsSpace(line[i]))
         ++i;
     if (i >= line.size())
         return false;
@@ -133,7 +136,7 @@ void SplitParentheses(QStringView s, QString* outside, QString* inside)
                     *inside += part;
                 }
                 // The space before the parenthesis goes with it.
-                if (outside->endsWith(u' ') && i + 1 < s.size() && s[i + 1].isSpace())
+                if (outside->endsWith(u' ') && i + 1 < s.size() && TextChars::IsSpace(s[i + 1]))
                     outside->chop(1);
             }
             continue;
@@ -177,9 +180,9 @@ qsizetype CommentStart(QStringView s)
             --depth;
         else if (depth == 0 && (c == u',' || c == u';'))
             return i;
-        else if (depth == 0 && IsDash(c) && i > 0 && s[i - 1].isSpace() && i + 1 < s.size() && s[i + 1].isSpace())
+        else if (depth == 0 && IsDash(c) && i > 0 && TextChars::IsSpace(s[i - 1]) && i + 1 < s.size() && TextChars::IsSpace(s[i + 1]))
             return i;
-        else if (depth == 0 && i > 0 && s[i - 1].isSpace() && SaysToTasteAt(s, i))
+        else if (depth == 0 && i > 0 && TextChars::IsSpace(s[i - 1]) && SaysToTasteAt(s, i))
             return i - 1;
     }
     return -1;
@@ -209,7 +212,7 @@ bool HasStrayNumber(QStringView s)
         if (depth > 0 || !AmountReader::IsNumberChar(c))
             continue;
         // Part of a name: "С1", "B12".
-        if (i > 0 && s[i - 1].isLetter())
+        if (i > 0 && TextChars::IsLetter(s[i - 1]))
             continue;
         qsizetype end = i;
         while (end < s.size() && (s[end].isDigit() || s[end] == u',' || s[end] == u'.'))
@@ -228,7 +231,7 @@ int WordCount(QStringView s)
     int words = 0;
     bool in = false;
     for (const QChar c : s) {
-        const bool letter = c.isLetterOrNumber();
+        const bool letter = TextChars::IsLetterOrNumber(c);
         if (letter && !in)
             ++words;
         in = letter;
@@ -240,8 +243,13 @@ void SetItem(IngredientLine& line, QStringView text)
 {
     QString outside;
     QString inside;
-    SplitParentheses(text, &outside, &inside);
-    QStringView item = TrimEdges(outside);
+    QStringView item;
+    if (text.contains(u'(') || text.contains(u'[')) {
+        SplitParentheses(text, &outside, &inside);
+        item = TrimEdges(outside);
+    } else {
+        item = TrimEdges(text);
+    }
     // "2 cups of flour": the flour.
     if (item.startsWith(u"of ", Qt::CaseInsensitive))
         item = TrimEdges(item.mid(3));
@@ -272,6 +280,12 @@ void SetItemAndComment(IngredientLine& line, QStringView rest)
 
 bool IsSectionLine(QStringView t)
 {
+    // Most lines are neither a heading with its colon nor in capitals.
+    if (!t.endsWith(u':')) {
+        for (const QChar c : t)
+            if (c.isLower())
+                return false;
+    }
     QString outside;
     QString inside;
     SplitParentheses(t, &outside, &inside);
@@ -282,7 +296,7 @@ bool IsSectionLine(QStringView t)
     for (const QChar c : bare) {
         digits = digits || c.isDigit();
         lower = lower || c.isLower();
-        letters += c.isLetter() ? 1 : 0;
+        letters += TextChars::IsLetter(c) ? 1 : 0;
     }
     if (digits || letters < 2)
         return false;
@@ -313,7 +327,8 @@ bool IngredientReader::SaysToTaste(QStringView text)
 {
     const WordList& markers = TasteMarkers();
     for (qsizetype i = 0; i < text.size(); ++i)
-        if ((i == 0 || !text[i - 1].isLetterOrNumber()) && markers.StartOf(text.mid(i)))
+        if (markers.MayStartWith(text[i]) && (i == 0 || !TextChars::IsLetterOrNumber(text[i - 1]))
+            && markers.StartOf(text.mid(i)))
             return true;
     return false;
 }
@@ -323,9 +338,9 @@ IngredientLine IngredientReader::Read(QStringView line)
     IngredientLine r;
     qsizetype b = 0;
     qsizetype e = line.size();
-    while (b < e && line[b].isSpace())
+    while (b < e && TextChars::IsSpace(line[b]))
         ++b;
-    while (e > b && line[e - 1].isSpace())
+    while (e > b && TextChars::IsSpace(line[e - 1]))
         --e;
     const QStringView t = line.mid(b, e - b);
     r.language = HasCyrillic(t) ? UnitWords::Russian : UnitWords::English;
@@ -334,9 +349,9 @@ IngredientLine IngredientReader::Read(QStringView line)
 
     // A bullet before the line: "- 200 г муки", "• Соль".
     qsizetype p = b;
-    if (IsBullet(line[p]) && p + 1 < e && line[p + 1].isSpace()) {
+    if (IsBullet(line[p]) && p + 1 < e && TextChars::IsSpace(line[p + 1])) {
         ++p;
-        while (p < e && line[p].isSpace())
+        while (p < e && TextChars::IsSpace(line[p]))
             ++p;
     }
 
@@ -360,8 +375,8 @@ IngredientLine IngredientReader::Read(QStringView line)
         r.amount = first.amount;
         r.amountSpan = {p, p + first.length};
         qsizetype q = p + first.length;
-        const bool joined = first.amount.notation == Amount::Words && q < e && body[q].isLetter();
-        while (q < e && body[q].isSpace())
+        const bool joined = first.amount.notation == Amount::Words && q < e && TextChars::IsLetter(body[q]);
+        while (q < e && TextChars::IsSpace(body[q]))
             ++q;
         // "1 (400 g) can tomatoes": a size between the amount and the unit.
         qsizetype afterSize = q;
@@ -371,14 +386,14 @@ IngredientLine IngredientReader::Read(QStringView line)
             if (close > q) {
                 size = body.mid(q + 1, close - q - 1);
                 afterSize = close + 1;
-                while (afterSize < e && body[afterSize].isSpace())
+                while (afterSize < e && TextChars::IsSpace(body[afterSize]))
                     ++afterSize;
             }
         }
         const qsizetype unitAt = size.isNull() ? q : afterSize;
         UnitWords::Match unit = UnitWords::At(body, joined ? p + first.length : unitAt, true, joined);
         // A code is a unit only as a word of its own before the item.
-        if (unit.code && unitAt + unit.length < e && !body[unitAt + unit.length].isSpace()
+        if (unit.code && unitAt + unit.length < e && !TextChars::IsSpace(body[unitAt + unit.length])
             && body[unitAt + unit.length] != u'.')
             unit = UnitWords::Match();
         qsizetype restAt = q;
@@ -415,12 +430,12 @@ IngredientLine IngredientReader::Read(QStringView line)
             if (!found || IsMeasureOfSomethingElse(body, i + found.length))
                 continue;
             qsizetype k = i + found.length;
-            const bool joined = found.amount.notation == Amount::Words && k < e && body[k].isLetter();
-            while (!joined && k < e && body[k].isSpace())
+            const bool joined = found.amount.notation == Amount::Words && k < e && TextChars::IsLetter(body[k]);
+            while (!joined && k < e && TextChars::IsSpace(body[k]))
                 ++k;
             const UnitWords::Match unit = UnitWords::At(body, k, false, joined);
             qsizetype before = i - 1;
-            while (before >= p && body[before].isSpace())
+            while (before >= p && TextChars::IsSpace(body[before]))
                 --before;
             const bool separated = before >= p && (IsDash(body[before]) || body[before] == u':' || body[before] == u',');
             const qsizetype after = unit ? k + unit.length : i + found.length;
@@ -437,12 +452,18 @@ IngredientLine IngredientReader::Read(QStringView line)
                 r.unitSpan = {k, k + unit.length};
             }
             SetItem(r, body.mid(p, i - p));
-            QString outside;
-            QString inside;
-            SplitParentheses(body.mid(after), &outside, &inside);
-            AppendComment(&r.comment, outside);
-            AppendComment(&r.comment, inside);
-            r.understood = !HasStrayNumber(r.item) && !HasStrayNumber(outside);
+            const QStringView rest = body.mid(after);
+            if (rest.contains(u'(') || rest.contains(u'[')) {
+                QString outside;
+                QString inside;
+                SplitParentheses(rest, &outside, &inside);
+                AppendComment(&r.comment, outside);
+                AppendComment(&r.comment, inside);
+                r.understood = !HasStrayNumber(r.item) && !HasStrayNumber(outside);
+            } else {
+                AppendComment(&r.comment, rest);
+                r.understood = !HasStrayNumber(r.item) && !HasStrayNumber(rest);
+            }
             break;
         }
         if (!r.hasAmount) {
@@ -451,24 +472,24 @@ IngredientLine IngredientReader::Read(QStringView line)
             if (body.mid(p).startsWith(u"a ", Qt::CaseInsensitive) && UnitWords::At(body, p + 2, false))
                 p += 2;
             const UnitWords::Match lead = UnitWords::At(body, p, false);
-            if (lead && lead.length < e - p && body[p + lead.length].isSpace()) {
+            if (lead && lead.length < e - p && TextChars::IsSpace(body[p + lead.length])) {
                 r.unit = lead.unit;
                 r.unitSpan = {p, p + lead.length};
                 SetItemAndComment(r, body.mid(p + lead.length));
             } else {
                 qsizetype split = -1;
                 for (qsizetype i = p; i < e && split < 0; ++i)
-                    if ((IsDash(body[i]) && i > p && body[i - 1].isSpace()) || body[i] == u':')
+                    if ((IsDash(body[i]) && i > p && TextChars::IsSpace(body[i - 1])) || body[i] == u':')
                         split = i;
                 for (qsizetype i = p + 1; i < e && split < 0; ++i)
-                    if (body[i - 1].isSpace() && SaysToTasteAt(body, i))
+                    if (TextChars::IsSpace(body[i - 1]) && SaysToTasteAt(body, i))
                         split = i - 1;
                 if (split < 0) {
                     SetItem(r, body.mid(p));
                 } else {
                     SetItem(r, body.mid(p, split - p));
                     qsizetype c = split + 1;
-                    while (c < e && body[c].isSpace())
+                    while (c < e && TextChars::IsSpace(body[c]))
                         ++c;
                     const UnitWords::Match unit = UnitWords::At(body, c, false);
                     if (unit) {

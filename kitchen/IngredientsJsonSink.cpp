@@ -15,12 +15,13 @@
 
 namespace {
 
-const char* KindName(IngredientLine::Kind kind)
+// What follows a line's text up to its amount, by its kind.
+const char* KindAndAmount(IngredientLine::Kind kind)
 {
     switch (kind) {
-    case IngredientLine::Ingredient: return "\"ingredient\"";
-    case IngredientLine::Section: return "\"section\"";
-    default: return "\"note\"";
+    case IngredientLine::Ingredient: return ",\"kind\":\"ingredient\",\"amount\":";
+    case IngredientLine::Section: return ",\"kind\":\"section\",\"amount\":";
+    default: return ",\"kind\":\"note\",\"amount\":";
     }
 }
 
@@ -104,27 +105,23 @@ void IngredientsJsonSink::AddRecipe(const Recipe& recipe)
         firstLine = false;
         m_out.AppendLiteral("{\"text\":");
         AppendJsonString(m_out, line);
-        m_out.AppendLiteral(",\"kind\":");
-        AppendText(m_out, KindName(read.kind));
-        m_out.AppendLiteral(",\"amount\":");
+        AppendText(m_out, KindAndAmount(read.kind));
         if (read.hasAmount) {
             m_out.AppendLiteral("{\"min\":");
             AppendNumber(m_out, read.amount.min);
             m_out.AppendLiteral(",\"max\":");
             AppendNumber(m_out, read.amount.max);
-            m_out.AppendLiteral("}");
+            m_out.AppendLiteral("},\"unit\":");
         } else {
-            m_out.AppendLiteral("null");
+            m_out.AppendLiteral("null,\"unit\":");
         }
-        m_out.AppendLiteral(",\"unit\":");
         if (read.unit) {
             m_out.AppendLiteral("\"");
             AppendText(m_out, read.unit->id);
-            m_out.AppendLiteral("\"");
+            m_out.AppendLiteral("\",\"item\":");
         } else {
-            m_out.AppendLiteral("null");
+            m_out.AppendLiteral("null,\"item\":");
         }
-        m_out.AppendLiteral(",\"item\":");
         AppendJsonString(m_out, read.item);
         m_out.AppendLiteral(",\"comment\":");
         AppendJsonString(m_out, read.comment);

@@ -4,6 +4,7 @@
 #include "kitchen/AmountReader.h"
 #include "kitchen/Density.h"
 #include "kitchen/Unit.h"
+#include "kitchen/TextChars.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ void Append(ShownText& out, QStringView text, bool mark)
 
 bool IsMeasureOfSomethingElse(QStringView text, qsizetype i)
 {
-    while (i < text.size() && text[i].isSpace())
+    while (i < text.size() && TextChars::IsSpace(text[i]))
         ++i;
     return i < text.size()
         && (text[i] == u'%' || text[i] == QChar(0x00B0) || text[i] == QChar(0x2103) || text[i] == QChar(0x2109));
@@ -87,7 +88,7 @@ void RecipeScaler::AppendQuantity(QStringView text, IngredientLine::Span amountS
     if (written.notation == Amount::Words) {
         const QStringView wordText = text.mid(amountSpan.first, amountSpan.end - amountSpan.first);
         const bool fused = hasUnit && unitSpan.first == amountSpan.end;
-        if (fused || (!wordText.isEmpty() && !wordText.back().isLetter()))
+        if (fused || (!wordText.isEmpty() && !TextChars::IsLetter(wordText.back())))
             number += u' ';
     }
     if (q.converted && hasUnit) {
@@ -157,7 +158,7 @@ ShownText RecipeScaler::Method(QStringView method) const
             continue;
         const AmountReader::Result found = AmountReader::At(method, i);
         if (!found) {
-            while (i + 1 < n && method[i + 1].isLetterOrNumber())
+            while (i + 1 < n && TextChars::IsLetterOrNumber(method[i + 1]))
                 ++i;
             continue;
         }
@@ -166,7 +167,7 @@ ShownText RecipeScaler::Method(QStringView method) const
             i = after - 1;
             continue;
         }
-        const bool joined = found.amount.notation == Amount::Words && after < n && method[after].isLetter();
+        const bool joined = found.amount.notation == Amount::Words && after < n && TextChars::IsLetter(method[after]);
         qsizetype k = after;
         while (!joined && k < n && method[k] == u' ')
             ++k;

@@ -2,26 +2,6 @@
 
 #include "kitchen/IngredientReader.h"
 
-void ScaledRecipe::ForEachLine(QStringView text, const std::function<void(QStringView, QStringView)>& f)
-{
-    qsizetype start = 0;
-    const qsizetype n = text.size();
-    while (start < n) {
-        qsizetype end = start;
-        while (end < n && text[end] != u'\r' && text[end] != u'\n')
-            ++end;
-        qsizetype next = end;
-        if (next < n && text[next] == u'\r')
-            ++next;
-        if (next < n && text[next] == u'\n' && (next == end || text[next - 1] == u'\r'))
-            ++next;
-        if (next == end && end < n)
-            ++next;
-        f(text.mid(start, end - start), text.mid(end, next - end));
-        start = next;
-    }
-}
-
 ScaledRecipe ScaledRecipe::Build(QStringView ingredients, QStringView method, const ScaleOptions& options)
 {
     ScaledRecipe r;

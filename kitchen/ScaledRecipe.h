@@ -6,7 +6,6 @@
 #include <QStringList>
 #include <QStringView>
 
-#include <functional>
 
 // A recipe's ingredients and method as shown for a scale and units: each
 // ingredient line read and shown in turn, the line breaks kept as stored.
@@ -20,7 +19,25 @@ public:
 
     // Each line of a text with the break after it ("\r\n", "\n", "\r" or
     // none at the end).
-    static void ForEachLine(QStringView text, const std::function<void(QStringView line, QStringView lineBreak)>& f);
+    template <class F>
+    static void ForEachLine(QStringView text, F f)
+    {
+        qsizetype start = 0;
+        const qsizetype n = text.size();
+        while (start < n) {
+            qsizetype end = start;
+            while (end < n && text[end] != u'\r' && text[end] != u'\n')
+                ++end;
+            // "\r\n" is one break, and so is a lone "\r" or "\n".
+            qsizetype next = end;
+            if (next < n && text[next] == u'\r')
+                ++next;
+            if (next < n && text[next] == u'\n')
+                ++next;
+            f(text.mid(start, end - start), text.mid(end, next - end));
+            start = next;
+        }
+    }
 
     ShownText m_ingredients;
     ShownText m_method;

@@ -1,6 +1,7 @@
 #include "kitchen/UnitWords.h"
 
 #include "kitchen/Unit.h"
+#include "kitchen/TextChars.h"
 
 #include <QHash>
 
@@ -221,7 +222,7 @@ const Index& TheIndex()
 
 bool IsWordChar(QChar c)
 {
-    return c.isLetterOrNumber();
+    return TextChars::IsLetterOrNumber(c);
 }
 
 // The length of text that form takes at pos, or 0.
@@ -235,7 +236,7 @@ qsizetype MatchForm(QStringView text, qsizetype pos, const Entry& entry)
         const QChar f = form[k];
         if (f == u' ') {
             const qsizetype before = i;
-            while (i < n && text[i].isSpace())
+            while (i < n && TextChars::IsSpace(text[i]))
                 ++i;
             if (i == before && (k == 0 || form[k - 1] != u'.'))
                 return 0;
@@ -244,7 +245,7 @@ qsizetype MatchForm(QStringView text, qsizetype pos, const Entry& entry)
         if (i >= n)
             return 0;
         const QChar c = text[i];
-        if (exact ? c != f : c.toLower() != f)
+        if (exact ? c != f : TextChars::ToLower(c) != f)
             return 0;
         ++i;
     }
@@ -266,7 +267,7 @@ UnitWords::Match UnitWords::At(QStringView text, qsizetype pos, bool allowCodes,
     if (!joined && pos > 0 && IsWordChar(text[pos - 1]) && !text[pos - 1].isDigit())
         return best;
     const Index& index = TheIndex();
-    for (const char16_t first : {text[pos].unicode(), text[pos].toLower().unicode()}) {
+    for (const char16_t first : {text[pos].unicode(), TextChars::ToLower(text[pos]).unicode()}) {
         const auto it = index.byFirst.constFind(first);
         if (it == index.byFirst.constEnd())
             continue;
@@ -281,7 +282,7 @@ UnitWords::Match UnitWords::At(QStringView text, qsizetype pos, bool allowCodes,
                 best.code = entry.flags & Code;
             }
         }
-        if (first == text[pos].toLower().unicode())
+        if (first == TextChars::ToLower(text[pos]).unicode())
             break;
     }
     return best;
@@ -307,12 +308,12 @@ QString UnitWords::Agree(QStringView written, double value)
     out.reserve(written.size() + 4);
     qsizetype i = 0;
     while (i < written.size()) {
-        if (!written[i].isLetter()) {
+        if (!TextChars::IsLetter(written[i])) {
             out += written[i++];
             continue;
         }
         qsizetype end = i;
-        while (end < written.size() && written[end].isLetter())
+        while (end < written.size() && TextChars::IsLetter(written[end]))
             ++end;
         const QStringView word = written.mid(i, end - i);
         const QString lower = word.toString().toLower();
