@@ -65,7 +65,7 @@ ServingsBar::ServingsBar(QWidget* parent)
     };
     connect(m_pServings, &QSpinBox::valueChanged, this, changed);
     connect(m_pFactor, &QComboBox::currentIndexChanged, this, changed);
-    connect(m_pUnits, &QComboBox::currentIndexChanged, this, [this, changed](int index) {
+    connect(m_pUnits, &QComboBox::currentIndexChanged, this, [changed](int index) {
         GetAppSettings().m_bMetricUnits = index == 1;
         changed();
     });
