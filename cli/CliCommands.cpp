@@ -2,6 +2,7 @@
 
 #include "cli/CliSupport.h"
 #include "cli/ImportCommand.h"
+#include "cli/IngredientsCommand.h"
 #include "cli/JsonExportCommand.h"
 #include "cli/JsonLdExportCommand.h"
 #include "cli/MealMasterExportCommand.h"
@@ -233,6 +234,8 @@ int RunCli(const QStringList& args, QIODevice& out, QIODevice& err)
         return TextExportCommand::Run(cliArgs, out, err);
     if (JsonExportCommand::IsInvocation(cliArgs))
         return JsonExportCommand::Run(cliArgs, out, err);
+    if (IngredientsCommand::IsInvocation(cliArgs))
+        return IngredientsCommand::Run(cliArgs, out, err);
 
     if (IsPdfInvocation(cliArgs) && !cliArgs.contains(QStringLiteral("--help")) && !cliArgs.contains(QStringLiteral("-h")))
         return ExportPdf(cliArgs, err);
@@ -285,6 +288,12 @@ int RunCli(const QStringList& args, QIODevice& out, QIODevice& err)
                                           QStringLiteral("Write the collection FILE as a JSON array of schema.org "
                                                          "Recipe objects."),
                                           QStringLiteral("FILE"));
+    const QCommandLineOption ingredientsOption(
+        QStringLiteral("ingredients"),
+        QStringLiteral("Write what Tarvel reads in the ingredient lines of the collection FILE (amount, unit, item, "
+                       "comment) and the recipes as shown scaled (--factor F or --servings N) and in --units "
+                       "original or metric, as UTF-8 JSON; tarvel --ingredients --help lists its options."),
+        QStringLiteral("FILE"));
     const QCommandLineOption encodingOption(QStringLiteral("encoding"),
                                             QStringLiteral("The code page --import reads (default: guessed) or "
                                                            "--export-mmf writes (default: cp1251 when the text "
@@ -297,7 +306,7 @@ int RunCli(const QStringList& args, QIODevice& out, QIODevice& err)
                                        QStringLiteral("FILE"));
     const QCommandLineOption bookOption(QStringLiteral("book"), QStringLiteral("With --export-pdf: the book to print."),
                                         QStringLiteral("NAME"));
-    parser.addOptions({helpOption, versionOption, textOption, jsonOption, mmfOption, jsonLdOption, resaveOption,
+    parser.addOptions({helpOption, versionOption, textOption, jsonOption, mmfOption, jsonLdOption, ingredientsOption, resaveOption,
                        pdfOption, bookOption, searchOption, importOption, intoOption, encodingOption, backupsOption,
                        outputOption});
     parser.addPositionalArgument(QStringLiteral("OUT"), QStringLiteral("Where --resave writes."),
@@ -314,6 +323,8 @@ int RunCli(const QStringList& args, QIODevice& out, QIODevice& err)
                                     "       tarvel --export-json FILE [-o OUT]\n"
                                     "       tarvel --export-mmf FILE [-o OUT] [--encoding NAME]\n"
                                     "       tarvel --export-jsonld FILE [-o OUT]\n"
+                                    "       tarvel --ingredients FILE [--factor F | --servings N] "
+                                    "[--units original|metric] [-o OUT]\n"
                                     "       tarvel --resave FILE OUT\n"
                                     "       tarvel --export-pdf FILE [--book NAME] -o OUT\n"
                                     "       tarvel --search FILE... [criteria] [-o OUT]\n"

@@ -28,12 +28,6 @@ void ExportBuffer::ThrowWriteError(int errnoValue) const
     throw FileException(FileException::CauseFromDevice(error, errnoValue), m_strPath);
 }
 
-void ExportBuffer::Append(const char* data, qsizetype n)
-{
-    std::memcpy(Reserve(n), data, size_t(n));
-    Advance(n);
-}
-
 void ExportBuffer::MakeRoom(qsizetype n)
 {
     // Grow while small; write out once a megabyte has gathered.

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstring>
+
 class QIODevice;
 
 // One large buffer between an export and the file it goes to: the pieces are
@@ -30,7 +32,11 @@ public:
         return m_bytes.data() + m_nUsed;
     }
     void Advance(qsizetype n) { m_nUsed += n; }
-    void Append(const char* data, qsizetype n);
+    void Append(const char* data, qsizetype n)
+    {
+        std::memcpy(Reserve(n), data, size_t(n));
+        Advance(n);
+    }
     template <qsizetype N>
     void AppendLiteral(const char (&text)[N]) { Append(text, N - 1); }
 

@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -20,7 +21,9 @@ CRecipePropPage::CRecipePropPage(AppSettings& settings, std::function<void()> up
       m_pBackColor(&settings.m_crBackground),
       m_pDefaultBack(&settings.m_bDefaultBackground),
       m_crBackground(settings.m_crBackground),
-      m_bDefaultBackground(settings.m_bDefaultBackground)
+      m_bDefaultBackground(settings.m_bDefaultBackground),
+      m_pGlassMillilitres(&settings.m_nGlassMillilitres),
+      m_nGlassMillilitres(settings.m_nGlassMillilitres)
 {
     for (int s = 0; s < RecipeRendering::SectionCount; ++s) {
         m_fonts[s] = *m_pFonts[s];
@@ -86,7 +89,22 @@ void CRecipePropPage::OnInitDialog()
     fontColumn->addWidget(backCaption);
     fontColumn->addWidget(m_pDefaultRadio);
     fontColumn->addLayout(chosenRow);
+    // What "стакан" in a recipe means when the pane converts to millilitres.
+    auto* glassCaption = new QLabel(QStringLiteral("Стакан"), this);
+    m_pGlass = new QComboBox(this);
+    m_pGlass->setObjectName(QStringLiteral("glass"));
+    m_pGlass->addItem(QStringLiteral("200 мл"), 200);
+    m_pGlass->addItem(QStringLiteral("250 мл"), 250);
+    m_pGlass->setCurrentIndex(m_nGlassMillilitres == 250 ? 1 : 0);
+    glassCaption->setBuddy(m_pGlass);
+    fontColumn->addSpacing(dluY(4));
+    fontColumn->addWidget(glassCaption);
+    fontColumn->addWidget(m_pGlass);
     fontColumn->addStretch(1);
+    connect(m_pGlass, &QComboBox::currentIndexChanged, this, [this] {
+        m_nGlassMillilitres = m_pGlass->currentData().toInt();
+        SetModified(true);
+    });
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(m_pPreview, 0, 0);
@@ -173,6 +191,7 @@ bool CRecipePropPage::OnApply()
         *m_pFonts[s] = m_fonts[s];
     *m_pBackColor = m_crBackground;
     *m_pDefaultBack = m_bDefaultBackground;
+    *m_pGlassMillilitres = m_nGlassMillilitres;
     UpdateAllViews();
     return CPropertyPage::OnApply();
 }

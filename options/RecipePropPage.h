@@ -6,13 +6,15 @@
 
 #include <array>
 
+class QComboBox;
 class QPushButton;
 class QRadioButton;
 class QTextEdit;
 
 // The second page of the Options sheet: the fonts of the four recipe sections
 // and the recipe pane's background, shown on a preview of the four section
-// names formatted as the recipe pane formats a recipe. Works on copies of the
+// names formatted as the recipe pane formats a recipe, and the glass (200 or
+// 250 ml) a recipe's "стакан" is converted with. Works on copies of the
 // settings until applied.
 class CRecipePropPage : public CPropertyPage
 {
@@ -51,9 +53,12 @@ private:
     bool* m_pDefaultBack;
     COLORREF m_crBackground;
     bool m_bDefaultBackground;
+    int* m_pGlassMillilitres;
+    int m_nGlassMillilitres;
 
     QTextEdit* m_pPreview = nullptr;
     QRadioButton* m_pDefaultRadio = nullptr;
     QRadioButton* m_pChosenRadio = nullptr;
     QPushButton* m_pColorButton = nullptr;
+    QComboBox* m_pGlass = nullptr;
 };

@@ -54,6 +54,8 @@ CookbookPages::Options CookbookPages::OptionsFrom(const AppSettings& settings)
     options.formats = {&settings.m_fontName.cf, &settings.m_fontIngredients.cf, &settings.m_fontMethod.cf,
                        &settings.m_fontNote.cf};
     options.followOn = settings.m_bCookbookFollowOn;
+    options.scale.metric = settings.m_bMetricUnits;
+    options.scale.glassMillilitres = settings.m_nGlassMillilitres;
     return options;
 }
 
@@ -148,7 +150,7 @@ std::unique_ptr<QTextDocument> CookbookPages::MakeDocument(int piece) const
     doc->setTextWidth(m_print.width());
     const Source& source = m_sources[size_t(piece)];
     if (source.recipe) {
-        FillRecipeDocument(*doc, RecipeRendering::Build(*source.recipe), m_options.formats);
+        FillRecipeDocument(*doc, RecipeRendering::Build(*source.recipe, m_options.scale), m_options.formats);
     } else {
         QTextCharFormat format;
         format.setFont(Enlarged(FontOf(m_options.formats[RecipeRendering::Name]), 1.5));

@@ -43,10 +43,11 @@ public:
         // The sheet a PDF file is written on (its size and orientation); a
         // printer has its own. A4 unless page setup chose another.
         QPageLayout paper{QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()};
+        ScaleOptions scale;      // the units the recipes are shown in, as the recipe pane shows them
     };
-    // What the settings say: the page margins, the section fonts, and whether
-    // recipes follow on; the paper is A4. The fonts are the settings' own:
-    // they must outlive the options.
+    // What the settings say: the page margins, the section fonts, whether
+    // recipes follow on, and the units of the recipe panes; the paper is A4.
+    // The fonts are the settings' own: they must outlive the options.
     static Options OptionsFrom(const AppSettings& settings);
 
     // Asked with how many of the steps are done; false cancels the work.

@@ -2,6 +2,7 @@
 
 #include "recipeview/TextPositionMap.h"
 
+#include <QColor>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -37,6 +38,17 @@ void FillRecipeDocument(QTextDocument& doc, const RecipeRendering& rendering, co
             QTextCursor first(&doc);
             first.mergeBlockCharFormat(format);
         }
+    }
+    // Soft enough to read as the section's own text, on paper too.
+    QTextCharFormat mark;
+    mark.setBackground(QColor(0xFF, 0xEE, 0xB8));
+    for (const RecipeRendering::Range& range : rendering.m_marks) {
+        const TextPositionMap::Span span = map.ToDocumentSpan(range.first, range.end);
+        if (span.isEmpty())
+            continue;
+        cursor.setPosition(int(span.first));
+        cursor.setPosition(int(span.end), QTextCursor::KeepAnchor);
+        cursor.mergeCharFormat(mark);
     }
     cursor.endEditBlock();
 }

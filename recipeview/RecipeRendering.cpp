@@ -1,5 +1,6 @@
 #include "recipeview/RecipeRendering.h"
 
+#include "kitchen/ScaledRecipe.h"
 #include "model/Recipe.h"
 
 static const QString kSeparator = QStringLiteral("\r\n\r\n");
@@ -30,12 +31,24 @@ QString RecipeRendering::UpperCaseName(const QString& name)
     return upper;
 }
 
-RecipeRendering RecipeRendering::Build(const Recipe& recipe)
+RecipeRendering RecipeRendering::Build(const Recipe& recipe, const ScaleOptions& scale)
 {
     RecipeRendering r;
     QString& text = r.m_strText;
     text.reserve(recipe.m_strName.size() + recipe.m_strIngredients.size() + recipe.m_strMethod.size()
                  + recipe.m_strNotes.size() + 3 * kSeparator.size());
+    QString ingredients = recipe.m_strIngredients;
+    QString method = recipe.m_strMethod;
+    std::vector<IngredientLine::Span> ingredientMarks;
+    std::vector<IngredientLine::Span> methodMarks;
+    if (!scale.IsIdentity()) {
+        ScaledRecipe scaled = ScaledRecipe::Build(ingredients, method, scale);
+        ingredients = std::move(scaled.m_ingredients.text);
+        method = std::move(scaled.m_method.text);
+        ingredientMarks = std::move(scaled.m_ingredients.marks);
+        methodMarks = std::move(scaled.m_method.marks);
+        r.m_unsure = std::move(scaled.m_unsure);
+    }
 
     text = UpperCaseName(recipe.m_strName);
     if (!recipe.m_strName.isEmpty())
@@ -44,17 +57,19 @@ RecipeRendering RecipeRendering::Build(const Recipe& recipe)
 
     // An empty section starts and ends where the previous one ended, so its
     // format covers nothing; a non-empty one starts right after that end.
-    text += recipe.m_strIngredients;
+    const qsizetype ingredientsAt = text.size();
+    text += ingredients;
     qsizetype s2 = e1;
-    if (!recipe.m_strIngredients.isEmpty()) {
+    if (!ingredients.isEmpty()) {
         text += kSeparator;
         s2 = e1 + 1;
     }
     const qsizetype e2 = text.size() - 1;
 
-    text += recipe.m_strMethod;
+    const qsizetype methodAt = text.size();
+    text += method;
     qsizetype s3 = e2;
-    if (!recipe.m_strMethod.isEmpty()) {
+    if (!method.isEmpty()) {
         text += kSeparator;
         s3 = e2 + 1;
     }
@@ -67,5 +82,9 @@ RecipeRendering RecipeRendering::Build(const Recipe& recipe)
     // Each range stops one short of its separator's end, so the blank line
     // after a section takes the section's height.
     r.m_ranges = {Range{0, e1}, Range{s2, e2}, Range{s3, e3}, Range{s4, n}};
+    for (const IngredientLine::Span& mark : ingredientMarks)
+        r.m_marks.push_back(Range{ingredientsAt + mark.first, ingredientsAt + mark.end});
+    for (const IngredientLine::Span& mark : methodMarks)
+        r.m_marks.push_back(Range{methodAt + mark.first, methodAt + mark.end});
     return r;
 }

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "kitchen/ScaleOptions.h"
+
 #include <QString>
+#include <QStringList>
 
 #include <array>
+#include <vector>
 
 class Recipe;
 
@@ -22,11 +26,16 @@ public:
     };
 
     // Name in capitals, then ingredients, method and notes, each non-empty
-    // section but the notes followed by a blank line.
-    static RecipeRendering Build(const Recipe& recipe);
+    // section but the notes followed by a blank line. The ingredients and the
+    // method are shown for the scale and units; the record stays as it is.
+    static RecipeRendering Build(const Recipe& recipe, const ScaleOptions& scale = ScaleOptions());
     // Capitals character by character; the length never changes.
     static QString UpperCaseName(const QString& name);
 
     QString m_strText;
     std::array<Range, SectionCount> m_ranges; // all select nothing until built
+    // The amounts and units the scale or the units changed, in the text.
+    std::vector<Range> m_marks;
+    // The ingredient lines the reader did not understand, as written.
+    QStringList m_unsure;
 };

@@ -5,7 +5,10 @@
 #include "model/Recipe.h"
 #include "recipeview/RecipeDocument.h"
 #include "recipeview/RecipePrinting.h"
+#include "recipeview/ServingsBar.h"
 #include "recipeview/TextPositionMap.h"
+#include "kitchen/RecipeServings.h"
+#include "kitchen/ScaledRecipe.h"
 #include "res/CommandIds.h"
 #include "res/MenuTables.h"
 
@@ -28,6 +31,7 @@ CRecipeView::CRecipeView(QWidget* parent)
     : QTextEdit(parent)
     , m_pageSetup(GetAppSettings().m_rectPageMargin)
     , m_pSelectionBar(new QWidget(this))
+    , m_pServingsBar(new ServingsBar(this))
 {
     AppSettings& settings = GetAppSettings();
     m_pNameFont = &settings.m_fontName.cf;
@@ -48,7 +52,9 @@ CRecipeView::CRecipeView(QWidget* parent)
     m_pSelectionBar->setAutoFillBackground(true);
     m_pSelectionBar->setCursor(Qt::ArrowCursor);
     m_pSelectionBar->installEventFilter(this);
-    setViewportMargins(kSelectionBarWidth, 0, 0, 0);
+    m_pServingsBar->hide();
+    connect(m_pServingsBar, &ServingsBar::Changed, this, [this] { OnUpdate(nullptr); });
+    PlaceBars();
     BindCommands();
 }
 
@@ -84,16 +90,39 @@ void CRecipeView::ApplyBackground()
     setPalette(palette);
 }
 
+void CRecipeView::PlaceBars()
+{
+    const int top = m_pServingsBar->isHidden() ? 0 : m_pServingsBar->sizeHint().height();
+    setViewportMargins(kSelectionBarWidth, top, 0, 0);
+    const QRect frame = contentsRect();
+    m_pServingsBar->setGeometry(frame.left(), frame.top(), frame.width(), top);
+}
+
 void CRecipeView::OnUpdate(CView* /*pSender*/)
 {
     ApplyBackground();
 
     const CTarvelDoc* doc = GetDocument();
     const Recipe* recipe = doc ? doc->m_pCurRecipe : nullptr;
+    if (recipe != m_pScaledRecipe) {
+        m_pScaledRecipe = recipe;
+        m_pServingsBar->Reset(recipe ? RecipeServings::Of(*recipe) : RecipeServings());
+    }
+    if (m_pServingsBar->isHidden() == (recipe != nullptr)) {
+        m_pServingsBar->setVisible(recipe != nullptr);
+        PlaceBars();
+    }
     // Without a recipe the pane is emptied and nothing is formatted.
-    const RecipeRendering rendering = recipe ? RecipeRendering::Build(*recipe) : RecipeRendering();
+    const ScaleOptions scale = m_pServingsBar->Options();
+    RecipeRendering rendering = recipe ? RecipeRendering::Build(*recipe, scale) : RecipeRendering();
+    if (recipe && scale.IsIdentity())
+        rendering.m_unsure = ScaledRecipe::UnsureLines(recipe->m_strIngredients.ToString());
     FillRecipeDocument(*document(), rendering,
                        {m_pNameFont, m_pIngredientsFont, m_pMethodFont, m_pNoteFont});
+    // Lines the reader could not make out stay as written; the tooltip says which.
+    viewport()->setToolTip(rendering.m_unsure.isEmpty()
+                               ? QString()
+                               : QStringLiteral("? Не разобраны строки:\n") + rendering.m_unsure.join(u'\n'));
 
     setTextCursor(QTextCursor(document()));
     m_barAnchor = {0, 0};
@@ -107,6 +136,8 @@ bool CRecipeView::viewportEvent(QEvent* event)
     if (event->type() == QEvent::Resize || event->type() == QEvent::Move) {
         const QRect text = viewport()->geometry();
         m_pSelectionBar->setGeometry(text.left() - kSelectionBarWidth, text.top(), kSelectionBarWidth, text.height());
+        const QRect frame = contentsRect();
+        m_pServingsBar->setGeometry(frame.left(), frame.top(), frame.width(), text.top() - frame.top());
     }
     return QTextEdit::viewportEvent(event);
 }

@@ -15,7 +15,12 @@
 // selected and copied but never changed. A narrow strip at the left edge
 // selects whole lines: a click takes the line beside it, a drag more lines,
 // a double click the paragraph. Its own commands copy text, select all and
-// print; a right click or the context-menu key opens its menu.
+// print; a right click or the context-menu key opens its menu. A strip over
+// the text shows the recipe for other servings and in metric units; what is
+// printed and copied is what the pane shows, and the record never changes.
+class Recipe;
+class ServingsBar;
+
 class CRecipeView : public QTextEdit, public CView, public CommandTarget
 {
     Q_OBJECT
@@ -40,6 +45,8 @@ public:
     void OnFilePrintDirect();
     void OnFilePrintPreview();
     void OnPageSetup();
+
+    ServingsBar* GetServingsBar() const { return m_pServingsBar; }
 
     // Print margins in twips, copied from the settings when the pane was made.
     const RECT& GetPageMargins() const { return m_pageSetup.GetMargins(); }
@@ -77,6 +84,12 @@ private:
 
     PageSetup m_pageSetup;
 
+    void PlaceBars();
+
     QWidget* m_pSelectionBar;
+    ServingsBar* m_pServingsBar;
+    // The recipe the servings were chosen for, only compared, never followed:
+    // another recipe starts from its own servings again.
+    const Recipe* m_pScaledRecipe = nullptr;
     std::pair<int, int> m_barAnchor{0, 0}; // the line a drag in the strip started on
 };

@@ -50,6 +50,10 @@ struct AppSettings {
     // The printed cookbook lets a recipe follow the one before on its page
     // when it fits there whole, instead of starting a new page.
     bool m_bCookbookFollowOn = false;
+    // The glass a recipe's "стакан" means, in millilitres: 200 or 250.
+    int m_nGlassMillilitres = 200;
+    // Recipe panes opened from now on show amounts in grams and millilitres.
+    bool m_bMetricUnits = false;
 };
 
 // The one settings object of the running program.

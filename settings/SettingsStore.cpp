@@ -115,6 +115,15 @@ int LoadBackupCount(QSettings& reg)
     return count;
 }
 
+int LoadGlassMillilitres(QSettings& reg)
+{
+    reg.beginGroup(kOptions);
+    // Only the two glasses a kitchen has; anything else is the faceted one.
+    const int glass = ReadCount(reg, QStringLiteral("GlassMillilitres"), 200, 250) == 250 ? 250 : 200;
+    reg.endGroup();
+    return glass;
+}
+
 void LoadSettings(QSettings& reg, AppSettings& settings, const SettingsEnvironment& env)
 {
     reg.beginGroup(kOptions);
@@ -126,8 +135,10 @@ void LoadSettings(QSettings& reg, AppSettings& settings, const SettingsEnvironme
     settings.m_nAutosaveSeconds = ReadCount(reg, QStringLiteral("AutosaveSeconds"), 30, kMaxAutosaveSeconds);
     reg.endGroup();
     settings.m_nBackupCount = LoadBackupCount(reg);
+    settings.m_nGlassMillilitres = LoadGlassMillilitres(reg);
     reg.beginGroup(kOptions);
     settings.m_bCookbookFollowOn = ReadBool(reg, QStringLiteral("CookbookFollowOn"), false);
+    settings.m_bMetricUnits = ReadBool(reg, QStringLiteral("MetricUnits"), false);
     reg.endGroup();
 
     ReadFont(reg, settings.m_fontName, kNameFont);
@@ -152,6 +163,8 @@ void SaveSettings(QSettings& reg, const AppSettings& settings)
     reg.setValue(QStringLiteral("AutosaveSeconds"), settings.m_nAutosaveSeconds);
     reg.setValue(QStringLiteral("BackupCount"), settings.m_nBackupCount);
     reg.setValue(QStringLiteral("CookbookFollowOn"), settings.m_bCookbookFollowOn ? 1 : 0);
+    reg.setValue(QStringLiteral("GlassMillilitres"), settings.m_nGlassMillilitres);
+    reg.setValue(QStringLiteral("MetricUnits"), settings.m_bMetricUnits ? 1 : 0);
     reg.endGroup();
 
     WriteFont(reg, settings.m_fontName, kNameFont);

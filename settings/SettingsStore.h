@@ -23,9 +23,11 @@ struct SettingsEnvironment {
 
 // Fills every member; absent or unreadable values take their defaults.
 void LoadSettings(QSettings& reg, AppSettings& settings, const SettingsEnvironment& env);
-// The one value the command line needs, Options/BackupCount, read as
-// LoadSettings reads it and without the window's toolkit.
+// The values the command line needs, Options/BackupCount and
+// Options/GlassMillilitres, read as LoadSettings reads them and without the
+// window's toolkit.
 int LoadBackupCount(QSettings& reg);
+int LoadGlassMillilitres(QSettings& reg);
 // Writes every member; fonts still marked bEmpty are left alone.
 void SaveSettings(QSettings& reg, const AppSettings& settings);
 

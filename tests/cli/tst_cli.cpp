@@ -450,7 +450,7 @@ private slots:
         QVERIFY(result.out.contains("tarvel [FILE...]"));
         // Every command has its line, the search's too.
         for (const char* command : {"--export-text <FILE>", "--export-json <FILE>", "--resave <FILE>",
-                                    "--search <FILE...>", "--version", "-o <OUT>"})
+                                    "--search <FILE...>", "--ingredients <FILE>", "--version", "-o <OUT>"})
             QVERIFY2(result.out.contains(command), command);
     }
 

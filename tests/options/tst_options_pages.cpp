@@ -5,6 +5,7 @@
 #include "ModalDriver.h"
 
 #include <QColorDialog>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFontDialog>
 #include <QLineEdit>
@@ -258,8 +259,10 @@ void TestOptionsPages::applyThenCancelKeepsWhatWasApplied()
 
     AnswerFontDialog(DialogFont(QStringLiteral("DejaVu Sans"), 18, QFont::Bold), 0x0000FF);
     Button(&page, "nameFontButton")->click();
+    page.findChild<QComboBox*>(QStringLiteral("glass"))->setCurrentIndex(1);
     QVERIFY(apply->isEnabled());
     apply->click();
+    QCOMPARE(m_settings.m_nGlassMillilitres, 250);
     QVERIFY(!apply->isEnabled());
     QCOMPARE(m_nRefreshes, 2);  // both pages have been shown
     const RcpFont applied = m_settings.m_fontName;
@@ -273,8 +276,10 @@ void TestOptionsPages::applyThenCancelKeepsWhatWasApplied()
     AnswerFontDialog(DialogFont(QStringLiteral("DejaVu Sans Mono"), 9), 0x008000);
     Button(&page, "notesFontButton")->click();
     page.findChild<QRadioButton*>(QStringLiteral("chosenBackground"))->click();
+    page.findChild<QComboBox*>(QStringLiteral("glass"))->setCurrentIndex(0);
     QVERIFY(apply->isEnabled());
     Press(QDialogButtonBox::Cancel);
+    QCOMPARE(m_settings.m_nGlassMillilitres, 250);
     QCOMPARE(m_nRefreshes, 2);
     QCOMPARE(m_settings.m_fontName.cf, applied.cf);
     QVERIFY(m_settings.m_fontNote.bEmpty);

@@ -3,6 +3,7 @@
 #include "document/TarvelDoc.h"
 #include "model/Recipe.h"
 #include "recipeview/RecipeView.h"
+#include "recipeview/ServingsBar.h"
 #include "res/CommandIds.h"
 #include "CharacterFormat.h"
 
@@ -13,6 +14,8 @@
 #include <QMimeData>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <QComboBox>
+#include <QSpinBox>
 #include <QtTest>
 
 #include <memory>
@@ -77,6 +80,7 @@ private slots:
     void copyRecipeText();
     void contextMenu_data();
     void contextMenu();
+    void showsTheRecipeScaled();
 
 private:
     CRecipeView* AddPane();
@@ -539,6 +543,60 @@ void TestRecipeView::contextMenu()
     QCOMPARE(openedAt, expected);
     // Select all was chosen.
     QCOMPARE(m_pane->textCursor().selectedText().size(), m_pane->document()->characterCount() - 1);
+}
+
+// Six servings instead of four, then metric, marked, copied as shown; another
+// recipe starts from its own servings; the record never changes.
+void TestRecipeView::showsTheRecipeScaled()
+{
+    Show("Блины", "2 стакана муки\r\nСоль — по вкусу\r\n2 или 3 яйца", "Добавить 200 г сахара.", "Выход: 4 порции");
+    auto* servings = m_pane->findChild<QSpinBox*>("servings");
+    auto* factor = m_pane->findChild<QComboBox*>("factor");
+    auto* units = m_pane->findChild<QComboBox*>("units");
+    QVERIFY(servings && factor && units);
+    QVERIFY(servings->isVisible() && !factor->isVisible());
+    QCOMPARE(servings->value(), 4);
+    QVERIFY(m_pane->viewport()->toolTip().contains("2 или 3 яйца"));
+    QVERIFY(!m_pane->viewport()->toolTip().contains("муки"));
+
+    servings->setValue(6);
+    const QString text = m_pane->toPlainText();
+    QVERIFY2(text.contains("3 стакана муки\nСоль — по вкусу\n2 или 3 яйца\n\nДобавить 300 г сахара."),
+             qPrintable(text));
+    QCOMPARE(m_recipe->m_strIngredients.ToString(), QStringLiteral("2 стакана муки\r\nСоль — по вкусу\r\n2 или 3 яйца"));
+    // The changed number is marked, the words around it are not.
+    QTextCursor cursor(m_pane->document());
+    cursor.setPosition(int(text.indexOf("3 стакана")) + 1);
+    QVERIFY(cursor.charFormat().hasProperty(QTextFormat::BackgroundBrush));
+    cursor.setPosition(int(text.indexOf("муки")) + 1);
+    QVERIFY(!cursor.charFormat().hasProperty(QTextFormat::BackgroundBrush));
+
+    units->setCurrentIndex(1);
+    QVERIFY(m_pane->toPlainText().contains("360 г муки"));
+    QVERIFY(GetAppSettings().m_bMetricUnits);
+    m_pane->RunHandler(ID_COPY_RECIPE_TEXT);
+    QVERIFY(QApplication::clipboard()->text().contains("360 г муки"));
+    units->setCurrentIndex(0);
+
+    // Another recipe, without servings: ×1 to begin with, then ×½.
+    auto other = std::make_unique<RecipeNode>();
+    other->m_strIngredients = QStringLiteral("2 стакана молока");
+    m_doc->m_pCurRecipe = other.get();
+    m_doc->UpdateAllViews(&m_tree);
+    QVERIFY(!servings->isVisible() && factor->isVisible());
+    QCOMPARE(factor->currentText(), QStringLiteral("×1"));
+    QCOMPARE(m_pane->toPlainText(), QStringLiteral("2 стакана молока\n\n"));
+    factor->setCurrentText(QStringLiteral("×½"));
+    QCOMPARE(m_pane->toPlainText(), QStringLiteral("1 стакан молока\n\n"));
+
+    // Back to the first: its own four servings again.
+    m_doc->m_pCurRecipe = m_recipe.get();
+    m_doc->UpdateAllViews(&m_tree);
+    QCOMPARE(servings->value(), 4);
+    QVERIFY(m_pane->toPlainText().contains("2 стакана муки"));
+    m_doc->m_pCurRecipe = nullptr;
+    m_doc->UpdateAllViews(&m_tree);
+    QVERIFY(!m_pane->GetServingsBar()->isVisible());
 }
 
 QTEST_MAIN(TestRecipeView)

@@ -66,6 +66,8 @@ AppSettings Sample()
     s.m_nAutosaveSeconds = 0;
     s.m_nBackupCount = 12;
     s.m_bCookbookFollowOn = true;
+    s.m_nGlassMillilitres = 250;
+    s.m_bMetricUnits = true;
     return s;
 }
 
@@ -264,6 +266,8 @@ void TestSettings::roundTrip()
     QCOMPARE(loaded.m_nAutosaveSeconds, saved.m_nAutosaveSeconds);
     QCOMPARE(loaded.m_nBackupCount, saved.m_nBackupCount);
     QCOMPARE(loaded.m_bCookbookFollowOn, saved.m_bCookbookFollowOn);
+    QCOMPARE(loaded.m_nGlassMillilitres, saved.m_nGlassMillilitres);
+    QCOMPARE(loaded.m_bMetricUnits, saved.m_bMetricUnits);
 }
 
 // Other runs and other versions of the program read these names and types.
@@ -279,6 +283,7 @@ void TestSettings::savedLayout()
 
     QStringList expected = {"Options/Units", "Options/Maximized", "Options/FrameRect", "Options/PageMargin",
                             "Options/AutosaveSeconds", "Options/BackupCount", "Options/CookbookFollowOn",
+                            "Options/GlassMillilitres", "Options/MetricUnits",
                             "Settings/Recipe View/Background/Color", "Settings/Recipe View/Background/Default"};
     for (const QString& group : kFontGroups)
         for (const char* value : {"Effects", "Height", "Offset", "Color", "CharSet", "PitchAndFamily", "FaceName",

@@ -1,0 +1,89 @@
+#include "cli/IngredientsCommand.h"
+
+#include "cli/CliSupport.h"
+#include "cli/CollectionExportCommand.h"
+#include "formats/ExportBuffer.h"
+#include "kitchen/IngredientsJsonSink.h"
+#include "settings/SettingsStore.h"
+
+#include <QCommandLineParser>
+#include <QSettings>
+
+#include <cmath>
+
+namespace {
+
+const QString kFactor = QStringLiteral("factor");
+const QString kServings = QStringLiteral("servings");
+const QString kUnits = QStringLiteral("units");
+
+// A number above zero, with a dot or a comma; 0 when it is none.
+double PositiveNumber(QString text)
+{
+    text.replace(u',', u'.');
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    return ok && std::isfinite(value) && value > 0 && value <= 1e6 ? value : 0;
+}
+
+// The glass the settings say a "стакан" is.
+int GlassMillilitres()
+{
+    QSettings store(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Morvane Software"),
+                    QStringLiteral("Tarvel"));
+    return LoadGlassMillilitres(store);
+}
+
+} // namespace
+
+bool IngredientsCommand::IsInvocation(const QStringList& args)
+{
+    return NamesOption(args, QLatin1String("--ingredients"));
+}
+
+int IngredientsCommand::Run(const QStringList& args, QIODevice& out, QIODevice& err)
+{
+    CollectionExportCommand command(
+        QStringLiteral("ingredients"),
+        QStringLiteral("Writes what Tarvel reads in the ingredient lines of every recipe of the collection FILE, and "
+                       "the lines and method as the recipe pane shows them, as UTF-8 JSON."),
+        QStringLiteral("tarvel --ingredients FILE [--factor F | --servings N] [--units original|metric] [-o OUT]"),
+        [](const CollectionExportCommand::Source& read, QIODevice& device, const QString& name,
+           const QCommandLineParser& parser) {
+            ScaleOptions options;
+            if (parser.isSet(kFactor))
+                options.factor = PositiveNumber(parser.value(kFactor));
+            options.metric = parser.value(kUnits) == QLatin1String("metric");
+            options.glassMillilitres = GlassMillilitres();
+            const double servings = parser.isSet(kServings) ? PositiveNumber(parser.value(kServings)) : 0;
+            ExportBuffer buffer(device, name);
+            IngredientsJsonSink sink(buffer, options, servings);
+            sink.Start();
+            read(sink);
+            sink.Finish();
+            buffer.Flush();
+        });
+    command.AddOptions(
+        {QCommandLineOption(kFactor, QStringLiteral("Show every amount times F (2, 0.5, 1,5)."), QStringLiteral("F")),
+         QCommandLineOption(kServings,
+                            QStringLiteral("Show each recipe for N servings; a recipe whose servings are unknown "
+                                           "is shown as it is."),
+                            QStringLiteral("N")),
+         QCommandLineOption(kUnits,
+                            QStringLiteral("original (the default): the units of the recipe; metric: grams and "
+                                           "millilitres."),
+                            QStringLiteral("original|metric"))},
+        [](const QCommandLineParser& parser) -> QString {
+            if (parser.isSet(kFactor) && parser.isSet(kServings))
+                return QStringLiteral("give --factor or --servings, not both");
+            if (parser.isSet(kFactor) && !PositiveNumber(parser.value(kFactor)))
+                return QStringLiteral("--factor takes a number above 0, not %1").arg(parser.value(kFactor));
+            if (parser.isSet(kServings) && !PositiveNumber(parser.value(kServings)))
+                return QStringLiteral("--servings takes a number above 0, not %1").arg(parser.value(kServings));
+            if (parser.isSet(kUnits) && parser.value(kUnits) != QLatin1String("original")
+                && parser.value(kUnits) != QLatin1String("metric"))
+                return QStringLiteral("--units takes original or metric, not %1").arg(parser.value(kUnits));
+            return QString();
+        });
+    return command.Run(args, out, err);
+}

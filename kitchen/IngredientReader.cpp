@@ -1,0 +1,518 @@
+#include "kitchen/IngredientReader.h"
+
+#include "kitchen/AmountReader.h"
+#include "kitchen/Unit.h"
+#include "kitchen/TextChars.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+bool IsDash(QChar c)
+{
+    return c == u'-' || c == QChar(0x2013) || c == QChar(0x2014) || c == QChar(0x2012) || c == QChar(0x2212);
+}
+
+bool IsBullet(QChar c)
+{
+    return IsDash(c) || c == QChar(0x2022) || c == QChar(0x00B7) || c == QChar(0x25AA) || c == QChar(0x25CF)
+        || c == QChar(0x2043);
+}
+
+// Spaces, separators and stray punctuation at the ends of an item or comment.
+bool IsEdgePunct(QChar c)
+{
+    return TextChars::IsSpace(c) || IsDash(c) || c == u',' || c == u';' || c == u':' || c == u'.' || c == u'+';
+}
+
+QStringView TrimEdges(QStringView s)
+{
+    while (!s.isEmpty() && IsEdgePunct(s.front()))
+        s = s.mid(1);
+    while (!s.isEmpty() && IsEdgePunct(s.back()))
+        s.chop(1);
+    return s;
+}
+
+bool HasCyrillic(QStringView s)
+{
+    for (const QChar c : s)
+        if (c.unicode() >= 0x0400 && c.unicode() < 0x0530)
+            return true;
+    return false;
+}
+
+// Words looked for at the start of a text, ignoring case; made once, as
+// every line of a collection is read against them.
+class WordList
+{
+public:
+    WordList(std::initializer_list<const char16_t*> words)
+    {
+        for (const char16_t* w : words) {
+            const QStringView word(w, qsizetype(std::char_traits<char16_t>::length(w)));
+            const QChar lower = TextChars::ToLower(word.front());
+            m_words.push_back({word, lower});
+            m_initials |= Bit(lower.unicode()) | Bit(lower.toUpper().unicode());
+        }
+    }
+    static quint64 Bit(char16_t c) { return quint64(1) << (c & 63); }
+    // Whether a word of the list may start with c; false is sure.
+    bool MayStartWith(QChar c) const { return m_initials & Bit(c.unicode()); }
+    bool StartOf(QStringView s) const
+    {
+        if (s.isEmpty())
+            return false;
+        // Most positions start no word of the list: a look at the initials first.
+        if (!MayStartWith(s.front()))
+            return false;
+        const QChar first = TextChars::ToLower(s.front());
+        for (const auto& [word, initial] : m_words)
+            if (initial == first && s.startsWith(word, Qt::CaseInsensitive))
+                return true;
+        return false;
+    }
+
+private:
+    std::vector<std::pair<QStringView, QChar>> m_words;
+    quint64 m_initials = 0;
+};
+
+bool StartsWithAny(QStringView s, const WordList& words)
+{
+    return words.StartOf(s);
+}
+
+const WordList& TasteMarkers()
+{
+    static const WordList markers = {
+        u"по вкусу", u"по желанию и вкусу", u"для жарки", u"для обжаривания", u"для подачи", u"для смазывания",
+        u"для смазки", u"для обсыпки", u"для посыпки", u"для украшения", u"для сервировки", u"для фритюра",
+        u"сколько возьм", u"на глаз", u"to taste", u"for frying", u"for serving", u"to serve", u"for garnish",
+        u"for greasing", u"for dusting", u"as needed", u"for deep frying",
+    };
+    return markers;
+}
+
+// After a number: a percentage or a temperature makes it no amount.
+bool IsMeasureOfSomethingElse(QStringView line, qsizetype i)
+{
+    while (i < line.size() && TextChars::IsSpace(line[i]))
+        ++i;
+    if (i >= line.size())
+        return false;
+    const QChar c = line[i];
+    return c == u'%' || c == QChar(0x00B0) || c == QChar(0x2103) || c == QChar(0x2109)
+        || [&] {
+               static const WordList kOther = {u"градус", u"degree", u"процент"};
+               return kOther.StartOf(line.mid(i));
+           }();
+}
+
+// The text outside parentheses, and what stands inside them.
+void SplitParentheses(QStringView s, QString* outside, QString* inside)
+{
+    if (!s.contains(u'(') && !s.contains(u'[')) {
+        *outside += s;
+        return;
+    }
+    int depth = 0;
+    qsizetype start = -1;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s[i];
+        if (c == u'(' || c == u'[') {
+            if (depth++ == 0)
+                start = i + 1;
+            continue;
+        }
+        if ((c == u')' || c == u']') && depth > 0) {
+            if (--depth == 0) {
+                const QStringView part = TrimEdges(s.mid(start, i - start));
+                if (!part.isEmpty()) {
+                    if (!inside->isEmpty())
+                        *inside += QStringLiteral(", ");
+                    *inside += part;
+                }
+                // The space before the parenthesis goes with it.
+                if (outside->endsWith(u' ') && i + 1 < s.size() && TextChars::IsSpace(s[i + 1]))
+                    outside->chop(1);
+            }
+            continue;
+        }
+        if (depth == 0)
+            *outside += c;
+    }
+    if (depth > 0) {
+        const QStringView part = TrimEdges(s.mid(start));
+        if (!part.isEmpty()) {
+            if (!inside->isEmpty())
+                *inside += QStringLiteral(", ");
+            *inside += part;
+        }
+    }
+}
+
+void AppendComment(QString* comment, QStringView part)
+{
+    part = TrimEdges(part);
+    if (part.isEmpty())
+        return;
+    if (!comment->isEmpty())
+        *comment += QStringLiteral(", ");
+    *comment += part;
+}
+
+bool SaysToTasteAt(QStringView s, qsizetype i);
+
+// Where, outside parentheses, the item ends and its comment begins: a
+// comma, a semicolon, a dash between spaces, or "to taste", "для жарки" and
+// the like. -1 when nowhere.
+qsizetype CommentStart(QStringView s)
+{
+    int depth = 0;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s[i];
+        if (c == u'(' || c == u'[')
+            ++depth;
+        else if ((c == u')' || c == u']') && depth > 0)
+            --depth;
+        else if (depth == 0 && (c == u',' || c == u';'))
+            return i;
+        else if (depth == 0 && IsDash(c) && i > 0 && TextChars::IsSpace(s[i - 1]) && i + 1 < s.size() && TextChars::IsSpace(s[i + 1]))
+            return i;
+        else if (depth == 0 && i > 0 && TextChars::IsSpace(s[i - 1]) && SaysToTasteAt(s, i))
+            return i - 1;
+    }
+    return -1;
+}
+
+// Whether a "to taste" phrase starts at i.
+bool SaysToTasteAt(QStringView s, qsizetype i)
+{
+    static const WordList kMore = {u"plus more"};
+    return TasteMarkers().StartOf(s.mid(i)) || kMore.StartOf(s.mid(i));
+}
+
+// A digit outside parentheses that no rule accounted for.
+bool HasStrayNumber(QStringView s)
+{
+    int depth = 0;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s[i];
+        if (c == u'(' || c == u'[') {
+            ++depth;
+            continue;
+        }
+        if ((c == u')' || c == u']') && depth > 0) {
+            --depth;
+            continue;
+        }
+        if (depth > 0 || !AmountReader::IsNumberChar(c))
+            continue;
+        // Part of a name: "С1", "B12".
+        if (i > 0 && TextChars::IsLetter(s[i - 1]))
+            continue;
+        qsizetype end = i;
+        while (end < s.size() && (s[end].isDigit() || s[end] == u',' || s[end] == u'.'))
+            ++end;
+        if (end == i)
+            ++end;
+        if (!IsMeasureOfSomethingElse(s, end))
+            return true;
+        i = end - 1;
+    }
+    return false;
+}
+
+int WordCount(QStringView s)
+{
+    int words = 0;
+    bool in = false;
+    for (const QChar c : s) {
+        const bool letter = TextChars::IsLetterOrNumber(c);
+        if (letter && !in)
+            ++words;
+        in = letter;
+    }
+    return words;
+}
+
+void SetItem(IngredientLine& line, QStringView text)
+{
+    QString outside;
+    QString inside;
+    QStringView item;
+    if (text.contains(u'(') || text.contains(u'[')) {
+        SplitParentheses(text, &outside, &inside);
+        item = TrimEdges(outside);
+    } else {
+        item = TrimEdges(text);
+    }
+    // "2 cups of flour": the flour.
+    if (item.startsWith(u"of ", Qt::CaseInsensitive))
+        item = TrimEdges(item.mid(3));
+    line.item = item.toString();
+    AppendComment(&line.comment, inside);
+}
+
+// The item and the comment from the text after an amount and its unit.
+void SetItemAndComment(IngredientLine& line, QStringView rest)
+{
+    const qsizetype split = CommentStart(rest);
+    if (split < 0) {
+        SetItem(line, rest);
+        return;
+    }
+    const QString before = line.comment;
+    line.comment.clear();
+    SetItem(line, rest.left(split));
+    QString outside;
+    QString inside;
+    SplitParentheses(rest.mid(split + 1), &outside, &inside);
+    QString comment = line.comment;
+    line.comment = before;
+    AppendComment(&line.comment, comment);
+    AppendComment(&line.comment, outside);
+    AppendComment(&line.comment, inside);
+}
+
+bool IsSectionLine(QStringView t)
+{
+    // Most lines are neither a heading with its colon nor in capitals.
+    if (!t.endsWith(u':')) {
+        for (const QChar c : t)
+            if (c.isLower())
+                return false;
+    }
+    QString outside;
+    QString inside;
+    SplitParentheses(t, &outside, &inside);
+    const QStringView bare = QStringView(outside).trimmed();
+    bool digits = false;
+    bool lower = false;
+    int letters = 0;
+    for (const QChar c : bare) {
+        digits = digits || c.isDigit();
+        lower = lower || c.isLower();
+        letters += TextChars::IsLetter(c) ? 1 : 0;
+    }
+    if (digits || letters < 2)
+        return false;
+    if (bare.endsWith(u':') && WordCount(bare) <= 6)
+        return true;
+    // A Meal-Master section title comes in capitals, without its dashes.
+    return !lower && inside.isEmpty() && WordCount(bare) <= 6;
+}
+
+bool IsNoteLine(QStringView t)
+{
+    // "1 стакан = 200 мл": a measure explained, not one to take.
+    if (t.contains(u'='))
+        return true;
+    if (t.startsWith(u'*') || t.startsWith(u'#') || t.startsWith(u'!'))
+        return true;
+    if (t.startsWith(u'(') && t.endsWith(u')'))
+        return true;
+    static const WordList kRemarks = {u"Примечание", u"Прим.", u"Note:", u"Notes:", u"Tip:", u"Совет:", u"Внимание",
+                              u"Выход:", u"Выход -", u"Выход —", u"Порций:", u"Порции:", u"Количество порций",
+                              u"Servings:", u"Serves ", u"Yield:", u"Makes ", u"Можно ", u"Optional:"};
+    return StartsWithAny(t, kRemarks);
+}
+
+} // namespace
+
+bool IngredientReader::SaysToTaste(QStringView text)
+{
+    const WordList& markers = TasteMarkers();
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (markers.MayStartWith(text[i]) && (i == 0 || !TextChars::IsLetterOrNumber(text[i - 1]))
+            && markers.StartOf(text.mid(i)))
+            return true;
+    return false;
+}
+
+IngredientLine IngredientReader::Read(QStringView line)
+{
+    IngredientLine r;
+    qsizetype b = 0;
+    qsizetype e = line.size();
+    while (b < e && TextChars::IsSpace(line[b]))
+        ++b;
+    while (e > b && TextChars::IsSpace(line[e - 1]))
+        --e;
+    const QStringView t = line.mid(b, e - b);
+    r.language = HasCyrillic(t) ? UnitWords::Russian : UnitWords::English;
+    if (t.isEmpty())
+        return r;
+
+    // A bullet before the line: "- 200 г муки", "• Соль".
+    qsizetype p = b;
+    if (IsBullet(line[p]) && p + 1 < e && TextChars::IsSpace(line[p + 1])) {
+        ++p;
+        while (p < e && TextChars::IsSpace(line[p]))
+            ++p;
+    }
+
+    AmountReader::Result first = AmountReader::At(line.left(e), p);
+    if (first && IsMeasureOfSomethingElse(line.left(e), p + first.length))
+        first = AmountReader::Result();
+    if (!first || t.contains(u'=')) {
+        if (!first && IsSectionLine(t)) {
+            r.kind = IngredientLine::Section;
+            r.item = TrimEdges(t).toString();
+            return r;
+        }
+        if (IsNoteLine(t))
+            return r;
+    }
+    r.kind = IngredientLine::Ingredient;
+    const QStringView body = line.left(e);
+
+    if (first) {
+        r.hasAmount = true;
+        r.amount = first.amount;
+        r.amountSpan = {p, p + first.length};
+        qsizetype q = p + first.length;
+        const bool joined = first.amount.notation == Amount::Words && q < e && TextChars::IsLetter(body[q]);
+        while (q < e && TextChars::IsSpace(body[q]))
+            ++q;
+        // "1 (400 g) can tomatoes": a size between the amount and the unit.
+        qsizetype afterSize = q;
+        QStringView size;
+        if (q < e && body[q] == u'(') {
+            const qsizetype close = body.indexOf(u')', q);
+            if (close > q) {
+                size = body.mid(q + 1, close - q - 1);
+                afterSize = close + 1;
+                while (afterSize < e && TextChars::IsSpace(body[afterSize]))
+                    ++afterSize;
+            }
+        }
+        const qsizetype unitAt = size.isNull() ? q : afterSize;
+        UnitWords::Match unit = UnitWords::At(body, joined ? p + first.length : unitAt, true, joined);
+        // A code is a unit only as a word of its own before the item.
+        if (unit.code && unitAt + unit.length < e && !TextChars::IsSpace(body[unitAt + unit.length])
+            && body[unitAt + unit.length] != u'.')
+            unit = UnitWords::Match();
+        qsizetype restAt = q;
+        if (unit) {
+            const qsizetype at = joined ? p + first.length : unitAt;
+            r.unit = unit.unit;
+            r.unitSpan = {at, at + unit.length};
+            restAt = at + unit.length;
+            AppendComment(&r.comment, size);
+        }
+        SetItemAndComment(r, body.mid(restAt));
+        // A line that is nothing but a number is not understood.
+        r.understood = !HasStrayNumber(r.item) && !(r.item.isEmpty() && !r.unit);
+    } else {
+        // The amount after the item: the first number that a separator goes
+        // before, a unit follows, or that ends the line.
+        int depth = 0;
+        for (qsizetype i = p; i < e; ++i) {
+            const QChar c = body[i];
+            if (c == u'(' || c == u'[') {
+                ++depth;
+                continue;
+            }
+            if ((c == u')' || c == u']') && depth > 0) {
+                --depth;
+                continue;
+            }
+            if (depth > 0)
+                continue;
+            if (!AmountReader::IsNumberChar(c)
+                && !((c == u'п' || c == u'П') && i + 2 < e && body[i + 1] == u'о' && body[i + 2] == u'л'))
+                continue;
+            const AmountReader::Result found = AmountReader::At(body, i);
+            if (!found || IsMeasureOfSomethingElse(body, i + found.length))
+                continue;
+            qsizetype k = i + found.length;
+            const bool joined = found.amount.notation == Amount::Words && k < e && TextChars::IsLetter(body[k]);
+            while (!joined && k < e && TextChars::IsSpace(body[k]))
+                ++k;
+            const UnitWords::Match unit = UnitWords::At(body, k, false, joined);
+            qsizetype before = i - 1;
+            while (before >= p && TextChars::IsSpace(body[before]))
+                --before;
+            const bool separated = before >= p && (IsDash(body[before]) || body[before] == u':' || body[before] == u',');
+            const qsizetype after = unit ? k + unit.length : i + found.length;
+            const QStringView tail = TrimEdges(body.mid(after));
+            const bool ends = tail.isEmpty() || body.mid(after).trimmed().startsWith(u',')
+                || body.mid(after).trimmed().startsWith(u'(') || body.mid(after).trimmed().startsWith(u';');
+            if (!(unit || (separated && found.amount.notation != Amount::Words) || (ends && found.amount.notation != Amount::Words)))
+                continue;
+            r.hasAmount = true;
+            r.amount = found.amount;
+            r.amountSpan = {i, i + found.length};
+            if (unit) {
+                r.unit = unit.unit;
+                r.unitSpan = {k, k + unit.length};
+            }
+            SetItem(r, body.mid(p, i - p));
+            const QStringView rest = body.mid(after);
+            if (rest.contains(u'(') || rest.contains(u'[')) {
+                QString outside;
+                QString inside;
+                SplitParentheses(rest, &outside, &inside);
+                AppendComment(&r.comment, outside);
+                AppendComment(&r.comment, inside);
+                r.understood = !HasStrayNumber(r.item) && !HasStrayNumber(outside);
+            } else {
+                AppendComment(&r.comment, rest);
+                r.understood = !HasStrayNumber(r.item) && !HasStrayNumber(rest);
+            }
+            break;
+        }
+        if (!r.hasAmount) {
+            // No amount: "щепотка соли", "Соль — щепотка", "Соль по вкусу", "Зелень".
+            // "a pinch of salt"
+            if (body.mid(p).startsWith(u"a ", Qt::CaseInsensitive) && UnitWords::At(body, p + 2, false))
+                p += 2;
+            const UnitWords::Match lead = UnitWords::At(body, p, false);
+            if (lead && lead.length < e - p && TextChars::IsSpace(body[p + lead.length])) {
+                r.unit = lead.unit;
+                r.unitSpan = {p, p + lead.length};
+                SetItemAndComment(r, body.mid(p + lead.length));
+            } else {
+                qsizetype split = -1;
+                for (qsizetype i = p; i < e && split < 0; ++i)
+                    if ((IsDash(body[i]) && i > p && TextChars::IsSpace(body[i - 1])) || body[i] == u':')
+                        split = i;
+                for (qsizetype i = p + 1; i < e && split < 0; ++i)
+                    if (TextChars::IsSpace(body[i - 1]) && SaysToTasteAt(body, i))
+                        split = i - 1;
+                if (split < 0) {
+                    SetItem(r, body.mid(p));
+                } else {
+                    SetItem(r, body.mid(p, split - p));
+                    qsizetype c = split + 1;
+                    while (c < e && TextChars::IsSpace(body[c]))
+                        ++c;
+                    const UnitWords::Match unit = UnitWords::At(body, c, false);
+                    if (unit) {
+                        r.unit = unit.unit;
+                        r.unitSpan = {c, c + unit.length};
+                        c += unit.length;
+                    }
+                    QString outside;
+                    QString inside;
+                    SplitParentheses(body.mid(c), &outside, &inside);
+                    AppendComment(&r.comment, outside);
+                    AppendComment(&r.comment, inside);
+                }
+            }
+            r.understood = !HasStrayNumber(r.item) && !HasStrayNumber(r.comment);
+            // A long sentence with no amount is a remark, not an ingredient.
+            if (r.unitSpan.isEmpty() && WordCount(t) >= 5 && (t.endsWith(u'.') || t.endsWith(u'!')) && !SaysToTaste(t)) {
+                r = IngredientLine();
+                r.language = HasCyrillic(t) ? UnitWords::Russian : UnitWords::English;
+                return r;
+            }
+        }
+    }
+    r.scalable = r.hasAmount && r.understood && !SaysToTaste(t);
+    return r;
+}
