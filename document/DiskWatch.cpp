@@ -15,7 +15,12 @@ QFileSystemWatcher* DiskWatch::Watcher()
 
 void DiskWatch::WatchPath(const QString& path)
 {
-    if (QFileInfo::exists(path) && !Watcher()->files().contains(path))
+    // The system watches a file, not its name: after a rename onto the name
+    // (a save, ours or another program's) the watch would stay with the old
+    // file, which may well live on as a backup. It is taken up afresh.
+    if (Watcher()->files().contains(path))
+        Watcher()->removePath(path);
+    if (QFileInfo::exists(path))
         Watcher()->addPath(path);
 }
 

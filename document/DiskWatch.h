@@ -12,8 +12,9 @@ class CTarvelDoc;
 
 // The version of its file each open collection last read or wrote, and a
 // watch on those files: when another program changes one, the window hears
-// of it once per new version. The watch is taken up again when the file is
-// replaced by a rename, which ends the system's watch on the old one.
+// of it once per new version. The watch is taken up again on the file that
+// now has the name whenever the window saves or hears of a change: a file
+// replaced by a rename is another file.
 class DiskWatch : public QObject
 {
     Q_OBJECT

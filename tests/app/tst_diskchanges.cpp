@@ -150,6 +150,23 @@ private slots:
         QVERIFY(!m_app->GetDocuments().front()->IsModified());
     }
 
+    // After the window's own save (which replaces the file by a rename) the
+    // watch is on the new file: another program writing it is noticed.
+    void ownSaveKeepsWatching()
+    {
+        CTarvelDoc* doc = Open();
+        QVERIFY(doc);
+        doc->SetModifiedFlag(true);
+        QVERIFY(m_app->DoFileSave(doc));
+        QVERIFY(!doc->IsModified());
+        // What the system says of the save itself is heard first.
+        QTest::qWait(300);
+        QString question;
+        AnswerMessageBox(QMessageBox::No, &question);
+        WriteOther(m_strPath, "theirs");
+        QTRY_COMPARE(question, QString("The file c.tvl was changed by another program. Reload it?"));
+    }
+
     // Each save keeps the version it replaced; one that cannot says so in
     // the status bar and saves all the same.
     void saveKeepsBackups()
