@@ -329,6 +329,59 @@ private slots:
         QVERIFY(doc->IsModified());
     }
 
+    // Should the collection be read again all the same while a command's
+    // dialog is open, and the row it was given be gone, the command acts on
+    // nothing else: no other row is deleted or changed, nothing is written.
+    void commandFindsItsRowGone_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::newRow("Delete") << int(ID_DELETE_ITEM);
+        QTest::newRow("Modify") << int(ID_MODIFY_ITEM);
+        QTest::newRow("Save As Text") << int(ID_SAVE_AS_TEXT);
+    }
+    void commandFindsItsRowGone()
+    {
+        QFETCH(int, command);
+        WriteRecipes(m_strPath, false);
+        m_app = std::make_unique<CTarvelApp>();
+        QVERIFY(m_app->InitInstance({}));
+        CTarvelDoc* doc = m_app->OpenDocumentFile(m_strPath);
+        QVERIFY(doc);
+        CMainFrame* main = m_app->GetMainFrame();
+        CLeftView* tree = main->ActiveChildFrame()->GetTreePane();
+        const QModelIndex book = tree->model()->index(0, 0);
+        tree->expand(book);
+        tree->SelectItem(tree->model()->index(1, 0, book));
+        QCOMPARE(tree->GetSelectedItem().data().toString(), QString("Уха"));
+
+        const QString text = m_dir.filePath("uha.txt");
+        QFile::remove(text);
+        bool answered = false;
+        WhenModal([&](QWidget* modal) {
+            // In its place the same row now holds another recipe.
+            auto read = std::make_unique<RcpBookList>();
+            RcpBookNode* readBook = read->InsertNew(nullptr, false);
+            readBook->m_strName = QStringLiteral("Книга");
+            readBook->m_chapters.InsertNew(nullptr, false)->m_strName = QStringLiteral("Глава");
+            readBook->m_recipes.InsertNew(nullptr, false)->m_strName = QStringLiteral("Щи");
+            QVERIFY(doc->ReloadRecords(std::move(read)));
+            answered = true;
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                box->button(QMessageBox::Ok)->click();
+                return;
+            }
+            if (auto* files = qobject_cast<QFileDialog*>(modal))
+                files->selectFile(text);
+            static_cast<QDialog*>(modal)->accept();
+        });
+        main->ExecuteCommand(command);
+        QVERIFY(answered);
+        QCOMPARE(Labels(*tree->model(), tree->model()->index(0, 0)), QStringList({"Глава", "Щи"}));
+        QCOMPARE(doc->m_books.m_pHead->m_recipes.m_pHead->m_strMethod, QString());
+        QVERIFY(!doc->IsModified());
+        QVERIFY(!QFile::exists(text));
+    }
+
     // Each save keeps the version it replaced; one that cannot says so in
     // the status bar and saves all the same.
     void saveKeepsBackups()
