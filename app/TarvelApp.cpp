@@ -24,6 +24,7 @@
 #include "search/SearchDlg.h"
 #include "tree/LeftView.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLibraryInfo>
@@ -32,6 +33,7 @@
 #include <QPrinter>
 #include <QSettings>
 #include <QStatusBar>
+#include <QThread>
 #include <QTimer>
 #include <QTranslator>
 
@@ -47,6 +49,9 @@ CTarvelApp::CTarvelApp()
 {
     s_pApp = this;
     connect(&m_diskWatch, &DiskWatch::ChangedByOther, this, &CTarvelApp::OnChangedByOther);
+    m_pChangedTimer = new QTimer(this);
+    m_pChangedTimer->setSingleShot(true);
+    connect(m_pChangedTimer, &QTimer::timeout, this, &CTarvelApp::AskAboutChangedFiles);
     OnCommand(ID_FILE_NEW, [this] { OnFileNew(); });
     OnCommand(ID_FILE_OPEN, [this] { OnFileOpen(); });
     OnCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
@@ -148,6 +153,14 @@ DocumentFiles::Outcome CTarvelApp::RunFileWork(const QString& caption, const QSt
         outcome.message = failure;
     }
     return outcome;
+}
+
+int CTarvelApp::Exec()
+{
+    m_nOwnLoopLevel = QThread::currentThread()->loopLevel() + 1;
+    const int result = QApplication::exec();
+    m_nOwnLoopLevel = QThread::currentThread()->loopLevel();
+    return result;
 }
 
 void CTarvelApp::ExitInstance()
@@ -482,17 +495,74 @@ bool CTarvelApp::SaveTo(CTarvelDoc* pDoc, const QString& path, bool rebind)
 
 void CTarvelApp::OnChangedByOther(CTarvelDoc* pDoc)
 {
+    if (std::find(m_changedByOther.begin(), m_changedByOther.end(), pDoc) == m_changedByOther.end())
+        m_changedByOther.push_back(pDoc);
+    m_pChangedTimer->start(kChangedQuietMs);
+}
+
+bool CTarvelApp::IsBusy() const
+{
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget())
+        return true;
+    if (QThread::currentThread()->loopLevel() > m_nOwnLoopLevel)
+        return true;
+    return std::any_of(m_documents.begin(), m_documents.end(),
+                       [](const std::unique_ptr<CTarvelDoc>& d) { return d->IsHeld(); });
+}
+
+void CTarvelApp::AskAboutChangedFiles()
+{
+    // A command in the middle of its dialog may hold rows or records of the
+    // document; the question waits until it is over.
+    if (IsBusy()) {
+        m_pChangedTimer->start(kChangedQuietMs);
+        return;
+    }
+    const std::vector<CTarvelDoc*> docs = std::exchange(m_changedByOther, {});
+    for (CTarvelDoc* pDoc : docs) {
+        // An earlier question's answer may have closed it.
+        if (HasDocument(pDoc))
+            AskToReload(pDoc);
+    }
+}
+
+void CTarvelApp::AskToReload(CTarvelDoc* pDoc)
+{
     // Unsaved changes are asked about when they are saved; a file that is
     // gone has nothing to read.
     const QString path = pDoc->GetPathName();
-    if (pDoc->IsModified() || pDoc->IsHeld() || !QFileInfo::exists(path))
+    if (!m_diskWatch.IsChangedByOther(pDoc) || pDoc->IsModified() || !QFileInfo::exists(path))
         return;
     const QString question =
         QStringLiteral("The file %1 was changed by another program. Reload it?").arg(DocumentFiles::DisplayName(path));
-    if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION) != IDYES || !HasDocument(pDoc) || pDoc->IsModified())
+    const int answer = AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION);
+    if (!HasDocument(pDoc))
         return;
-    DestroyDocument(pDoc);
-    OpenDocumentFile(path);
+    if (answer == IDYES && !pDoc->IsModified() && ReloadDocument(pDoc))
+        return;
+    // Whatever the file became while the question was open is part of the
+    // same change: it is not asked about again.
+    m_diskWatch.LetBe(pDoc);
+}
+
+bool CTarvelApp::ReloadDocument(CTarvelDoc* pDoc)
+{
+    const QString path = pDoc->GetPathName();
+    auto read = std::make_unique<RcpBookList>();
+    const auto load = [&](const ProgressHook& progress) { return DocumentFiles::Load(*read, path, progress); };
+    const DocumentFiles::Outcome outcome = RunFileWork(
+        QStringLiteral("Перезагрузка %1").arg(DocumentFiles::DisplayName(path)), QStringLiteral("Failed to open document."), load);
+    if (outcome.cancelled)
+        return false;
+    if (!outcome.message.isEmpty()) {
+        AfxMessageBox(outcome.message);
+        return false;
+    }
+    // The window took no input meanwhile, but it is looked at all the same.
+    if (!HasDocument(pDoc) || pDoc->IsModified() || !pDoc->ReloadRecords(std::move(read)))
+        return false;
+    m_diskWatch.SetSeen(pDoc, path, outcome.stamp);
+    return true;
 }
 
 bool CTarvelApp::SaveModified(CTarvelDoc* pDoc)
@@ -528,6 +598,8 @@ void CTarvelApp::DestroyDocument(CTarvelDoc* pDoc)
         delete frame;
     }
     m_diskWatch.Forget(pDoc);
+    m_changedByOther.erase(std::remove(m_changedByOther.begin(), m_changedByOther.end(), pDoc),
+                           m_changedByOther.end());
     std::unique_ptr<CTarvelDoc> doomed = std::move(*it);
     m_documents.erase(it);
     doomed.reset();

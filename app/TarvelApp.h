@@ -18,6 +18,7 @@ class CTarvelDoc;
 class QPrinter;
 class RecoverySession;
 class QSettings;
+class QTimer;
 class QTranslator;
 
 // The application: owns the open documents, the recent-file list and the main
@@ -35,6 +36,8 @@ public:
     // Reads the settings and recent files, creates and shows the main frame and
     // opens the files named on the command line. False ends the program.
     bool InitInstance(const QStringList& files);
+    // Runs the application's event loop until the main window closes.
+    int Exec();
     // Writes the settings and the recent-file list.
     void ExitInstance();
 
@@ -109,8 +112,18 @@ private:
     CTarvelDoc* AddDocument(std::unique_ptr<CTarvelDoc> doc, const QString& adoptedJournal = QString());
     bool SaveTo(CTarvelDoc* pDoc, const QString& path, bool rebind);
     // Another program changed the file of a document: one without unsaved
-    // changes offers to read it again.
+    // changes offers to read it again, once the window is back in its own
+    // loop (IsBusy) and the file has been quiet for a moment.
     void OnChangedByOther(CTarvelDoc* pDoc);
+    void AskAboutChangedFiles();
+    void AskToReload(CTarvelDoc* pDoc);
+    // Reads the file again into the document, in place (ReloadRecords);
+    // false when it was not read (the user was told why) or not taken.
+    bool ReloadDocument(CTarvelDoc* pDoc);
+    // True while something is under way that a reload must not pull the
+    // records from under: a modal dialog, a menu, any event loop nested in
+    // the window's own (file work, a page fetch, a drag), records being written.
+    bool IsBusy() const;
     void RetitleFrames(CTarvelDoc* pDoc);
     void BindDocumentCommands(CTarvelDoc* pDoc);
     static std::unique_ptr<QSettings> OpenSettings();
@@ -123,6 +136,16 @@ private:
     std::vector<std::unique_ptr<CTarvelDoc>> m_documents;
     RecentFileList m_recentFiles;
     DiskWatch m_diskWatch;
+    // Documents whose file another program changed, not yet asked about.
+    std::vector<CTarvelDoc*> m_changedByOther;
+    QTimer* m_pChangedTimer = nullptr;
+    // How long a changed file stays quiet before the question, so that one
+    // copy made in several writes is asked about once; also how often a
+    // question waiting for the window looks again.
+    static constexpr int kChangedQuietMs = 250;
+    // The event loop level of the window's own loop: 0 while the caller
+    // drives the events itself, 1 within Exec.
+    int m_nOwnLoopLevel = 0;
     int m_nUntitledCount = 0;
     SearchCriteria m_searchCriteria;
     qint16 m_nSearchCount = 0;  // results windows opened since start-up

@@ -42,7 +42,7 @@ int main(int argc, char* argv[])
     // "--" only marks the end of the options: what follows are file names.
     files.removeOne(QStringLiteral("--"));
     const bool started = tarvel.InitInstance(files);
-    const int result = started ? app.exec() : 1;
+    const int result = started ? tarvel.Exec() : 1;
     tarvel.ExitInstance();
     return result;
 }

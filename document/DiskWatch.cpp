@@ -15,7 +15,12 @@ QFileSystemWatcher* DiskWatch::Watcher()
 
 void DiskWatch::WatchPath(const QString& path)
 {
-    if (QFileInfo::exists(path) && !Watcher()->files().contains(path))
+    // The system watches a file, not its name: after a rename onto the name
+    // (a save, ours or another program's) the watch would stay with the old
+    // file, which may well live on as a backup. It is taken up afresh.
+    if (Watcher()->files().contains(path))
+        Watcher()->removePath(path);
+    if (QFileInfo::exists(path))
         Watcher()->addPath(path);
 }
 
@@ -55,17 +60,30 @@ FileStamp DiskWatch::Seen(const CTarvelDoc* doc) const
     return it != m_files.end() ? it->second.seen : FileStamp();
 }
 
+bool DiskWatch::IsChangedByOther(const CTarvelDoc* doc) const
+{
+    auto it = m_files.find(doc);
+    if (it == m_files.end())
+        return false;
+    const FileStamp now = FileStamp::Of(it->second.path);
+    return now != it->second.seen && now != it->second.letBe;
+}
+
+void DiskWatch::LetBe(CTarvelDoc* doc)
+{
+    auto it = m_files.find(doc);
+    if (it != m_files.end())
+        it->second.letBe = FileStamp::Of(it->second.path);
+}
+
 void DiskWatch::Check(CTarvelDoc* doc)
 {
     auto it = m_files.find(doc);
     if (it == m_files.end())
         return;
     WatchPath(it->second.path);
-    const FileStamp now = FileStamp::Of(it->second.path);
-    if (now == it->second.seen || now == it->second.told)
-        return;
-    it->second.told = now;
-    emit ChangedByOther(const_cast<CTarvelDoc*>(it->first));
+    if (IsChangedByOther(doc))
+        emit ChangedByOther(doc);
 }
 
 void DiskWatch::OnFileChanged(const QString& path)

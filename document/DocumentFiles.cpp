@@ -12,13 +12,18 @@ namespace DocumentFiles {
 
 Outcome Load(CTarvelDoc& doc, const QString& path, const ProgressHook& progress)
 {
+    return Load(doc.m_books, path, progress);
+}
+
+Outcome Load(RcpBookList& books, const QString& path, const ProgressHook& progress)
+{
     Outcome outcome;
     try {
         CollectionReadOptions options;
         options.progress = progress;
         // Taken first: a version written meanwhile is then one not seen.
         outcome.stamp = FileStamp::Of(path);
-        ReadCollectionFile(path, doc.m_books, options);
+        ReadCollectionFile(path, books, options);
     } catch (...) {
         outcome.cancelled = WasCancelled(std::current_exception());
         if (!outcome.cancelled)

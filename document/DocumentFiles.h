@@ -2,6 +2,7 @@
 
 #include "storage/Archive.h"
 #include "storage/FileStamp.h"
+#include "model/RcpBook.h"
 
 #include <QString>
 
@@ -29,6 +30,8 @@ struct Outcome {
 // list is left as it was and the caller discards the document. The progress
 // hook hears of the bytes read and may stop the read.
 Outcome Load(CTarvelDoc& doc, const QString& path, const ProgressHook& progress = {});
+// The same into an empty book list of the caller's.
+Outcome Load(RcpBookList& books, const QString& path, const ProgressHook& progress = {});
 // What a save checks and keeps besides writing.
 struct SaveChecks {
     // Backups of the replaced file to keep (0: none).

@@ -2,6 +2,7 @@
 
 #include "document/TextFileExport.h"
 #include "history/HistoryStep.h"
+#include "history/ReloadStep.h"
 #include "ui/View.h"
 #include "model/CollectionEdit.h"
 #include "storage/CollectionFile.h"
@@ -235,6 +236,26 @@ void CTarvelDoc::ResetRecords()
         emit CurrentRecipeChanged();
         UpdateAllViews(nullptr);
     }
+}
+
+bool CTarvelDoc::ReloadRecords(std::unique_ptr<RcpBookList> read)
+{
+    if (IsHeld() || !read)
+        return false;
+    PrepareEdits();
+    // The recorder hears of the file as the new start, not of every row the
+    // reading changed on the way.
+    m_pEdit->SetRecorder(nullptr);
+    const bool done = PushStep(std::make_unique<ReloadStep>(*m_pEdit, std::move(read)));
+    m_pEdit->SetRecorder(m_pRecorder);
+    if (!done)
+        return false;
+    m_pEdit->ReportReread();
+    SetModifiedFlag(false);
+    // The current recipe may have taken the texts read.
+    emit CurrentRecipeChanged();
+    UpdateAllViews(nullptr);
+    return true;
 }
 
 bool CTarvelDoc::ContainsRecipe(const RecipeNode* pRecipe) const

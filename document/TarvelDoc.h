@@ -103,6 +103,12 @@ public:
     // The records were replaced as a whole, not through the edits: the model
     // is made again from them and the current recipe is forgotten.
     void ResetRecords();
+    // The collection read again from its file: the records become those read
+    // as one step of the history, row by row (ReloadStep), so every pane
+    // keeps what is still there and nothing it holds is freed. The document
+    // is unmodified after it, and the recorder starts over from the file.
+    // False, nothing changed, while the records are held.
+    bool ReloadRecords(std::unique_ptr<RcpBookList> read);
     // True when the recipe node is somewhere in this collection.
     bool ContainsRecipe(const RecipeNode* pRecipe) const;
 

@@ -24,6 +24,12 @@ const QStringList kTextFilters = {QStringLiteral("Text Document(*.txt)"), QStrin
 
 bool TextFileExport::Run(QWidget* parent, const QString& proposedName, const ProgressWriter& write)
 {
+    const QString path = AskPath(parent, proposedName);
+    return !path.isEmpty() && Write(parent, path, write);
+}
+
+QString TextFileExport::AskPath(QWidget* parent, const QString& proposedName)
+{
     QFileDialog dialog(parent, QStringLiteral("Save As"));
     FileDialogSetup::Apply(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -33,8 +39,12 @@ bool TextFileExport::Run(QWidget* parent, const QString& proposedName, const Pro
     dialog.setDefaultSuffix(QStringLiteral("txt"));
     dialog.selectFile(proposedName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return false;
-    const QString path = dialog.selectedFiles().first();
+        return QString();
+    return dialog.selectedFiles().first();
+}
+
+bool TextFileExport::Write(QWidget* parent, const QString& path, const ProgressWriter& write)
+{
     bool stopIcon = false;
     bool cancelled = false;
     QString error;

@@ -26,6 +26,11 @@ public:
     // failed, after telling the user why a write failed. A cancelled export
     // leaves the old file, or none, as it was.
     static bool Run(QWidget* parent, const QString& proposedName, const ProgressWriter& write);
+    // The two halves of Run, for a caller that must look again at what it
+    // writes once the dialog is closed: the path chosen (empty when
+    // cancelled), and the writing of it.
+    static QString AskPath(QWidget* parent, const QString& proposedName);
+    static bool Write(QWidget* parent, const QString& path, const ProgressWriter& write);
     // Writes path; an empty text when done, else the message for the user
     // and, through stopIcon, whether it is a write error (stop icon) rather
     // than a file that could not be created.

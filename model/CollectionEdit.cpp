@@ -116,6 +116,12 @@ void CollectionEdit::Reset()
     observer.EndReset();
 }
 
+void CollectionEdit::ReportReread()
+{
+    if (m_pRecorder)
+        m_pRecorder->RecordsReset();
+}
+
 void CollectionEdit::ForgetFolders(const CollectionFolder& folder)
 {
     ForEachFolder(folder, [this](const CollectionFolder& f) {

@@ -48,6 +48,10 @@ public:
 
     // The records were replaced as a whole (read from a file): build again.
     void Reset();
+    // The records were made equal to their file, read again, through the
+    // operations below while no recorder heard of them: the recorder hears
+    // of the records as replaced as a whole.
+    void ReportReread();
 
     // New records: a book at the end of the books, a chapter after the
     // chapters of parent (so before its recipes), a copy of source at the end

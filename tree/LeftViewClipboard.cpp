@@ -2,11 +2,14 @@
 
 #include "tree/LeftView.h"
 
+#include "document/TarvelDoc.h"
 #include "document/TextFileExport.h"
 #include "formats/TextExport.h"
 #include "history/InsertStep.h"
 #include "model/RcpClipboard.h"
 #include "document/CollectionModel.h"
+
+#include <optional>
 
 void CLeftView::OnUpdateCutCopy(CCmdUI& ui) const
 {
@@ -118,12 +121,25 @@ void CLeftView::OnPasteBook()
 
 void CLeftView::OnSaveAsText()
 {
-    const QModelIndex item = GetSelectedItem();
-    if (const RecipeNode* recipe = GetRecipeRecord(item)) {
-        TextFileExport::Run(window(), recipe->m_strName + QStringLiteral(".txt"),
-                            [recipe](QIODevice& file, const ProgressHook&) { WriteRecipeText(file, *recipe); });
-    } else if (const RcpBookNode* book = GetBookRecord(item)) {
-        TextFileExport::Run(window(), book->m_strName + QStringLiteral(".txt"),
-                            [book](QIODevice& file, const ProgressHook& progress) { WriteBookText(file, *book, progress); });
+    const QPersistentModelIndex item = GetSelectedItem();
+    const RecipeNode* recipe = GetRecipeRecord(item);
+    const RcpBookNode* book = recipe ? nullptr : GetBookRecord(item);
+    if (!recipe && !book)
+        return;
+    const QString path = TextFileExport::AskPath(window(), (recipe ? recipe->m_strName : book->m_strName) + QStringLiteral(".txt"));
+    // The row may have gone while the dialog was open: its record is taken
+    // again from it, and kept as it is while it is written.
+    if (path.isEmpty() || !item.isValid())
+        return;
+    std::optional<CTarvelDoc::RecordsHold> hold;
+    if (CTarvelDoc* doc = GetDocument())
+        hold.emplace(*doc);
+    if ((recipe = GetRecipeRecord(item))) {
+        TextFileExport::Write(window(), path,
+                              [recipe](QIODevice& file, const ProgressHook&) { WriteRecipeText(file, *recipe); });
+    } else if ((book = GetBookRecord(item))) {
+        TextFileExport::Write(window(), path, [book](QIODevice& file, const ProgressHook& progress) {
+            WriteBookText(file, *book, progress);
+        });
     }
 }

@@ -228,15 +228,17 @@ void CLeftView::OnModifyRecipe()
 
 void CLeftView::OnDeleteItem()
 {
-    const QModelIndex item = GetSelectedItem();
+    // Kept across the question: rows may come and go before it is answered,
+    // and then the item deleted is the one asked about, or none.
+    const QPersistentModelIndex item = GetSelectedItem();
     if (!item.isValid())
         return;
     const QPersistentModelIndex parent = item.parent();
     if (IsRecipeItem(item)) {
-        if (AfxMessageBox(LoadString(IDS_ASK_DELETE_RECIPE), MB_OKCANCEL, window()) == IDOK)
+        if (AfxMessageBox(LoadString(IDS_ASK_DELETE_RECIPE), MB_OKCANCEL, window()) == IDOK && item.isValid())
             DeleteRecipeItem(item);
     } else if (IsBookItem(item) || IsChapterItem(item)) {
-        if (AfxMessageBox(LoadString(IDS_ASK_DELETE_ITEM), MB_OKCANCEL, window()) == IDOK)
+        if (AfxMessageBox(LoadString(IDS_ASK_DELETE_ITEM), MB_OKCANCEL, window()) == IDOK && item.isValid())
             DeleteBranch(item);
     }
     ResetFolderImage(parent);

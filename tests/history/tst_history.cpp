@@ -5,6 +5,8 @@
 #include "edit/RecipeSheet.h"
 #include "formats/JsonExport.h"
 #include "history/ChangeRecipeStep.h"
+#include "recovery/JournalEncoder.h"
+#include "recovery/JournalReader.h"
 #include "model/RcpClipboard.h"
 #include "res/CommandIds.h"
 #include "settings/AppSettings.h"
@@ -34,6 +36,54 @@ QByteArray Json(const RcpBookList& books)
     buffer.open(QIODevice::WriteOnly);
     WriteCollectionJson(buffer, books);
     return buffer.data();
+}
+
+std::unique_ptr<RcpBookList> Copy(const RcpBookList& books)
+{
+    auto copy = std::make_unique<RcpBookList>();
+    for (const RcpBookNode* b = books.m_pHead; b; b = b->m_pNext)
+        copy->InsertNew(nullptr, false)->CopyContentsFrom(*b);
+    return copy;
+}
+
+// The book or chapter, or the recipe, of that name anywhere in books.
+RcpBookNode* FindBook(RcpBookList& books, const QString& name)
+{
+    std::vector<RcpBookList*> pending{&books};
+    while (!pending.empty()) {
+        RcpBookList* list = pending.back();
+        pending.pop_back();
+        for (RcpBookNode* b = list->m_pHead; b; b = b->m_pNext) {
+            if (b->m_strName == name)
+                return b;
+            pending.push_back(&b->m_chapters);
+        }
+    }
+    return nullptr;
+}
+
+RecipeNode* FindRecipe(RcpBookList& books, const QString& name)
+{
+    std::vector<RcpBookList*> pending{&books};
+    while (!pending.empty()) {
+        RcpBookList* list = pending.back();
+        pending.pop_back();
+        for (RcpBookNode* b = list->m_pHead; b; b = b->m_pNext) {
+            for (RecipeNode* r = b->m_recipes.m_pHead; r; r = r->m_pNext)
+                if (r->m_strName == name)
+                    return r;
+            pending.push_back(&b->m_chapters);
+        }
+    }
+    return nullptr;
+}
+
+// Takes a record out of its list and deletes it with all it holds.
+template <class Node>
+void Drop(Node* node)
+{
+    node->m_pOwner->Unlink(node);
+    delete node;
 }
 
 QString CommandText(const CTarvelDoc& doc, int id)
@@ -81,6 +131,10 @@ private slots:
     void addAndNameAreOneStep();
     void limitDropsOldest();
     void randomEditsUndoneAndRedone();
+    void reload_data();
+    void reload();
+    void reloadRandomVersions();
+    void reloadStartsJournalOver();
 
 private:
     QModelIndex Item(const QString& label) const { return FindItem(*m_pA->model(), label); }
@@ -443,6 +497,175 @@ void TestHistory::randomEditsUndoneAndRedone()
     QCOMPARE(Json(m_pDoc->m_books), end);
     QVERIFY(history.index() + dropped >= last);
     QVERIFY(dropped > 0);
+}
+
+// The collection read again: the rows still there keep their records, so
+// the panes keep them selected and open and the current recipe stays; the
+// step is undone and redone like any other.
+void TestHistory::reload_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("ukhaKept");   // the selected recipe's record stays
+    QTest::addColumn<bool>("soupsOpen");  // the chapter open in the other pane stays open
+
+    QTest::newRow("unchanged") << 0 << true << true;
+    QTest::newRow("texts of the selected recipe") << 1 << true << true;
+    QTest::newRow("a recipe read before it") << 2 << true << true;
+    QTest::newRow("another chapter gone") << 3 << true << true;
+    QTest::newRow("recipes in another order") << 4 << true << true;
+    QTest::newRow("the selected recipe gone") << 5 << false << true;
+    QTest::newRow("its book renamed") << 6 << false << false;
+    QTest::newRow("names read twice") << 7 << true << true;
+    QTest::newRow("everything new") << 8 << false << false;
+}
+
+void TestHistory::reload()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, ukhaKept);
+    QFETCH(bool, soupsOpen);
+
+    RecipeNode* ukha = CLeftView::GetRecipeRecord(Item(QStringLiteral("Уха")));
+    m_pA->SelectItem(Item(QStringLiteral("Уха")));
+    QCOMPARE(m_pDoc->m_pCurRecipe, ukha);
+    m_pB->expand(Item(QStringLiteral("Книга")));
+    m_pB->expand(Item(QStringLiteral("Супы")));
+    m_pA->InsertBookItem(QStringLiteral("Несохранённая"));
+    m_pDoc->Undo();
+    const QByteArray before = Json(m_pDoc->m_books);
+
+    std::unique_ptr<RcpBookList> read = Copy(m_pDoc->m_books);
+    switch (kind) {
+    case 0: break;
+    case 1: FindRecipe(*read, QStringLiteral("Уха"))->m_strMethod = QStringLiteral("Варить долго."); break;
+    case 2: FindBook(*read, QStringLiteral("Супы"))->m_recipes.InsertNew(nullptr, true)->m_strName = QStringLiteral("Окрошка"); break;
+    case 3: Drop(FindBook(*read, QStringLiteral("Выпечка"))); break;
+    case 4: FindBook(*read, QStringLiteral("Книга"))->m_recipes.SortByName(); break;
+    case 5: Drop(FindRecipe(*read, QStringLiteral("Уха"))); break;
+    case 6: FindBook(*read, QStringLiteral("Книга"))->m_strName = QStringLiteral("Книжка"); break;
+    case 7: {
+        RcpBookNode* soups = FindBook(*read, QStringLiteral("Супы"));
+        soups->m_recipes.InsertNew(nullptr, true)->m_strName = QStringLiteral("Уха");
+        AddRecipe(*soups, QStringLiteral("Уха"), 1);
+        AddBook(*read, QStringLiteral("Пустая"));
+        break;
+    }
+    case 8: read = std::make_unique<RcpBookList>(); AddRecipe(*AddBook(*read, QStringLiteral("Другая")), QStringLiteral("Уха")); break;
+    }
+    const QByteArray after = Json(*read);
+    m_pDoc->SetModifiedFlag(true);
+    QVERIFY(m_pDoc->ReloadRecords(std::move(read)));
+    CollectionEdit& edit = m_pDoc->GetModel()->Edit();
+    QCOMPARE(Json(m_pDoc->m_books), after);
+    QVERIFY(edit.MatchesRecords());
+    QVERIFY(!m_pDoc->IsModified());
+    QCOMPARE(CommandText(*m_pDoc, ID_EDIT_UNDO), QStringLiteral("on Отменить: перезагрузка с диска"));
+    // The redo of the step undone before is gone with the new step.
+    QCOMPARE(CommandText(*m_pDoc, ID_EDIT_REDO), QStringLiteral("off Вернуть"));
+    QCOMPARE(edit.RowOf(ukha, nullptr) >= 0, ukhaKept);
+    QCOMPARE(m_pDoc->m_pCurRecipe, ukhaKept ? ukha : nullptr);
+    QCOMPARE(CLeftView::GetRecipeRecord(m_pA->GetSelectedItem()) == ukha, ukhaKept);
+    const QModelIndex soups = Item(QStringLiteral("Супы"));
+    QCOMPARE(soups.isValid() && m_pB->isExpanded(soups), soupsOpen);
+    if (kind == 1)
+        QCOMPARE(ukha->m_strMethod, QString("Варить долго."));
+
+    m_pDoc->Undo();
+    QCOMPARE(Json(m_pDoc->m_books), before);
+    QVERIFY(edit.MatchesRecords());
+    QVERIFY(m_pDoc->IsModified());
+    QCOMPARE(edit.RowOf(ukha, nullptr) >= 0, true);
+    m_pDoc->Redo();
+    QCOMPARE(Json(m_pDoc->m_books), after);
+    QVERIFY(edit.MatchesRecords());
+    QVERIFY(!m_pDoc->IsModified());
+}
+
+// Versions read that differ in every way from the collection (names,
+// texts, order, rows gone and new, at every depth) become the collection
+// exactly, and undo back to it.
+void TestHistory::reloadRandomVersions()
+{
+    QRandomGenerator random(20260301);
+    const auto lists = [](RcpBookList& books) {
+        std::vector<RcpBook*> all;
+        std::vector<RcpBookList*> pending{&books};
+        while (!pending.empty()) {
+            RcpBookList* list = pending.back();
+            pending.pop_back();
+            for (RcpBookNode* b = list->m_pHead; b; b = b->m_pNext) {
+                all.push_back(b);
+                pending.push_back(&b->m_chapters);
+            }
+        }
+        return all;
+    };
+    // Few names, so that many are read twice.
+    const auto name = [&] { return QStringLiteral("n%1").arg(random.bounded(6)); };
+    for (int round = 0; round < 300; ++round) {
+        std::unique_ptr<RcpBookList> read = Copy(m_pDoc->m_books);
+        const int edits = random.bounded(6);
+        for (int e = 0; e < edits; ++e) {
+            std::vector<RcpBook*> books = lists(*read);
+            RcpBook* book = books.empty() ? nullptr : books[random.bounded(int(books.size()))];
+            switch (book ? random.bounded(7) : 0) {
+            case 0: AddBook(*read, name()); break;
+            case 1: AddBook(book->m_chapters, name()); break;
+            case 2: book->m_recipes.InsertNew(book->m_recipes.m_pHead, random.bounded(2))->m_strName = name(); break;
+            case 3: book->m_strName = name(); break;
+            case 4: if (book->m_recipes.m_pHead) book->m_recipes.m_pHead->m_strNotes = name(); break;
+            case 5: book->m_recipes.SortByName(); book->m_chapters.SortByName(); break;
+            case 6: if (book->m_recipes.m_pHead) Drop(book->m_recipes.m_pHead); else if (books.size() > 1) Drop(static_cast<RcpBookNode*>(book)); break;
+            }
+        }
+        const QByteArray before = Json(m_pDoc->m_books);
+        const QByteArray after = Json(*read);
+        QVERIFY(m_pDoc->ReloadRecords(std::move(read)));
+        QCOMPARE(Json(m_pDoc->m_books), after);
+        QVERIFY(m_pDoc->GetModel()->Edit().MatchesRecords());
+        if (random.bounded(3) == 0) {
+            m_pDoc->Undo();
+            QCOMPARE(Json(m_pDoc->m_books), before);
+            QVERIFY(m_pDoc->GetModel()->Edit().MatchesRecords());
+            m_pDoc->Redo();
+            QCOMPARE(Json(m_pDoc->m_books), after);
+        }
+    }
+}
+
+// The journal of unsaved work starts over from the file read, not from the
+// rows the reading changed; an undo of the reading is journalled from there.
+void TestHistory::reloadStartsJournalOver()
+{
+    JournalEncoder encoder;
+    int resets = 0;
+    encoder.SetReset([&resets] { ++resets; });
+    m_pDoc->SetRecorder(&encoder);
+    m_pA->InsertBookItem(QStringLiteral("Несохранённая"));
+    QVERIFY(encoder.HasOpenGroup());
+    const QByteArray before = Json(m_pDoc->m_books);
+
+    std::unique_ptr<RcpBookList> read = Copy(m_pDoc->m_books);
+    Drop(FindBook(*read, QStringLiteral("Несохранённая")));
+    FindRecipe(*read, QStringLiteral("Щи"))->m_strNotes = QStringLiteral("Кислые.");
+    const std::unique_ptr<RcpBookList> file = Copy(*read);
+    QVERIFY(m_pDoc->ReloadRecords(std::move(read)));
+    QCOMPARE(resets, 1);
+    QVERIFY(!encoder.HasOpenGroup());
+
+    m_pDoc->Undo();
+    QVERIFY(encoder.HasOpenGroup());
+    encoder.Commit(true, 1);
+    const QByteArray journal = JournalEncoder::EncodeHeader({}) + encoder.TakeCommitted();
+    RcpBookList recovered;
+    const JournalReader::Result result = JournalReader::Replay(journal, recovered, [&](RcpBookList& books) {
+        std::unique_ptr<RcpBookList> base = Copy(*file);
+        while (RcpBookNode* b = base->m_pHead)
+            books.MoveIn(b, nullptr, false);
+    });
+    QVERIFY2(result.damage.isEmpty(), qPrintable(result.damage));
+    QCOMPARE(Json(recovered), before);
+    m_pDoc->SetRecorder(nullptr);
 }
 
 QTEST_MAIN(TestHistory)
