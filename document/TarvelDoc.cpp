@@ -246,10 +246,17 @@ bool CTarvelDoc::ReloadRecords(std::unique_ptr<RcpBookList> read)
     // The recorder hears of the file as the new start, not of every row the
     // reading changed on the way.
     m_pEdit->SetRecorder(nullptr);
-    const bool done = PushStep(std::make_unique<ReloadStep>(*m_pEdit, std::move(read)));
+    auto step = std::make_unique<ReloadStep>(*m_pEdit, std::move(read));
+    // A file read again as it was is no step to undo.
+    const bool unchanged = step->ChangesNothing();
+    const bool done = unchanged || PushStep(std::move(step));
     m_pEdit->SetRecorder(m_pRecorder);
     if (!done)
         return false;
+    if (unchanged) {
+        SetModifiedFlag(false);
+        return true;
+    }
     m_pEdit->ReportReread();
     SetModifiedFlag(false);
     // The current recipe may have taken the texts read.

@@ -47,9 +47,10 @@ public:
     // "«name»", a long name cut short.
     static QString Quoted(const QString& name);
 
-protected:
     // True when doing the step would change nothing.
     virtual bool ChangesNothing() const { return false; }
+
+protected:
     virtual bool Apply() = 0;
     virtual bool Revert() = 0;
 

@@ -77,6 +77,14 @@ ReloadStep::ReloadStep(CollectionEdit& edit, std::unique_ptr<RcpBookList> read)
     : HistoryStep(edit), m_pRead(std::move(read))
 {
     setText(QStringLiteral("перезагрузка с диска"));
+    // Planned at once, from the collection as it is now, so that a file read
+    // again unchanged is known before anything is pushed.
+    Plan();
+}
+
+bool ReloadStep::ChangesNothing() const
+{
+    return m_changes.empty();
 }
 
 ReloadStep::~ReloadStep() = default;
@@ -221,8 +229,6 @@ bool ReloadStep::Apply()
 {
     if (Edit().IsHeld())
         return false;
-    if (m_pRead)
-        Plan();
     for (size_t i = 0; i < m_changes.size(); ++i) {
         if (!Do(m_changes[i])) {
             // Cannot happen while the rows are as planned; if it did, what

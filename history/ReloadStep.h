@@ -19,6 +19,8 @@ public:
     ReloadStep(CollectionEdit& edit, std::unique_ptr<RcpBookList> read);
     ~ReloadStep() override;
 
+    bool ChangesNothing() const override;
+
 protected:
     bool Apply() override;
     bool Revert() override;

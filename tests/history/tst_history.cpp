@@ -559,6 +559,13 @@ void TestHistory::reload()
     QCOMPARE(Json(m_pDoc->m_books), after);
     QVERIFY(edit.MatchesRecords());
     QVERIFY(!m_pDoc->IsModified());
+    if (kind == 0) {
+        // The file read as it was is no step: the history stays as it was.
+        QCOMPARE(CommandText(*m_pDoc, ID_EDIT_UNDO), QStringLiteral("off Отменить"));
+        QVERIFY(CommandText(*m_pDoc, ID_EDIT_REDO).startsWith(QStringLiteral("on Вернуть")));
+        QCOMPARE(m_pDoc->m_pCurRecipe, ukha);
+        return;
+    }
     QCOMPARE(CommandText(*m_pDoc, ID_EDIT_UNDO), QStringLiteral("on Отменить: перезагрузка с диска"));
     // The redo of the step undone before is gone with the new step.
     QCOMPARE(CommandText(*m_pDoc, ID_EDIT_REDO), QStringLiteral("off Вернуть"));
@@ -623,7 +630,8 @@ void TestHistory::reloadRandomVersions()
         QVERIFY(m_pDoc->ReloadRecords(std::move(read)));
         QCOMPARE(Json(m_pDoc->m_books), after);
         QVERIFY(m_pDoc->GetModel()->Edit().MatchesRecords());
-        if (random.bounded(3) == 0) {
+        // A version read as it was pushes no step, so there is none to undo.
+        if (before != after && random.bounded(3) == 0) {
             m_pDoc->Undo();
             QCOMPARE(Json(m_pDoc->m_books), before);
             QVERIFY(m_pDoc->GetModel()->Edit().MatchesRecords());
