@@ -1,0 +1,6 @@
+#include "search/RecipeTags.h"
+
+QStringList RecipeTags(const Recipe&)
+{
+    return {};
+}
