@@ -4,7 +4,7 @@
 #include "formats/JsonExport.h"
 #include "res/CommandIds.h"
 #include "res/StringTable.h"
-#include "search/RecipeFind.h"
+#include "find/RecipeFind.h"
 #include "storage/CliFiles.h"
 #include "storage/CollectionFile.h"
 #include "storage/DocumentErrors.h"

@@ -1,4 +1,4 @@
-#include "search/TextFolding.h"
+#include "find/TextFolding.h"
 
 #include <array>
 #include <memory>

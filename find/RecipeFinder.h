@@ -1,6 +1,6 @@
 #pragma once
 
-#include "search/FindQuery.h"
+#include "find/FindQuery.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "model/RcpBook.h"
-#include "search/FindQuery.h"
-#include "search/RecipeFinder.h"
-#include "search/WordStemmer.h"
+#include "find/FindQuery.h"
+#include "find/RecipeFinder.h"
+#include "find/WordStemmer.h"
 #include "storage/CollectionSink.h"
 
 #include <memory>

@@ -1,4 +1,4 @@
-#include "search/WordStemmer.h"
+#include "find/WordStemmer.h"
 
 #include <libstemmer.h>
 

@@ -1,4 +1,4 @@
-#include "search/RecipeFind.h"
+#include "find/RecipeFind.h"
 
 #include <algorithm>
 

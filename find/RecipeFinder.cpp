@@ -1,9 +1,9 @@
-#include "search/RecipeFinder.h"
+#include "find/RecipeFinder.h"
 
 #include "model/Recipe.h"
-#include "search/RecipeTags.h"
-#include "search/TextFolding.h"
-#include "search/WordStemmer.h"
+#include "find/RecipeTags.h"
+#include "find/TextFolding.h"
+#include "find/WordStemmer.h"
 
 namespace {
 
@@ -92,7 +92,7 @@ bool RecipeFinder::TermMatches(const FindQuery::Term& term, const QString& word,
         && word.at(0) == term.stem.at(0);
     if (stemLikely && m_stemmer.Stem(word) == term.stem)
         return true;
-    if (!typos || term.prefix || term.word.size() < kTypoMinLetters)
+    if (!typos || term.word.size() < kTypoMinLetters)
         return false;
     if (AtMostOneEdit(word, term.word))
         return true;

@@ -1,4 +1,4 @@
-#include "search/RecipeTags.h"
+#include "find/RecipeTags.h"
 
 QStringList RecipeTags(const Recipe&)
 {

@@ -1,7 +1,7 @@
-#include "search/FindQuery.h"
+#include "find/FindQuery.h"
 
-#include "search/TextFolding.h"
-#include "search/WordStemmer.h"
+#include "find/TextFolding.h"
+#include "find/WordStemmer.h"
 
 #include <QRegularExpression>
 
