@@ -35,6 +35,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QWindow>
@@ -365,6 +366,26 @@ CChildFrame* CMainFrame::CreateChildFrame(CTarvelDoc* pDoc)
     connect(frame, &CChildFrame::CloseRequested, frame, [this](CChildFrame* f) { OnChildCloseRequested(f); },
             Qt::QueuedConnection);
     connect(frame, &QObject::destroyed, this, [this] { RequestCommandUIUpdate(); });
+    // A link may name a recipe of any open collection: the sheet offers the
+    // recipes of all of them, the active one's first.
+    CLeftView::SetLinkCandidates([self = QPointer<CMainFrame>(this)](const QString& typed, int max) {
+        QStringList names;
+        if (!self)
+            return names;
+        std::vector<CTarvelDoc*> docs;
+        if (CChildFrame* active = self->ActiveChildFrame())
+            docs.push_back(active->GetDocument());
+        for (CChildFrame* f : self->ChildFrames()) {
+            if (std::find(docs.begin(), docs.end(), f->GetDocument()) == docs.end())
+                docs.push_back(f->GetDocument());
+        }
+        for (CTarvelDoc* doc : docs) {
+            if (doc && names.size() < max)
+                names += RecipeLinks::Candidates(doc->GetModel()->Edit().Root(), typed, max - int(names.size()));
+        }
+        names.removeDuplicates();
+        return names;
+    });
     // A link may name a recipe of any open collection.
     frame->GetRecipePane()->SetLinkFinder(
         [this, pDoc](const QString& target) { return FindLinkedRecipe(pDoc, target).second != nullptr; });

@@ -214,3 +214,19 @@ QString RecipeLinks::TargetFor(const CollectionFolder& root, const RecipeNode& r
         return shortest;
     return path.join(QLatin1Char('/'));
 }
+
+QStringList RecipeLinks::Candidates(const CollectionFolder& root, const QString& typed, int max)
+{
+    QStringList names;
+    QSet<QString> seen;
+    const QString wanted = typed.trimmed();
+    Walk(root, [&](const CollectionFolder&, RecipeNode* recipe) {
+        const QString name = recipe->m_strName.ToString();
+        if (!name.trimmed().isEmpty() && name.contains(wanted, Qt::CaseInsensitive) && !seen.contains(Key(name))) {
+            seen.insert(Key(name));
+            names << name;
+        }
+        return names.size() < max;
+    });
+    return names;
+}

@@ -52,6 +52,9 @@ public:
     // would name another recipe. Empty when the recipe is not below root.
     static QString TargetFor(const CollectionFolder& root, const RecipeNode& recipe, const QString& old);
     static QString LinkText(const QString& target) { return QStringLiteral("[[") + target + QStringLiteral("]]"); }
+    // Up to max names of recipes below root that hold typed (in any case),
+    // in the tree's order, each once: what a link may name.
+    static QStringList Candidates(const CollectionFolder& root, const QString& typed, int max);
     // The folder of a recipe below root, found by a walk; null when none.
     static const CollectionFolder* FolderOf(const CollectionFolder& root, const RecipeNode& recipe);
 };
