@@ -7,8 +7,11 @@
 #include "recipeview/RecipeView.h"
 #include "res/CommandIds.h"
 #include "res/Icons.h"
+#include "res/StringTable.h"
 #include "tree/LeftView.h"
+#include "tree/TreeFilter.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
@@ -26,9 +29,10 @@ CChildFrame::CChildFrame(CTarvelDoc* pDoc, QWidget* parent)
     setWindowIcon(AppIcon());
     m_pSplitter = new QSplitter(Qt::Horizontal, this);
     m_pSplitter->setChildrenCollapsible(false);
-    m_pTree = new CLeftView(m_pSplitter);
+    m_pTree = new CLeftView;
+    m_pFilter = new CTreeFilter(m_pTree, m_pSplitter);
     m_pRecipe = new CRecipeView(m_pSplitter);
-    m_pSplitter->addWidget(m_pTree);
+    m_pSplitter->addWidget(m_pFilter);
     m_pSplitter->addWidget(m_pRecipe);
     m_pSplitter->setStretchFactor(0, 1);
     m_pSplitter->setStretchFactor(1, 2);
@@ -53,6 +57,14 @@ CChildFrame::CChildFrame(CTarvelDoc* pDoc, QWidget* parent)
     connect(pDoc, &CTarvelDoc::RecordsChanged, this, &CChildFrame::CommandStateChanged);
     BindCommands();
     UpdateTitle();
+
+    // Ctrl+F anywhere in this window puts the cursor in the tree's filter.
+    auto* filter = new QAction(this);
+    filter->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    filter->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    filter->setStatusTip(LoadString(ID_FILTER_TREE).section(QLatin1Char('\n'), 0, 0));
+    connect(filter, &QAction::triggered, m_pFilter, &CTreeFilter::FocusField);
+    addAction(filter);
 }
 
 CChildFrame::~CChildFrame()

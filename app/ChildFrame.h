@@ -8,6 +8,7 @@
 class CLeftView;
 class CRecipeView;
 class CTarvelDoc;
+class CTreeFilter;
 class QSplitter;
 
 // One window on a document: the tree pane on the left, the recipe pane on
@@ -23,6 +24,7 @@ public:
 
     CTarvelDoc* GetDocument() const { return m_pDocument; }
     CLeftView* GetTreePane() const { return m_pTree; }
+    CTreeFilter* GetTreeFilter() const { return m_pFilter; }
     CRecipeView* GetRecipePane() const { return m_pRecipe; }
     // The pane the user last clicked into or moved to; the tree at first.
     CommandTarget* GetActivePane() const;
@@ -82,6 +84,7 @@ private:
     CTarvelDoc* m_pDocument;
     QSplitter* m_pSplitter;
     CLeftView* m_pTree;
+    CTreeFilter* m_pFilter;
     CRecipeView* m_pRecipe;
     QPointer<QWidget> m_pActivePane;
     QMetaObject::Connection m_focusConnection;

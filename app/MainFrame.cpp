@@ -9,7 +9,12 @@
 #include "app/LockKeyState.h"
 #include "settings/AppSettings.h"
 #include "settings/RecentFileList.h"
+#include "document/CollectionModel.h"
 #include "document/TarvelDoc.h"
+#include "model/RecipeLinks.h"
+#include "recipeview/RecipeView.h"
+#include "tree/LeftView.h"
+#include "tree/TreeFilter.h"
 #include "options/DlgSettings.h"
 #include "res/CommandIds.h"
 #include "res/Icons.h"
@@ -30,6 +35,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QWindow>
@@ -360,11 +366,69 @@ CChildFrame* CMainFrame::CreateChildFrame(CTarvelDoc* pDoc)
     connect(frame, &CChildFrame::CloseRequested, frame, [this](CChildFrame* f) { OnChildCloseRequested(f); },
             Qt::QueuedConnection);
     connect(frame, &QObject::destroyed, this, [this] { RequestCommandUIUpdate(); });
+    // A link may name a recipe of any open collection: the sheet offers the
+    // recipes of all of them, the active one's first.
+    CLeftView::SetLinkCandidates([self = QPointer<CMainFrame>(this)](const QString& typed, int max) {
+        QStringList names;
+        if (!self)
+            return names;
+        std::vector<CTarvelDoc*> docs;
+        if (CChildFrame* active = self->ActiveChildFrame())
+            docs.push_back(active->GetDocument());
+        for (CChildFrame* f : self->ChildFrames()) {
+            if (std::find(docs.begin(), docs.end(), f->GetDocument()) == docs.end())
+                docs.push_back(f->GetDocument());
+        }
+        for (CTarvelDoc* doc : docs) {
+            if (doc && names.size() < max)
+                names += RecipeLinks::Candidates(doc->GetModel()->Edit().Root(), typed, max - int(names.size()));
+        }
+        names.removeDuplicates();
+        return names;
+    });
+    // A link may name a recipe of any open collection.
+    frame->GetRecipePane()->SetLinkFinder(
+        [this, pDoc](const QString& target) { return FindLinkedRecipe(pDoc, target).second != nullptr; });
+    connect(frame->GetRecipePane(), &CRecipeView::RecipeLinkActivated, this,
+            [this, frame](const QString& target) { FollowRecipeLink(frame, target); });
     frame->InitialUpdate();
     RetitleFrames(pDoc);
     frame->ActivateFrame();
     RequestCommandUIUpdate();
     return frame;
+}
+
+std::pair<CTarvelDoc*, RecipeNode*> CMainFrame::FindLinkedRecipe(CTarvelDoc* pDoc, const QString& target) const
+{
+    std::vector<CTarvelDoc*> docs{pDoc};
+    for (CChildFrame* frame : ChildFrames()) {
+        if (std::find(docs.begin(), docs.end(), frame->GetDocument()) == docs.end())
+            docs.push_back(frame->GetDocument());
+    }
+    for (CTarvelDoc* doc : docs) {
+        if (!doc)
+            continue;
+        if (RecipeNode* recipe = RecipeLinks::Resolve(doc->GetModel()->Edit().Root(), target))
+            return {doc, recipe};
+    }
+    return {nullptr, nullptr};
+}
+
+void CMainFrame::FollowRecipeLink(CChildFrame* pFrame, const QString& target)
+{
+    const auto [doc, recipe] = FindLinkedRecipe(pFrame->GetDocument(), target);
+    if (!recipe) {
+        QApplication::beep();
+        return;
+    }
+    CChildFrame* frame = doc == pFrame->GetDocument() ? pFrame : FramesOf(doc).front();
+    if (frame != pFrame)
+        frame->Activate();
+    frame->GetTreeFilter()->EndFilter();
+    CLeftView* tree = frame->GetTreePane();
+    const QModelIndex item = doc->GetModel()->IndexOfRecipe(recipe);
+    tree->SelectItem(item);
+    tree->scrollTo(item);
 }
 
 std::vector<CChildFrame*> CMainFrame::ChildFrames() const

@@ -4,11 +4,13 @@
 #include "commands/CommandRouter.h"
 #include "commands/CommandTarget.h"
 #include "document/FileWorkHost.h"
+#include "model/Recipe.h"
 
 #include <QMainWindow>
 #include <QSize>
 #include <functional>
 #include <map>
+#include <utility>
 #include <vector>
 
 class BackgroundWork;
@@ -109,6 +111,12 @@ private:
     void FillWindowList(QMenu* menu);
     void OnSubWindowActivated();
     void OnChildCloseRequested(CChildFrame* pFrame);
+    // The recipe a link of pDoc's recipes names: in pDoc itself, else in
+    // another open collection; null when none.
+    std::pair<CTarvelDoc*, RecipeNode*> FindLinkedRecipe(CTarvelDoc* pDoc, const QString& target) const;
+    // Selects the recipe a link of pFrame's recipe pane names in its tree,
+    // in the window of its own collection.
+    void FollowRecipeLink(CChildFrame* pFrame, const QString& target);
     void ApplyStoredPlacement();
     void RememberPlacement();
     // Takes the window frame's share off a stored outer size; true when it

@@ -1,6 +1,8 @@
 #include "cli/CliCommands.h"
 
+#include "cli/CheckLinksCommand.h"
 #include "cli/CliSupport.h"
+#include "cli/FindCommand.h"
 #include "cli/ImportCommand.h"
 #include "cli/IngredientsCommand.h"
 #include "cli/JsonExportCommand.h"
@@ -224,6 +226,10 @@ int RunCli(const QStringList& args, QIODevice& out, QIODevice& err)
         return SearchCommandLine::Run(cliArgs, out, err, [](QIODevice& device, const RcpBookList& books) {
             WriteCollectionJson(device, books);
         });
+    if (FindCommand::IsInvocation(cliArgs))
+        return FindCommand::Run(cliArgs, out, err);
+    if (CheckLinksCommand::IsInvocation(cliArgs))
+        return CheckLinksCommand::Run(cliArgs, out, err);
     if (ImportCommand::IsInvocation(cliArgs))
         return ImportCommand::Run(cliArgs, out, err);
     if (MealMasterExportCommand::IsInvocation(cliArgs))
@@ -271,6 +277,15 @@ int RunCli(const QStringList& args, QIODevice& out, QIODevice& err)
                                                          "write the found recipes as JSON; "
                                                          "tarvel --search --help lists its options."),
                                           QStringLiteral("FILE..."));
+    const QCommandLineOption findOption(QStringLiteral("find"),
+                                        QStringLiteral("Find the recipes of the collections FILE... that answer "
+                                                       "QUERY (words in any form, a typo forgiven, #tag, "
+                                                       "\"есть: ...\", \"без: ...\") and write them as JSON, "
+                                                       "best first; tarvel --find --help says more."),
+                                        QStringLiteral("QUERY"));
+    const QCommandLineOption checkLinksOption(QStringLiteral("check-links"),
+                                              QStringLiteral("List every link [[...]] of the collections FILE... "
+                                                             "that finds no recipe."));
     // Listed so that --help names them; their own commands read them.
     const QCommandLineOption importOption(QStringLiteral("import"),
                                           QStringLiteral("Add the recipes of each FILE (Meal-Master, schema.org "
@@ -307,7 +322,8 @@ int RunCli(const QStringList& args, QIODevice& out, QIODevice& err)
     const QCommandLineOption bookOption(QStringLiteral("book"), QStringLiteral("With --export-pdf: the book to print."),
                                         QStringLiteral("NAME"));
     parser.addOptions({helpOption, versionOption, textOption, jsonOption, mmfOption, jsonLdOption, ingredientsOption, resaveOption,
-                       pdfOption, bookOption, searchOption, importOption, intoOption, encodingOption, backupsOption,
+                       pdfOption, bookOption, searchOption, findOption, checkLinksOption, importOption, intoOption,
+                       encodingOption, backupsOption,
                        outputOption});
     parser.addPositionalArgument(QStringLiteral("OUT"), QStringLiteral("Where --resave writes."),
                                  QStringLiteral("[OUT]"));
@@ -328,6 +344,8 @@ int RunCli(const QStringList& args, QIODevice& out, QIODevice& err)
                                     "       tarvel --resave FILE OUT\n"
                                     "       tarvel --export-pdf FILE [--book NAME] -o OUT\n"
                                     "       tarvel --search FILE... [criteria] [-o OUT]\n"
+                                    "       tarvel --find QUERY FILE... [-o OUT]\n"
+                                    "       tarvel --check-links FILE...\n"
                                     "       tarvel --import FILE... --into COLLECTION [--encoding NAME]\n"
                                     "       tarvel --backups FILE\n"));
         out.write(help.toLocal8Bit());

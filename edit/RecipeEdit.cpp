@@ -1,5 +1,7 @@
 #include "edit/RecipeEdit.h"
 
+#include "edit/RecipeLinkDlg.h"
+
 #include "edit/FieldText.h"
 #include "res/CommandIds.h"
 #include "res/MenuTables.h"
@@ -318,7 +320,31 @@ QMenu* CRecipeEdit::CreateContextMenu()
         action->setEnabled(!grayed(nID));
         connect(action, &QAction::triggered, this, [this, nID] { OnCommand(nID); });
     }
+    if (m_linkCandidates && !m_bOneLine) {
+        menu->addSeparator();
+        QAction* link = menu->addAction(QStringLiteral("Вставить &ссылку на рецепт..."));
+        link->setData(int(ID_INSERT_RECIPE_LINK));
+        link->setEnabled(RoomLeft() > 4);
+        connect(link, &QAction::triggered, this, [this] { OnInsertRecipeLink(); });
+    }
     return menu;
+}
+
+void CRecipeEdit::OnInsertRecipeLink()
+{
+    const QPointer<CRecipeEdit> self(this);
+    CRecipeLinkDlg dlg(m_linkCandidates, this);
+    if (dlg.exec() != QDialog::Accepted || !self)
+        return;
+    const QString target = dlg.Target().simplified();
+    if (target.isEmpty())
+        return;
+    const QString link = QStringLiteral("[[") + target + QStringLiteral("]]");
+    if (link.size() > RoomLeft()) {
+        QApplication::beep();
+        return;
+    }
+    textCursor().insertText(link);
 }
 
 void CRecipeEdit::contextMenuEvent(QContextMenuEvent* event)

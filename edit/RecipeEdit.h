@@ -6,6 +6,8 @@
 #include <QTextCharFormat>
 #include <QTextEdit>
 
+#include <functional>
+
 class QMenu;
 
 // The text field of a recipe page. It shows every character in the field's
@@ -55,6 +57,14 @@ public:
     // Runs one of the menu's command ids; returns false for an id it does not know.
     bool OnCommand(int nID);
 
+    // Where "Вставить ссылку на рецепт..." finds the recipes it offers; the
+    // menu has the entry, at its end, only in a field of several lines that
+    // has a source.
+    using LinkCandidates = std::function<QStringList(const QString& typed, int max)>;
+    void SetLinkCandidates(LinkCandidates candidates) { m_linkCandidates = std::move(candidates); }
+    // Asks for a recipe and puts a link [[Name]] to it in place of the selection.
+    void OnInsertRecipeLink();
+
     // The context menu with its items grayed for the field's present state.
     // The caller owns it; the items run their commands on this field.
     QMenu* CreateContextMenu();
@@ -72,6 +82,7 @@ protected:
     void insertFromMimeData(const QMimeData* source) override;
 
 private:
+    LinkCandidates m_linkCandidates;
     // Plain text out of whatever the clipboard or a drop offers.
     QString PlainTextOf(const QMimeData* source) const;
     // Characters the user may still bring in, in place of the selection.

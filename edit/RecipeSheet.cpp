@@ -63,3 +63,10 @@ void CRecipeSheet::OnOK()
     }
     accept();
 }
+
+void CRecipeSheet::SetLinkCandidates(const CRecipeEdit::LinkCandidates& candidates)
+{
+    for (CRecipePage* page : {static_cast<CRecipePage*>(&m_pageIngredients), static_cast<CRecipePage*>(&m_pageMethod),
+                              static_cast<CRecipePage*>(&m_pageNote)})
+        page->m_edit.SetLinkCandidates(candidates);
+}

@@ -25,6 +25,8 @@ public:
     int DoModal();
 
     QTabWidget* TabWidget() const { return m_pTabs; }
+    // Where the text fields' "Вставить ссылку на рецепт..." finds recipes.
+    void SetLinkCandidates(const CRecipeEdit::LinkCandidates& candidates);
 
     CNamePage m_pageName;
     CIngredientPage m_pageIngredients;

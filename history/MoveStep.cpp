@@ -9,6 +9,9 @@ MoveStep::MoveStep(CollectionEdit& edit, const Item& moved, RcpBookNode* to, int
 
 bool MoveStep::Apply()
 {
+    const bool first = !m_bLinksFollowed;
+    if (first)
+        m_links.Note(Edit());
     CollectionFolder* from = nullptr;
     CollectionFolder* to = FolderFor(m_pTo);
     int row = -1;
@@ -16,6 +19,12 @@ bool MoveStep::Apply()
         return false;
     m_pFrom = from->m_pBook;
     m_nRow = row;
+    if (first) {
+        m_bLinksFollowed = true;
+        setText(LinkUpdate::StepText(text(), m_links.Follow(Edit())));
+    } else {
+        m_links.Redo(Edit());
+    }
     Touch(m_selected);
     return true;
 }
@@ -27,6 +36,7 @@ bool MoveStep::Revert()
     int row = -1;
     if (!from || !Locate(m_moved, at, row))
         return false;
+    m_links.Undo(Edit());
     // Back before the row it came from, counted before this move.
     const int destination = (at == from && m_nRow > row) ? m_nRow + 1 : m_nRow;
     if (!Edit().MoveRow(*at, row, *from, destination))

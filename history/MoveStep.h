@@ -1,6 +1,7 @@
 #pragma once
 
 #include "history/HistoryStep.h"
+#include "history/LinkUpdate.h"
 
 // A chapter or recipe moved with everything below it (move up or down, a
 // drop): undone, it goes back to its row.
@@ -23,4 +24,6 @@ private:
     int m_nDestination;
     RcpBookNode* m_pFrom = nullptr;
     int m_nRow = -1;
+    LinkUpdate m_links;
+    bool m_bLinksFollowed = false;
 };

@@ -19,10 +19,23 @@ bool RenameStep::SetName(const QString& name)
 
 bool RenameStep::Apply()
 {
-    return SetName(m_strNew);
+    // A new item is found by no link yet.
+    if (m_bLinksFollowed || m_bNamesNewItem) {
+        if (!SetName(m_strNew))
+            return false;
+        m_links.Redo(Edit());
+        return true;
+    }
+    m_links.Note(Edit());
+    if (!SetName(m_strNew))
+        return false;
+    m_bLinksFollowed = true;
+    setText(LinkUpdate::StepText(text(), m_links.Follow(Edit())));
+    return true;
 }
 
 bool RenameStep::Revert()
 {
+    m_links.Undo(Edit());
     return SetName(m_strOld);
 }

@@ -1,9 +1,12 @@
 #include "recipeview/RecipeView.h"
 
 #include "commands/PaneMenu.h"
+#include "document/CollectionModel.h"
 #include "document/TarvelDoc.h"
 #include "model/Recipe.h"
+#include "model/RecipeLinks.h"
 #include "recipeview/RecipeDocument.h"
+#include "recipeview/RecipeLinkMarks.h"
 #include "recipeview/RecipePrinting.h"
 #include "recipeview/ServingsBar.h"
 #include "recipeview/TextPositionMap.h"
@@ -123,6 +126,13 @@ void CRecipeView::OnUpdate(CView* /*pSender*/)
     viewport()->setToolTip(rendering.m_unsure.isEmpty()
                                ? QString()
                                : QStringLiteral("? Не разобраны строки:\n") + rendering.m_unsure.join(u'\n'));
+    if (recipe) {
+        CTarvelDoc* own = GetDocument();
+        const LinkFinder ownCollection = [own](const QString& target) {
+            return RecipeLinks::Resolve(own->GetModel()->Edit().Root(), target) != nullptr;
+        };
+        MarkRecipeLinks(*document(), m_linkFinder ? m_linkFinder : ownCollection);
+    }
 
     setTextCursor(QTextCursor(document()));
     m_barAnchor = {0, 0};
@@ -309,10 +319,37 @@ void CRecipeView::mousePressEvent(QMouseEvent* event)
     QTextEdit::mousePressEvent(event);
 }
 
+void CRecipeView::mouseReleaseEvent(QMouseEvent* event)
+{
+    QTextEdit::mouseReleaseEvent(event);
+    // A click, not the end of a selection made by dragging.
+    if (event->button() == Qt::LeftButton && !textCursor().hasSelection()) {
+        const QString target = RecipeLinkTarget(anchorAt(event->position().toPoint()));
+        if (!target.isEmpty())
+            emit RecipeLinkActivated(target);
+    }
+}
+
 void CRecipeView::keyPressEvent(QKeyEvent* event)
 {
     const int key = event->key();
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && mods == Qt::NoModifier) {
+        // The link the caret stands in (the character after it, or at the
+        // end of a link the one before).
+        QTextCursor cursor = textCursor();
+        cursor.clearSelection();
+        QString target = RecipeLinkTarget(cursor.charFormat().anchorHref());
+        if (target.isEmpty() && !cursor.atEnd()) {
+            cursor.movePosition(QTextCursor::NextCharacter);
+            target = RecipeLinkTarget(cursor.charFormat().anchorHref());
+        }
+        if (!target.isEmpty()) {
+            emit RecipeLinkActivated(target);
+            event->accept();
+            return;
+        }
+    }
     if (event->matches(QKeySequence::Copy) || (key == Qt::Key_Insert && mods == Qt::ControlModifier)) {
         if (textCursor().hasSelection())
             OnEditCopy();

@@ -8,6 +8,8 @@
 
 #include <QTextEdit>
 
+#include <functional>
+
 #include <utility>
 
 // The right-hand pane of a child frame: the document's current recipe as
@@ -52,10 +54,20 @@ public:
     const RECT& GetPageMargins() const { return m_pageSetup.GetMargins(); }
     void SetPageMargins(const RECT& margins) { m_pageSetup.SetMargins(margins); }
 
+    // Whether a link's target finds a recipe, for the links [[...]] the pane
+    // shows: by default in the pane's own collection only.
+    using LinkFinder = std::function<bool(const QString& target)>;
+    void SetLinkFinder(LinkFinder finder) { m_linkFinder = std::move(finder); }
+
+signals:
+    // A link that finds its recipe was clicked, or Enter pressed on it.
+    void RecipeLinkActivated(const QString& target);
+
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     // The copied plain text is the selection as shown, character for
@@ -77,6 +89,7 @@ private:
 
     // These point into the application's settings, so a changed setting
     // shows at the next rendering of every pane.
+    LinkFinder m_linkFinder;
     const CHARFORMAT* m_pNameFont;
     const CHARFORMAT* m_pIngredientsFont;
     const CHARFORMAT* m_pMethodFont;

@@ -9,6 +9,8 @@
 #include <QItemSelectionModel>
 #include <QTreeView>
 
+#include <functional>
+
 class CollectionModel;
 class CTarvelDoc;
 
@@ -135,6 +137,11 @@ public:
     // action: 2 expanded, 1 collapsed.
     void OnItemExpanding(const QModelIndex& h, int action);
     void OnSelChanged(const QModelIndex& hNew);
+
+    // The recipes the recipe sheet's links may name: by default those of
+    // this pane's collection; the application names those of every open one.
+    using LinkCandidates = std::function<QStringList(const QString& typed, int max)>;
+    static void SetLinkCandidates(LinkCandidates candidates);
 
     // The item of the row under point, also to the right of its label, where
     // the column of labels may end short of the pane's edge.

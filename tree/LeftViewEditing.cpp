@@ -10,11 +10,14 @@
 #include "history/InsertStep.h"
 #include "history/MoveStep.h"
 #include "history/SortStep.h"
+#include "model/RecipeLinks.h"
 #include "res/CommandIds.h"
 #include "res/StringTable.h"
 #include "document/CollectionModel.h"
 #include "ui/MessageBox.h"
 #include "ui/WaitCursor.h"
+
+#include <QPointer>
 
 namespace {
 
@@ -25,6 +28,22 @@ void ReadSheet(const CRecipeSheet& sheet, Recipe& recipe)
     recipe.m_strMethod = sheet.m_pageMethod.m_strText;
     recipe.m_strNotes = sheet.m_pageNote.m_strText;
     recipe.m_nRating = qint16(sheet.m_pageNote.m_nRatingIndex - 2);
+}
+
+CLeftView::LinkCandidates& AppLinkCandidates()
+{
+    static CLeftView::LinkCandidates candidates;
+    return candidates;
+}
+
+CRecipeEdit::LinkCandidates SheetLinkCandidates(CollectionModel* collection)
+{
+    if (AppLinkCandidates())
+        return AppLinkCandidates();
+    const QPointer<CollectionModel> model = collection;
+    return [model](const QString& typed, int max) {
+        return model ? RecipeLinks::Candidates(model->Edit().Root(), typed, max) : QStringList();
+    };
 }
 
 } // namespace
@@ -186,12 +205,18 @@ void CLeftView::OnAddChapter()
         NameNewItem(item);
 }
 
+void CLeftView::SetLinkCandidates(LinkCandidates candidates)
+{
+    AppLinkCandidates() = std::move(candidates);
+}
+
 void CLeftView::OnAddRecipe()
 {
     const QPersistentModelIndex target = GetAddTarget();
     if (!target.isValid())
         return;
     CRecipeSheet sheet(IDS_NEW_RECIPE, window());
+    sheet.SetLinkCandidates(SheetLinkCandidates(GetModel()));
     sheet.m_pageNote.m_nRatingIndex = 2;
     if (sheet.DoModal() != IDOK)
         return;
@@ -210,6 +235,7 @@ void CLeftView::OnModifyRecipe()
     if (!recipe)
         return;
     CRecipeSheet sheet(IDS_MODIFY_RECIPE, window());
+    sheet.SetLinkCandidates(SheetLinkCandidates(GetModel()));
     sheet.m_pageName.m_strText = recipe->m_strName;
     sheet.m_pageIngredients.m_strText = recipe->m_strIngredients;
     sheet.m_pageMethod.m_strText = recipe->m_strMethod;

@@ -1,0 +1,6 @@
+#include "find/RecipeTags.h"
+
+QStringList RecipeTags(const Recipe&)
+{
+    return {};
+}

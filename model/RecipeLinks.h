@@ -1,0 +1,60 @@
+#pragma once
+
+#include "model/CollectionFolder.h"
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <vector>
+
+// Links between recipes: a text names another recipe as [[Name]] or by its
+// place, [[Book/Chapter/Name]] (the last parts of the place are enough:
+// [[Chapter/Name]]). Names are compared without regard to case. A name
+// matches the first recipe of that name in the tree's order; a place whose
+// parts find nothing is tried as one name, for names that hold a slash.
+class RecipeLinks
+{
+public:
+    struct Link {
+        qsizetype start = 0;  // of "[["
+        qsizetype length = 0; // up to and with "]]"
+        QString target;       // what stands between the brackets, trimmed
+    };
+    // A link found in a recipe of a collection.
+    struct Found {
+        RecipeNode* holder = nullptr;
+        int field = 0; // index into Fields()
+        Link link;
+    };
+
+    // The four texts of a recipe, in the order the sheet shows them.
+    static const std::vector<RcpText Recipe::*>& Fields();
+
+    // The links of a text in their order. A link stays on one line and
+    // holds no brackets of its own.
+    static std::vector<Link> Find(QStringView text);
+    // False when the text surely holds no link (no "[["), looked for in its
+    // stored bytes.
+    static bool MayHoldLinks(const RcpText& text);
+    // Every link in the recipes at or below folder.
+    static std::vector<Found> FindAll(const CollectionFolder& folder);
+
+    static QStringList Parts(const QString& target);
+    // The recipe each target names below root, null for none; one walk over
+    // the collection for all of them.
+    static std::vector<RecipeNode*> Resolve(const CollectionFolder& root, const QStringList& targets);
+    static RecipeNode* Resolve(const CollectionFolder& root, const QString& target);
+    // The names from the book down to the recipe in folder.
+    static QStringList PathOf(const CollectionFolder& folder, const RecipeNode& recipe);
+    // The target that names recipe in the collection of root in the form of
+    // old (as many parts of its place as old gives), or in full when that
+    // would name another recipe. Empty when the recipe is not below root.
+    static QString TargetFor(const CollectionFolder& root, const RecipeNode& recipe, const QString& old);
+    static QString LinkText(const QString& target) { return QStringLiteral("[[") + target + QStringLiteral("]]"); }
+    // Up to max names of recipes below root that hold typed (in any case),
+    // in the tree's order, each once: what a link may name.
+    static QStringList Candidates(const CollectionFolder& root, const QString& typed, int max);
+    // The folder of a recipe below root, found by a walk; null when none.
+    static const CollectionFolder* FolderOf(const CollectionFolder& root, const RecipeNode& recipe);
+};
