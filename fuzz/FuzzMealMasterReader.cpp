@@ -19,7 +19,11 @@ namespace {
 QStringList Read(const QByteArray& bytes, const CodePage& page, RcpBookList* into)
 {
     QStringList titles;
-    const qint64 lines = bytes.count('\n') + 1;
+    // Lines end at LF, CR LF or a CR alone.
+    qint64 lines = 1;
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        if (bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n')))
+            ++lines;
     RcpBook* book = into ? into->InsertNew(nullptr, false) : nullptr;
     MealMasterReader reader(
         page,
