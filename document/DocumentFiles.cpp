@@ -16,6 +16,7 @@ Outcome Load(CTarvelDoc& doc, const QString& path, const ProgressHook& progress)
     try {
         CollectionReadOptions options;
         options.progress = progress;
+        options.warning = &outcome.warning;
         // Taken first: a version written meanwhile is then one not seen.
         outcome.stamp = FileStamp::Of(path);
         ReadCollectionFile(path, doc.m_books, options);

@@ -16,3 +16,8 @@ quint32 Crc32(const char* data, qint64 size, quint32 crc)
     }
     return quint32(value);
 }
+
+quint32 Crc32Combine(quint32 crcA, quint32 crcB, qint64 lengthB)
+{
+    return quint32(crc32_combine64(crcA, crcB, z_off64_t(lengthB)));
+}
