@@ -366,7 +366,9 @@ char* Archive::TextRoom(qint64 size, bool wide)
         qint64 capacity = m_nTextBlockSize;
         if (capacity < 0) {
             // Every text still to come fits in what is left of the input.
-            const qint64 left = BytesLeft();
+            qint64 left = BytesLeft();
+            if (m_nRecordsEnd >= 0 && left >= 0)
+                left = std::min(left, std::max<qint64>(0, m_nRecordsEnd - Position()));
             capacity = left >= 0 ? std::min<qint64>(left + size, kMaxTextBlock) : kBufferSize;
         }
         capacity = std::max(capacity, size);

@@ -84,6 +84,9 @@ public:
     // a reader that keeps one record at a time sets a small size, and a
     // block is filled again once no text of it is left.
     void SetTextBlockSize(qint64 bytes) { m_nTextBlockSize = bytes; }
+    // Where the records end (the extension after them is read apart), so
+    // that a block for every text to come is no larger than they are.
+    void SetRecordsEnd(qint64 position) { m_nRecordsEnd = position; }
 
     // The bytes being read, for what is read later, at positions counted as
     // Position() counts them: the file (kept open on the version read) or
@@ -155,6 +158,7 @@ private:
     RcpText::Block* m_pSpareBlock = nullptr; // the one filled before, kept for use again
     qint64 m_nTextUsed = 0;
     qint64 m_nTextBlockSize = -1;
+    qint64 m_nRecordsEnd = -1;
     RcpByteSourcePtr m_pSource;
     ProgressHook m_progress;
     qint64 m_nProgressTotal = -1;

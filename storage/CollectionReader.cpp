@@ -68,6 +68,7 @@ void CollectionReader::ReadCollection()
     qint64 start = source ? ExtensionReader::FindStart(*source) : -1;
     if (start >= 0) {
         m_pExtension = std::make_unique<ExtensionReader>(source, start);
+        m_ar.SetRecordsEnd(start);
         if (m_pExtension->Open())
             m_pMerge = std::make_unique<ExtrasMerge>(*m_pExtension, m_ar, m_losses);
         else

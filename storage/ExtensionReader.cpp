@@ -10,7 +10,7 @@ using namespace CollectionExtension;
 namespace {
 
 // Enough for a header and the record chunk after it; a picture is jumped over.
-constexpr qint64 kWindow = 4096;
+constexpr qint64 kWindow = 512;
 
 quint32 DWordAt(const char* p)
 {

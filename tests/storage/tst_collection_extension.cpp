@@ -298,6 +298,7 @@ private slots:
     void roundTrips();
     void layoutOfOneRecipe();
     void picturesComeFromTheVersionRead();
+    void picturesTakeNoMemory();
     void everyTruncation();
     void damagedChunks_data();
     void damagedChunks();
@@ -413,6 +414,22 @@ void TestCollectionExtension::picturesComeFromTheVersionRead()
     // Saved over the same name, the pictures come along.
     WriteCollectionFile(Path("rich.tvl"), books);
     QCOMPARE(ReadAll(Path("rich.tvl")), m_rich);
+}
+
+void TestCollectionExtension::picturesTakeNoMemory()
+{
+    // Pictures of 16 MB open within a memory limit of 1 MB: their bytes
+    // stay in the file, and the texts are sized by the books alone.
+    RcpBookList books;
+    RcpRecipeExtras extras;
+    extras.m_pictures.push_back(RcpPicture::FromBytes("image/jpeg", QByteArray(16 << 20, 'j')));
+    AddRecipe(*AddBook(books, "A"), "B")->SetExtras(&extras);
+    WriteCollectionFile(Path("big.tvl"), books);
+    RcpBookList read;
+    CollectionReadOptions options;
+    options.memoryLimit = 1 << 20;
+    ReadCollectionFile(Path("big.tvl"), read, options);
+    QCOMPARE(read.m_pHead->m_recipes.m_pHead->GetExtras()->m_pictures[0].Size(), 16 << 20);
 }
 
 void TestCollectionExtension::everyTruncation()
