@@ -263,6 +263,9 @@ CTarvelApp::OpenResult CTarvelApp::OpenFile(const QString& path, CTarvelDoc** pp
     CTarvelDoc* pDoc = AddDocument(std::move(doc));
     if (pDoc)
         m_diskWatch.SetSeen(pDoc, full, outcome.stamp);
+    // The collection opened, without what of its extras was damaged.
+    if (pDoc && !outcome.warning.isEmpty())
+        AfxMessageBox(outcome.warning);
     if (ppDoc)
         *ppDoc = pDoc;
     return pDoc ? OpenResult::opened : OpenResult::failed;

@@ -14,3 +14,6 @@ if(benchmark_FOUND)
 else()
     message(STATUS "Google Benchmark (libbenchmark-dev) not found: model_bench is not built")
 endif()
+# Opening and saving one collection file as the window does (bench/pictures.sh).
+add_executable(collection_open ${CMAKE_CURRENT_LIST_DIR}/collection_open.cpp)
+target_link_libraries(collection_open PRIVATE tarvel_storage)

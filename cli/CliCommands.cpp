@@ -8,6 +8,7 @@
 #include "cli/JsonExportCommand.h"
 #include "cli/JsonLdExportCommand.h"
 #include "cli/MealMasterExportCommand.h"
+#include "cli/PicturesCommand.h"
 #include "cli/TextExportCommand.h"
 #include "storage/BackupRotation.h"
 #include "storage/CliFiles.h"
@@ -242,6 +243,9 @@ int RunCli(const QStringList& args, QIODevice& out, QIODevice& err)
         return JsonExportCommand::Run(cliArgs, out, err);
     if (IngredientsCommand::IsInvocation(cliArgs))
         return IngredientsCommand::Run(cliArgs, out, err);
+    if (PicturesCommand::IsInvocation(cliArgs) && !cliArgs.contains(QStringLiteral("--help"))
+        && !cliArgs.contains(QStringLiteral("-h")))
+        return PicturesCommand::Run(cliArgs, out, err);
 
     if (IsPdfInvocation(cliArgs) && !cliArgs.contains(QStringLiteral("--help")) && !cliArgs.contains(QStringLiteral("-h")))
         return ExportPdf(cliArgs, err);
@@ -259,8 +263,14 @@ int RunCli(const QStringList& args, QIODevice& out, QIODevice& err)
                                         QStringLiteral("Write the collection FILE as plain text (code page 1251)."),
                                         QStringLiteral("FILE"));
     const QCommandLineOption jsonOption(QStringLiteral("export-json"),
-                                        QStringLiteral("Write the collection FILE as UTF-8 JSON."),
+                                        QStringLiteral("Write the collection FILE as UTF-8 JSON (pictures as their "
+                                                       "type, size and SHA-256)."),
                                         QStringLiteral("FILE"));
+    const QCommandLineOption picturesOption(QStringLiteral("pictures"),
+                                            QStringLiteral("Write every picture of the collection FILE to the folder "
+                                                           "given with -o, one file each, named after its recipe, "
+                                                           "book or chapter; an existing file is never overwritten."),
+                                            QStringLiteral("FILE"));
     const QCommandLineOption resaveOption(QStringLiteral("resave"),
                                           QStringLiteral("Read the collection FILE and write it again to OUT."),
                                           QStringLiteral("FILE"));
@@ -321,9 +331,9 @@ int RunCli(const QStringList& args, QIODevice& out, QIODevice& err)
                                        QStringLiteral("FILE"));
     const QCommandLineOption bookOption(QStringLiteral("book"), QStringLiteral("With --export-pdf: the book to print."),
                                         QStringLiteral("NAME"));
-    parser.addOptions({helpOption, versionOption, textOption, jsonOption, mmfOption, jsonLdOption, ingredientsOption, resaveOption,
-                       pdfOption, bookOption, searchOption, findOption, checkLinksOption, importOption, intoOption,
-                       encodingOption, backupsOption,
+    parser.addOptions({helpOption, versionOption, textOption, jsonOption, picturesOption, mmfOption, jsonLdOption, ingredientsOption,
+                       resaveOption, pdfOption, bookOption, searchOption, findOption, checkLinksOption, importOption,
+                       intoOption, encodingOption, backupsOption,
                        outputOption});
     parser.addPositionalArgument(QStringLiteral("OUT"), QStringLiteral("Where --resave writes."),
                                  QStringLiteral("[OUT]"));
@@ -337,6 +347,7 @@ int RunCli(const QStringList& args, QIODevice& out, QIODevice& err)
                      QStringLiteral("Usage: tarvel [FILE...]\n"
                                     "       tarvel --export-text FILE [-o OUT]\n"
                                     "       tarvel --export-json FILE [-o OUT]\n"
+                                    "       tarvel --pictures FILE -o DIR\n"
                                     "       tarvel --export-mmf FILE [-o OUT] [--encoding NAME]\n"
                                     "       tarvel --export-jsonld FILE [-o OUT]\n"
                                     "       tarvel --ingredients FILE [--factor F | --servings N] "

@@ -35,6 +35,18 @@ public:
     void RecipeCount(qint32 recipes) override { Pass([&] { m_sink.RecipeCount(recipes); }); }
     void AddRecipe(const Recipe& recipe) override { Pass([&] { m_sink.AddRecipe(recipe); }); }
     void EndBook() override { Pass([&] { m_sink.EndBook(); }); }
+    void LateBookExtras(qint64 number, const RcpBookExtras& extras) override
+    {
+        Pass([&] { m_sink.LateBookExtras(number, extras); });
+    }
+    void LateRecipeExtras(qint64 number, const RcpRecipeExtras& extras) override
+    {
+        Pass([&] { m_sink.LateRecipeExtras(number, extras); });
+    }
+    void EndCollection(const CollectionExtension::Origin& origin) override
+    {
+        Pass([&] { m_sink.EndCollection(origin); });
+    }
 
     bool Failed() const { return m_bFailed; }
 
@@ -109,10 +121,24 @@ bool RegularFilesOrSay(QIODevice& err, const QStringList& paths)
     return true;
 }
 
+namespace {
+
+void WarnOf(QIODevice* err, const QString& warning)
+{
+    if (err && !warning.isEmpty())
+        Say(*err, QStringLiteral("tarvel: warning: ") + warning);
+}
+
+} // namespace
+
 bool ReadCollectionOrSay(const QString& path, RcpBookList& books, QIODevice& err)
 {
     try {
-        ReadCollectionFile(path, books);
+        QString warning;
+        CollectionReadOptions options;
+        options.warning = &warning;
+        ReadCollectionFile(path, books, options);
+        WarnOf(&err, warning);
         return true;
     } catch (...) {
         Say(err, DescribeOpenFailure(std::current_exception()));
@@ -120,11 +146,15 @@ bool ReadCollectionOrSay(const QString& path, RcpBookList& books, QIODevice& err
     }
 }
 
-void StreamCollection(const QString& path, CollectionSink& sink)
+void StreamCollection(const QString& path, CollectionSink& sink, QIODevice* err)
 {
     ExportSide side(sink);
     try {
-        ReadCollectionFile(path, side);
+        QString warning;
+        CollectionReadOptions options;
+        options.warning = &warning;
+        ReadCollectionFile(path, side, options);
+        WarnOf(err, warning);
     } catch (...) {
         if (side.Failed())
             throw;
@@ -230,9 +260,9 @@ bool CopyCollectionKeepingBackupsOrSay(const QString& input, const QString& outp
     if (!OpensAsCollectionOrSay(input, err))
         return false;
     return WriteKeepingBackupsOrSay(err, -1, [&](const CollectionWriteOptions& options) {
-        const auto copy = [&input](Archive& ar) {
+        const auto copy = [&input, &err](Archive& ar) {
             CollectionWriterSink writer(ar);
-            StreamCollection(input, writer);
+            StreamCollection(input, writer, &err);
         };
         WriteCollectionFile(output, copy, QFileInfo(input).size(), options);
     });

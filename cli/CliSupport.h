@@ -23,12 +23,15 @@ void Say(QIODevice& err, const QString& line);
 // Says the message of the first path that exists and is no regular file
 // (empty paths, standard output, are passed over); true when there is none.
 bool RegularFilesOrSay(QIODevice& err, const QStringList& paths);
-// Reads a collection, or says the message the window would show; true when read.
+// Reads a collection, or says the message the window would show; true when
+// read. Extras after the last book that were damaged and dropped are a
+// warning line on err.
 bool ReadCollectionOrSay(const QString& path, RcpBookList& books, QIODevice& err);
 // Reads the collection at path into a sink that writes an export. A failure
 // of the read (not of the sink) is thrown as InputReadFailure, so that
-// WriteOutputOrSay says the read's message, not a write's.
-void StreamCollection(const QString& path, CollectionSink& sink);
+// WriteOutputOrSay says the read's message, not a write's. Dropped extras
+// are a warning line on err when given.
+void StreamCollection(const QString& path, CollectionSink& sink, QIODevice* err = nullptr);
 struct InputReadFailure {
     std::exception_ptr cause;
 };

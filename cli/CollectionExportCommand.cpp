@@ -83,7 +83,7 @@ int CollectionExportCommand::Run(const QStringList& args, QIODevice& out, QIODev
 
     if (!OpensAsCollectionOrSay(input, err))
         return 1;
-    const Source read = [&input](CollectionSink& sink) { StreamCollection(input, sink); };
+    const Source read = [&input, &err](CollectionSink& sink) { StreamCollection(input, sink, &err); };
     return WriteOutputOrSay(out, output, err, [&](QIODevice& device, const QString& shownName) {
         m_write(read, device, shownName, parser);
     });

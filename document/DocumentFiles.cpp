@@ -21,6 +21,7 @@ Outcome Load(RcpBookList& books, const QString& path, const ProgressHook& progre
     try {
         CollectionReadOptions options;
         options.progress = progress;
+        options.warning = &outcome.warning;
         // Taken first: a version written meanwhile is then one not seen.
         outcome.stamp = FileStamp::Of(path);
         ReadCollectionFile(path, books, options);

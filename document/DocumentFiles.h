@@ -18,7 +18,8 @@ struct Outcome {
     bool cancelled = false;
     // The save found the file changed since expected, and left it alone.
     bool changedOnDisk = false;
-    // Said once after a save that succeeded: the backup that could not be made.
+    // Said once after a save that succeeded: the backup that could not be
+    // made; after an open, the extras that were damaged and dropped.
     QString warning;
     // The file as read or as written.
     FileStamp stamp;

@@ -5,6 +5,8 @@
 
 #include "model/CodePage1251.h"
 
+#include <QCryptographicHash>
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -64,6 +66,60 @@ char* PutJsonUnit(char* p, char16_t u)
 
 } // namespace
 
+namespace {
+
+void AppendNumber(ExportBuffer& out, qint64 value)
+{
+    const QByteArray digits = QByteArray::number(value);
+    out.Append(digits.constData(), digits.size());
+}
+
+// Pictures by what they are, not their bytes: type, caption, size and SHA-256.
+void AppendPicturesJson(ExportBuffer& out, const std::vector<RcpPicture>& pictures)
+{
+    if (pictures.empty())
+        return;
+    out.AppendLiteral(",\"pictures\":[");
+    bool first = true;
+    for (const RcpPicture& picture : pictures) {
+        if (!first)
+            out.AppendLiteral(",");
+        first = false;
+        out.AppendLiteral("{\"type\":");
+        AppendJsonString(out, picture.m_strType);
+        if (!picture.m_strCaption.isEmpty()) {
+            out.AppendLiteral(",\"caption\":");
+            AppendJsonString(out, picture.m_strCaption);
+        }
+        out.AppendLiteral(",\"size\":");
+        AppendNumber(out, picture.Size());
+        // A picture whose bytes can no longer be read has no digest.
+        const QByteArray bytes = picture.Bytes();
+        if (bytes.size() == picture.Size()) {
+            const QByteArray sha = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+            out.AppendLiteral(",\"sha256\":\"");
+            out.Append(sha.constData(), sha.size());
+            out.AppendLiteral("\"");
+        }
+        out.AppendLiteral("}");
+    }
+    out.AppendLiteral("]");
+}
+
+} // namespace
+
+void AppendBookExtrasJson(ExportBuffer& out, const RcpBook& book)
+{
+    const RcpBookExtras* extras = book.GetExtras();
+    if (!extras)
+        return;
+    if (!extras->m_strDescription.isEmpty()) {
+        out.AppendLiteral(",\"description\":");
+        AppendJsonString(out, extras->m_strDescription);
+    }
+    AppendPicturesJson(out, extras->m_pictures);
+}
+
 void AppendRecipeJson(ExportBuffer& out, const Recipe& recipe)
 {
     out.AppendLiteral("{\"name\":");
@@ -77,6 +133,39 @@ void AppendRecipeJson(ExportBuffer& out, const Recipe& recipe)
     out.AppendLiteral(",\"rating\":");
     const QByteArray rating = QByteArray::number(recipe.m_nRating);
     out.Append(rating.constData(), rating.size());
+    if (const RcpRecipeExtras* extras = recipe.GetExtras()) {
+        if (!extras->m_tags.isEmpty()) {
+            out.AppendLiteral(",\"tags\":[");
+            for (qsizetype i = 0; i < extras->m_tags.size(); ++i) {
+                if (i)
+                    out.AppendLiteral(",");
+                AppendJsonString(out, extras->m_tags[i]);
+            }
+            out.AppendLiteral("]");
+        }
+        if (extras->m_dServings != 0 || !extras->m_strServingsUnit.isEmpty()) {
+            out.AppendLiteral(",\"servings\":{\"amount\":");
+            const QByteArray amount = QByteArray::number(extras->m_dServings, 'g', 17);
+            out.Append(amount.constData(), amount.size());
+            out.AppendLiteral(",\"unit\":");
+            AppendJsonString(out, extras->m_strServingsUnit);
+            out.AppendLiteral("}");
+        }
+        if (!extras->m_strSource.isEmpty()) {
+            out.AppendLiteral(",\"source\":");
+            AppendJsonString(out, extras->m_strSource);
+        }
+        const std::pair<const char*, qint32> times[] = {{",\"prepMinutes\":", extras->m_nPrepMinutes},
+                                                        {",\"cookMinutes\":", extras->m_nCookMinutes},
+                                                        {",\"totalMinutes\":", extras->m_nTotalMinutes}};
+        for (const auto& [name, minutes] : times) {
+            if (minutes) {
+                out.Append(name, qsizetype(std::strlen(name)));
+                AppendNumber(out, minutes);
+            }
+        }
+        AppendPicturesJson(out, extras->m_pictures);
+    }
     out.AppendLiteral("}");
 }
 

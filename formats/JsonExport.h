@@ -17,8 +17,13 @@ class QIODevice;
 void AppendJsonString(ExportBuffer& out, QStringView text);
 inline void AppendJsonString(ExportBuffer& out, const QString& text) { AppendJsonString(out, QStringView(text)); }
 void AppendJsonString(ExportBuffer& out, const RcpText& text);
-// One recipe's object.
+// One recipe's object. A recipe's extras follow its rating when it has them:
+// "tags" (texts), "servings" ({"amount":N,"unit":…}), "source",
+// "prepMinutes", "cookMinutes", "totalMinutes" and "pictures" (each
+// {"type":…,"caption":…,"size":N,"sha256":…}, never the bytes).
 void AppendRecipeJson(ExportBuffer& out, const Recipe& recipe);
+// A book's or chapter's "description" and "pictures", after its name.
+void AppendBookExtrasJson(ExportBuffer& out, const RcpBook& book);
 
 void AppendCollectionJson(ExportBuffer& out, const RcpBookList& books);
 

@@ -19,6 +19,7 @@ void JsonExportSink::BeginBook(const RcpBook& book, int)
         m_out.AppendLiteral(",");
     m_out.AppendLiteral("{\"name\":");
     AppendJsonString(m_out, book.m_strName);
+    AppendBookExtrasJson(m_out, book);
     m_out.AppendLiteral(",\"chapters\":[");
     m_last = Last::begin;
 }

@@ -1,7 +1,8 @@
 // Any bytes given to the reader end in a loaded collection or in one of the
 // two messages a failed open shows (the reader may take 256 KiB of memory,
 // so that bound is tried too). A loaded collection also writes, reads
-// back and writes again to the same bytes, and exports as text. The same
+// back without loss of its extras and writes again to the same bytes, gives
+// every picture's bytes or none, and exports as text. The same
 // bytes read through a sink straight into the text, JSON, Meal-Master and
 // schema.org layouts fail with the same messages, and where the collection
 // loaded they give the layouts of the loaded records byte for byte.
@@ -22,6 +23,7 @@
 #include "formats/TextExportSink.h"
 #include "storage/CollectionReader.h"
 #include "storage/CollectionSink.h"
+#include "storage/FileOrder.h"
 
 #include <QBuffer>
 
@@ -41,14 +43,39 @@ QByteArray Save(const RcpBookList& books)
     return buffer.data();
 }
 
-void Load(const QByteArray& bytes, RcpBookList& books)
+CollectionExtension::Losses Load(const QByteArray& bytes, RcpBookList& books)
 {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     Archive ar(buffer, Archive::load);
     ar.SetMemoryLimit(256 * 1024);
-    SerializeCollection(ar, books);
+    return LoadCollection(ar, books);
+}
+
+// Reads every picture of every record; a picture gives its bytes or none.
+void ReadPictures(const RcpBookList& books)
+{
+    const auto check = [](const std::vector<RcpPicture>& pictures) {
+        for (const RcpPicture& picture : pictures) {
+            const QByteArray bytes = picture.Bytes();
+            if (!bytes.isEmpty() && bytes.size() != picture.Size())
+                std::abort();
+        }
+    };
+    qint64 b = 0;
+    qint64 r = 0;
+    for (const RcpBookNode* book = books.m_pHead; book; book = book->m_pNext)
+        WalkInFileOrder(
+            *book, b, r,
+            [&](qint64, const RcpBook& x) {
+                if (x.GetExtras())
+                    check(x.GetExtras()->m_pictures);
+            },
+            [&](qint64, const Recipe& x) {
+                if (x.GetExtras())
+                    check(x.GetExtras()->m_pictures);
+            });
 }
 
 bool IsOpenMessage(const QString& message)
@@ -127,8 +154,10 @@ QByteArray LayoutsOf(const RcpBookList& books)
     return devices[0].data() + '|' + devices[1].data() + '|' + devices[2].data() + '|' + devices[3].data();
 }
 
-// The layouts streamed from the bytes; empty with *failed set when the read fails.
-QByteArray Stream(const QByteArray& bytes, bool* failed)
+// The layouts streamed from the bytes; empty with *failed set when the read
+// fails. *late: the extension was found only after the books (its end is
+// damaged), so the records streamed went on without its extras.
+QByteArray Stream(const QByteArray& bytes, bool* failed, bool* late)
 {
     QBuffer buffer;
     buffer.setData(bytes);
@@ -146,6 +175,7 @@ QByteArray Stream(const QByteArray& bytes, bool* failed)
         *failed = true;
         return QByteArray();
     }
+    *late = reader.Losses().end;
     return layouts.Finish();
 }
 
@@ -155,7 +185,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray input = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
     bool streamFailed = false;
-    const QByteArray streamed = Stream(input, &streamFailed);
+    bool late = false;
+    const QByteArray streamed = Stream(input, &streamFailed, &late);
     RcpBookList books;
     try {
         Load(input, books);
@@ -165,13 +196,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
         return 0;
     }
-    if (streamFailed || streamed != LayoutsOf(books))
+    if (streamFailed || (!late && streamed != LayoutsOf(books)))
         std::abort();
+    ReadPictures(books);
 
     const QByteArray saved = Save(books);
     RcpBookList again;
-    Load(saved, again);
-    if (Save(again) != saved)
+    if (Load(saved, again).Any() || Save(again) != saved)
         std::abort();
 
     QBuffer text;

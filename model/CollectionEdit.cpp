@@ -459,7 +459,42 @@ bool CollectionEdit::ChangeRecipe(CollectionFolder& parent, int row, const Recip
         return false;
     if (m_pRecorder)
         m_pRecorder->RecipeChanged(parent, row, source);
-    recipe->CopyFrom(source);
+    recipe->m_strName = source.m_strName;
+    recipe->m_strIngredients = source.m_strIngredients;
+    recipe->m_strMethod = source.m_strMethod;
+    recipe->m_strNotes = source.m_strNotes;
+    recipe->m_nRating = source.m_nRating;
+    Observer(m_pObserver).RowChanged(parent, row);
+    return true;
+}
+
+bool CollectionEdit::ChangeRecipeExtras(CollectionFolder& parent, int row, const RcpRecipeExtras* extras)
+{
+    if (m_bHeld)
+        return false;
+    RecipeNode* recipe = parent.RecipeAt(row);
+    if (!recipe)
+        return false;
+    // Copied first: extras may be the recipe's own.
+    const RcpRecipeExtras copy = extras ? *extras : RcpRecipeExtras();
+    if (m_pRecorder)
+        m_pRecorder->RecipeExtrasChanged(parent, row, copy);
+    recipe->SetExtras(&copy);
+    Observer(m_pObserver).RowChanged(parent, row);
+    return true;
+}
+
+bool CollectionEdit::ChangeBookExtras(CollectionFolder& parent, int row, const RcpBookExtras* extras)
+{
+    if (m_bHeld)
+        return false;
+    CollectionFolder* folder = parent.ChapterAt(row);
+    if (!folder)
+        return false;
+    const RcpBookExtras copy = extras ? *extras : RcpBookExtras();
+    if (m_pRecorder)
+        m_pRecorder->BookExtrasChanged(parent, row, copy);
+    folder->m_pBook->SetExtras(&copy);
     Observer(m_pObserver).RowChanged(parent, row);
     return true;
 }

@@ -88,8 +88,14 @@ public:
     ContentsOrder SaveOrder(const CollectionFolder& folder) const;
     bool RestoreOrder(CollectionFolder& folder, const ContentsOrder& order);
     bool Rename(CollectionFolder& parent, int row, const QString& name);
-    // The four texts and the rating of a recipe row take source's.
+    // The four texts and the rating of a recipe row take source's; its
+    // extras stay as they are.
     bool ChangeRecipe(CollectionFolder& parent, int row, const Recipe& source);
+    // The pictures, tags, servings, source and times of a recipe row become
+    // a copy of extras (none when null or empty).
+    bool ChangeRecipeExtras(CollectionFolder& parent, int row, const RcpRecipeExtras* extras);
+    // The picture and description of a book or chapter row, the same way.
+    bool ChangeBookExtras(CollectionFolder& parent, int row, const RcpBookExtras* extras);
 
     // True when the arrays mirror the records exactly (for checks).
     bool MatchesRecords() const;

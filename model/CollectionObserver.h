@@ -22,7 +22,7 @@ public:
     virtual void BeginMoveRow(const CollectionFolder& from, int row, const CollectionFolder& to,
                               int destination) = 0;
     virtual void EndMoveRow() = 0;
-    // The name, texts or rating of a row changed.
+    // The name, texts, rating or extras of a row changed.
     virtual void RowChanged(const CollectionFolder& parent, int row) = 0;
     // Everything below folder is about to be put in a new order (sort): the
     // same records under the same folders, at new rows.

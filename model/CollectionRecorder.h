@@ -25,7 +25,11 @@ public:
     // Everything below folder takes the order (of records now below it).
     virtual void FolderReordered(const CollectionFolder& folder, const CollectionEdit::ContentsOrder& order) = 0;
     virtual void RowRenamed(const CollectionFolder& parent, int row, const QString& name) = 0;
+    // The four texts and the rating of a recipe row take those of values.
     virtual void RecipeChanged(const CollectionFolder& parent, int row, const Recipe& values) = 0;
+    // The extras of a recipe row, or of a book or chapter row, become these.
+    virtual void RecipeExtrasChanged(const CollectionFolder& parent, int row, const RcpRecipeExtras& extras) = 0;
+    virtual void BookExtrasChanged(const CollectionFolder& parent, int row, const RcpBookExtras& extras) = 0;
     // The records were replaced as a whole.
     virtual void RecordsReset() = 0;
 };

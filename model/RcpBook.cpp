@@ -18,6 +18,7 @@ void AppendCopies(RcpBook& target, const RcpBook& source)
         for (const RcpBookNode* chapter = from->m_chapters.m_pHead; chapter; chapter = chapter->m_pNext) {
             RcpBookNode* copy = to->m_chapters.InsertNew(nullptr, false);
             copy->m_strName = chapter->m_strName;
+            copy->SetExtras(chapter->GetExtras());
             pending.emplace_back(copy, chapter);
         }
         for (const RecipeNode* recipe = from->m_recipes.m_pHead; recipe; recipe = recipe->m_pNext)
@@ -45,13 +46,33 @@ void RcpBook::CopyContentsFrom(const RcpBook& source)
     // never end when the source is this book or one that holds it.
     RcpBook copy;
     copy.m_strName = source.m_strName;
+    copy.SetExtras(source.GetExtras());
     AppendCopies(copy, source);
 
     m_strName = copy.m_strName;
+    m_pExtras = std::move(copy.m_pExtras);
     while (RcpBookNode* chapter = copy.m_chapters.m_pHead)
         m_chapters.MoveIn(chapter, nullptr, false);
     while (RecipeNode* recipe = copy.m_recipes.m_pHead)
         m_recipes.MoveIn(recipe, nullptr, false);
+}
+
+void RcpBook::SetExtras(const RcpBookExtras* extras)
+{
+    if (!extras || extras->IsEmpty())
+        m_pExtras.reset();
+    else if (m_pExtras)
+        *m_pExtras = *extras;
+    else
+        m_pExtras = std::make_unique<RcpBookExtras>(*extras);
+}
+
+void RcpBook::SetExtras(RcpBookExtras&& extras)
+{
+    if (extras.IsEmpty())
+        m_pExtras.reset();
+    else
+        m_pExtras = std::make_unique<RcpBookExtras>(std::move(extras));
 }
 
 RcpBook::~RcpBook()

@@ -56,6 +56,7 @@ void RcpClipboard::SetBook(const RcpBook& source, int kind)
     DetachTexts(copy);
     Clear();
     m_book.m_strName = copy.m_strName;
+    m_book.m_pExtras = std::move(copy.m_pExtras);
     while (RcpBookNode* chapter = copy.m_chapters.m_pHead)
         m_book.m_chapters.MoveIn(chapter, nullptr, false);
     while (RecipeNode* recipe = copy.m_recipes.m_pHead)

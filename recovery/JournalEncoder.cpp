@@ -1,5 +1,6 @@
 #include "recovery/JournalEncoder.h"
 
+#include "model/RcpExtrasCodec.h"
 #include "recovery/JournalFormat.h"
 
 #include <QHash>
@@ -35,13 +36,27 @@ void PutText(QByteArray& out, const QString& text)
 #endif
 }
 
+template <class Extras>
+void PutExtras(QByteArray& out, const Extras& extras)
+{
+    const qsizetype at = out.size();
+    PutDWord(out, 0);
+    RcpExtrasCodec::Encode(extras, out, RcpExtrasCodec::Pictures::withBytes);
+    const quint32 length = quint32(out.size() - at - 4);
+    for (int i = 0; i < 4; ++i)
+        out[at + i] = char(length >> (8 * i));
+}
+
 void PutRecipe(QByteArray& out, const Recipe& recipe)
 {
     PutText(out, recipe.m_strName);
     PutText(out, recipe.m_strIngredients);
     PutText(out, recipe.m_strMethod);
     PutText(out, recipe.m_strNotes);
-    PutDWord(out, quint32(quint16(recipe.m_nRating)));
+    const RcpRecipeExtras* extras = recipe.GetExtras();
+    PutDWord(out, quint32(quint16(recipe.m_nRating)) | (extras ? JournalFormat::kExtrasFollow : 0));
+    if (extras)
+        PutExtras(out, *extras);
 }
 
 // A folder's rows from the root down.
@@ -104,8 +119,11 @@ void PutBranch(QByteArray& out, const RcpBook& branch)
         const RcpBook* book = pending.back();
         pending.pop_back();
         PutText(out, book->m_strName);
-        PutDWord(out, quint32(book->m_chapters.m_nCount));
+        const RcpBookExtras* extras = book->GetExtras();
+        PutDWord(out, quint32(book->m_chapters.m_nCount) | (extras ? JournalFormat::kExtrasFollow : 0));
         PutDWord(out, quint32(book->m_recipes.m_nCount));
+        if (extras)
+            PutExtras(out, *extras);
         for (const RecipeNode* r = book->m_recipes.m_pHead; r; r = r->m_pNext)
             PutRecipe(out, *r);
         const size_t at = pending.size();
@@ -314,6 +332,28 @@ void JournalEncoder::RecipeChanged(const CollectionFolder& parent, int row, cons
     PutPlace(p, parent);
     PutRow(p, parent, row);
     PutRecipe(p, values);
+    End(p);
+}
+
+void JournalEncoder::RecipeExtrasChanged(const CollectionFolder& parent, int row, const RcpRecipeExtras& extras)
+{
+    QByteArray& p = Begin();
+    p.append(char(JournalFormat::changeExtras));
+    PutPlace(p, parent);
+    PutRow(p, parent, row);
+    p.append(char(0));
+    PutExtras(p, extras);
+    End(p);
+}
+
+void JournalEncoder::BookExtrasChanged(const CollectionFolder& parent, int row, const RcpBookExtras& extras)
+{
+    QByteArray& p = Begin();
+    p.append(char(JournalFormat::changeExtras));
+    PutPlace(p, parent);
+    PutRow(p, parent, row);
+    p.append(char(1));
+    PutExtras(p, extras);
     End(p);
 }
 

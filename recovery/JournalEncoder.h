@@ -56,6 +56,8 @@ public:
     void FolderReordered(const CollectionFolder& folder, const CollectionEdit::ContentsOrder& order) override;
     void RowRenamed(const CollectionFolder& parent, int row, const QString& name) override;
     void RecipeChanged(const CollectionFolder& parent, int row, const Recipe& values) override;
+    void RecipeExtrasChanged(const CollectionFolder& parent, int row, const RcpRecipeExtras& extras) override;
+    void BookExtrasChanged(const CollectionFolder& parent, int row, const RcpBookExtras& extras) override;
     void RecordsReset() override;
 
 private:

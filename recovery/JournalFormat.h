@@ -45,7 +45,13 @@ enum Kind : quint8 {
     renameRow = 8,
     changeRecipe = 9,
     commit = 10,
+    changeExtras = 11,
 };
+
+// A recipe's rating, and a book's number of chapters, carry this bit when
+// the record's extras follow (their length, 4 bytes, and RcpExtrasCodec's
+// fields with the pictures' bytes).
+inline constexpr quint32 kExtrasFollow = 0x80000000u;
 
 quint32 Crc32(const char* data, qsizetype size);
 

@@ -1,12 +1,14 @@
 #include "recovery/JournalReader.h"
 
 #include "model/CollectionEdit.h"
+#include "model/RcpExtrasCodec.h"
 #include "recovery/JournalFormat.h"
 
 #include <QSet>
 
 #include <cstring>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -78,7 +80,23 @@ public:
         recipe.m_strIngredients = Text();
         recipe.m_strMethod = Text();
         recipe.m_strNotes = Text();
-        recipe.m_nRating = qint16(quint16(DWord()));
+        const quint32 rating = DWord();
+        recipe.m_nRating = qint16(quint16(rating));
+        if (rating & JournalFormat::kExtrasFollow)
+            ReadExtras(recipe);
+    }
+    // Extras as their length and RcpExtrasCodec's fields, into a record.
+    template <class Record>
+    void ReadExtras(Record& record)
+    {
+        const quint32 length = DWord();
+        if (!Need(length))
+            return;
+        typename std::remove_reference_t<decltype(*record.m_pExtras)> extras;
+        if (!RcpExtrasCodec::Decode(m_p, qsizetype(length), extras, RcpExtrasCodec::Pictures::withBytes))
+            m_bOk = false;
+        m_p += length;
+        record.SetExtras(std::move(extras));
     }
     // A branch in pre-order (see the encoder), without recursion.
     std::unique_ptr<RcpBookNode> Branch()
@@ -112,8 +130,11 @@ private:
     quint32 ReadBook(RcpBook& book)
     {
         book.m_strName = Text();
-        const quint32 chapters = DWord();
+        const quint32 counted = DWord();
+        const quint32 chapters = counted & ~JournalFormat::kExtrasFollow;
         const quint32 recipes = DWord();
+        if (counted & JournalFormat::kExtrasFollow)
+            ReadExtras(book);
         for (quint32 i = 0; i < recipes && m_bOk; ++i) {
             auto* recipe = new RecipeNode;
             book.m_recipes.MoveIn(recipe, nullptr, false);
@@ -219,6 +240,18 @@ bool Decode(In& in, quint8 kind, bool targeted, Change& change)
         row();
         change.name = in.Text();
         break;
+    case JournalFormat::changeExtras:
+        place(change.path, change.at);
+        row();
+        // The extras travel in a record of the kind they are for.
+        if (in.Byte() == 0) {
+            change.recipe = std::make_unique<RecipeNode>();
+            in.ReadExtras(*change.recipe);
+        } else {
+            change.branch = std::make_unique<RcpBookNode>();
+            in.ReadExtras(*change.branch);
+        }
+        break;
     default:
         return false;
     }
@@ -314,6 +347,10 @@ bool Apply(CollectionEdit& edit, Change& change, QString* refused)
         return edit.Sort(*folder);
     case JournalFormat::renameRow:
         return edit.Rename(*folder, change.row, change.name);
+    case JournalFormat::changeExtras:
+        if (change.recipe)
+            return edit.ChangeRecipeExtras(*folder, change.row, change.recipe->GetExtras());
+        return edit.ChangeBookExtras(*folder, change.row, change.branch->GetExtras());
     case JournalFormat::reorderFolder: {
         CollectionEdit::ContentsOrder order;
         for (const Change::Order& o : change.orders) {

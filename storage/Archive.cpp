@@ -1,6 +1,7 @@
 #include "storage/Archive.h"
 
 #include "storage/ArchiveException.h"
+#include "storage/BufferByteSource.h"
 #include "model/CodePage1251.h"
 #include "storage/FileException.h"
 #include "storage/HeapGrowth.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <unistd.h>
 
 namespace {
 
@@ -81,6 +83,7 @@ Archive::Archive(QIODevice& device, Mode mode) : m_device(device), m_mode(mode)
         m_pEnd = const_cast<char*>(m_source.constData() + m_source.size());
         m_nTotal = m_source.size() - at;
         m_bDeviceDone = true;
+        m_pSource = std::make_shared<BufferByteSource>(m_source, at);
         return;
     }
     // A store grows its buffer as the bytes come, so writing something small
@@ -157,6 +160,48 @@ void Archive::Write(const char* data, qint64 size)
         m_pCur += n;
         data += n;
         size -= n;
+    }
+}
+
+void Archive::CopyFrom(const RcpByteSource& source, qint64 offset, qint64 size)
+{
+    Q_ASSERT(m_mode == store);
+    Flush();
+    auto* file = qobject_cast<QFileDevice*>(&m_device);
+    const int to = file ? file->handle() : -1;
+    const int from = source.Descriptor();
+    // Pieces of at most 64 MB, so progress is told and a stop is heard.
+    constexpr qint64 kPiece = qint64(64) << 20;
+    if (to >= 0 && from >= 0) {
+        const qint64 at = file->pos();
+        qint64 copied = 0;
+        loff_t in = offset;
+        while (copied < size) {
+            const ssize_t n = ::copy_file_range(from, &in, to, nullptr, size_t(std::min(size - copied, kPiece)), 0);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break; // another file system, or none that copies: through memory below
+            copied += n;
+            m_nBase += n;
+            Tick();
+        }
+        // The device learns where the file now ends.
+        if (copied > 0 && !file->seek(at + copied))
+            ThrowDeviceError(errno);
+        offset += copied;
+        size -= copied;
+    }
+    QByteArray piece;
+    while (size > 0) {
+        const qint64 n = std::min(size, kBufferSize);
+        piece.resize(qsizetype(n));
+        if (!source.ReadAt(offset, piece.data(), n))
+            throw FileException(FileException::hardIO, m_strPath);
+        Write(piece.constData(), n);
+        offset += n;
+        size -= n;
+        Tick();
     }
 }
 
@@ -321,7 +366,9 @@ char* Archive::TextRoom(qint64 size, bool wide)
         qint64 capacity = m_nTextBlockSize;
         if (capacity < 0) {
             // Every text still to come fits in what is left of the input.
-            const qint64 left = BytesLeft();
+            qint64 left = BytesLeft();
+            if (m_nRecordsEnd >= 0 && left >= 0)
+                left = std::min(left, std::max<qint64>(0, m_nRecordsEnd - Position()));
             capacity = left >= 0 ? std::min<qint64>(left + size, kMaxTextBlock) : kBufferSize;
         }
         capacity = std::max(capacity, size);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/RcpByteSource.h"
 #include "model/RcpText.h"
 
 #include <QByteArray>
@@ -53,6 +54,10 @@ public:
     void WriteWord(quint16 value);
     void WriteDWord(quint32 value);
     void Write(const char* data, qint64 size);
+    // Writes size bytes of source from offset on, straight from file to file
+    // where the system can (copy_file_range), else through memory. Throws
+    // FileException when the source no longer gives them.
+    void CopyFrom(const RcpByteSource& source, qint64 offset, qint64 size);
     // A record's text in the form it has, so an unchanged text is written as
     // it was read.
     void WriteText(const RcpText& text);
@@ -79,6 +84,15 @@ public:
     // a reader that keeps one record at a time sets a small size, and a
     // block is filled again once no text of it is left.
     void SetTextBlockSize(qint64 bytes) { m_nTextBlockSize = bytes; }
+    // Where the records end (the extension after them is read apart), so
+    // that a block for every text to come is no larger than they are.
+    void SetRecordsEnd(qint64 position) { m_nRecordsEnd = position; }
+
+    // The bytes being read, for what is read later, at positions counted as
+    // Position() counts them: the file (kept open on the version read) or
+    // the buffer. Null when they cannot be had again (a pipe).
+    const RcpByteSourcePtr& Source() const { return m_pSource; }
+    void SetSource(RcpByteSourcePtr source) { m_pSource = std::move(source); }
 
     // Bytes still to be read, or -1 when the device cannot tell.
     qint64 BytesLeft() const { return m_nTotal < 0 ? -1 : m_nTotal - Position(); }
@@ -144,6 +158,8 @@ private:
     RcpText::Block* m_pSpareBlock = nullptr; // the one filled before, kept for use again
     qint64 m_nTextUsed = 0;
     qint64 m_nTextBlockSize = -1;
+    qint64 m_nRecordsEnd = -1;
+    RcpByteSourcePtr m_pSource;
     ProgressHook m_progress;
     qint64 m_nProgressTotal = -1;
     qint64 m_nNextReport = std::numeric_limits<qint64>::max();

@@ -1,6 +1,9 @@
 #include "storage/CollectionBuilder.h"
 
 #include "storage/Archive.h"
+#include "storage/FileOrder.h"
+
+#include <algorithm>
 
 const qint64 CollectionBuilder::kBookCost = Archive::HeapCost(sizeof(RcpBookNode)) + 2 * qint64(sizeof(void*));
 const qint64 CollectionBuilder::kRecipeCost = Archive::HeapCost(sizeof(RecipeNode));
@@ -24,6 +27,7 @@ void CollectionBuilder::BeginBook(const RcpBook& book, int depth)
         record = m_pBook;
     Q_ASSERT(depth == int(m_open.size()));
     record->m_strName = book.m_strName;
+    record->SetExtras(book.GetExtras());
     m_open.push_back(record);
 }
 
@@ -35,4 +39,43 @@ void CollectionBuilder::AddRecipe(const Recipe& recipe)
 void CollectionBuilder::EndBook()
 {
     m_open.pop_back();
+}
+
+void CollectionBuilder::LateBookExtras(qint64 number, const RcpBookExtras& extras)
+{
+    m_lateBooks.emplace_back(number, extras);
+}
+
+void CollectionBuilder::LateRecipeExtras(qint64 number, const RcpRecipeExtras& extras)
+{
+    m_lateRecipes.emplace_back(number, extras);
+}
+
+void CollectionBuilder::EndCollection(const CollectionExtension::Origin&)
+{
+    if ((m_lateBooks.empty() && m_lateRecipes.empty()) || !m_pBooks)
+        return;
+    const auto byNumber = [](const auto& a, const auto& b) { return a.first < b.first; };
+    std::stable_sort(m_lateBooks.begin(), m_lateBooks.end(), byNumber);
+    std::stable_sort(m_lateRecipes.begin(), m_lateRecipes.end(), byNumber);
+    auto nextBook = m_lateBooks.begin();
+    auto nextRecipe = m_lateRecipes.begin();
+    qint64 books = 0;
+    qint64 recipes = 0;
+    for (RcpBookNode* book = m_pBooks->m_pHead; book; book = book->m_pNext) {
+        WalkInFileOrder(
+            *book, books, recipes,
+            [&](qint64 n, RcpBook& b) {
+                for (; nextBook != m_lateBooks.end() && nextBook->first <= n; ++nextBook)
+                    if (nextBook->first == n)
+                        b.SetExtras(std::move(nextBook->second));
+            },
+            [&](qint64 n, Recipe& r) {
+                for (; nextRecipe != m_lateRecipes.end() && nextRecipe->first <= n; ++nextRecipe)
+                    if (nextRecipe->first == n)
+                        r.SetExtras(std::move(nextRecipe->second));
+            });
+    }
+    m_lateBooks.clear();
+    m_lateRecipes.clear();
 }

@@ -18,6 +18,9 @@ public:
     void BeginBook(const RcpBook& book, int depth) override;
     void AddRecipe(const Recipe& recipe) override;
     void EndBook() override;
+    void LateBookExtras(qint64 number, const RcpBookExtras& extras) override;
+    void LateRecipeExtras(qint64 number, const RcpRecipeExtras& extras) override;
+    void EndCollection(const CollectionExtension::Origin& origin) override;
 
     // What a built book or recipe takes in memory; a book with its places in
     // the reader's and the builder's lists of open books.
@@ -28,4 +31,7 @@ private:
     RcpBookList* m_pBooks = nullptr;
     RcpBook* m_pBook = nullptr;
     std::vector<RcpBook*> m_open;
+    // Extras that came after their records, placed at the end.
+    std::vector<std::pair<qint64, RcpBookExtras>> m_lateBooks;
+    std::vector<std::pair<qint64, RcpRecipeExtras>> m_lateRecipes;
 };

@@ -5,6 +5,8 @@
 #include "storage/CollectionReader.h"
 #include "storage/CollectionWriterSink.h"
 #include "storage/CollectionSink.h"
+#include "storage/ExtensionWriter.h"
+#include "storage/FileByteSource.h"
 #include "storage/FileException.h"
 #include "storage/FileSystemCalls.h"
 #include "storage/HeapGrowth.h"
@@ -12,6 +14,7 @@
 #include "storage/OutputFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -22,12 +25,10 @@
 
 namespace {
 
-void LoadCollection(Archive& ar, RcpBookList& books)
+void TellLosses(const CollectionExtension::Losses& losses, const QString& path, const CollectionReadOptions& options)
 {
-    CollectionBuilder builder(books);
-    CollectionReader reader(ar, builder);
-    reader.ChargeRecords(CollectionBuilder::kBookCost, CollectionBuilder::kRecipeCost);
-    reader.ReadCollection();
+    if (options.warning)
+        *options.warning = CollectionExtension::DescribeLosses(losses, QFileInfo(path).fileName());
 }
 
 void AppendBooks(RcpBookList& target, RcpBookList& source)
@@ -50,8 +51,12 @@ qint64 EstimateFileSize(const RcpBookList& books)
         size += text(book->m_strName) + 8;
         for (const RcpBookNode* chapter = book->m_chapters.m_pHead; chapter; chapter = chapter->m_pNext)
             pending.push_back(chapter);
-        for (const RecipeNode* r = book->m_recipes.m_pHead; r; r = r->m_pNext)
+        for (const RecipeNode* r = book->m_recipes.m_pHead; r; r = r->m_pNext) {
             size += text(r->m_strName) + text(r->m_strIngredients) + text(r->m_strMethod) + text(r->m_strNotes) + 2;
+            if (const RcpRecipeExtras* extras = r->GetExtras())
+                for (const RcpPicture& picture : extras->m_pictures)
+                    size += picture.Size();
+        }
     }
     return size;
 }
@@ -95,6 +100,9 @@ void ReadFile(const QString& path, const CollectionReadOptions& options, bool bu
 
     Archive ar(file, Archive::load);
     ar.SetPathName(path);
+    // Kept open on this version for the pictures, which are read when shown.
+    if (S_ISREG(st.st_mode))
+        ar.SetSource(FileByteSource::Duplicate(fd, st.st_size));
     ar.SetMemoryLimit(options.memoryLimit >= 0 ? options.memoryLimit : MemoryBudget::Available());
     // A read that keeps one record at a time fills small text blocks again
     // and again; one that builds the records puts all texts in one block.
@@ -114,6 +122,15 @@ void ReadFile(const QString& path, const CollectionReadOptions& options, bool bu
 }
 
 } // namespace
+
+CollectionExtension::Losses LoadCollection(Archive& ar, RcpBookList& books)
+{
+    CollectionBuilder builder(books);
+    CollectionReader reader(ar, builder);
+    reader.ChargeRecords(CollectionBuilder::kBookCost, CollectionBuilder::kRecipeCost);
+    reader.ReadCollection();
+    return reader.Losses();
+}
 
 void ReadRecipeRecord(Archive& ar, Recipe& recipe)
 {
@@ -152,6 +169,7 @@ void StoreCollection(Archive& ar, const RcpBookList& books)
 {
     CollectionWriterSink writer(ar);
     SendCollection(books, writer);
+    WriteExtension(ar, books);
     ar.Flush();
 }
 
@@ -166,8 +184,10 @@ void SerializeCollection(Archive& ar, RcpBookList& books)
 void ReadCollectionFile(const QString& path, RcpBookList& books, const CollectionReadOptions& options)
 {
     RcpBookList loaded;
-    ReadFile(path, options, true, [&](Archive& ar) { LoadCollection(ar, loaded); });
+    CollectionExtension::Losses losses;
+    ReadFile(path, options, true, [&](Archive& ar) { losses = LoadCollection(ar, loaded); });
     AppendBooks(books, loaded);
+    TellLosses(losses, path, options);
 }
 
 void ReadCollectionFile(const QString& path, CollectionSink& sink, const CollectionReadOptions& options)
@@ -177,6 +197,7 @@ void ReadCollectionFile(const QString& path, CollectionSink& sink, const Collect
             CollectionReader reader(ar, sink);
             reader.LimitEachRecord(options.memoryLimit >= 0 ? options.memoryLimit : MemoryBudget::Available());
             reader.ReadCollection();
+            TellLosses(reader.Losses(), path, options);
         });
     } catch (const CollectionSink::Stop&) {
     }

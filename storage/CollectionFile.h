@@ -1,6 +1,7 @@
 #pragma once
 
 #include "storage/Archive.h"
+#include "storage/CollectionExtension.h"
 #include "storage/FileStamp.h"
 #include "model/RcpBook.h"
 
@@ -21,6 +22,9 @@ struct CollectionReadOptions {
     // Told the bytes read and the file's size about every megabyte; returning
     // false stops the read.
     ProgressHook progress;
+    // When set, told what of the extras after the last book was damaged and
+    // dropped, as the one message to show (empty when nothing was).
+    QString* warning = nullptr;
 };
 
 // How a collection file is written.
@@ -47,6 +51,10 @@ struct CollectionWriteOptions {
 // with the collection magic, and accepts chapters nested to any depth.
 void SerializeCollection(Archive& ar, RcpBookList& books);
 void StoreCollection(Archive& ar, const RcpBookList& books);
+// Reads a collection from the archive and appends its books, with the
+// extras the archive's source holds after them; returns what of those was
+// lost.
+CollectionExtension::Losses LoadCollection(Archive& ar, RcpBookList& books);
 
 // One book or recipe record, without recursion however deep the chapters go.
 void ReadBookRecord(Archive& ar, RcpBook& book);

@@ -3,6 +3,8 @@
 #include "storage/ArchiveException.h"
 #include "storage/CollectionFile.h"
 #include "storage/CollectionSink.h"
+#include "storage/ExtensionReader.h"
+#include "storage/ExtrasMerge.h"
 
 #include <cstring>
 #include <vector>
@@ -19,6 +21,8 @@ constexpr qint64 kMinRecipeBytes = 4 * 1 + 2;
 CollectionReader::CollectionReader(Archive& ar, CollectionSink& sink) : m_ar(ar), m_sink(sink)
 {
 }
+
+CollectionReader::~CollectionReader() = default;
 
 void CollectionReader::ChargeRecords(qint64 bookCost, qint64 recipeCost)
 {
@@ -57,11 +61,44 @@ void CollectionReader::ReadCollection()
         throw ArchiveException(ArchiveException::notACollection);
     m_ar.ReadByte(); // the version: every value is accepted
     const qint32 count = ReadCount(kMinBookBytes, m_nBookCost);
+
+    // The extension is found from the end of the file, so that each record
+    // gets its extras as it is read, however far from it they lie.
+    const RcpByteSourcePtr& source = m_ar.Source();
+    qint64 start = source ? ExtensionReader::FindStart(*source) : -1;
+    if (start >= 0) {
+        m_pExtension = std::make_unique<ExtensionReader>(source, start);
+        m_ar.SetRecordsEnd(start);
+        if (m_pExtension->Open())
+            m_pMerge = std::make_unique<ExtrasMerge>(*m_pExtension, m_ar, m_losses);
+        else
+            m_losses.all = true; // damaged, or of a version this program does not read
+    }
+
     m_sink.BeginCollection(count);
     for (qint32 i = 0; i < count; ++i) {
         m_ar.ChargeMemory(m_nBookCost);
         ReadBook();
     }
+
+    if (m_pMerge) {
+        m_pMerge->Finish(m_nBooks, m_nRecipes, nullptr);
+    } else if (!m_pExtension && source && ExtensionReader::StartsAt(*source, m_ar.Position())) {
+        // An extension without its end: what of it reads is for records
+        // already handed on.
+        start = m_ar.Position();
+        m_pExtension = std::make_unique<ExtensionReader>(source, start);
+        if (m_pExtension->Open()) {
+            ExtrasMerge late(*m_pExtension, m_ar, m_losses);
+            late.Finish(m_nBooks, m_nRecipes, &m_sink);
+            m_losses.end = true;
+        } else {
+            m_losses.all = true;
+        }
+    }
+    m_pMerge.reset();
+    m_pExtension.reset();
+    m_sink.EndCollection({source, start, m_nBooks, m_nRecipes});
 }
 
 void CollectionReader::ReadBook()
@@ -73,6 +110,8 @@ void CollectionReader::ReadBook()
     const auto begin = [&](qint64 cost) {
         StartRecord(cost);
         m_book.m_strName = m_ar.ReadText();
+        m_book.m_pExtras = m_pMerge ? m_pMerge->TakeBook(m_nBooks, m_nRecipes) : nullptr;
+        ++m_nBooks;
         m_sink.BeginBook(m_book, int(chaptersLeft.size()));
         chaptersLeft.push_back(ReadCount(kMinBookBytes, m_nBookCost));
         m_sink.ChapterCount(chaptersLeft.back());
@@ -91,6 +130,8 @@ void CollectionReader::ReadBook()
         for (qint32 i = 0; i < recipes; ++i) {
             StartRecord(m_nRecipeCost);
             ReadRecipeRecord(m_ar, m_recipe);
+            m_recipe.m_pExtras = m_pMerge ? m_pMerge->TakeRecipe(m_nRecipes, m_nBooks) : nullptr;
+            ++m_nRecipes;
             m_sink.AddRecipe(m_recipe);
             m_ar.Tick();
         }

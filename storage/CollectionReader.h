@@ -1,9 +1,14 @@
 #pragma once
 
 #include "storage/Archive.h"
+#include "storage/CollectionExtension.h"
 #include "model/RcpBook.h"
 
+#include <memory>
+
 class CollectionSink;
+class ExtensionReader;
+class ExtrasMerge;
 
 // Reads collection records from an archive and hands them to a sink as they
 // come, through one recipe record and one book record reused throughout, so
@@ -18,6 +23,7 @@ public:
     static constexpr char kMagic[4] = {'T', 'V', 'L', '\0'};
 
     CollectionReader(Archive& ar, CollectionSink& sink);
+    ~CollectionReader();
     CollectionReader(const CollectionReader&) = delete;
     CollectionReader& operator=(const CollectionReader&) = delete;
 
@@ -31,8 +37,12 @@ public:
     void LimitEachRecord(qint64 bytes);
 
     // The whole collection: fails with ArchiveException::notACollection when
-    // the bytes do not start with the collection magic.
+    // the bytes do not start with the collection magic. The extension after
+    // the last book (when the archive has a byte source to read it from)
+    // gives each record its extras as it comes; what of it could not be read
+    // is dropped and told by Losses.
     void ReadCollection();
+    const CollectionExtension::Losses& Losses() const { return m_losses; }
     // One book record, with its chapters and recipes, at depth 0.
     void ReadBook();
 
@@ -50,4 +60,10 @@ private:
     bool m_bLimitEach = false;
     RcpBook m_book;
     Recipe m_recipe;
+    // Records met so far, in the file's order, for the extension's chunks.
+    qint64 m_nBooks = 0;
+    qint64 m_nRecipes = 0;
+    std::unique_ptr<ExtensionReader> m_pExtension;
+    std::unique_ptr<ExtrasMerge> m_pMerge;
+    CollectionExtension::Losses m_losses;
 };

@@ -44,6 +44,7 @@ void SendCollection(const RcpBookList& books, CollectionSink& sink)
         sink.BeginCollection(books.m_nCount);
         for (const RcpBookNode* book = books.m_pHead; book; book = book->m_pNext)
             Send(*book, sink);
+        sink.EndCollection({});
     } catch (const CollectionSink::Stop&) {
     }
 }

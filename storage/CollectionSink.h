@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/RcpBook.h"
+#include "storage/CollectionExtension.h"
 
 // What takes a collection as it is read, record by record, in the file's
 // order: a book's name, then each of its chapters (each begun, filled and
@@ -19,8 +20,9 @@ public:
     // gives each count before what it counts.
     virtual void BeginCollection(qint32 books) { Q_UNUSED(books); }
     // A book (depth 0) or a chapter (depth 1 inside a book, 2 inside a
-    // chapter, ...) begins. Only the book's name is to be looked at: the
-    // record may be reused for the next one, and may hold nothing else.
+    // chapter, ...) begins. Only the book's name and extras are to be looked
+    // at: the record may be reused for the next one, and may hold nothing
+    // else.
     virtual void BeginBook(const RcpBook& book, int depth) = 0;
     // The number of chapters of the book just begun, and, once they are
     // ended, the number of its own recipes.
@@ -31,6 +33,19 @@ public:
     virtual void AddRecipe(const Recipe& recipe) = 0;
     // The innermost open book has no more chapters or recipes.
     virtual void EndBook() = 0;
+    // The extras of a record handed on already: the file's extension was
+    // found only after its last book, its end being damaged. number counts
+    // the book records (books and chapters together), or the recipe records,
+    // from 0 in the order they came.
+    virtual void LateBookExtras(qint64 number, const RcpBookExtras& extras) { Q_UNUSED(number); Q_UNUSED(extras); }
+    virtual void LateRecipeExtras(qint64 number, const RcpRecipeExtras& extras)
+    {
+        Q_UNUSED(number);
+        Q_UNUSED(extras);
+    }
+    // After the last record; origin is the file read, for a sink that
+    // writes it again (no source for records sent from memory).
+    virtual void EndCollection(const CollectionExtension::Origin& origin) { Q_UNUSED(origin); }
 };
 
 // Hands an existing book, or every book of a list, to a sink in the order a

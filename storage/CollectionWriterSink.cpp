@@ -3,6 +3,7 @@
 #include "storage/Archive.h"
 #include "storage/CollectionFile.h"
 #include "storage/CollectionReader.h"
+#include "storage/ExtensionWriter.h"
 
 namespace {
 
@@ -37,4 +38,11 @@ void CollectionWriterSink::AddRecipe(const Recipe& recipe)
 {
     WriteRecipeRecord(m_ar, recipe);
     m_ar.Tick();
+}
+
+void CollectionWriterSink::EndCollection(const CollectionExtension::Origin& origin)
+{
+    ExtensionWriter writer(m_ar);
+    writer.CopyFrom(origin);
+    writer.Finish();
 }

@@ -50,3 +50,15 @@ seed cut-prefix-ff        "$head 01000000 FF"
 seed cut-prefix-word      "$head 01000000 FF FF"
 seed cut-prefix-dword     "$head 01000000 FF FFFF 0100"
 seed cut-wide-count       "$head 01000000 FF FEFF FF 01"
+
+# The extension after the last book: the example of doc/collection-format.md,
+# cut inside it, with a CRC that does not match, and with chunks unknown.
+ext_books="$head 01000000 0141 00000000 01000000 0142 00 00 00 0000"
+ext_head='54564C58 0100'
+ext_recipe='72637058 2C000000 BCF7F1EA 00000000 01 15000000 01000000 09000000 696D6167652F706E67 00000000 02 09000000 01000000 01000000 78'
+ext_picture='70696358 03000000 DB6AEF4B 89504E'
+ext_end='58454E44 08000000 CB17CB08 1A00000000000000'
+seed extension          "$ext_books $ext_head $ext_recipe $ext_picture $ext_end"
+seed extension-cut      "$ext_books $ext_head $ext_recipe 70696358 03000000"
+seed extension-bad-crc  "$ext_books $ext_head 72637058 2C000000 00000000 00000000 01 15000000 01000000 09000000 696D6167652F706E67 00000000 02 09000000 01000000 01000000 78 $ext_picture $ext_end"
+seed extension-unknown  "$ext_books $ext_head 5A5A5A5A 01000000 00000000 00 7A7A7A7A 01000000 00000000 00 $ext_recipe $ext_picture"

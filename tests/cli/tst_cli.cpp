@@ -11,6 +11,7 @@
 #include "storage/BackupRotation.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -147,6 +148,78 @@ private slots:
         QJsonParseError error;
         QJsonDocument::fromJson(result.out, &error);
         QCOMPARE(error.error, QJsonParseError::NoError);
+    }
+
+    // Extras: --export-json shows each field and what the pictures are,
+    // --resave copies them exactly and tells of damage, --pictures writes
+    // the pictures out; the text export is what it was without them.
+    void extras()
+    {
+        RcpBookList books;
+        RcpBookNode* book = AddBook(books, "Супы");
+        RcpBookExtras bookExtras;
+        bookExtras.m_strDescription = "Горячие";
+        bookExtras.m_pictures.push_back(RcpPicture::FromBytes("image/png", "PNG"));
+        book->SetExtras(&bookExtras);
+        RecipeNode* recipe = AddRecipe(*book, "Щи/кислые");
+        RcpRecipeExtras extras;
+        extras.m_tags << "постное" << "быстро";
+        extras.m_dServings = 1.5;
+        extras.m_strServingsUnit = "л";
+        extras.m_strSource = "https://example.org/shchi";
+        extras.m_nPrepMinutes = 10;
+        extras.m_nTotalMinutes = 90;
+        extras.m_pictures.push_back(RcpPicture::FromBytes("image/jpeg", "JPEG bytes", "в горшке"));
+        extras.m_pictures.push_back(RcpPicture::FromBytes("image/webp", "WEBP"));
+        recipe->SetExtras(&extras);
+        const QString path = m_dir.filePath("rich.tvl");
+        WriteCollectionFile(path, books);
+
+        CliResult result = Run({"--export-json", path});
+        QCOMPARE(result.code, 0);
+        const QByteArray sha = QCryptographicHash::hash("JPEG bytes", QCryptographicHash::Sha256).toHex();
+        QVERIFY(result.out.contains("{\"name\":\"Супы\",\"description\":\"Горячие\",\"pictures\":[{\"type\":\"image/png\",\"size\":3,"));
+        QVERIFY(result.out.contains("\"rating\":0,\"tags\":[\"постное\",\"быстро\"],\"servings\":{\"amount\":1.5,\"unit\":\"л\"},"
+                                    "\"source\":\"https://example.org/shchi\",\"prepMinutes\":10,\"totalMinutes\":90,"
+                                    "\"pictures\":[{\"type\":\"image/jpeg\",\"caption\":\"в горшке\",\"size\":10,\"sha256\":\""
+                                    + sha + "\"},"));
+        QVERIFY(!result.out.contains("JPEG bytes"));
+        QCOMPARE(QJsonDocument::fromJson(result.out).isNull(), false);
+
+        result = Run({"--export-text", path});
+        RcpBookList plain;
+        RecipeNode* bare = AddRecipe(*AddBook(plain, "Супы"), "Щи/кислые");
+        Q_UNUSED(bare);
+        QBuffer text;
+        text.open(QIODevice::WriteOnly);
+        WriteCollectionText(text, plain);
+        QCOMPARE(result.out, text.data());
+
+        const QString copy = m_dir.filePath("rich-copy.tvl");
+        QCOMPARE(Run({"--resave", path, copy}).code, 0);
+        QCOMPARE(ReadAll(copy), ReadAll(path));
+        const QByteArray whole = ReadAll(path);
+        WriteAll(copy, whole.left(whole.size() - 5));
+        result = Run({"--resave", copy, m_dir.filePath("repaired.tvl")});
+        QCOMPARE(result.code, 0);
+        QVERIFY(result.err.startsWith("tarvel: warning: Some of the extra data of rich-copy.tvl is damaged"));
+
+        // Pictures in the order of their records, named after them.
+        const QString out = m_dir.filePath("pictures");
+        result = Run({"--pictures", path, "-o", out});
+        QCOMPARE(result.code, 0);
+        QCOMPARE(QDir(out).entryList(QDir::Files, QDir::Name),
+                 QStringList({"0001 Супы.png", "0002 Щи_кислые.jpg", "0003 Щи_кислые 2.webp"}));
+        QCOMPARE(ReadAll(out + "/0002 Щи_кислые.jpg"), QByteArray("JPEG bytes"));
+        // Nothing is overwritten, and a link there is not followed.
+        QVERIFY(QFile::remove(out + "/0001 Супы.png"));
+        QVERIFY(QFile::link(m_dir.filePath("victim"), out + "/0001 Супы.png"));
+        WriteAll(m_dir.filePath("victim"), "mine");
+        result = Run({"--pictures", path, "-o", out});
+        QCOMPARE(result.code, 1);
+        QVERIFY(result.err.contains("0001 Супы.png exists already; it is not overwritten."));
+        QCOMPARE(ReadAll(m_dir.filePath("victim")), QByteArray("mine"));
+        QCOMPARE(Run({"--pictures", path}).code, 2);
     }
 
     void exportTextAndResave()

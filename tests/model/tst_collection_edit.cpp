@@ -123,6 +123,7 @@ private slots:
     void rowHolds();
     void sortKeepsFolders();
     void reset();
+    void extrasApartFromTexts();
 
 private:
     CollectionFolder* FolderAt(const QString& path);
@@ -406,6 +407,33 @@ void TestCollectionEdit::reset()
     QVERIFY(m_edit->MatchesRecords());
     QCOMPARE(m_recorder.log, QStringList{"reset"});
     QCOMPARE(m_edit->Root().ChapterAt(0)->RecipeAt(0)->m_strName, QStringLiteral("Суп"));
+}
+
+void TestCollectionEdit::extrasApartFromTexts()
+{
+    // The sheet's change of the four texts leaves the extras be; a change of
+    // the extras leaves the texts be; both are told as a changed row.
+    CollectionFolder* book = FolderAt("/0");
+    RcpRecipeExtras extras;
+    extras.m_tags << QStringLiteral("постное");
+    extras.m_pictures.push_back(RcpPicture::FromBytes(QStringLiteral("image/png"), "png"));
+    QVERIFY(m_edit->ChangeRecipeExtras(*book, 2, &extras));
+    Recipe texts;
+    texts.m_strName = QStringLiteral("Борщ украинский");
+    QVERIFY(m_edit->ChangeRecipe(*book, 2, texts));
+    const RecipeNode* borscht = book->RecipeAt(2);
+    QCOMPARE(borscht->m_strName, QStringLiteral("Борщ украинский"));
+    QVERIFY(borscht->GetExtras() && *borscht->GetExtras() == extras);
+    RcpBookExtras description;
+    description.m_strDescription = QStringLiteral("Первые блюда");
+    QVERIFY(m_edit->ChangeBookExtras(*book, 0, &description));
+    QCOMPARE(book->ChapterAt(0)->m_pBook->GetExtras()->m_strDescription, description.m_strDescription);
+    // Empty extras take the block away; a recipe row is no book row.
+    QVERIFY(m_edit->ChangeRecipeExtras(*book, 2, nullptr));
+    QCOMPARE(borscht->GetExtras(), nullptr);
+    QVERIFY(!m_edit->ChangeBookExtras(*book, 2, &description));
+    QVERIFY(!m_edit->ChangeRecipeExtras(*book, 0, &extras));
+    QCOMPARE(m_recorder.log.size(), 4);
 }
 
 QTEST_APPLESS_MAIN(TestCollectionEdit)

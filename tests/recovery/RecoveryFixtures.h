@@ -4,13 +4,43 @@
 #include "model/RcpBook.h"
 #include "recovery/JournalEncoder.h"
 
+#include <QCryptographicHash>
 #include <QString>
 #include <QStringList>
 
 #include <vector>
 
+inline QString PicturesDump(const std::vector<RcpPicture>& pictures)
+{
+    QStringList out;
+    for (const RcpPicture& p : pictures)
+        out << p.m_strType + ' ' + p.m_strCaption + ' '
+                + QCryptographicHash::hash(p.Bytes(), QCryptographicHash::Sha1).toHex().left(8);
+    return out.join(QLatin1Char(','));
+}
+
+inline QString ExtrasDump(const RcpRecipeExtras* e)
+{
+    if (!e)
+        return QString();
+    return QStringLiteral(" {%1|%2 %3|%4|%5/%6/%7|%8}")
+        .arg(e->m_tags.join(QLatin1Char(';')))
+        .arg(e->m_dServings)
+        .arg(e->m_strServingsUnit, e->m_strSource)
+        .arg(e->m_nPrepMinutes)
+        .arg(e->m_nCookMinutes)
+        .arg(e->m_nTotalMinutes)
+        .arg(PicturesDump(e->m_pictures));
+}
+
+inline QString ExtrasDump(const RcpBookExtras* e)
+{
+    return e ? QStringLiteral(" {%1|%2}").arg(e->m_strDescription, PicturesDump(e->m_pictures)) : QString();
+}
+
 // Everything a collection holds, one line per book, chapter and recipe
-// (names, texts and rating), in order: equal exactly when the collections are.
+// (names, texts, rating and extras), in order: equal exactly when the
+// collections are.
 inline QString Dump(const RcpBookList& books)
 {
     QStringList lines;
@@ -25,11 +55,12 @@ inline QString Dump(const RcpBookList& books)
         const Open open = pending.back();
         pending.pop_back();
         const QString indent(open.depth * 2, QLatin1Char(' '));
-        lines << indent + QStringLiteral("B ") + open.book->m_strName;
+        lines << indent + QStringLiteral("B ") + open.book->m_strName + ExtrasDump(open.book->GetExtras());
         for (const RecipeNode* r = open.book->m_recipes.m_pHead; r; r = r->m_pNext)
             lines << indent + QStringLiteral("  R %1|%2|%3|%4|%5")
                                   .arg(r->m_strName, r->m_strIngredients, r->m_strMethod, r->m_strNotes)
-                                  .arg(r->m_nRating);
+                                  .arg(r->m_nRating)
+                         + ExtrasDump(r->GetExtras());
         std::vector<const RcpBook*> chapters;
         for (const RcpBookNode* c = open.book->m_chapters.m_pHead; c; c = c->m_pNext)
             chapters.push_back(c);
@@ -52,6 +83,13 @@ inline void BuildBase(RcpBookList& books)
             r->m_strMethod = QStringLiteral("Смешать %1 раз").arg(n);
             r->m_strNotes = n % 3 ? QString() : QStringLiteral("note \u2603 %1").arg(n);
             r->m_nRating = qint16(n % 5 - 2);
+            if (n % 4 == 1) {
+                RcpRecipeExtras extras;
+                extras.m_tags << QStringLiteral("постное");
+                extras.m_nCookMinutes = n;
+                extras.m_pictures.push_back(RcpPicture::FromBytes(QStringLiteral("image/png"), QByteArray(n + 1, 'p')));
+                r->SetExtras(&extras);
+            }
             ++n;
         }
     };

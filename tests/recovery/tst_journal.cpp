@@ -1,5 +1,6 @@
 #include "RecoveryFixtures.h"
 
+#include "history/ChangeExtrasStep.h"
 #include "history/ChangeRecipeStep.h"
 #include "history/DeleteStep.h"
 #include "history/InsertStep.h"
@@ -172,6 +173,29 @@ private:
             values.m_nRating = qint16(int(m_random.bounded(5)) - 2);
             return Push(std::make_unique<ChangeRecipeStep>(m_edit, Pick(recipes), values));
         }
+        case 'g': {
+            if (recipes.empty())
+                return false;
+            RcpRecipeExtras extras;
+            extras.m_tags << name << QStringLiteral("на праздник");
+            extras.m_dServings = 2.5;
+            extras.m_strServingsUnit = QStringLiteral("л");
+            extras.m_strSource = QStringLiteral("https://example.org/") + name;
+            extras.m_nPrepMinutes = 15;
+            extras.m_nTotalMinutes = 75;
+            extras.m_pictures.push_back(RcpPicture::FromBytes(QStringLiteral("image/jpeg"), name.toUtf8().repeated(50),
+                                                              QStringLiteral("подача")));
+            // Now and then the extras go altogether.
+            if (m_random.bounded(4) == 0)
+                extras = RcpRecipeExtras();
+            return Push(std::make_unique<ChangeExtrasStep>(m_edit, Pick(recipes), extras));
+        }
+        case 'G': {
+            RcpBookExtras extras;
+            extras.m_strDescription = name;
+            extras.m_pictures.push_back(RcpPicture::FromBytes(QStringLiteral("image/png"), name.toUtf8()));
+            return Push(std::make_unique<ChangeExtrasStep>(m_edit, Pick(folders)->m_pBook, extras));
+        }
         case 'u':
             if (!m_history.canUndo())
                 return false;
@@ -214,7 +238,7 @@ void Starters(RcpBookList& books)
 
 QString RandomScript(quint32 seed, int length)
 {
-    const QString ops = QStringLiteral("bcrpdxmMsneuuRR");
+    const QString ops = QStringLiteral("bcrpdxmMsneggGuuRR");
     QRandomGenerator random(seed);
     QString script;
     for (int i = 0; i < length; ++i)
@@ -250,6 +274,7 @@ void TestJournal::roundTrip_data()
     QTest::newRow("moves, undone and redone") << "mMmMuuRu" << 4u;
     QTest::newRow("sort, undone, redone") << "suRusu" << 5u;
     QTest::newRow("rename and change, undone") << "neneuuR" << 6u;
+    QTest::newRow("extras changed, undone, pasted") << "gGgeuRpgu" << 7u;
     for (quint32 seed = 10; seed < 16; ++seed)
         QTest::newRow(qPrintable(QStringLiteral("random %1").arg(seed))) << RandomScript(seed, 150) << seed;
 }
