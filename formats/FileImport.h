@@ -12,7 +12,21 @@
 class FileImport
 {
 public:
-    enum class Format { empty, binary, mealMaster, tarvelJson, jsonLd, html, unknown };
+    enum class Format {
+        empty,
+        binary,
+        mealMaster,
+        tarvelJson,
+        jsonLd,
+        html,
+        paprikaRecipe,
+        paprikaArchive,
+        masterCookText,
+        masterCookXml,
+        cooklang,
+        rezKonv,
+        unknown
+    };
 
     // How many bytes of the file's start Detect looks at.
     static constexpr qsizetype kHeadSize = qsizetype(1) << 20;
@@ -34,6 +48,7 @@ public:
     // of a text format; empty: guessed from the bytes. Problems go to the
     // hook; a file that gives no recipe reports why.
     static Result Read(const QString& path, const QString& encoding, RcpBook& book, const ProblemHook& problem);
+    // A path that is a folder is read as a folder of Cooklang files.
     // The same from an open device at its start; a seekable one is read
     // twice when the encoding is guessed. address as for ReadBytes.
     static Result Read(class QIODevice& device, const QString& address, const QString& encoding, RcpBook& book,
