@@ -340,8 +340,8 @@ FileImport::Result FileImport::Read(QIODevice& file, const QString& address, con
     case Format::masterCookXml:
     case Format::cooklang:
     case Format::rezKonv:
-        result = ProgramImport::Read(format, file, head, encoding, book, problem);
-        break;
+        // Says itself when it finds no recipe.
+        return ProgramImport::Read(format, file, head, encoding, book, problem);
     case Format::mealMaster:
         result = ReadMealMaster(file, head, encoding, book, problem);
         break;

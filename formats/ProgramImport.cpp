@@ -256,6 +256,21 @@ private:
 FileImport::Result ProgramImport::Read(FileImport::Format format, QIODevice& device, const QByteArray& head,
                                        const QString& encoding, RcpBook& book, const FileImport::ProblemHook& problem)
 {
+    bool said = false;
+    const FileImport::ProblemHook told = [&](qint64 line, const QString& why) {
+        said = true;
+        problem(line, why);
+    };
+    const FileImport::Result result = ReadFormat(format, device, head, encoding, book, told);
+    if (result.recipes == 0 && !said)
+        problem(0, QStringLiteral("no recipe found"));
+    return result;
+}
+
+FileImport::Result ProgramImport::ReadFormat(FileImport::Format format, QIODevice& device, const QByteArray& head,
+                                             const QString& encoding, RcpBook& book,
+                                             const FileImport::ProblemHook& problem)
+{
     switch (format) {
     case FileImport::Format::paprikaRecipe:
     case FileImport::Format::paprikaArchive:

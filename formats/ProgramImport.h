@@ -27,4 +27,8 @@ public:
 
     static constexpr int kMaxFolderDepth = 16;
     static constexpr qint64 kMaxFolderFiles = 100000;
+
+private:
+    static FileImport::Result ReadFormat(FileImport::Format format, QIODevice& device, const QByteArray& head,
+                                         const QString& encoding, RcpBook& book, const FileImport::ProblemHook& problem);
 };
