@@ -11,7 +11,7 @@ constexpr qsizetype kFirstSize = qsizetype(64) << 10;
 
 } // namespace
 
-bool Inflate::Gunzip(const QByteArray& data, qint64 limit, QByteArray* out, QString* why)
+bool Inflate::Gunzip(const QByteArray& data, qint64 limit, QByteArray* out, QString* why, qint64* inflated)
 {
     out->clear();
     z_stream stream{};
@@ -56,6 +56,8 @@ bool Inflate::Gunzip(const QByteArray& data, qint64 limit, QByteArray* out, QStr
         }
     }
     inflateEnd(&stream);
+    if (inflated)
+        *inflated = done;
     if (status != Z_STREAM_END || done > limit) {
         if (done > limit)
             *why = QStringLiteral("expands to more than %1 MB").arg(limit >> 20);

@@ -12,6 +12,7 @@ public:
     static bool IsGzip(const QByteArray& head) { return head.startsWith("\x1F\x8B"); }
 
     // The data inflated into out. false, with why, when it is damaged, cut
-    // short, or would be larger than limit bytes.
-    static bool Gunzip(const QByteArray& data, qint64 limit, QByteArray* out, QString* why);
+    // short, or would be larger than limit bytes. inflated, when given, gets
+    // how many bytes came out, also of data that failed.
+    static bool Gunzip(const QByteArray& data, qint64 limit, QByteArray* out, QString* why, qint64* inflated = nullptr);
 };

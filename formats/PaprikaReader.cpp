@@ -98,18 +98,15 @@ bool PaprikaReader::FromJson(const QByteArray& json, ImportedRecipe* recipe, QSt
 void PaprikaReader::Take(const QByteArray& gzip, const QString& where, qint64* budget)
 {
     const QString prefix = where.isEmpty() ? QString() : where + QLatin1String(": ");
-    if (!Inflate::IsGzip(gzip)) {
-        m_problemHook(prefix + QStringLiteral("not a Paprika recipe (no gzip data)"), true);
-        return;
-    }
     QByteArray json;
     QString why;
-    const qint64 limit = std::min(kMaxRecipeSize, *budget);
-    if (!Inflate::Gunzip(gzip, limit, &json, &why)) {
+    qint64 inflated = 0;
+    const bool ok = Inflate::Gunzip(gzip, std::min(kMaxRecipeSize, *budget), &json, &why, &inflated);
+    *budget -= inflated;
+    if (!ok) {
         m_problemHook(prefix + why, true);
         return;
     }
-    *budget -= json.size();
     ImportedRecipe recipe;
     if (!FromJson(json, &recipe, &why)) {
         m_problemHook(prefix + why, true);
@@ -120,6 +117,10 @@ void PaprikaReader::Take(const QByteArray& gzip, const QString& where, qint64* b
 
 void PaprikaReader::ReadRecipe(const QByteArray& gzip)
 {
+    if (!Inflate::IsGzip(gzip)) {
+        m_problemHook(QStringLiteral("not a Paprika recipe (no gzip data)"), true);
+        return;
+    }
     qint64 budget = kMaxRecipeSize;
     Take(gzip, QString(), &budget);
 }
@@ -143,25 +144,37 @@ void PaprikaReader::ReadArchive(QIODevice& device)
         }
     }
     qint64 budget = TotalLimit(device.size());
+    bool found = false;
+    bool told = false;
+    const auto tell = [&](const QString& what, bool lost) {
+        told = true;
+        m_problemHook(what, lost);
+    };
     for (qint64 i = 0; i < archive.Count(); ++i) {
         if (archive.IsFolder(i))
             continue;
         const QString name = archive.Name(i);
         if (budget <= 0) {
-            m_problemHook(QStringLiteral("the archive expands to more than %1 MB; the rest from %2 on is not read")
+            tell(QStringLiteral("the archive expands to more than %1 MB; the rest from %2 on is not read")
                               .arg(TotalLimit(device.size()) >> 20)
                               .arg(name),
                           true);
             return;
         }
         QByteArray gzip;
-        if (!archive.Read(i, std::min(kMaxRecipeSize, budget), &gzip, &why)) {
-            m_problemHook(name + QLatin1String(": ") + why, true);
-            // A member that expands beyond the limit took the time of it.
-            budget -= kMaxRecipeSize;
+        qint64 inflated = 0;
+        const bool ok = archive.Read(i, std::min(kMaxRecipeSize, budget), &gzip, &why, &inflated);
+        budget -= inflated;
+        if (!ok) {
+            tell(name + QLatin1String(": ") + why, true);
             continue;
         }
-        budget -= gzip.size();
+        // Whatever else an archive holds beside its recipes is no recipe lost.
+        if (!Inflate::IsGzip(gzip))
+            continue;
+        found = true;
         Take(gzip, name, &budget);
     }
+    if (!found && !told)
+        tell(QStringLiteral("a zip archive without Paprika recipes"), false);
 }

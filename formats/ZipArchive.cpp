@@ -145,9 +145,11 @@ bool ZipArchive::IsUnsafeName(const QString& name)
     return false;
 }
 
-bool ZipArchive::Read(qint64 index, qint64 limit, QByteArray* out, QString* why)
+bool ZipArchive::Read(qint64 index, qint64 limit, QByteArray* out, QString* why, qint64* inflated)
 {
     out->clear();
+    if (inflated)
+        *inflated = 0;
     zip_file_t* file = zip_fopen_index(m_pArchive, zip_uint64_t(index), 0);
     if (!file) {
         *why = ErrorText(zip_get_error(m_pArchive));
@@ -176,6 +178,8 @@ bool ZipArchive::Read(qint64 index, qint64 limit, QByteArray* out, QString* why)
             break;
     }
     zip_fclose(file);
+    if (inflated)
+        *inflated = bytes.size();
     if (ok)
         *out = std::move(bytes);
     return ok;

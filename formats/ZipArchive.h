@@ -34,8 +34,9 @@ public:
     static bool IsUnsafeName(const QString& name);
 
     // The member's bytes into out. false, with why, when it is damaged (its
-    // CRC too), encrypted, or larger than limit bytes.
-    bool Read(qint64 index, qint64 limit, QByteArray* out, QString* why);
+    // CRC too), encrypted, or larger than limit bytes. inflated, when given,
+    // gets how many bytes came out, also of a member that failed.
+    bool Read(qint64 index, qint64 limit, QByteArray* out, QString* why, qint64* inflated = nullptr);
 
 private:
     class Source;

@@ -388,6 +388,8 @@ private slots:
             << "member name \"../../soup.paprikarecipe\" leads out of the archive";
         QTest::newRow("absolute name") << "abs.paprikarecipes" << Zip({Stored("/etc/soup.paprikarecipe", soup)})
                                        << "member name \"/etc/soup.paprikarecipe\" leads out of the archive";
+        QTest::newRow("other zip") << "book.zip" << Zip({Stored("a.txt", "text"), Stored("b/c.xml", "<x/>")})
+                                   << "a zip archive without Paprika recipes";
         ZipMember wrongCrc = Stored("soup.paprikarecipe", soup);
         wrongCrc.crc ^= 1;
         QTest::newRow("wrong CRC") << "crc.paprikarecipes" << Zip({wrongCrc}) << "soup.paprikarecipe: crc error";
