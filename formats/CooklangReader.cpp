@@ -1,8 +1,10 @@
 #include "formats/CooklangReader.h"
 
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringList>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -40,8 +42,10 @@ std::vector<Meta> FrontMatter(const QStringList& lines)
 {
     std::vector<Meta> meta;
     QString parent;
+    // A comment runs from " #" to the end of the line, outside quotes.
+    static const QRegularExpression comment(QStringLiteral("\\s+#[^\"']*$"));
     for (const QString& raw : lines) {
-        const QString line = QString(raw).remove(QRegularExpression(QStringLiteral("\\s+#.*$")));
+        const QString line = QString(raw).remove(comment);
         if (line.trimmed().isEmpty() || line.trimmed().startsWith(u'#'))
             continue;
         const bool indented = line.startsWith(u' ') || line.startsWith(u'\t');
@@ -66,6 +70,8 @@ std::vector<Meta> FrontMatter(const QStringList& lines)
     }
     return meta;
 }
+
+constexpr qsizetype kMaxNote = 500;
 
 bool IsWordChar(QChar c)
 {
@@ -116,9 +122,9 @@ Mark ReadMark(QStringView text, qsizetype& at)
             ++i;
         mark.name = text.mid(start, i - start).toString();
     }
-    // "@onion{1}(diced)": how it is prepared.
+    // "@onion{1}(diced)": how it is prepared, in a few words.
     if (i < text.size() && text[i] == u'(') {
-        const qsizetype close = text.indexOf(u')', i);
+        const qsizetype close = text.mid(0, std::min(text.size(), i + kMaxNote)).indexOf(u')', i);
         if (close > i) {
             mark.note = text.mid(i + 1, close - i - 1).toString().simplified();
             i = close + 1;
@@ -174,8 +180,9 @@ void TakeMeta(const Meta& meta, ImportedRecipe& recipe)
     const auto addTags = [&] {
         const QStringList names = meta.list.isEmpty() ? meta.value.split(u',') : meta.list;
         for (const QString& name : names)
-            if (!name.simplified().isEmpty() && !recipe.tags.contains(name.simplified()))
+            if (!name.simplified().isEmpty())
                 recipe.tags.append(name.simplified());
+        recipe.tags.removeDuplicates();
     };
     if (key == u"title" || key == u"name")
         recipe.name = value.simplified();
@@ -237,13 +244,9 @@ bool CooklangReader::Read(QStringView source, const QString& name, ImportedRecip
         bool section;
     };
     std::vector<Entry> ingredients;
-    const auto hasIngredient = [&](const QString& text) {
-        for (const Entry& entry : ingredients)
-            if (!entry.section && entry.text == text)
-                return true;
-        return false;
-    };
+    QSet<QString> seenIngredients;
     QStringList cookware;
+    QSet<QString> seenCookware;
     QString step;
     const auto endStep = [&] {
         const QString tidy = step.simplified();
@@ -295,12 +298,16 @@ bool CooklangReader::Read(QStringView source, const QString& name, ImportedRecip
                     QString entry = Words({mark.quantity, mark.unit, mark.name});
                     if (!mark.note.isEmpty())
                         entry += QLatin1String(" (") + mark.note + u')';
-                    if (!entry.isEmpty() && !hasIngredient(entry))
+                    if (!entry.isEmpty() && !seenIngredients.contains(entry)) {
+                        seenIngredients.insert(entry);
                         ingredients.push_back({entry, false});
+                    }
                 } else if (c == u'#') {
                     step += mark.name;
-                    if (!mark.name.isEmpty() && !cookware.contains(mark.name))
+                    if (!mark.name.isEmpty() && !seenCookware.contains(mark.name)) {
+                        seenCookware.insert(mark.name);
                         cookware.append(mark.name);
+                    }
                 } else {
                     const QString time = Words({mark.quantity, mark.unit});
                     step += time.isEmpty() ? mark.name : time;

@@ -46,9 +46,9 @@ public:
     // into the chapter named after its first category (made in order of
     // first appearance) or into the book itself. encoding names the code page
     // of a text format; empty: guessed from the bytes. Problems go to the
-    // hook; a file that gives no recipe reports why.
+    // hook; a file that gives no recipe reports why. A path that is a folder
+    // is read as a folder of Cooklang files.
     static Result Read(const QString& path, const QString& encoding, RcpBook& book, const ProblemHook& problem);
-    // A path that is a folder is read as a folder of Cooklang files.
     // The same from an open device at its start; a seekable one is read
     // twice when the encoding is guessed. address as for ReadBytes.
     static Result Read(class QIODevice& device, const QString& address, const QString& encoding, RcpBook& book,

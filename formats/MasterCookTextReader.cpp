@@ -204,7 +204,7 @@ void MasterCookTextReader::Parse()
     const auto addCategories = [&](const QString& text) {
         static const QRegularExpression columns(QStringLiteral("\\s{2,}"));
         for (const QString& name : text.split(columns, Qt::SkipEmptyParts))
-            if (!name.trimmed().isEmpty() && !recipe.tags.contains(name.trimmed()))
+            if (!name.trimmed().isEmpty())
                 recipe.tags.append(name.trimmed());
     };
     Columns columns;
@@ -235,6 +235,7 @@ void MasterCookTextReader::Parse()
             inCategories = false;
         }
     }
+    recipe.tags.removeDuplicates();
     if (!ruled) {
         m_problemHook(m_nStart, QStringLiteral("recipe without its ingredient columns"), true);
         return;

@@ -186,8 +186,7 @@ void MasterCookXmlReader::ReadRecipe()
                     Skip();
                 } else if (list == QLatin1String("CatS")) {
                     const QString name = Text().simplified();
-                    if (!recipe.tags.contains(name))
-                        addLine(recipe.tags, name);
+                    addLine(recipe.tags, name);
                 } else {
                     for (const QString& line : Lines(Text()))
                         addLine(recipe.method, line);
@@ -247,6 +246,7 @@ void MasterCookXmlReader::ReadRecipe()
             Skip();
         }
     }
+    recipe.tags.removeDuplicates();
     for (const QString& yield : yields) {
         if (recipe.servings.isEmpty())
             recipe.servings = yield;

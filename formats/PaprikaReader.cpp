@@ -81,9 +81,10 @@ bool PaprikaReader::FromJson(const QByteArray& json, ImportedRecipe* recipe, QSt
         const QString name = (category.isObject() ? category.toObject().value(QLatin1String("name")) : category)
                                  .toString()
                                  .simplified();
-        if (!name.isEmpty() && !recipe->tags.contains(name))
+        if (!name.isEmpty())
             recipe->tags.append(name);
     }
+    recipe->tags.removeDuplicates();
     recipe->servings = Text(object, "servings");
     recipe->source = Text(object, "source");
     recipe->url = Text(object, "source_url");

@@ -163,8 +163,9 @@ void RezKonvReader::Parse()
             }
             if (Field(line, QLatin1String("Kategorien"), &value)) {
                 for (const QString& name : value.split(u','))
-                    if (!name.simplified().isEmpty() && !recipe.tags.contains(name.simplified()))
+                    if (!name.simplified().isEmpty())
                         recipe.tags.append(name.simplified());
+                recipe.tags.removeDuplicates();
                 continue;
             }
             if (Field(line, QLatin1String("Menge"), &value)) {

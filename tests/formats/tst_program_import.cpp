@@ -422,6 +422,31 @@ private slots:
         QCOMPARE(ReadAll(tvl), before);
     }
 
+    // Texts made to take time in proportion to the square of their size
+    // are read in proportion to their size (a hang fails on ctest's timeout).
+    void hostileTexts_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("tree");
+        QTest::newRow("Cooklang notes never closed") << "open.cook" << ">> title: A\n" + QByteArray(4 << 20, '@').replace("@", "@a(")
+                                                     << "file[|A]";
+        QJsonArray categories;
+        for (int i = 0; i < 300000; ++i)
+            categories.append(QString::number(i));
+        QTest::newRow("Paprika, 300,000 categories")
+            << "many.paprikarecipe" << Gzip(Json({{"name", "A"}, {"categories", categories}})) << "file[0[|A]|]";
+    }
+    void hostileTexts()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, tree);
+        QTemporaryDir dir;
+        WriteAll(dir.filePath(name), bytes);
+        QCOMPARE(Import(dir.filePath(name)).tree, tree);
+    }
+
     // MasterCook's text export: the fields above the columns, the
     // ingredients by the columns the rule shows, the directions, then the
     // labelled fields, the ratings (Overall out of ten), notes and nutrition.
