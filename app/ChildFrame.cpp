@@ -113,7 +113,8 @@ void CChildFrame::BindCommands()
     // Other programs' recipes in as new books, and out for the selection.
     OnCommand(ID_IMPORT, [this] { RecipeTransfer::ImportFiles(*this); });
     OnCommand(ID_IMPORT_WEB, [this] { RecipeTransfer::ImportWebPage(*this); });
-    for (int id : {ID_IMPORT, ID_IMPORT_WEB})
+    OnCommand(ID_IMPORT_FOLDER, [this] { RecipeTransfer::ImportFolder(*this); });
+    for (int id : {ID_IMPORT, ID_IMPORT_WEB, ID_IMPORT_FOLDER})
         OnUpdateCommand(id, [this](CCmdUI& ui) { ui.Enable(m_pDocument && !m_pDocument->IsHeld()); });
     OnCommand(ID_EXPORT_MMF, [this] { RecipeTransfer::ExportMealMaster(*this); });
     OnCommand(ID_EXPORT_JSONLD, [this] { RecipeTransfer::ExportJsonLd(*this); });

@@ -86,11 +86,26 @@ void RecipeTransfer::ImportFiles(CChildFrame& frame)
     FileDialogSetup::Apply(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFiles);
-    dialog.setNameFilters({QStringLiteral("Файлы рецептов (*.mmf *.mm *.mxp *.txt *.json *.jsonld *.html *.htm)"),
+    dialog.setNameFilters({QStringLiteral("Файлы рецептов (*.mmf *.mm *.mxp *.mx2 *.txt *.json *.jsonld *.html *.htm "
+                                          "*.paprikarecipes *.paprikarecipe *.cook)"),
                            QStringLiteral("Все файлы (*)")});
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     ImportPaths(frame, dialog.selectedFiles());
+}
+
+void RecipeTransfer::ImportFolder(CChildFrame& frame)
+{
+    if (!frame.GetDocument())
+        return;
+    QFileDialog dialog(frame.window(), QStringLiteral("Импорт папки Cooklang"));
+    FileDialogSetup::Apply(dialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    ImportPaths(frame, {dialog.selectedFiles().first()});
 }
 
 void RecipeTransfer::ImportPaths(CChildFrame& frame, const QStringList& paths)

@@ -20,6 +20,8 @@ public:
     static void ImportFiles(CChildFrame& frame);
     // Asks for a web page's address and imports the page.
     static void ImportWebPage(CChildFrame& frame);
+    // A folder of Cooklang files chosen in a folder dialog, as one new book.
+    static void ImportFolder(CChildFrame& frame);
     static void ExportMealMaster(CChildFrame& frame);
     static void ExportJsonLd(CChildFrame& frame);
 

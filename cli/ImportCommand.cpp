@@ -12,9 +12,12 @@
 #include "net/WebImport.h"
 
 #include <QCommandLineParser>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
+
+#include <new>
 
 
 bool ImportCommand::IsInvocation(const QStringList& args)
@@ -27,9 +30,10 @@ int ImportCommand::Run(const QStringList& args, QIODevice& out, QIODevice& err)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Adds the recipes of each FILE (Meal-Master, schema.org JSON-LD, a web page\n"
-        "holding it, or Tarvel's own JSON export) to the collection COLLECTION as one\n"
-        "new book named after the file. A FILE that is an http:// or https:// address\n"
-        "is fetched from the web."));
+        "holding it, Tarvel's own JSON export, Paprika, MasterCook, Cooklang or\n"
+        "RezKonv) to the collection COLLECTION as one new book named after the file.\n"
+        "A FILE that is a folder is read for its Cooklang files, one that is an\n"
+        "http:// or https:// address is fetched from the web."));
     const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
     const QCommandLineOption importOption(QStringLiteral("import"), QStringLiteral("Import the files FILE..."));
     const QCommandLineOption intoOption(QStringLiteral("into"),
@@ -72,6 +76,10 @@ int ImportCommand::Run(const QStringList& args, QIODevice& out, QIODevice& err)
         if (CliFiles::SameFile(collection, file))
             return UsageError(err, QStringLiteral("%1 is the collection; import other files into it").arg(file), parser);
     }
+    // A folder is one of Cooklang files.
+    localFiles.erase(std::remove_if(localFiles.begin(), localFiles.end(),
+                                    [](const QString& file) { return QFileInfo(file).isDir(); }),
+                     localFiles.end());
     if (!RegularFilesOrSay(err, QStringList(localFiles) << collection))
         return 1;
 
@@ -106,7 +114,8 @@ int ImportCommand::Run(const QStringList& args, QIODevice& out, QIODevice& err)
                     result = WebImport::Import(url, *book, problem);
                 book->m_strName = WebImport::BookName(url);
             } else {
-                book->m_strName = QFileInfo(file).completeBaseName();
+                const QFileInfo info(QDir::cleanPath(file));
+                book->m_strName = info.isDir() ? info.fileName() : info.completeBaseName();
                 result = FileImport::Read(file, encoding, *book, problem);
             }
         } catch (const std::bad_alloc&) {

@@ -5,6 +5,7 @@
 #include "formats/ImportBudget.h"
 #include "net/WebImport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -100,9 +101,15 @@ RecipeImport::Outcome RecipeImport::ReadFiles(const QStringList& paths, const Pr
     qint64 done = 0;
     for (const QString& path : paths) {
         auto book = std::make_unique<RcpBookNode>();
-        book->m_strName = QFileInfo(path).completeBaseName();
-        QFile file(path);
+        const QFileInfo info(QDir::cleanPath(path));
+        book->m_strName = info.isDir() ? info.fileName() : info.completeBaseName();
         ProblemList problems(outcome, path);
+        if (info.isDir()) {
+            const FileImport::Result result = FileImport::Read(path, QString(), *book, problems.Hook());
+            Keep(outcome, std::move(book), result);
+            continue;
+        }
+        QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
             problems.Add(0, QStringLiteral("cannot open: %1").arg(file.errorString()));
             ++outcome.empty;

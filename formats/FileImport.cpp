@@ -1,15 +1,23 @@
 #include "formats/FileImport.h"
 
+#include "formats/ChapterIndex.h"
 #include "formats/CodePage.h"
+#include "formats/CooklangReader.h"
 #include "formats/EncodingGuess.h"
 #include "formats/ImportBudget.h"
+#include "formats/Inflate.h"
+#include "formats/MasterCookTextReader.h"
+#include "formats/MasterCookXmlReader.h"
 #include "formats/MealMasterReader.h"
 #include "formats/NoteLines.h"
+#include "formats/ProgramImport.h"
+#include "formats/RezKonvReader.h"
 #include "formats/SchemaRecipeReader.h"
+#include "formats/ZipArchive.h"
 
 #include <QBuffer>
 #include <QFile>
-#include <QHash>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -66,29 +74,6 @@ qsizetype LineEnd(const QByteArray& text, qsizetype pos)
             return i;
     return text.size();
 }
-
-// Chapters of one book by name, made as they are first asked for.
-class ChapterIndex
-{
-public:
-    explicit ChapterIndex(RcpBook& book) : m_book(book) {}
-
-    RecipeList& RecipesFor(const QString& category)
-    {
-        if (category.isEmpty())
-            return m_book.m_recipes;
-        RcpBookNode*& chapter = m_chapters[category];
-        if (!chapter) {
-            chapter = m_book.m_chapters.InsertNew(nullptr, false);
-            chapter->m_strName = category;
-        }
-        return chapter->m_recipes;
-    }
-
-private:
-    RcpBook& m_book;
-    QHash<QString, RcpBookNode*> m_chapters;
-};
 
 void AddMealMasterRecipe(ChapterIndex& index, MealMasterRecipe& source, ImportBudget& budget)
 {
@@ -306,6 +291,10 @@ FileImport::Format FileImport::Detect(const QByteArray& head)
         return Detect(QString(QStringDecoder(QStringDecoder::Utf16)(head)).toUtf8());
     if (head.isEmpty())
         return Format::empty;
+    if (ZipArchive::IsZip(head))
+        return Format::paprikaArchive;
+    if (Inflate::IsGzip(head))
+        return Format::paprikaRecipe;
     if (head.contains('\0'))
         return Format::binary;
     const QByteArray start = SkipSpace(head);
@@ -316,6 +305,8 @@ FileImport::Format FileImport::Detect(const QByteArray& head)
     if (start.startsWith('{') || start.startsWith('['))
         return Format::jsonLd;
     const QByteArray lower = start.toLower();
+    if (lower.startsWith('<') && MasterCookXmlReader::IsMx2(lower))
+        return Format::masterCookXml;
     if (lower.startsWith('<')
         && (lower.contains("<html") || lower.contains("<!doctype html") || lower.contains("<head")
             || lower.contains("<body") || lower.contains("<meta") || lower.contains("<script")))
@@ -327,10 +318,16 @@ FileImport::Format FileImport::Detect(const QByteArray& head)
         const QString line = QString::fromLatin1(head.constData() + pos, std::min<qsizetype>(end - pos, 200));
         if (MealMasterReader::IsHeader(line) || MealMasterReader::IsHeaderBeforeTitle(previous, line))
             return Format::mealMaster;
+        if (MasterCookTextReader::IsHeader(line))
+            return Format::masterCookText;
+        if (RezKonvReader::IsHeader(previous, line) || RezKonvReader::IsHeader(line, QString()))
+            return Format::rezKonv;
         previous = line;
         // A CR LF is one line break: the Title line must follow its header.
         pos = end + (end + 1 < head.size() && head[end] == '\r' && head[end + 1] == '\n' ? 2 : 1);
     }
+    if (CooklangReader::LooksLikeCooklang(head))
+        return Format::cooklang;
     // Control characters other than the usual white space: not text.
     qsizetype controls = 0;
     for (const char c : head)
@@ -362,6 +359,8 @@ QByteArray FileImport::EncodingSample(QIODevice& device, const QByteArray& head)
 FileImport::Result FileImport::Read(const QString& path, const QString& encoding, RcpBook& book,
                                     const ProblemHook& problem, ImportBudget* budget)
 {
+    if (QFileInfo(path).isDir())
+        return ProgramImport::ReadFolder(path, book, problem);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         problem(0, QStringLiteral("cannot open: %1").arg(file.errorString()));
@@ -399,8 +398,17 @@ FileImport::Result ReadFormat(QIODevice& file, const QByteArray& head, FileImpor
         // Says itself when it finds no recipe.
         return ReadSchema(file, format == Format::html, address, encoding, book, problem, budget);
     case Format::unknown:
-        problem(0, QStringLiteral("no recipe in a known format (Meal-Master, schema.org JSON-LD, a web page or Tarvel JSON)"));
+        problem(0, QStringLiteral("no recipe in a known format (Meal-Master, schema.org JSON-LD, a web page, Tarvel JSON, "
+                                  "Paprika, MasterCook, Cooklang or RezKonv)"));
         return result;
+    case Format::paprikaRecipe:
+    case Format::paprikaArchive:
+    case Format::masterCookText:
+    case Format::masterCookXml:
+    case Format::cooklang:
+    case Format::rezKonv:
+        // Says itself when it finds no recipe.
+        return ProgramImport::Read(format, file, head, encoding, book, problem);
     case Format::mealMaster:
         result = ReadMealMaster(file, head, encoding, book, problem, budget);
         break;

@@ -21,7 +21,21 @@ class ImportBudget;
 class FileImport
 {
 public:
-    enum class Format { empty, binary, mealMaster, tarvelJson, jsonLd, html, unknown };
+    enum class Format {
+        empty,
+        binary,
+        mealMaster,
+        tarvelJson,
+        jsonLd,
+        html,
+        paprikaRecipe,
+        paprikaArchive,
+        masterCookText,
+        masterCookXml,
+        cooklang,
+        rezKonv,
+        unknown
+    };
 
     // How many bytes of the file's start Detect looks at.
     static constexpr qsizetype kHeadSize = qsizetype(1) << 20;
@@ -41,7 +55,8 @@ public:
     // into the chapter named after its first category (made in order of
     // first appearance) or into the book itself. encoding names the code page
     // of a text format; empty: guessed from the bytes. Problems go to the
-    // hook; a file that gives no recipe reports why.
+    // hook; a file that gives no recipe reports why. A path that is a folder
+    // is read as a folder of Cooklang files.
     static Result Read(const QString& path, const QString& encoding, RcpBook& book, const ProblemHook& problem,
                        ImportBudget* budget = nullptr);
     // The same from an open device at its start; a seekable one is read

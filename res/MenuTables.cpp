@@ -52,6 +52,7 @@ const std::vector<MenuItem>& MainMenu129()
             kSeparator,
             {ID_IMPORT, "Импорт..."},
             {ID_IMPORT_WEB, "Импорт с веб-страницы..."},
+            {ID_IMPORT_FOLDER, "Импорт папки Cooklang..."},
             {ID_CONVERT_TO_TEXT, "Конвертировать в текст..."},
             // Each entry leads with a Russian word, for a letter the Russian
             // keyboard layout can type.

@@ -65,6 +65,7 @@ constexpr StringEntry kStrings[] = {
     {ID_FILE_BACKUPS, "Open one of the older versions kept of the active document\nBackups"},
     {ID_PREVIEW_BOOK, "Show the selected book or chapter, or the whole collection, as the cookbook prints\nPreview Book"},
     {ID_BOOK_FOLLOW_ON, "Let a printed cookbook's recipe follow the one before on its page when it fits there whole\nRecipes Follow On"},
+    {ID_IMPORT_FOLDER, "Add the Cooklang recipes of a folder to the collection as a new book, its folders as chapters\nImport Folder"},
     {ID_FILTER_TREE, "Show only the recipes whose names hold the words typed\nFilter"},
     {ID_INSERT_RECIPE_LINK, "Insert a link to a recipe of an open collection\nInsert Link"},
 

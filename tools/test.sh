@@ -6,9 +6,10 @@
 #      in build-sanitize/ and runs every test again;
 #   3. builds the fuzz targets in build-fuzz/ (the collection reader; the text
 #      and JSON exports; the Meal-Master reader; the schema.org reader of
-#      JSON-LD and web pages; the HTML reader; the recovery journal) and shares
-#      FUZZ_SECONDS (200) among them, starting from the seed corpus kept in
-#      fuzz/seeds/. The HTML reader must stay within 1 GB and 2 s an input
+#      JSON-LD and web pages; the HTML reader; the recovery journal; the readers
+#      of Paprika, MasterCook text and XML, Cooklang and RezKonv files) and
+#      shares FUZZ_SECONDS (200) among them, starting from the seed corpus kept
+#      in fuzz/seeds/. The HTML reader must stay within 1 GB and 2 s an input
 #      whatever the page.
 # Any failure stops the run with a non-zero exit.
 set -euo pipefail
@@ -18,7 +19,9 @@ root=$PWD
 bash tools/deps.sh
 jobs=$(nproc)
 fuzz_targets=(collection_reader:reader exports:exports mealmaster_reader:mealmaster schema_recipe_reader:schema
-              html_reader:html recovery_journal:journal)
+              html_reader:html recovery_journal:journal paprika_reader:paprika
+              mastercook_text_reader:mastercook-text mastercook_xml_reader:mastercook-xml
+              cooklang_reader:cooklang rezkonv_reader:rezkonv)
 # Memory and time per input, where a target is held to less than the others.
 declare -A fuzz_limits=([html_reader]="-rss_limit_mb=1024 -timeout=2")
 fuzz_seconds=$(( ${FUZZ_SECONDS:-200} / ${#fuzz_targets[@]} ))
@@ -55,10 +58,13 @@ export LSAN_OPTIONS=suppressions=$root/tools/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 run_tests build-sanitize
 
-echo "== Fuzz the collection reader, the exports, the Meal-Master, schema.org and HTML readers and the recovery journal for ${fuzz_seconds}s each (clang, libFuzzer)"
+echo "== Fuzz the collection reader, the exports, the Meal-Master, schema.org and HTML readers, the recovery journal and the other programs' readers for ${fuzz_seconds}s each (clang, libFuzzer)"
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++-14 -DTARVEL_FUZZ=ON -DTARVEL_TESTS=OFF -DTARVEL_BENCH=OFF
-cmake --build build-fuzz -j"$jobs" --target fuzz_collection_reader fuzz_exports fuzz_mealmaster_reader \
-    fuzz_schema_recipe_reader fuzz_html_reader fuzz_recovery_journal
+fuzz_names=()
+for target in "${fuzz_targets[@]}"; do
+    fuzz_names+=("fuzz_${target%%:*}")
+done
+cmake --build build-fuzz -j"$jobs" --target "${fuzz_names[@]}"
 for target in "${fuzz_targets[@]}"; do
     name=${target%%:*}
     corpus=build-fuzz/corpus-${target##*:}

@@ -144,6 +144,7 @@ private slots:
         }
         QVERIFY(texts.contains("Импорт..."));
         QVERIFY(texts.contains("Импорт с веб-страницы..."));
+        QVERIFY(texts.contains("Импорт папки Cooklang..."));
         QVERIFY2(exports, qPrintable(texts.join('|')));
         QStringList exportTexts;
         for (const QAction* action : exports->actions())
@@ -152,6 +153,7 @@ private slots:
 
         QVERIFY(main->CommandState(ID_IMPORT).m_bEnabled);
         QVERIFY(main->CommandState(ID_IMPORT_WEB).m_bEnabled);
+        QVERIFY(main->CommandState(ID_IMPORT_FOLDER).m_bEnabled);
         QVERIFY(!main->CommandState(ID_EXPORT_MMF).m_bEnabled);
         QVERIFY(!main->CommandState(ID_EXPORT_JSONLD).m_bEnabled);
         doc->m_books.InsertNew(nullptr, false);
@@ -188,6 +190,25 @@ private slots:
         const RcpBookNode* soups = doc->m_books.m_pHead->m_pNext;
         QCOMPARE(soups->m_chapters.m_pHead->m_strName, QString("Супы"));
         QCOMPARE(soups->m_chapters.m_pHead->m_recipes.m_pHead->m_strName, QString("Щи"));
+    }
+
+    // A folder of Cooklang files is one new book, its folders chapters.
+    void importFolder()
+    {
+        const QString root = m_dir.filePath("cooking");
+        QVERIFY(QDir().mkpath(root + "/Soups"));
+        WriteAll(root + "/toast.cook", "Toast the @bread{2%slices}.\n");
+        WriteAll(root + "/Soups/borscht.cook", ">> title: Борщ\nBoil @beets{3}.\n");
+        CTarvelDoc* doc = OpenCollection();
+        QVERIFY(doc);
+        ChooseFiles(m_dir.path(), {"cooking"});
+        QVERIFY(m_app->GetMainFrame()->ExecuteCommand(ID_IMPORT_FOLDER));
+        QCOMPARE(BookNames(*doc), QStringList({"Старое", "cooking"}));
+        const RcpBookNode* book = doc->m_books.m_pHead->m_pNext;
+        QCOMPARE(book->m_chapters.m_pHead->m_strName, QString("Soups"));
+        QCOMPARE(book->m_chapters.m_pHead->m_recipes.m_pHead->m_strName, QString("Борщ"));
+        QCOMPARE(book->m_recipes.m_pHead->m_strName, QString("toast"));
+        QCOMPARE(doc->History().count(), 1);
     }
 
     // Skipped recipes and a file without any are listed under the summary,
@@ -231,6 +252,7 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("accept");
         QTest::newRow("import") << int(ID_IMPORT) << "Импорт" << "Открыть";
+        QTest::newRow("folder") << int(ID_IMPORT_FOLDER) << "Импорт папки Cooklang" << "Выбрать";
         QTest::newRow("PDF") << int(ID_EXPORT_PDF) << "Экспорт в PDF" << "Сохранить";
         QTest::newRow("Meal-Master") << int(ID_EXPORT_MMF) << "Экспорт в Meal-Master" << "Сохранить";
         QTest::newRow("schema.org") << int(ID_EXPORT_JSONLD) << "Экспорт в schema.org (JSON-LD)" << "Сохранить";
@@ -246,7 +268,7 @@ private slots:
         QString cancelText;
         WhenModal([&](QWidget* modal) {
             title = modal->windowTitle();
-            acceptText = ButtonText(modal, accept == "Открыть" ? QDialogButtonBox::Open : QDialogButtonBox::Save);
+            acceptText = ButtonText(modal, accept == "Сохранить" ? QDialogButtonBox::Save : QDialogButtonBox::Open);
             cancelText = ButtonText(modal, QDialogButtonBox::Cancel);
             static_cast<QDialog*>(modal)->reject();
         });

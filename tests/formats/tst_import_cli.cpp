@@ -240,7 +240,8 @@ private slots:
         QTest::newRow("empty") << QByteArray() << QByteArray("empty file, no recipe");
         QTest::newRow("binary") << QByteArray("\x7f" "ELF\2\1\1\0\0\0", 10) + QByteArray(5000, '\1')
                                 << QByteArray("binary data, not a recipe file");
-        const QByteArray unknown("no recipe in a known format (Meal-Master, schema.org JSON-LD, a web page or Tarvel JSON)");
+        const QByteArray unknown("no recipe in a known format (Meal-Master, schema.org JSON-LD, a web page, Tarvel JSON, "
+                                 "Paprika, MasterCook, Cooklang or RezKonv)");
         QTest::newRow("huge line") << QByteArray(8 << 20, 'a') << unknown;
         QTest::newRow("web page without a recipe")
             << QByteArray("<!DOCTYPE html><html><script type=\"application/ld+json\">{}</script>")

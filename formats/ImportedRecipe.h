@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+class Recipe;
+
+// One recipe as another recipe program's file holds it, with every field the
+// file carries, before it becomes a record. The readers of those programs'
+// files all fill this, and MakeRecipe alone decides where each field goes in
+// the record.
+struct ImportedRecipe {
+    qint64 line = 0;  // where it starts in its file, from 1; 0 in formats without lines
+    QString name;
+    QStringList ingredients;  // one line each; a section's name is a line of its own
+    QStringList method;       // one paragraph each
+    QStringList notes;        // the recipe's own notes, a line each
+    QString description;
+    QStringList tags;  // its categories; the first names its chapter
+    QString servings;  // as the file words it: "4", "4 порции", "1 Blech"
+    QString author;
+    QString source;  // a book, a person or a site, by name
+    QString url;
+    QString prepTime;  // as the file words them, "1:30", "1 hr 30 mins"
+    QString cookTime;
+    QString totalTime;
+    QString nutrition;
+    QString cookware;  // what to cook it in, "pot, frying pan"
+    int rating = 0;  // -2 to 2
+    QByteArray picture;  // the bytes of an image file (JPEG, PNG) as the file holds it
+
+    // The chapter a recipe of this kind goes into; empty: the book itself.
+    QString Chapter() const { return tags.value(0); }
+
+    // Fills the record: the name, ingredients and method; the notes get a
+    // labelled line (NoteLines) for each field the record has no place for,
+    // then the recipe's own notes; the rating as it is.
+    void MakeRecipe(Recipe& recipe) const;
+};
