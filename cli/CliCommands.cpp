@@ -1,6 +1,7 @@
 #include "cli/CliCommands.h"
 
 #include "cli/CliSupport.h"
+#include "cli/FolderExportCommand.h"
 #include "cli/ImportCommand.h"
 #include "cli/JsonExportCommand.h"
 #include "cli/JsonLdExportCommand.h"
@@ -229,6 +230,8 @@ int RunCli(const QStringList& args, QIODevice& out, QIODevice& err)
         return MealMasterExportCommand::Run(cliArgs, out, err);
     if (JsonLdExportCommand::IsInvocation(cliArgs))
         return JsonLdExportCommand::Run(cliArgs, out, err);
+    if (FolderExportCommand::IsInvocation(cliArgs))
+        return FolderExportCommand::Run(cliArgs, out, err);
     if (TextExportCommand::IsInvocation(cliArgs))
         return TextExportCommand::Run(cliArgs, out, err);
     if (JsonExportCommand::IsInvocation(cliArgs))
@@ -285,6 +288,16 @@ int RunCli(const QStringList& args, QIODevice& out, QIODevice& err)
                                           QStringLiteral("Write the collection FILE as a JSON array of schema.org "
                                                          "Recipe objects."),
                                           QStringLiteral("FILE"));
+    const QCommandLineOption markdownOption(QStringLiteral("export-markdown"),
+                                            QStringLiteral("Write the collection FILE into the folder DIR (-o), new or "
+                                                           "empty, as Markdown: a folder per book and chapter, a file "
+                                                           "per recipe with YAML front matter, an index.md in each."),
+                                            QStringLiteral("FILE"));
+    const QCommandLineOption htmlOption(QStringLiteral("export-html"),
+                                        QStringLiteral("Write the collection FILE into the folder DIR (-o), new or "
+                                                       "empty, as a web book: index.html with the tree, a page per "
+                                                       "recipe with its schema.org JSON-LD, style.css."),
+                                        QStringLiteral("FILE"));
     const QCommandLineOption encodingOption(QStringLiteral("encoding"),
                                             QStringLiteral("The code page --import reads (default: guessed) or "
                                                            "--export-mmf writes (default: cp1251 when the text "
@@ -297,7 +310,8 @@ int RunCli(const QStringList& args, QIODevice& out, QIODevice& err)
                                        QStringLiteral("FILE"));
     const QCommandLineOption bookOption(QStringLiteral("book"), QStringLiteral("With --export-pdf: the book to print."),
                                         QStringLiteral("NAME"));
-    parser.addOptions({helpOption, versionOption, textOption, jsonOption, mmfOption, jsonLdOption, resaveOption,
+    parser.addOptions({helpOption, versionOption, textOption, jsonOption, mmfOption, jsonLdOption, markdownOption,
+                       htmlOption, resaveOption,
                        pdfOption, bookOption, searchOption, importOption, intoOption, encodingOption, backupsOption,
                        outputOption});
     parser.addPositionalArgument(QStringLiteral("OUT"), QStringLiteral("Where --resave writes."),
@@ -314,6 +328,8 @@ int RunCli(const QStringList& args, QIODevice& out, QIODevice& err)
                                     "       tarvel --export-json FILE [-o OUT]\n"
                                     "       tarvel --export-mmf FILE [-o OUT] [--encoding NAME]\n"
                                     "       tarvel --export-jsonld FILE [-o OUT]\n"
+                                    "       tarvel --export-markdown FILE -o DIR\n"
+                                    "       tarvel --export-html FILE -o DIR\n"
                                     "       tarvel --resave FILE OUT\n"
                                     "       tarvel --export-pdf FILE [--book NAME] -o OUT\n"
                                     "       tarvel --search FILE... [criteria] [-o OUT]\n"

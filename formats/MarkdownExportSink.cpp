@@ -18,6 +18,15 @@ bool IsMarkup(QChar c)
     }
 }
 
+bool StartsEntity(QStringView rest)
+{
+    qsizetype i = rest.startsWith(u'#') ? 1 : 0;
+    const qsizetype start = i;
+    while (i < rest.size() && i < 40 && rest[i].unicode() < 0x80 && rest[i].isLetterOrNumber())
+        ++i;
+    return i > start && i < rest.size() && rest[i] == u';';
+}
+
 QString Link(const QString& text, const QString& target)
 {
     return u'[' + MarkdownExportSink::Escaped(text) + QStringLiteral("](") + target + u')';
@@ -45,11 +54,9 @@ QString MarkdownExportSink::Escaped(const QString& text)
         const QChar c = text[i];
         if (IsMarkup(c))
             out += u'\\';
-        // An entity or a numbered character would be read as one.
-        if (c == u'&' && i + 1 < text.size() && (text[i + 1].isLetter() || text[i + 1] == u'#')) {
-            out += QStringLiteral("&amp;");
-            continue;
-        }
+        // What reads as an entity or a numbered character ("&amp;", "&#38;").
+        if (c == u'&' && StartsEntity(QStringView(text).mid(i + 1)))
+            out += u'\\';
         out += c;
     }
     // What starts a heading, a quote, a list, a rule or a code block at the

@@ -99,8 +99,11 @@ QString PortableNames::Stem(const QString& text)
     out = Tidy(CutToBytes(Tidy(out), kMaxStemBytes));
     if (out.isEmpty())
         return QStringLiteral("_");
-    if (IsDeviceName(out))
-        out += u'_';
+    // "CON.md" is the device too: the mark goes before the first dot.
+    if (IsDeviceName(out)) {
+        const qsizetype dot = out.indexOf(u'.');
+        out.insert(dot < 0 ? out.size() : dot, u'_');
+    }
     return out;
 }
 
