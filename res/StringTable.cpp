@@ -65,6 +65,8 @@ constexpr StringEntry kStrings[] = {
     {ID_FILE_BACKUPS, "Open one of the older versions kept of the active document\nBackups"},
     {ID_PREVIEW_BOOK, "Show the selected book or chapter, or the whole collection, as the cookbook prints\nPreview Book"},
     {ID_BOOK_FOLLOW_ON, "Let a printed cookbook's recipe follow the one before on its page when it fits there whole\nRecipes Follow On"},
+    {ID_EXPORT_MARKDOWN, "Write the selected book, chapter or recipe, or the whole collection, as Markdown files into a new folder\nExport Markdown"},
+    {ID_EXPORT_HTML, "Write the selected book, chapter or recipe, or the whole collection, as a web book into a new folder\nExport web book"},
 
     {IDS_APP_NAME, "Tarvel"},
     {IDS_IDLE_MESSAGE, "Ready"},
