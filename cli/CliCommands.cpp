@@ -145,7 +145,8 @@ int ExportPdf(const QStringList& args, QIODevice& err)
                         QStringLiteral("Tarvel"));
         LoadSettings(store, settings, SettingsEnvironment::Current());
     }
-    const CookbookPages::Options options = CookbookPages::OptionsFrom(settings);
+    CookbookPages::Options options = CookbookPages::OptionsFrom(settings);
+    options.author = CookbookPdf::UserName();
     try {
         OutputFile file(output);
         // Not committed, the temporary file goes and an old OUT stays.
