@@ -96,7 +96,7 @@ QByteArray WebBookExportSink::RecipePage(const ExportedRecipe& recipe, const QSt
     if (recipe.rating != 0)
         facts += QStringLiteral("<dt>Оценка</dt><dd>%1%2</dd>\n").arg(recipe.rating > 0 ? "+" : "").arg(recipe.rating);
     if (!facts.isEmpty())
-        page += QStringLiteral("<dl class=\"facts\">\n") + facts + QStringLiteral("</dl>\n");
+        page += QStringLiteral("<dl class=\"facts notes\">\n") + facts + QStringLiteral("</dl>\n");
     if (!recipe.ingredients.isEmpty()) {
         page += QStringLiteral("<section class=\"ingredients\">\n<h2>Ингредиенты</h2>\n<ul>\n");
         for (const QString& line : recipe.ingredients)

@@ -505,12 +505,13 @@ void TestFolderExport::webBookImportsBack()
         QCOMPARE(recipe->m_strMethod.ToString().split("\r\n", Qt::SkipEmptyParts).join('|'), e.method);
         QVERIFY2(recipe->m_strNotes.ToString().contains("Категории: " + e.categories), qPrintable(recipe->m_strNotes));
     }
-    // The page shows the recipe without any script of its own.
+    // The page shows the recipe without any script of its own, the fields
+    // beside the notes in their font.
     const QString page = QString::fromUtf8(ReadAll(top + "/Супы/Холодные_ летние/На квасе/Окрошка.html"));
     QCOMPARE(page.count("<script"), 1);
     QVERIFY(page.contains("<li>- укроп</li>"));
     QVERIFY(page.contains("<p>Нарезать *всё* &lt;b&gt;мелко&lt;/b&gt;.</p>"));
-    QVERIFY(page.contains("<dt>Выход</dt><dd>4 порции</dd>"));
+    QVERIFY(page.contains("<dl class=\"facts notes\">\n<dt>Выход</dt><dd>4 порции</dd>"));
     QVERIFY(page.contains("<dt>Оценка</dt><dd>+2</dd>"));
 }
 
