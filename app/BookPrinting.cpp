@@ -161,6 +161,7 @@ void BookPrinting::ExportPdf(CChildFrame& frame)
     CookbookPages::Options options = CookbookPages::OptionsFrom(GetAppSettings());
     // The paper the book prints on.
     options.paper = GetAppPrinter().pageLayout();
+    options.author = CookbookPdf::UserName();
     bool stopIcon = false;
     bool cancelled = false;
     QString error;

@@ -118,7 +118,9 @@ void CChildFrame::BindCommands()
         OnUpdateCommand(id, [this](CCmdUI& ui) { ui.Enable(m_pDocument && !m_pDocument->IsHeld()); });
     OnCommand(ID_EXPORT_MMF, [this] { RecipeTransfer::ExportMealMaster(*this); });
     OnCommand(ID_EXPORT_JSONLD, [this] { RecipeTransfer::ExportJsonLd(*this); });
-    for (int id : {ID_EXPORT_MMF, ID_EXPORT_JSONLD})
+    OnCommand(ID_EXPORT_MARKDOWN, [this] { RecipeTransfer::ExportMarkdown(*this); });
+    OnCommand(ID_EXPORT_HTML, [this] { RecipeTransfer::ExportWebBook(*this); });
+    for (int id : {ID_EXPORT_MMF, ID_EXPORT_JSONLD, ID_EXPORT_MARKDOWN, ID_EXPORT_HTML})
         OnUpdateCommand(id, [this](CCmdUI& ui) { ui.Enable(m_pDocument && m_pDocument->m_books.m_pHead); });
 
     // Save As Text and the item half of Cut and Copy are posted to the tree;

@@ -9,7 +9,16 @@
 #include "document/TextFileExport.h"
 #include "formats/CodePage.h"
 #include "formats/JsonLdExport.h"
+#include "formats/MarkdownExportSink.h"
 #include "formats/MealMasterExport.h"
+#include "formats/TextExport.h"
+#include "formats/WebBookExportSink.h"
+#include "settings/AppSettings.h"
+#include "settings/SectionCss.h"
+#include "storage/ArchiveException.h"
+#include "storage/DocumentErrors.h"
+#include "storage/ExportFolder.h"
+#include "storage/FileException.h"
 #include "history/ImportStep.h"
 #include "document/CollectionModel.h"
 #include "tree/LeftView.h"
@@ -66,6 +75,30 @@ QString AskExportPath(QWidget* parent, const QString& caption, const QStringList
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().first();
+}
+
+// A save dialog for a new folder; empty when the user cancels. The dialog
+// does not ask before "replacing": the export refuses what is there itself.
+QString AskExportFolder(QWidget* parent, const QString& caption, const QString& name)
+{
+    QFileDialog dialog(parent, caption);
+    FileDialogSetup::Apply(dialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setNameFilters({QStringLiteral("Новая папка (*)")});
+    dialog.selectFile(name);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
+}
+
+qint64 CountAll(const RcpBookList& books)
+{
+    qint64 count = 0;
+    for (const RcpBookNode* book = books.m_pHead; book; book = book->m_pNext)
+        count += CountRecipes(*book);
+    return count;
 }
 
 QString Caption(const QStringList& paths)
@@ -211,4 +244,60 @@ void RecipeTransfer::ExportSelection(CChildFrame& frame, const QString& caption,
     if (!error.isEmpty())
         AfxMessageBox(QStringLiteral("%1\n%2").arg(QDir::toNativeSeparators(path), error),
                       MB_OK | (stopIcon ? MB_ICONSTOP : 0u), frame.window());
+}
+
+void RecipeTransfer::ExportMarkdown(CChildFrame& frame)
+{
+    ExportSelectionToFolder(frame, QStringLiteral("Экспорт в Markdown"),
+                            [](ExportFolder& folder, const RcpBookList& books, const QString& name,
+                               const ProgressHook& progress) {
+                                MarkdownExportSink sink(folder, name);
+                                sink.SetProgressHook(progress, CountAll(books));
+                                SendCollection(books, sink);
+                                sink.Finish();
+                            });
+}
+
+void RecipeTransfer::ExportWebBook(CChildFrame& frame)
+{
+    const QString css = SectionCss::FromSettings(GetAppSettings());
+    ExportSelectionToFolder(frame, QStringLiteral("Экспорт веб-книги"),
+                            [css](ExportFolder& folder, const RcpBookList& books, const QString& name,
+                                  const ProgressHook& progress) {
+                                WebBookExportSink sink(folder, name, css);
+                                sink.SetProgressHook(progress, CountAll(books));
+                                SendCollection(books, sink);
+                                sink.Finish();
+                            });
+}
+
+void RecipeTransfer::ExportSelectionToFolder(CChildFrame& frame, const QString& caption, const FolderWriter& write)
+{
+    CTarvelDoc* doc = frame.GetDocument();
+    if (!doc)
+        return;
+    CTarvelDoc::RecordsHold hold(*doc);
+    RcpBookList copy;
+    QString name;
+    const RcpBookList& books = ExportedBooks(frame, copy, name);
+    const QString path = AskExportFolder(frame.window(), caption, name);
+    if (path.isEmpty())
+        return;
+    QString error;
+    BackgroundWork work;
+    const ProgressHook hook = work.Hook();
+    FileWorkHost::Run(QStringLiteral("Сохранение %1").arg(QFileInfo(path).fileName()), work, [&] {
+        try {
+            ExportFolder folder(path);
+            write(folder, books, name, hook);
+            folder.Commit();
+        } catch (const FileException& e) {
+            error = DescribeFileError(e);
+        } catch (...) {
+            if (!WasCancelled(std::current_exception()))
+                error = DescribeSaveFailure(std::current_exception());
+        }
+    }, true);
+    if (!error.isEmpty())
+        AfxMessageBox(error, MB_OK | MB_ICONSTOP, frame.window());
 }

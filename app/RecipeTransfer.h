@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class ExportFolder;
 class QIODevice;
 
 class CChildFrame;
@@ -24,6 +25,8 @@ public:
     static void ImportFolder(CChildFrame& frame);
     static void ExportMealMaster(CChildFrame& frame);
     static void ExportJsonLd(CChildFrame& frame);
+    static void ExportMarkdown(CChildFrame& frame);
+    static void ExportWebBook(CChildFrame& frame);
 
     // Reads the files with the progress shown, then as ImportFiles.
     static void ImportPaths(CChildFrame& frame, const QStringList& paths);
@@ -38,4 +41,13 @@ public:
     // failure is told naming the file.
     static void ExportSelection(CChildFrame& frame, const QString& caption, const QStringList& filters,
                                 const QString& suffix, const SelectionWriter& write);
+
+    // Fills a new folder with books; name is the export's title. Throws
+    // FileException, and ArchiveException::cancelled when the hook stops it.
+    using FolderWriter = std::function<void(ExportFolder& folder, const RcpBookList& books, const QString& name,
+                                            const ProgressHook& progress)>;
+    // Asks for a new folder and fills it with what the tree selects, or the
+    // whole collection, with the progress shown; a failure is told, and
+    // leaves no folder.
+    static void ExportSelectionToFolder(CChildFrame& frame, const QString& caption, const FolderWriter& write);
 };

@@ -3,6 +3,7 @@
 #include "cli/CheckLinksCommand.h"
 #include "cli/CliSupport.h"
 #include "cli/FindCommand.h"
+#include "cli/FolderExportCommand.h"
 #include "cli/ImportCommand.h"
 #include "cli/IngredientsCommand.h"
 #include "cli/JsonExportCommand.h"
@@ -148,7 +149,8 @@ int ExportPdf(const QStringList& args, QIODevice& err)
                         QStringLiteral("Tarvel"));
         LoadSettings(store, settings, SettingsEnvironment::Current());
     }
-    const CookbookPages::Options options = CookbookPages::OptionsFrom(settings);
+    CookbookPages::Options options = CookbookPages::OptionsFrom(settings);
+    options.author = CookbookPdf::UserName();
     try {
         OutputFile file(output);
         // Not committed, the temporary file goes and an old OUT stays.
@@ -237,6 +239,8 @@ int RunCli(const QStringList& args, QIODevice& out, QIODevice& err)
         return MealMasterExportCommand::Run(cliArgs, out, err);
     if (JsonLdExportCommand::IsInvocation(cliArgs))
         return JsonLdExportCommand::Run(cliArgs, out, err);
+    if (FolderExportCommand::IsInvocation(cliArgs))
+        return FolderExportCommand::Run(cliArgs, out, err);
     if (TextExportCommand::IsInvocation(cliArgs))
         return TextExportCommand::Run(cliArgs, out, err);
     if (JsonExportCommand::IsInvocation(cliArgs))
@@ -319,6 +323,16 @@ int RunCli(const QStringList& args, QIODevice& out, QIODevice& err)
                        "comment) and the recipes as shown scaled (--factor F or --servings N) and in --units "
                        "original or metric, as UTF-8 JSON; tarvel --ingredients --help lists its options."),
         QStringLiteral("FILE"));
+    const QCommandLineOption markdownOption(QStringLiteral("export-markdown"),
+                                            QStringLiteral("Write the collection FILE into the folder DIR (-o), new or "
+                                                           "empty, as Markdown: a folder per book and chapter, a file "
+                                                           "per recipe with YAML front matter, an index.md in each."),
+                                            QStringLiteral("FILE"));
+    const QCommandLineOption htmlOption(QStringLiteral("export-html"),
+                                        QStringLiteral("Write the collection FILE into the folder DIR (-o), new or "
+                                                       "empty, as a web book: index.html with the tree, a page per "
+                                                       "recipe with its schema.org JSON-LD, style.css."),
+                                        QStringLiteral("FILE"));
     const QCommandLineOption encodingOption(QStringLiteral("encoding"),
                                             QStringLiteral("The code page --import reads (default: guessed) or "
                                                            "--export-mmf writes (default: cp1251 when the text "
@@ -331,9 +345,9 @@ int RunCli(const QStringList& args, QIODevice& out, QIODevice& err)
                                        QStringLiteral("FILE"));
     const QCommandLineOption bookOption(QStringLiteral("book"), QStringLiteral("With --export-pdf: the book to print."),
                                         QStringLiteral("NAME"));
-    parser.addOptions({helpOption, versionOption, textOption, jsonOption, picturesOption, mmfOption, jsonLdOption, ingredientsOption,
-                       resaveOption, pdfOption, bookOption, searchOption, findOption, checkLinksOption, importOption,
-                       intoOption, encodingOption, backupsOption,
+    parser.addOptions({helpOption, versionOption, textOption, jsonOption, picturesOption, mmfOption, jsonLdOption, markdownOption,
+                       htmlOption, ingredientsOption, resaveOption, pdfOption, bookOption, searchOption, findOption,
+                       checkLinksOption, importOption, intoOption, encodingOption, backupsOption,
                        outputOption});
     parser.addPositionalArgument(QStringLiteral("OUT"), QStringLiteral("Where --resave writes."),
                                  QStringLiteral("[OUT]"));
@@ -350,6 +364,8 @@ int RunCli(const QStringList& args, QIODevice& out, QIODevice& err)
                                     "       tarvel --pictures FILE -o DIR\n"
                                     "       tarvel --export-mmf FILE [-o OUT] [--encoding NAME]\n"
                                     "       tarvel --export-jsonld FILE [-o OUT]\n"
+                                    "       tarvel --export-markdown FILE -o DIR\n"
+                                    "       tarvel --export-html FILE -o DIR\n"
                                     "       tarvel --ingredients FILE [--factor F | --servings N] "
                                     "[--units original|metric] [-o OUT]\n"
                                     "       tarvel --resave FILE OUT\n"

@@ -124,7 +124,7 @@ void CookbookPages::Collect(const RcpBook& book, int depth)
     // the book's name again, so that they do not read as the last chapter's.
     int recipeDepth = depth;
     if (book.m_chapters.m_pHead && book.m_recipes.m_pHead) {
-        m_contents.push_back({book.m_strName, depth, 0, true});
+        m_contents.push_back({book.m_strName, depth, 0, true, true});
         m_contentsPieces.push_back(int(m_sources.size()));
         m_sources.push_back({&book, nullptr});
         recipeDepth = depth + 1;
@@ -135,6 +135,27 @@ void CookbookPages::Collect(const RcpBook& book, int depth)
         m_sources.push_back({nullptr, &recipe});
         ++m_nRecipes;
     });
+}
+
+CookbookPages::Place CookbookPages::Target(size_t line) const
+{
+    const int piece = m_contentsPieces[line];
+    const int page = m_pLayout->StartPage(piece);
+    Place place{1 + m_nContentsPages + page, QRectF(m_print)};
+    for (const CookbookLayout::Slice& slice : m_pLayout->PageSlices(page)) {
+        if (slice.piece == piece) {
+            place.box.setTop(m_print.top() + slice.y);
+            break;
+        }
+    }
+    return place;
+}
+
+CookbookPages::Place CookbookPages::ContentsBox(size_t line) const
+{
+    const int slot = int(line) + kContentsHeadingLines;
+    const qreal top = m_print.top() + (slot % m_nContentsPerPage) * m_contentsLine;
+    return {1 + slot / m_nContentsPerPage, QRectF(m_print.left(), top, m_print.width(), m_contentsLine)};
 }
 
 int CookbookPages::PageCount() const

@@ -9,6 +9,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QRect>
+#include <QRectF>
 #include <QString>
 
 #include <functional>
@@ -44,6 +45,8 @@ public:
         // printer has its own. A4 unless page setup chose another.
         QPageLayout paper{QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()};
         ScaleOptions scale;      // the units the recipes are shown in, as the recipe pane shows them
+        // Who a PDF file names as its author; none when empty.
+        QString author;
     };
     // What the settings say: the page margins, the section fonts, whether
     // recipes follow on, and the units of the recipe panes; the paper is A4.
@@ -59,7 +62,21 @@ public:
         int depth = 0;
         int page = 0; // its printed number
         bool chapter = false;
+        // The heading of a book's own recipes after its chapters: the book's
+        // name again, which no bookmark needs, as the book has one.
+        bool ownRecipes = false;
     };
+
+    // A place on one sheet: its index (0, the title page, on), and a box in
+    // the target's pixels from the sheet's corner.
+    struct Place {
+        int sheet = 0;
+        QRectF box;
+    };
+    // Where contents line i leads: the first line of its heading or recipe.
+    Place Target(size_t line) const;
+    // Where contents line i is drawn on the contents pages.
+    Place ContentsBox(size_t line) const;
 
     // root: what is printed, named by its name; its chapters and recipes are
     // printed in the tree's order, chapters first, then the own recipes

@@ -60,6 +60,8 @@ const std::vector<MenuItem>& MainMenu129()
                 {ID_EXPORT_PDF, "Книга в PDF..."},
                 {ID_EXPORT_MMF, "Текст Meal-Master..."},
                 {ID_EXPORT_JSONLD, "Разметка schema.org (JSON-LD)..."},
+                {ID_EXPORT_MARKDOWN, "Файлы Markdown..."},
+                {ID_EXPORT_HTML, "Веб-книга..."},
             }},
             kSeparator,
             {ID_FILE_PRINT, "Печать...\tCtrl+P"},

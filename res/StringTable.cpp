@@ -66,6 +66,8 @@ constexpr StringEntry kStrings[] = {
     {ID_PREVIEW_BOOK, "Show the selected book or chapter, or the whole collection, as the cookbook prints\nPreview Book"},
     {ID_BOOK_FOLLOW_ON, "Let a printed cookbook's recipe follow the one before on its page when it fits there whole\nRecipes Follow On"},
     {ID_IMPORT_FOLDER, "Add the Cooklang recipes of a folder to the collection as a new book, its folders as chapters\nImport Folder"},
+    {ID_EXPORT_MARKDOWN, "Write the selected book, chapter or recipe, or the whole collection, as Markdown files into a new folder\nExport Markdown"},
+    {ID_EXPORT_HTML, "Write the selected book, chapter or recipe, or the whole collection, as a web book into a new folder\nExport web book"},
     {ID_FILTER_TREE, "Show only the recipes whose names hold the words typed\nFilter"},
     {ID_INSERT_RECIPE_LINK, "Insert a link to a recipe of an open collection\nInsert Link"},
 

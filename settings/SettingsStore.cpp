@@ -97,7 +97,9 @@ SettingsEnvironment SettingsEnvironment::Current()
 {
     SettingsEnvironment env;
     env.bUSMeasurement = QLocale().measurementSystem() == QLocale::ImperialUSSystem;
-    if (qGuiApp) {
+    // qGuiApp is the application object whatever its class: a command line
+    // under a QCoreApplication has no screen or palette to ask.
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {
             const QRect g = screen->geometry();
             env.rectScreen = RECT{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
@@ -223,6 +225,7 @@ QFont MakeDisplayFont(const RcpFont& font, int logicalDpiY)
 
 QFont MakeDisplayFont(const RcpFont& font)
 {
-    const QScreen* screen = qGuiApp ? QGuiApplication::primaryScreen() : nullptr;
+    const QScreen* screen =
+        qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::primaryScreen() : nullptr;
     return MakeDisplayFont(font, screen ? qRound(screen->logicalDotsPerInchY()) : 96);
 }

@@ -54,6 +54,12 @@ QString DescribeFileError(const FileException& error)
     case FileException::changedOnDisk:
         text = "The file %1 was changed by another program.";
         break;
+    case FileException::notAFolder:
+        text = "%1 is not a folder.";
+        break;
+    case FileException::folderNotEmpty:
+        text = "%1 is not empty; export into a new or empty folder.";
+        break;
     }
     const QString message = QString::fromLatin1(text).arg(error.GetPath());
     if (error.GetBackupPath().isEmpty())

@@ -27,6 +27,8 @@ public:
         endOfFile,
         crossDevice, // the target cannot be replaced from its own folder
         changedOnDisk, // another program changed the file since it was last seen
+        notAFolder,     // an export of many files names a file, a link or a device
+        folderNotEmpty, // an export of many files names a folder that holds something
     };
 
     FileException(Cause cause, const QString& path);

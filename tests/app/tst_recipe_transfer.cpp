@@ -149,16 +149,18 @@ private slots:
         QStringList exportTexts;
         for (const QAction* action : exports->actions())
             exportTexts << MnemonicPicker::Plain(action->text());
-        QCOMPARE(exportTexts, QStringList({"Книга в PDF...", "Текст Meal-Master...", "Разметка schema.org (JSON-LD)..."}));
+        QCOMPARE(exportTexts, QStringList({"Книга в PDF...", "Текст Meal-Master...", "Разметка schema.org (JSON-LD)...",
+                                           "Файлы Markdown...", "Веб-книга..."}));
 
         QVERIFY(main->CommandState(ID_IMPORT).m_bEnabled);
         QVERIFY(main->CommandState(ID_IMPORT_WEB).m_bEnabled);
         QVERIFY(main->CommandState(ID_IMPORT_FOLDER).m_bEnabled);
-        QVERIFY(!main->CommandState(ID_EXPORT_MMF).m_bEnabled);
-        QVERIFY(!main->CommandState(ID_EXPORT_JSONLD).m_bEnabled);
+        const int exportIds[] = {ID_EXPORT_MMF, ID_EXPORT_JSONLD, ID_EXPORT_MARKDOWN, ID_EXPORT_HTML};
+        for (int id : exportIds)
+            QVERIFY(!main->CommandState(id).m_bEnabled);
         doc->m_books.InsertNew(nullptr, false);
-        QVERIFY(main->CommandState(ID_EXPORT_MMF).m_bEnabled);
-        QVERIFY(main->CommandState(ID_EXPORT_JSONLD).m_bEnabled);
+        for (int id : exportIds)
+            QVERIFY(main->CommandState(id).m_bEnabled);
         doc->m_books.DeleteAll();
     }
 
@@ -256,6 +258,8 @@ private slots:
         QTest::newRow("PDF") << int(ID_EXPORT_PDF) << "Экспорт в PDF" << "Сохранить";
         QTest::newRow("Meal-Master") << int(ID_EXPORT_MMF) << "Экспорт в Meal-Master" << "Сохранить";
         QTest::newRow("schema.org") << int(ID_EXPORT_JSONLD) << "Экспорт в schema.org (JSON-LD)" << "Сохранить";
+        QTest::newRow("Markdown") << int(ID_EXPORT_MARKDOWN) << "Экспорт в Markdown" << "Сохранить";
+        QTest::newRow("web book") << int(ID_EXPORT_HTML) << "Экспорт веб-книги" << "Сохранить";
     }
     void fileDialogsSpeakRussian()
     {
@@ -310,6 +314,8 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::newRow("Meal-Master") << int(ID_EXPORT_MMF) << "chapter.mmf";
         QTest::newRow("schema.org") << int(ID_EXPORT_JSONLD) << "chapter.jsonld";
+        QTest::newRow("Markdown") << int(ID_EXPORT_MARKDOWN) << "chapter-md";
+        QTest::newRow("web book") << int(ID_EXPORT_HTML) << "chapter-web";
     }
     void exportsTheSelection()
     {
@@ -331,6 +337,35 @@ private slots:
             static_cast<QDialog*>(dialog)->accept();
         });
         QVERIFY(m_app->GetMainFrame()->ExecuteCommand(command));
+        if (command == ID_EXPORT_MARKDOWN || command == ID_EXPORT_HTML) {
+            // A folder named as the dialog said, holding the chapter alone.
+            const QString suffix = command == ID_EXPORT_HTML ? ".html" : ".md";
+            QVERIFY(QFileInfo(out + "/Глава/В главе" + suffix).isFile());
+            QCOMPARE(QDir(out).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"Глава"});
+            QCOMPARE(QDir(out + "/Глава").entryList({"В*"}), QStringList{"В главе" + suffix});
+            // A file named in its place is said, and stays as it was.
+            const QString file = out + "/Глава/В главе" + suffix;
+            QFile old(file);
+            QVERIFY(old.open(QIODevice::ReadOnly));
+            const QByteArray before = old.readAll();
+            old.close();
+            QString message;
+            WhenModal([&](QWidget* modal) {
+                if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+                    dialog->selectFile(file);
+                    static_cast<QDialog*>(dialog)->accept();
+                    WhenModal([&](QWidget* box) {
+                        message = qobject_cast<QMessageBox*>(box)->text();
+                        static_cast<QDialog*>(box)->accept();
+                    });
+                }
+            });
+            QVERIFY(m_app->GetMainFrame()->ExecuteCommand(command));
+            QCOMPARE(message, file + " is not a folder.");
+            QVERIFY(old.open(QIODevice::ReadOnly));
+            QCOMPARE(old.readAll(), before);
+            return;
+        }
         QFile file(out);
         QVERIFY(file.open(QIODevice::ReadOnly));
         if (command == ID_EXPORT_JSONLD) {

@@ -9,6 +9,9 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -124,6 +127,8 @@ private slots:
     void ownRecipesHeading_data();
     void ownRecipesHeading();
     void cancelled();
+    void outlineAndLinks_data();
+    void outlineAndLinks();
 #ifdef TARVEL_EXE
     void commandLine_data();
     void commandLine();
@@ -355,6 +360,122 @@ void TestCookbook::cancelled()
     });
     QVERIFY(!done);
     QCOMPARE(asked, 3);
+}
+
+void TestCookbook::outlineAndLinks_data()
+{
+    QTest::addColumn<bool>("followOn");
+    QTest::addColumn<int>("extraChapters"); // enough make the contents run over pages
+    QTest::newRow("a page per recipe") << false << 0;
+    QTest::newRow("following on") << true << 0;
+    QTest::newRow("contents over several pages") << false << 60;
+}
+
+// Read back with pypdf: a bookmark for each book, chapter and recipe, nested
+// as in the tree and leading to the page its contents line names, at the
+// top of its heading; a link over each contents line to the same place; the
+// name and the author in the document information.
+void TestCookbook::outlineAndLinks()
+{
+    QFETCH(bool, followOn);
+    QFETCH(int, extraChapters);
+    const QString python = QStringLiteral("/usr/bin/python3");
+    RcpBookList books;
+    RcpBook& soups = *books.InsertNew(nullptr, false);
+    soups.m_strName = QStringLiteral("Супы");
+    RcpBook& cold = AddChapter(soups, QStringLiteral("Холодные"));
+    AddRecipe(AddChapter(cold, QStringLiteral("На квасе")), QStringLiteral("Окрошка"));
+    AddRecipe(cold, QStringLiteral("Свекольник"));
+    AddRecipe(soups, QStringLiteral("Щи"));
+    AddRecipe(soups, QStringLiteral("Борщ"), 70);
+    RcpBook& cakes = *books.InsertNew(nullptr, false);
+    cakes.m_strName = QStringLiteral("Выпечка");
+    AddRecipe(cakes, QStringLiteral("Пирог"));
+    AddRecipe(cakes, QStringLiteral("Оладьи"));
+    QStringList expected{"Супы/0", "Холодные/1", "На квасе/2", "Окрошка/3", "Свекольник/2", "Щи/1", "Борщ/1",
+                         "Выпечка/0", "Пирог/1", "Оладьи/1"};
+    for (int i = 0; i < extraChapters; ++i) {
+        RcpBook& more = AddChapter(cakes, QStringLiteral("Раздел %1").arg(i + 1));
+        AddRecipe(more, QStringLiteral("Кекс %1").arg(i + 1));
+        expected.insert(expected.size() - 2, QStringLiteral("Раздел %1/1").arg(i + 1));
+        expected.insert(expected.size() - 2, QStringLiteral("Кекс %1/2").arg(i + 1));
+    }
+    const std::unique_ptr<RcpBook> root = CookbookPdf::WholeCollection(books, QStringLiteral("Сборник \"(1)\""));
+    const AppSettings settings;
+    CookbookPages::Options options = DefaultOptions(settings, followOn);
+    options.author = QStringLiteral("Анна Повар");
+    const QString pdf = m_dir.filePath(QStringLiteral("outline.pdf"));
+    {
+        QFile file(pdf);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(CookbookPdf::Write(file, *root, options));
+    }
+    QProcess reader;
+    reader.start(python, {QStringLiteral(READ_PDF_OUTLINE), pdf});
+    QVERIFY(reader.waitForFinished(60000));
+    QVERIFY2(reader.exitCode() == 0, reader.readAllStandardError().constData());
+    const QJsonObject read = QJsonDocument::fromJson(reader.readAllStandardOutput()).object();
+    QCOMPARE(read["title"].toString(), root->m_strName.ToString());
+    QCOMPARE(read["author"].toString(), options.author);
+
+    // The pages the contents print, from the PDF's text.
+    const int pageCount = PdfPageCount(pdf);
+    QList<ContentsEntry> contents;
+    int contentsPages = 0;
+    for (int page = 2; page <= pageCount; ++page) {
+        const QList<ContentsEntry> entries = ContentsOf(PageText(pdf, page));
+        if (entries.isEmpty())
+            break;
+        contents += entries;
+        ++contentsPages;
+    }
+    QCOMPARE(contentsPages > 1, extraChapters > 0);
+
+    // A link per contents line, the book's own recipes' heading too, each
+    // over its line, in the contents' order, to the page the line prints.
+    const QJsonArray links = read["links"].toArray();
+    QCOMPARE(links.size(), contents.size());
+    const QJsonArray heights = read["heights"].toArray();
+    const qreal topMargin = settings.m_rectPageMargin.top / 20.0;
+    for (qsizetype i = 0; i < links.size(); ++i) {
+        const QJsonObject link = links[i].toObject();
+        QVERIFY(link["page"].toInt() >= 2 && link["page"].toInt() < 2 + contentsPages);
+        QCOMPARE(link["to"].toInt(), contents[i].page);
+        QVERIFY(link["top"].toDouble() > link["bottom"].toDouble());
+        const QJsonObject before = i > 0 ? links[i - 1].toObject() : QJsonObject();
+        if (before["page"] == link["page"])
+            QVERIFY(qAbs(link["top"].toDouble() - before["bottom"].toDouble()) < 0.02);
+        // What starts a page is at the top of its text, unless it follows on
+        // after the end of what came before; what follows is further down.
+        const qreal top = link["to_top"].toDouble();
+        const qreal textTop = heights[link["to"].toInt() - 1].toDouble() - topMargin;
+        if (before["to"] == link["to"]) {
+            QVERIFY2(top < before["to_top"].toDouble(), qPrintable(contents[i].name));
+        } else if (!followOn) {
+            QVERIFY2(qAbs(top - textTop) < 1, qPrintable(QStringLiteral("%1 at %2").arg(contents[i].name).arg(top)));
+        }
+        QVERIFY(top > 0 && top < textTop + 1);
+    }
+
+    // The bookmarks: the contents lines but the book names repeated over
+    // their own recipes, nested as in the tree, to the same places.
+    const QJsonArray outline = read["outline"].toArray();
+    QStringList got;
+    QSet<QString> seen;
+    qsizetype next = 0;
+    for (qsizetype i = 0; i < contents.size(); ++i) {
+        if (seen.contains(contents[i].name))
+            continue;
+        seen.insert(contents[i].name);
+        QVERIFY(next < outline.size());
+        const QJsonObject item = outline[next++].toObject();
+        QCOMPARE(item["title"].toString(), contents[i].name);
+        QCOMPARE(item["page"].toInt(), contents[i].page);
+        QCOMPARE(item["top"].toDouble(), links[i].toObject()["to_top"].toDouble());
+        got << item["title"].toString() + '/' + QString::number(item["depth"].toInt());
+    }
+    QCOMPARE(next, outline.size());
+    QCOMPARE(got, expected);
 }
 
 #ifdef TARVEL_EXE

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+class Recipe;
+
+// A recipe as the exports that give it a document of its own (Markdown, a
+// page of the web book) lay it out: its texts in lines and paragraphs, and
+// the fields they show apart from the notes. Today these come from the
+// labelled notes lines an import writes (NoteLines); a field a recipe holds
+// itself goes into From beside them.
+struct ExportedRecipe {
+    struct Picture {
+        QByteArray bytes;
+        QString suffix; // with its dot: ".jpg"
+    };
+
+    QString name;
+    QStringList ingredients; // a line each
+    QStringList method;      // a paragraph each
+    QStringList notes;       // the lines of the notes that are no field below
+    int rating = 0;
+    QStringList tags;
+    QString servings;
+    QString source; // a web address
+    QString author;
+    // As the notes have them ("1 ч 30 мин"); IsoTime gives the ISO 8601 form.
+    QString prepTime;
+    QString cookTime;
+    QString totalTime;
+    std::vector<Picture> pictures;
+
+    static ExportedRecipe From(const Recipe& recipe);
+    // "PT1H30M" for "1 ч 30 мин", the words themselves when they are no
+    // such time.
+    static QString IsoTime(const QString& words);
+};

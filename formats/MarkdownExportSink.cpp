@@ -1,0 +1,203 @@
+#include "formats/MarkdownExportSink.h"
+
+#include "formats/ExportedRecipe.h"
+#include "storage/ExportFolder.h"
+
+namespace {
+
+const QString kIndex = QStringLiteral("index.md");
+constexpr qsizetype kIndexFlush = qsizetype(1) << 16;
+
+bool IsMarkup(QChar c)
+{
+    switch (c.unicode()) {
+    case '\\': case '`': case '*': case '_': case '[': case ']': case '<': case '>': case '|': case '~':
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool StartsEntity(QStringView rest)
+{
+    qsizetype i = rest.startsWith(u'#') ? 1 : 0;
+    const qsizetype start = i;
+    while (i < rest.size() && i < 40 && rest[i].unicode() < 0x80 && rest[i].isLetterOrNumber())
+        ++i;
+    return i > start && i < rest.size() && rest[i] == u';';
+}
+
+QString Link(const QString& text, const QString& target)
+{
+    return u'[' + MarkdownExportSink::Escaped(text) + QStringLiteral("](") + target + u')';
+}
+
+} // namespace
+
+MarkdownExportSink::MarkdownExportSink(ExportFolder& folder, const QString& title) : FolderExportSink(folder)
+{
+    StartTop();
+    m_indexes.emplace_back();
+    m_indexes.back().pending = ("# " + Escaped(title) + "\n\n").toUtf8();
+}
+
+QStringList MarkdownExportSink::OwnNames() const
+{
+    return {kIndex};
+}
+
+QString MarkdownExportSink::Escaped(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() + 8);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (IsMarkup(c))
+            out += u'\\';
+        // What reads as an entity or a numbered character ("&amp;", "&#38;").
+        if (c == u'&' && StartsEntity(QStringView(text).mid(i + 1)))
+            out += u'\\';
+        out += c;
+    }
+    // What starts a heading, a quote, a list, a rule or a code block at the
+    // start of a line.
+    qsizetype start = 0;
+    while (start < out.size() && out[start] == u' ')
+        ++start;
+    if (start < out.size()) {
+        const QChar first = out[start];
+        if (first == u'#' || first == u'+' || first == u'-' || first == u'=' || first == u'>')
+            out.insert(start, u'\\');
+        else if (first.isDigit()) {
+            qsizetype end = start;
+            while (end < out.size() && out[end].isDigit())
+                ++end;
+            if (end < out.size() && (out[end] == u'.' || out[end] == u')'))
+                out.insert(end, u'\\');
+        }
+    }
+    return out;
+}
+
+QString MarkdownExportSink::YamlString(const QString& text)
+{
+    QString out = QStringLiteral("\"");
+    for (const char32_t c : QStringView(text).toUcs4()) {
+        switch (c) {
+        case '"': out += QLatin1String("\\\""); continue;
+        case '\\': out += QLatin1String("\\\\"); continue;
+        case '\n': out += QLatin1String("\\n"); continue;
+        case '\r': out += QLatin1String("\\r"); continue;
+        case '\t': out += QLatin1String("\\t"); continue;
+        default: break;
+        }
+        // YAML takes only printable characters, even in quotes; the rest
+        // goes as escapes (a lone half of a surrogate pair, which it cannot
+        // hold at all, came here as U+FFFD).
+        const bool printable = (c >= 0x20 && c < 0x7F) || c == 0x85 || (c >= 0xA0 && c <= 0xD7FF)
+            || (c >= 0xE000 && c <= 0xFFFD && c != 0xFEFF) || c >= 0x10000;
+        if (printable)
+            out += QString::fromUcs4(&c, 1);
+        else
+            out += QStringLiteral("\\u%1").arg(uint(c), 4, 16, QLatin1Char('0'));
+    }
+    out += u'"';
+    return out;
+}
+
+QByteArray MarkdownExportSink::RecipeFile(const ExportedRecipe& recipe, const QStringList& pictures)
+{
+    QString text = QStringLiteral("---\ntitle: ") + YamlString(recipe.name) + u'\n';
+    if (!recipe.tags.isEmpty()) {
+        QStringList tags;
+        for (const QString& tag : recipe.tags)
+            tags << YamlString(tag);
+        text += QStringLiteral("tags: [") + tags.join(QLatin1String(", ")) + QStringLiteral("]\n");
+    }
+    const auto field = [&text](const char* key, const QString& value) {
+        if (!value.isEmpty())
+            text += QLatin1String(key) + QStringLiteral(": ") + YamlString(value) + u'\n';
+    };
+    field("servings", recipe.servings);
+    field("source", recipe.source);
+    field("author", recipe.author);
+    if (!recipe.prepTime.isEmpty() || !recipe.cookTime.isEmpty() || !recipe.totalTime.isEmpty()) {
+        text += QStringLiteral("times:\n");
+        field("  prep", ExportedRecipe::IsoTime(recipe.prepTime));
+        field("  cook", ExportedRecipe::IsoTime(recipe.cookTime));
+        field("  total", ExportedRecipe::IsoTime(recipe.totalTime));
+    }
+    text += QStringLiteral("rating: %1\n---\n\n# ").arg(recipe.rating) + Escaped(recipe.name) + QStringLiteral("\n\n");
+    for (const QString& picture : pictures)
+        text += QStringLiteral("![") + Escaped(recipe.name) + QStringLiteral("](") + FolderExportSink::LinkPart(picture)
+            + QStringLiteral(")\n\n");
+    if (!recipe.ingredients.isEmpty()) {
+        text += QStringLiteral("## Ингредиенты\n\n");
+        for (const QString& line : recipe.ingredients)
+            text += QStringLiteral("- ") + Escaped(line) + u'\n';
+        text += u'\n';
+    }
+    const auto paragraphs = [&text](const char* heading, const QStringList& lines) {
+        if (lines.isEmpty())
+            return;
+        text += QStringLiteral("## ") + QString::fromUtf8(heading) + QStringLiteral("\n\n");
+        for (const QString& line : lines)
+            text += Escaped(line) + QStringLiteral("\n\n");
+    };
+    paragraphs("Приготовление", recipe.method);
+    paragraphs("Примечания", recipe.notes);
+    return text.toUtf8();
+}
+
+void MarkdownExportSink::Flush(Index& index)
+{
+    if (index.pending.isEmpty() && index.written)
+        return;
+    if (index.written)
+        Folder().AppendFile(kIndex, index.pending);
+    else
+        Folder().WriteFile(kIndex, index.pending);
+    index.written = true;
+    index.pending.clear();
+}
+
+void MarkdownExportSink::StartFolder(const QString& name, const QString& folder)
+{
+    Index& index = m_indexes.back();
+    index.pending += ("- " + Link(name, LinkPart(folder) + QStringLiteral("/index.md")) + u'\n').toUtf8();
+    // Only the current folder's index may hold lines not yet written.
+    Flush(index);
+}
+
+void MarkdownExportSink::EnterFolder(const QString& name)
+{
+    m_indexes.emplace_back();
+    m_indexes.back().pending =
+        ("# " + Escaped(name) + "\n\n" + Link(QStringLiteral("Наверх"), QStringLiteral("../index.md")) + "\n\n").toUtf8();
+}
+
+void MarkdownExportSink::LeaveFolder()
+{
+    Flush(m_indexes.back());
+    m_indexes.pop_back();
+}
+
+void MarkdownExportSink::WriteRecipe(const ExportedRecipe& recipe, const Recipe&)
+{
+    QStringList pictures;
+    for (const ExportedRecipe::Picture& picture : recipe.pictures) {
+        pictures << Names().Take(recipe.name, picture.suffix);
+        Folder().WriteFile(pictures.last(), picture.bytes);
+    }
+    const QString file = Names().Take(recipe.name, QStringLiteral(".md"));
+    Folder().WriteFile(file, RecipeFile(recipe, pictures));
+    Index& index = m_indexes.back();
+    index.pending += ("- " + Link(recipe.name, LinkPart(file)) + u'\n').toUtf8();
+    if (index.pending.size() >= kIndexFlush)
+        Flush(index);
+}
+
+void MarkdownExportSink::Finish()
+{
+    Flush(m_indexes.back());
+}
