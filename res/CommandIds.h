@@ -36,6 +36,7 @@ enum CommandId : int {
     ID_FILE_BACKUPS = 32856,
     ID_PREVIEW_BOOK = 32860,
     ID_BOOK_FOLLOW_ON = 32861,
+    ID_COOK_MODE = 32870,
 
     ID_FILE_NEW = 57600,
     ID_FILE_OPEN = 57601,

@@ -65,6 +65,7 @@ constexpr StringEntry kStrings[] = {
     {ID_FILE_BACKUPS, "Open one of the older versions kept of the active document\nBackups"},
     {ID_PREVIEW_BOOK, "Show the selected book or chapter, or the whole collection, as the cookbook prints\nPreview Book"},
     {ID_BOOK_FOLLOW_ON, "Let a printed cookbook's recipe follow the one before on its page when it fits there whole\nRecipes Follow On"},
+    {ID_COOK_MODE, "Show the current recipe full screen for cooking, a step at a time, with its timers\nCook Mode"},
 
     {IDS_APP_NAME, "Tarvel"},
     {IDS_IDLE_MESSAGE, "Ready"},
