@@ -121,9 +121,10 @@ CCookModeWindow::CCookModeWindow(const CookRecipe& recipe, QWidget* parent)
     AddKeys({Qt::Key_Space, Qt::Key_Right, Qt::Key_PageDown}, &CCookModeWindow::NextStep);
     AddKeys({Qt::Key_Left, Qt::Key_PageUp}, &CCookModeWindow::PreviousStep);
     AddKeys({Qt::Key_Escape, Qt::Key_F11}, &CCookModeWindow::Leave);
-    AddKeys({QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence(Qt::CTRL | Qt::Key_Plus)},
+    // Ctrl+= as well: the plus is the shifted "=" on most keyboards.
+    AddKeys(QKeySequence::keyBindings(QKeySequence::ZoomIn) << QKeySequence(Qt::CTRL | Qt::Key_Equal),
             &CCookModeWindow::ZoomIn);
-    AddKeys({QKeySequence::ZoomOut, QKeySequence(Qt::CTRL | Qt::Key_Minus)}, &CCookModeWindow::ZoomOut);
+    AddKeys(QKeySequence::keyBindings(QKeySequence::ZoomOut), &CCookModeWindow::ZoomOut);
     setFocusPolicy(Qt::StrongFocus);
 
     connect(m_pTimers, &CookTimers::Changed, this, &CCookModeWindow::UpdateTimerButtons);
@@ -160,8 +161,12 @@ CCookModeWindow* CCookModeWindow::Open(QWidget* owner, const CookRecipe& recipe)
 
 void CCookModeWindow::AddKeys(const QList<QKeySequence>& keys, void (CCookModeWindow::*handler)())
 {
+    QList<QKeySequence> distinct;
+    for (const QKeySequence& key : keys)
+        if (!distinct.contains(key))
+            distinct << key;
     auto* action = new QAction(this);
-    action->setShortcuts(keys);
+    action->setShortcuts(distinct);
     action->setShortcutContext(Qt::WindowShortcut);
     connect(action, &QAction::triggered, this, handler);
     addAction(action);

@@ -33,14 +33,18 @@ QStringList MethodSteps::Split(QStringView method)
     bool paragraphsByEmptyLines = false;
     bool sawText = false;
     bool emptyAfterText = false;
+    int numbered = 0;
     ScaledRecipe::ForEachLine(method, [&](QStringView line, QStringView) {
         if (line.trimmed().isEmpty()) {
             emptyAfterText = sawText;
         } else {
             paragraphsByEmptyLines = paragraphsByEmptyLines || emptyAfterText;
             sawText = true;
+            numbered += IsNumbered(line) ? 1 : 0;
         }
     });
+    // Numbered steps hold the lines up to the next number: their wrapped text.
+    const bool joinLines = paragraphsByEmptyLines || numbered > 1;
 
     QStringList steps;
     QString step;
@@ -56,7 +60,7 @@ QStringList MethodSteps::Split(QStringView method)
             finish();
             return;
         }
-        if (!paragraphsByEmptyLines || IsNumbered(text))
+        if (!joinLines || IsNumbered(text))
             finish();
         if (!step.isEmpty())
             step += u' ';

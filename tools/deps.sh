@@ -8,7 +8,7 @@ packages=(
     qt6-base-dev qt6-translations-l10n libx11-dev libicu-dev libgumbo-dev pkg-config zlib1g-dev
     libbenchmark-dev
     fonts-dejavu-core fonts-liberation2
-    xvfb xauth
+    xvfb xauth dbus-daemon
     openbox xdotool imagemagick xclip
     poppler-utils
     python3-recipe-scrapers python3-scrape-schema-recipe

@@ -95,6 +95,10 @@ private slots:
         QTest::newRow("numbered wrapped lines") << "Вступление.\r\n\r\n1. Нарезать лук\r\nкольцами.\r\n2) Обжарить.\r\nШаг 3 Подать."
                                                 << QStringList{"Вступление.", "1. Нарезать лук кольцами.",
                                                                "2) Обжарить.", "Шаг 3 Подать."};
+        QTest::newRow("numbered without empty lines") << "1. Нарезать мясо\nкубиками.\n2. Обжарить.\n3. Подать"
+                                                     << QStringList{"1. Нарезать мясо кубиками.", "2. Обжарить.", "3. Подать"};
+        QTest::newRow("one number is no numbering") << "Взять 2 луковицы.\n1) лук нарезать\nОбжарить."
+                                                    << QStringList{"Взять 2 луковицы.", "1) лук нарезать", "Обжарить."};
         QTest::newRow("an amount is no number") << "Взять\n\n1.5 кг муки и\n2 яйца." << QStringList{"Взять", "1.5 кг муки и 2 яйца."};
         QTest::newRow("spaces only") << "  \r\n\t\r\n" << QStringList{};
         QTest::newRow("empty") << "" << QStringList{};
