@@ -71,15 +71,22 @@ CCookModeWindow::CCookModeWindow(const CookRecipe& recipe, QWidget* parent)
     m_pStepText->setTextFormat(Qt::PlainText);
     m_pStepText->setAttribute(Qt::WA_AcceptTouchEvents);
     m_pStepText->installEventFilter(this);
+    // The step's timers right under its text.
+    auto* stepPage = new QWidget;
+    m_pTimerButtons = new QWidget(stepPage);
+    m_pTimerButtonsLayout = new QHBoxLayout(m_pTimerButtons);
+    m_pTimerButtonsLayout->setContentsMargins(0, 0, 0, 0);
+    auto* stepPageLayout = new QVBoxLayout(stepPage);
+    stepPageLayout->setContentsMargins(0, 0, 0, 0);
+    stepPageLayout->addWidget(m_pStepText);
+    stepPageLayout->addWidget(m_pTimerButtons);
+    stepPageLayout->addStretch(1);
     auto* stepScroll = new QScrollArea(this);
-    stepScroll->setWidget(m_pStepText);
+    stepScroll->setWidget(stepPage);
     stepScroll->setWidgetResizable(true);
     stepScroll->setFrameShape(QFrame::NoFrame);
     stepScroll->setFocusPolicy(Qt::NoFocus);
     stepScroll->setBackgroundRole(QPalette::Base);
-    m_pTimerButtons = new QWidget(this);
-    m_pTimerButtonsLayout = new QHBoxLayout(m_pTimerButtons);
-    m_pTimerButtonsLayout->setContentsMargins(0, 0, 0, 0);
 
     m_pPrevious = new QPushButton(QStringLiteral("← Назад"), this);
     m_pPrevious->setObjectName(QStringLiteral("previous"));
@@ -99,7 +106,6 @@ CCookModeWindow::CCookModeWindow(const CookRecipe& recipe, QWidget* parent)
     auto* stepColumn = new QVBoxLayout;
     stepColumn->addWidget(m_pStepNumber);
     stepColumn->addWidget(stepScroll, 1);
-    stepColumn->addWidget(m_pTimerButtons);
     auto* middle = new QHBoxLayout;
     middle->addWidget(ingredientsScroll, 1);
     middle->addLayout(stepColumn, 2);
@@ -112,6 +118,10 @@ CCookModeWindow::CCookModeWindow(const CookRecipe& recipe, QWidget* parent)
     buttons->addStretch(1);
     buttons->addWidget(m_pLeave);
     auto* layout = new QVBoxLayout(this);
+    // The window's size stays the screen's: a timer coming or a larger type
+    // must not change its size hints, which a window manager may answer by
+    // taking it out of full screen.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
     layout->addWidget(m_pTimerStrip);
     layout->addLayout(title);
     layout->addLayout(middle, 1);
@@ -269,10 +279,10 @@ void CCookModeWindow::UpdateTimerButtons()
             continue;
         // A time runs once at a time; it can be started again when it has rung.
         const CookTimers::Timer* running = m_pTimers->Running(m_nStep, int(i));
-        const QString text = running ? QStringLiteral("⏲ %1 — %2")
+        const QString text = running ? QStringLiteral("%1 — %2")
                                            .arg(TimeText(step, step.times[i]),
                                                 CookTimers::Countdown(CookTimers::RemainingMs(*running)))
-                                     : QStringLiteral("⏲ Таймер: %1").arg(TimeText(step, step.times[i]));
+                                     : QStringLiteral("Таймер: %1").arg(TimeText(step, step.times[i]));
         if (button->text() != text)
             button->setText(text);
         button->setEnabled(!running);
@@ -330,6 +340,12 @@ void CCookModeWindow::ApplyFonts()
         b->setFont(sized(small, false));
     m_pStatus->setFont(sized(std::max(10, m_nPointSize / 2), false));
     m_pTimerStrip->SetPointSize(small);
+    // Tick boxes big enough for a floury finger.
+    const int box = QFontMetrics(sized(small, false)).height();
+    m_pIngredients->setStyleSheet(
+        QStringLiteral("QCheckBox::indicator { width: %1px; height: %1px; } QCheckBox { spacing: %2px; }")
+            .arg(box)
+            .arg(box / 2));
 }
 
 void CCookModeWindow::ShowStatus(const QString& text)

@@ -168,11 +168,15 @@ private slots:
         QVERIFY(!TimerButton(window, 0)); // the first step gives no time
         QVERIFY(!window.findChild<QWidget*>(QStringLiteral("timerStrip"))->isVisible());
         window.NextStep();
-        QCOMPARE(TimerButton(window, 0)->text(), QStringLiteral("⏲ Таймер: 10-15 минут"));
+        QCOMPARE(TimerButton(window, 0)->text(), QStringLiteral("Таймер: 10-15 минут"));
+        // The strip coming leaves the window's size hints alone: a window
+        // manager would take a full-screen window out of full screen for them.
+        const QSize minimum = window.minimumSize();
         QTest::mouseClick(TimerButton(window, 0), Qt::LeftButton);
+        QCOMPARE(window.minimumSize(), minimum);
         QVERIFY(!TimerButton(window, 0)->isEnabled());
         QTest::keyClick(&window, Qt::Key_Space);
-        QCOMPARE(TimerButton(window, 0)->text(), QStringLiteral("⏲ Таймер: 1 ч 30 мин"));
+        QCOMPARE(TimerButton(window, 0)->text(), QStringLiteral("Таймер: 1 ч 30 мин"));
         TimerButton(window, 1)->click();
         TimerButton(window, 1)->click(); // once at a time
 
