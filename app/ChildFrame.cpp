@@ -3,8 +3,11 @@
 #include "app/BookPrinting.h"
 #include "app/RecipeTransfer.h"
 #include "commands/CommandRouter.h"
+#include "cook/CookModeWindow.h"
+#include "cook/CookRecipe.h"
 #include "document/TarvelDoc.h"
 #include "recipeview/RecipeView.h"
+#include "recipeview/ServingsBar.h"
 #include "res/CommandIds.h"
 #include "res/Icons.h"
 #include "res/StringTable.h"
@@ -147,9 +150,21 @@ void CChildFrame::BindCommands()
     OnCommand(ID_FILE_PRINT, [this] { m_pRecipe->OnFilePrint(); });
     OnCommand(ID_FILE_PRINT_PREVIEW, [this] { m_pRecipe->OnFilePrintPreview(); });
 
+    OnCommand(ID_COOK_MODE, [this] { OnCookMode(); });
+    OnUpdateCommand(ID_COOK_MODE, [this](CCmdUI& ui) { ui.Enable(m_pDocument && m_pDocument->m_pCurRecipe); });
+
     OnCommand(ID_NEXT_PANE, [this] { SwitchPane(); });
     OnCommand(ID_PREV_PANE, [this] { SwitchPane(); });
     OnCommand(ID_WINDOW_SPLIT, [this] { StartSplitTracking(); });
+}
+
+void CChildFrame::OnCookMode()
+{
+    const Recipe* recipe = m_pDocument ? m_pDocument->m_pCurRecipe : nullptr;
+    if (!recipe)
+        return;
+    // The recipe as this window's recipe pane shows it: its servings and units.
+    CCookModeWindow::Open(window(), CookRecipe::Build(*recipe, m_pRecipe->GetServingsBar()->Options()));
 }
 
 void CChildFrame::PostToTree(int id)

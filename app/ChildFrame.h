@@ -72,6 +72,8 @@ protected:
 
 private:
     void BindCommands();
+    // Cook mode on the current recipe, as the recipe pane shows it.
+    void OnCookMode();
     void PostToTree(int id);
     void RunRecipePaneCommand(int id);
     void SwitchPane();

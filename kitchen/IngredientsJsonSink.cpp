@@ -3,6 +3,7 @@
 #include "formats/ExportBuffer.h"
 #include "formats/JsonExport.h"
 #include "kitchen/IngredientReader.h"
+#include "kitchen/MethodTimes.h"
 #include "kitchen/RecipeScaler.h"
 #include "kitchen/RecipeServings.h"
 #include "kitchen/ScaledRecipe.h"
@@ -137,13 +138,27 @@ void IngredientsJsonSink::AddRecipe(const Recipe& recipe)
         m_out.AppendLiteral("}");
     });
     m_out.AppendLiteral("],\"method\":");
-    if (options.IsIdentity()) {
+    m_strText = recipe.m_strMethod.ToString();
+    if (options.IsIdentity())
         AppendJsonString(m_out, recipe.m_strMethod);
-    } else {
-        m_strText = recipe.m_strMethod.ToString();
+    else
         AppendJsonString(m_out, scaler.Method(m_strText).text);
+    // Times never scale: they are read from the method as stored.
+    m_out.AppendLiteral(",\"timers\":[");
+    bool firstTime = true;
+    for (const MethodTime& time : MethodTimes::Find(m_strText)) {
+        if (!firstTime)
+            m_out.AppendLiteral(",");
+        firstTime = false;
+        m_out.AppendLiteral("{\"text\":");
+        AppendJsonString(m_out, time.In(m_strText));
+        m_out.AppendLiteral(",\"seconds\":{\"min\":");
+        AppendNumber(m_out, time.minSeconds);
+        m_out.AppendLiteral(",\"max\":");
+        AppendNumber(m_out, time.maxSeconds);
+        m_out.AppendLiteral("}}");
     }
-    m_out.AppendLiteral("}");
+    m_out.AppendLiteral("]}");
     m_out.CountRecipe();
 }
 

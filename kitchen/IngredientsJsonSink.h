@@ -11,9 +11,10 @@ class ExportBuffer;
 // {"recipes":[{"book":[book, chapter, ...],"name":…,"servings":{"amount":4,
 // "text":"4 порции"} or null,"lines":[{"text":…,"kind":"ingredient",
 // "amount":{"min":2,"max":3} or null,"unit":"tbsp" or null,"item":…,
-// "comment":…,"scalable":true,"shown":…}],"method":…}]}. "text" is the line
-// as stored, "amount" and "unit" what it says, "shown" and "method" what the
-// recipe pane shows for the options. Numbers are written in full (the
+// "comment":…,"scalable":true,"shown":…}],"method":…,"timers":[{"text":
+// "10-15 минут","seconds":{"min":600,"max":900}}]}]}. "text" is the line as
+// stored, "amount" and "unit" what it says, "shown" and "method" what the
+// recipe pane shows for the options, "timers" the times in the method. Numbers are written in full (the
 // shortest form that reads back the same). Recipes come in the order of the
 // read, one at a time.
 class IngredientsJsonSink : public CollectionSink

@@ -12,6 +12,8 @@ MenuItem ViewPopup()
         {ID_VIEW_TOOLBAR, "Панель инструментов"},
         {ID_VIEW_STATUS_BAR, "Строка состояния"},
         {ID_WINDOW_SPLIT, "Разбиение"},
+        kSeparator,
+        {ID_COOK_MODE, "Режим готовки\tF11"},
     }};
 }
 
@@ -212,6 +214,7 @@ const std::vector<Accelerator>& Accelerators128()
         {QKeySequence(Qt::SHIFT | Qt::Key_Insert), ID_EDIT_PASTE},
         {QKeySequence(Qt::Key_F6), ID_NEXT_PANE},
         {QKeySequence(Qt::SHIFT | Qt::Key_F6), ID_PREV_PANE},
+        {QKeySequence(Qt::Key_F11), ID_COOK_MODE},
     };
     return table;
 }

@@ -68,6 +68,7 @@ constexpr StringEntry kStrings[] = {
     {ID_IMPORT_FOLDER, "Add the Cooklang recipes of a folder to the collection as a new book, its folders as chapters\nImport Folder"},
     {ID_EXPORT_MARKDOWN, "Write the selected book, chapter or recipe, or the whole collection, as Markdown files into a new folder\nExport Markdown"},
     {ID_EXPORT_HTML, "Write the selected book, chapter or recipe, or the whole collection, as a web book into a new folder\nExport web book"},
+    {ID_COOK_MODE, "Show the current recipe full screen for cooking, a step at a time, with its timers\nCook Mode"},
     {ID_FILTER_TREE, "Show only the recipes whose names hold the words typed\nFilter"},
     {ID_INSERT_RECIPE_LINK, "Insert a link to a recipe of an open collection\nInsert Link"},
 

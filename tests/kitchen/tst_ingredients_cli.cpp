@@ -49,7 +49,9 @@ private slots:
                                     "Мука — 2 ст. л.";
         borscht->m_strMethod = "Добавить 200 г сахара и варить 20 минут при 180 °C.";
         borscht->m_strNotes = "Выход: 4 порции";
-        AddRecipe(*soups, "Щи")->m_strIngredients = "1 1/2 c Flour";
+        RecipeNode* shchi = AddRecipe(*soups, "Щи");
+        shchi->m_strIngredients = "1 1/2 c Flour";
+        shchi->m_strMethod = "Положить 1 ч. л. соли, варить 10-15 минут, затем 1 ч 30 мин.";
         m_strCollection = m_dir.filePath("soups.tvl");
         WriteCollectionFile(m_strCollection, books);
     }
@@ -86,8 +88,14 @@ private slots:
         QCOMPARE(lines.at(5).toObject().value("shown").toString(), QStringLiteral("Мука — 3 ст. л."));
         QCOMPARE(borscht.value("method").toString(),
                  QStringLiteral("Добавить 300 г сахара и варить 20 минут при 180 °C."));
+        // The method's times, which no scaling changes.
+        QCOMPARE(borscht.value("timers").toArray(),
+                 QJsonArray({QJsonObject({{"text", "20 минут"}, {"seconds", QJsonObject({{"min", 1200}, {"max", 1200}})}})}));
         // A recipe without servings is not scaled to a number of servings.
         const QJsonObject shchi = recipes.at(1).toObject();
+        QCOMPARE(shchi.value("timers").toArray(),
+                 QJsonArray({QJsonObject({{"text", "10-15 минут"}, {"seconds", QJsonObject({{"min", 600}, {"max", 900}})}}),
+                             QJsonObject({{"text", "1 ч 30 мин"}, {"seconds", QJsonObject({{"min", 5400}, {"max", 5400}})}})}));
         QCOMPARE(shchi.value("book").toArray(), QJsonArray({"Супы"}));
         QCOMPARE(shchi.value("servings"), QJsonValue(QJsonValue::Null));
         QCOMPARE(shchi.value("lines").toArray().at(0).toObject().value("shown").toString(),

@@ -175,7 +175,7 @@ private slots:
             QVERIFY2(!byKeys.contains(acc.keys), qPrintable(acc.keys.toString()));
             byKeys.insert(acc.keys, acc.id);
         }
-        QCOMPARE(byKeys.size(), 16);
+        QCOMPARE(byKeys.size(), 17);
         QCOMPARE(byKeys.value(QKeySequence(Qt::ALT | Qt::Key_Backspace)), 57643);
         QCOMPARE(byKeys.value(QKeySequence(Qt::CTRL | Qt::Key_Z)), 57643);
         QCOMPARE(byKeys.value(QKeySequence(Qt::CTRL | Qt::Key_Y)), 57644);
@@ -185,6 +185,7 @@ private slots:
         QCOMPARE(byKeys.value(QKeySequence(Qt::SHIFT | Qt::Key_Insert)), 57637);
         QCOMPARE(byKeys.value(QKeySequence(Qt::SHIFT | Qt::Key_F6)), 57681);
         QCOMPARE(byKeys.value(QKeySequence(Qt::CTRL | Qt::Key_P)), 57607);
+        QCOMPARE(byKeys.value(QKeySequence(Qt::Key_F11)), int(ID_COOK_MODE));
     }
 
     void pictures()
