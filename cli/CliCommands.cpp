@@ -6,6 +6,7 @@
 #include "cli/JsonExportCommand.h"
 #include "cli/JsonLdExportCommand.h"
 #include "cli/MealMasterExportCommand.h"
+#include "cli/ShoppingListCommand.h"
 #include "cli/TextExportCommand.h"
 #include "storage/BackupRotation.h"
 #include "storage/CliFiles.h"
@@ -236,6 +237,8 @@ int RunCli(const QStringList& args, QIODevice& out, QIODevice& err)
         return JsonExportCommand::Run(cliArgs, out, err);
     if (IngredientsCommand::IsInvocation(cliArgs))
         return IngredientsCommand::Run(cliArgs, out, err);
+    if (ShoppingListCommand::IsInvocation(cliArgs))
+        return ShoppingListCommand::Run(cliArgs, out, err);
 
     if (IsPdfInvocation(cliArgs) && !cliArgs.contains(QStringLiteral("--help")) && !cliArgs.contains(QStringLiteral("-h")))
         return ExportPdf(cliArgs, err);
@@ -294,6 +297,12 @@ int RunCli(const QStringList& args, QIODevice& out, QIODevice& err)
                        "comment) and the recipes as shown scaled (--factor F or --servings N) and in --units "
                        "original or metric, as UTF-8 JSON; tarvel --ingredients --help lists its options."),
         QStringLiteral("FILE"));
+    const QCommandLineOption shoppingOption(
+        QStringLiteral("shopping-list"),
+        QStringLiteral("Write one shopping list from the recipes of the collection FILE (--recipe PATH for some of "
+                       "them, --servings N to scale each first), the same item added up across them, as UTF-8 "
+                       "text or --json; tarvel --shopping-list --help lists its options."),
+        QStringLiteral("FILE"));
     const QCommandLineOption encodingOption(QStringLiteral("encoding"),
                                             QStringLiteral("The code page --import reads (default: guessed) or "
                                                            "--export-mmf writes (default: cp1251 when the text "
@@ -306,7 +315,7 @@ int RunCli(const QStringList& args, QIODevice& out, QIODevice& err)
                                        QStringLiteral("FILE"));
     const QCommandLineOption bookOption(QStringLiteral("book"), QStringLiteral("With --export-pdf: the book to print."),
                                         QStringLiteral("NAME"));
-    parser.addOptions({helpOption, versionOption, textOption, jsonOption, mmfOption, jsonLdOption, ingredientsOption, resaveOption,
+    parser.addOptions({helpOption, versionOption, textOption, jsonOption, mmfOption, jsonLdOption, ingredientsOption, shoppingOption, resaveOption,
                        pdfOption, bookOption, searchOption, importOption, intoOption, encodingOption, backupsOption,
                        outputOption});
     parser.addPositionalArgument(QStringLiteral("OUT"), QStringLiteral("Where --resave writes."),
@@ -325,6 +334,8 @@ int RunCli(const QStringList& args, QIODevice& out, QIODevice& err)
                                     "       tarvel --export-jsonld FILE [-o OUT]\n"
                                     "       tarvel --ingredients FILE [--factor F | --servings N] "
                                     "[--units original|metric] [-o OUT]\n"
+                                    "       tarvel --shopping-list FILE [--recipe PATH]... [--servings N] [--json] "
+                                    "[-o OUT]\n"
                                     "       tarvel --resave FILE OUT\n"
                                     "       tarvel --export-pdf FILE [--book NAME] -o OUT\n"
                                     "       tarvel --search FILE... [criteria] [-o OUT]\n"

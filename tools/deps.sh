@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     cmake make g++ clang-14 libclang-rt-14-dev
-    qt6-base-dev qt6-translations-l10n libx11-dev libicu-dev libgumbo-dev pkg-config zlib1g-dev
+    qt6-base-dev qt6-translations-l10n libx11-dev libicu-dev libgumbo-dev libstemmer-dev pkg-config zlib1g-dev
     libbenchmark-dev
     fonts-dejavu-core fonts-liberation2
     xvfb xauth
