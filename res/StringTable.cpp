@@ -65,6 +65,8 @@ constexpr StringEntry kStrings[] = {
     {ID_FILE_BACKUPS, "Open one of the older versions kept of the active document\nBackups"},
     {ID_PREVIEW_BOOK, "Show the selected book or chapter, or the whole collection, as the cookbook prints\nPreview Book"},
     {ID_BOOK_FOLLOW_ON, "Let a printed cookbook's recipe follow the one before on its page when it fits there whole\nRecipes Follow On"},
+    {ID_ADD_TO_SHOPPING_LIST, "Put the recipe, or every recipe of the book or chapter, on the shopping list for the servings shown\nAdd to Shopping List"},
+    {ID_VIEW_SHOPPING_LIST, "Show or hide the shopping list\nShopping List"},
 
     {IDS_APP_NAME, "Tarvel"},
     {IDS_IDLE_MESSAGE, "Ready"},

@@ -134,6 +134,10 @@ QString ShoppingListFile::Save(const ShoppingList& list, const QString& base)
     const PrivateFolder folder(DataHome(base), {QStringLiteral("tarvel")}, true);
     if (!folder.IsOpen())
         return folder.Failure();
+    // A link there is not the list: nothing is written where it leads.
+    struct stat st;
+    if (::fstatat(folder.Fd(), kFileName.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode))
+        return QStringLiteral("%1/%2 is not a regular file").arg(folder.Path(), QFile::decodeName(kFileName));
     try {
         OutputFile file(folder.Path() + QLatin1Char('/') + QFile::decodeName(kFileName));
         QIODevice& device = file.Open();
