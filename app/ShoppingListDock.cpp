@@ -115,6 +115,9 @@ ShoppingListDock::ShoppingListDock(QMainWindow* window, std::function<std::vecto
 
 ShoppingListDock::~ShoppingListDock()
 {
+    // A change just before the window closed is kept all the same.
+    if (m_bSavePending)
+        ShoppingListFile::Save(m_list);
     disconnect(&m_list, nullptr, this, nullptr);
     for (const QPointer<CTarvelDoc>& doc : m_watched)
         if (doc)

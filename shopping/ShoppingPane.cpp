@@ -67,7 +67,11 @@ CShoppingPane::CShoppingPane(ShoppingList& list, QWidget* parent)
     connect(m_pItems, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item) {
         if (m_bFilling || item->data(0, kKeyRole).isNull())
             return;
-        m_list.SetBought(item->data(0, kKeyRole).toString(), item->checkState(0) == Qt::Checked);
+        // Queued: the change rebuilds the items, this one among them, while
+        // the item is still telling of its check.
+        const QString key = item->data(0, kKeyRole).toString();
+        const bool bought = item->checkState(0) == Qt::Checked;
+        QMetaObject::invokeMethod(this, [this, key, bought] { m_list.SetBought(key, bought); }, Qt::QueuedConnection);
     });
 
     m_pEmpty->setText(QStringLiteral("Список пуст: «Добавить в список покупок» на рецепте, книге или главе."));
