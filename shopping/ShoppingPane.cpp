@@ -15,7 +15,7 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDoubleSpinBox>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -34,6 +34,17 @@
 namespace {
 
 constexpr int kKeyRole = Qt::UserRole;
+
+struct Factor {
+    const char16_t* text;
+    double value;
+};
+
+// As the recipe pane offers them for a recipe without servings.
+const Factor kFactors[] = {
+    {u"×¼", 0.25}, {u"×⅓", 1.0 / 3}, {u"×½", 0.5}, {u"×1", 1}, {u"×1½", 1.5},
+    {u"×2", 2},    {u"×3", 3},       {u"×4", 4},
+};
 
 QString Identity(const ShoppingList::Entry& entry)
 {
@@ -152,15 +163,20 @@ void CShoppingPane::RebuildRecipes()
                     [this, index](int value) { m_list.SetServings(index, value); });
             m_pRecipes->setItemWidget(row, 1, servings);
         } else {
-            auto* factor = new QDoubleSpinBox(m_pRecipes);
+            // The factors the recipe pane offers, and the one chosen there.
+            auto* factor = new QComboBox(m_pRecipes);
             factor->setObjectName(QStringLiteral("factor"));
-            factor->setPrefix(QStringLiteral("×"));
-            factor->setRange(0.25, 100);
-            factor->setSingleStep(0.5);
-            factor->setDecimals(2);
-            factor->setValue(entry.factor);
-            connect(factor, &QDoubleSpinBox::valueChanged, this,
-                    [this, index](double value) { m_list.SetServings(index, value); });
+            for (const Factor& f : kFactors)
+                factor->addItem(QString::fromUtf16(f.text), f.value);
+            int current = factor->findData(entry.factor);
+            if (current < 0) {
+                factor->addItem(QStringLiteral("×") + QLocale(QLocale::Russian).toString(entry.factor), entry.factor);
+                current = factor->count() - 1;
+            }
+            factor->setCurrentIndex(current);
+            connect(factor, &QComboBox::currentIndexChanged, this, [this, index, factor](int i) {
+                m_list.SetServings(index, factor->itemData(i).toDouble());
+            });
             m_pRecipes->setItemWidget(row, 1, factor);
         }
         auto* remove = new QToolButton(m_pRecipes);
@@ -186,9 +202,11 @@ void CShoppingPane::UpdateRecipes()
         if (auto* servings = qobject_cast<QSpinBox*>(box)) {
             const QSignalBlocker blocker(servings);
             servings->setValue(int(qBound(1.0, entries[size_t(i)].servings, 999.0)));
-        } else if (auto* factor = qobject_cast<QDoubleSpinBox*>(box)) {
+        } else if (auto* factor = qobject_cast<QComboBox*>(box)) {
             const QSignalBlocker blocker(factor);
-            factor->setValue(entries[size_t(i)].factor);
+            const int current = factor->findData(entries[size_t(i)].factor);
+            if (current >= 0)
+                factor->setCurrentIndex(current);
         }
     }
 }
@@ -259,7 +277,9 @@ void CShoppingPane::Print(QPrinter& printer) const
     }
     html += recipes.join(QStringLiteral("<br>")) + QStringLiteral("</p>");
     for (const ShoppingMerge::Group& group : m_list.Merged(GetAppSettings().m_nGlassMillilitres)) {
-        html += QStringLiteral("<h3>%1</h3><p>").arg(ItemWords::GroupName(group.group).toHtmlEscaped());
+        QString name = ItemWords::GroupName(group.group);
+        name[0] = name[0].toUpper();
+        html += QStringLiteral("<h3>%1</h3><p>").arg(name.toHtmlEscaped());
         for (const ShoppingMerge::Item& item : group.items)
             html += QStringLiteral("%1&nbsp;%2<br>")
                         .arg(m_list.IsBought(item.key) ? QStringLiteral("☑") : QStringLiteral("☐"),
@@ -267,6 +287,9 @@ void CShoppingPane::Print(QPrinter& printer) const
         html += QStringLiteral("</p>");
     }
     QTextDocument document;
+    QFont font = document.defaultFont();
+    font.setPointSize(12);
+    document.setDefaultFont(font);
     document.setHtml(html);
     document.print(&printer);
 }
