@@ -187,9 +187,15 @@ void ShoppingListDock::Watch(CTarvelDoc* pDoc)
     m_watched.emplace_back(pDoc);
     // After the change is done: many rows may change at once.
     connect(pDoc, &CTarvelDoc::RecordsChanged, this, [this, doc = QPointer<CTarvelDoc>(pDoc)] {
-        QMetaObject::invokeMethod(this, [this, doc] {
-            if (doc && !doc->GetPathName().isEmpty())
-                Resolve(CollectionPath(doc->GetPathName()));
+        if (!doc || doc->GetPathName().isEmpty())
+            return;
+        const QString collection = CollectionPath(doc->GetPathName());
+        if (m_pendingResolves.contains(collection))
+            return;
+        m_pendingResolves.insert(collection);
+        QMetaObject::invokeMethod(this, [this, collection] {
+            m_pendingResolves.remove(collection);
+            Resolve(collection);
         }, Qt::QueuedConnection);
     });
 }

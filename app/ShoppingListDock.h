@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 
 #include <functional>
 #include <vector>
@@ -56,4 +57,5 @@ private:
     bool m_bSavePending = false;
     QString m_strLastProblem;
     std::vector<QPointer<CTarvelDoc>> m_watched;
+    QSet<QString> m_pendingResolves; // collections to look in once the current change is done
 };
