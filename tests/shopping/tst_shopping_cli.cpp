@@ -134,8 +134,8 @@ private slots:
         QTest::newRow("english") << QStringList{"2 cups flour|2 eggs", "1 cup Flour|1 egg|salt to taste"}
                                  << QStringList{"молочное/eggs: 3 - ×2", "бакалея/flour: 3 cup ×2",
                                                 "специи/salt: - - ×1"};
-        QTest::newRow("unknown items under прочее, headings and notes left out")
-            << QStringList{"Для соуса:|Кунжут — 2 ст. л.|* можно без него", "Кунжут — 1 ст. л."}
+        QTest::newRow("unknown items under прочее, named as a line that writes the item first")
+            << QStringList{"Для соуса:|2 ст. л. кунжута|* можно без него", "Кунжут — 1 ст. л."}
             << QStringList{"прочее/кунжут: 3 tbsp ×2"};
         QTest::newRow("what the reader is unsure of, as written")
             << QStringList{"яблоки 2 или 3", "Яблоки — 2 шт."}
