@@ -7,6 +7,8 @@
 #include "app/InputBlocker.h"
 #include "settings/FramePlacement.h"
 #include "app/LockKeyState.h"
+#include "app/ShoppingListDock.h"
+#include "shopping/ShoppingPane.h"
 #include "settings/AppSettings.h"
 #include "settings/RecentFileList.h"
 #include "document/CollectionModel.h"
@@ -27,6 +29,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
+#include <QDockWidget>
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QLabel>
@@ -89,6 +92,16 @@ CMainFrame::CMainFrame(CommandTarget* pApp, const RecentFileList& recentFiles)
     OnUpdateCommand(ID_BOOK_FOLLOW_ON, [](CCmdUI& ui) { ui.SetCheck(GetAppSettings().m_bCookbookFollowOn); });
 
     CreateActions();
+    // The shopping list is the program's, not a collection's: its pane is
+    // on every route while it has the focus, for its Undo and Redo.
+    m_pShopping = new ShoppingListDock(
+        this, [this] { return ChildFrames(); }, [this](const QString& line) { statusBar()->showMessage(line); });
+    connect(&m_pShopping->List(), &ShoppingList::Changed, this, [this] { RequestCommandUIUpdate(); });
+    connect(m_pShopping->Dock(), &QDockWidget::visibilityChanged, this, [this] { RequestCommandUIUpdate(); });
+    OnCommand(ID_VIEW_SHOPPING_LIST, [this] { m_pShopping->Toggle(); });
+    OnUpdateCommand(ID_VIEW_SHOPPING_LIST, [this](CCmdUI& ui) { ui.SetCheck(m_pShopping->IsShown()); });
+    OnCommand(ID_ADD_TO_SHOPPING_LIST, [this] { m_pShopping->Add(ActiveChildFrame()); });
+    OnUpdateCommand(ID_ADD_TO_SHOPPING_LIST, [this](CCmdUI& ui) { ui.Enable(m_pShopping->CanAdd(ActiveChildFrame())); });
     MnemonicPicker titles128;
     for (const MenuItem& popup : MainMenu128())
         m_menus128.push_back(BuildMenu(popup, titles128));
@@ -167,7 +180,7 @@ QAction* CMainFrame::Action(int id)
     action->setIcon(ToolbarIcon(id));
     action->setIconVisibleInMenu(false);
     action->setShortcutContext(Qt::WindowShortcut);
-    if (id == ID_VIEW_TOOLBAR || id == ID_VIEW_STATUS_BAR || id == ID_BOOK_FOLLOW_ON)
+    if (id == ID_VIEW_TOOLBAR || id == ID_VIEW_STATUS_BAR || id == ID_BOOK_FOLLOW_ON || id == ID_VIEW_SHOPPING_LIST)
         action->setCheckable(true);
     connect(action, &QAction::triggered, this, [this, id] { ExecuteCommand(id); });
     addAction(action);
@@ -391,6 +404,7 @@ CChildFrame* CMainFrame::CreateChildFrame(CTarvelDoc* pDoc)
         [this, pDoc](const QString& target) { return FindLinkedRecipe(pDoc, target).second != nullptr; });
     connect(frame->GetRecipePane(), &CRecipeView::RecipeLinkActivated, this,
             [this, frame](const QString& target) { FollowRecipeLink(frame, target); });
+    m_pShopping->Watch(pDoc);
     frame->InitialUpdate();
     RetitleFrames(pDoc);
     frame->ActivateFrame();
@@ -483,6 +497,8 @@ CChildFrame* CMainFrame::ActiveChildFrame() const
 CommandRouter::Route CMainFrame::CommandRoute() const
 {
     CommandRouter::Route route;
+    if (m_pShopping && m_pShopping->Dock()->isVisible() && m_pShopping->Pane()->isAncestorOf(QApplication::focusWidget()))
+        route.push_back(m_pShopping->Pane());
     if (CChildFrame* frame = ActiveChildFrame()) {
         route.push_back(frame->GetActivePane());
         route.push_back(frame->GetDocument());

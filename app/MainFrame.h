@@ -23,6 +23,7 @@ class QLabel;
 class QMdiArea;
 class QMenu;
 class QToolBar;
+class ShoppingListDock;
 class MnemonicPicker;
 struct MenuItem;
 
@@ -80,6 +81,7 @@ public:
     void RunFileWork(const QString& caption, BackgroundWork& work, const std::function<void()>& job,
                      bool cancellable) override;
     FileProgressBar* GetFileProgress() const { return m_pFileProgress; }
+    ShoppingListDock* GetShoppingList() const { return m_pShopping; }
 
 signals:
     void OpenFileRequested(const QString& path);
@@ -138,6 +140,7 @@ private:
     std::vector<QAction*> m_windowListActions;
     std::vector<QLabel*> m_lockLabels;
     FileProgressBar* m_pFileProgress = nullptr;
+    ShoppingListDock* m_pShopping = nullptr;
     QSize m_sizeOuterWanted;  // stored outer size still waiting for the frame's size
     int m_nShownMenu = 0;
     bool m_bCommandUIPending = false;

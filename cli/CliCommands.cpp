@@ -10,6 +10,7 @@
 #include "cli/JsonLdExportCommand.h"
 #include "cli/MealMasterExportCommand.h"
 #include "cli/PicturesCommand.h"
+#include "cli/ShoppingListCommand.h"
 #include "cli/TextExportCommand.h"
 #include "storage/BackupRotation.h"
 #include "storage/CliFiles.h"
@@ -250,6 +251,8 @@ int RunCli(const QStringList& args, QIODevice& out, QIODevice& err)
     if (PicturesCommand::IsInvocation(cliArgs) && !cliArgs.contains(QStringLiteral("--help"))
         && !cliArgs.contains(QStringLiteral("-h")))
         return PicturesCommand::Run(cliArgs, out, err);
+    if (ShoppingListCommand::IsInvocation(cliArgs))
+        return ShoppingListCommand::Run(cliArgs, out, err);
 
     if (IsPdfInvocation(cliArgs) && !cliArgs.contains(QStringLiteral("--help")) && !cliArgs.contains(QStringLiteral("-h")))
         return ExportPdf(cliArgs, err);
@@ -333,6 +336,12 @@ int RunCli(const QStringList& args, QIODevice& out, QIODevice& err)
                                                        "empty, as a web book: index.html with the tree, a page per "
                                                        "recipe with its schema.org JSON-LD, style.css."),
                                         QStringLiteral("FILE"));
+    const QCommandLineOption shoppingOption(
+        QStringLiteral("shopping-list"),
+        QStringLiteral("Write one shopping list from the recipes of the collection FILE (--recipe PATH for some of "
+                       "them, --servings N to scale each first), the same item added up across them, as UTF-8 "
+                       "text or --json; tarvel --shopping-list --help lists its options."),
+        QStringLiteral("FILE"));
     const QCommandLineOption encodingOption(QStringLiteral("encoding"),
                                             QStringLiteral("The code page --import reads (default: guessed) or "
                                                            "--export-mmf writes (default: cp1251 when the text "
@@ -346,8 +355,8 @@ int RunCli(const QStringList& args, QIODevice& out, QIODevice& err)
     const QCommandLineOption bookOption(QStringLiteral("book"), QStringLiteral("With --export-pdf: the book to print."),
                                         QStringLiteral("NAME"));
     parser.addOptions({helpOption, versionOption, textOption, jsonOption, picturesOption, mmfOption, jsonLdOption, markdownOption,
-                       htmlOption, ingredientsOption, resaveOption, pdfOption, bookOption, searchOption, findOption,
-                       checkLinksOption, importOption, intoOption, encodingOption, backupsOption,
+                       htmlOption, ingredientsOption, shoppingOption, resaveOption, pdfOption, bookOption, searchOption,
+                       findOption, checkLinksOption, importOption, intoOption, encodingOption, backupsOption,
                        outputOption});
     parser.addPositionalArgument(QStringLiteral("OUT"), QStringLiteral("Where --resave writes."),
                                  QStringLiteral("[OUT]"));
@@ -368,6 +377,8 @@ int RunCli(const QStringList& args, QIODevice& out, QIODevice& err)
                                     "       tarvel --export-html FILE -o DIR\n"
                                     "       tarvel --ingredients FILE [--factor F | --servings N] "
                                     "[--units original|metric] [-o OUT]\n"
+                                    "       tarvel --shopping-list FILE [--recipe PATH]... [--servings N] [--json] "
+                                    "[-o OUT]\n"
                                     "       tarvel --resave FILE OUT\n"
                                     "       tarvel --export-pdf FILE [--book NAME] -o OUT\n"
                                     "       tarvel --search FILE... [criteria] [-o OUT]\n"

@@ -12,6 +12,7 @@ MenuItem ViewPopup()
         {ID_VIEW_TOOLBAR, "Панель инструментов"},
         {ID_VIEW_STATUS_BAR, "Строка состояния"},
         {ID_WINDOW_SPLIT, "Разбиение"},
+        {ID_VIEW_SHOPPING_LIST, "Список покупок"},
         kSeparator,
         {ID_COOK_MODE, "Режим готовки\tF11"},
     }};
@@ -88,6 +89,7 @@ const std::vector<MenuItem>& MainMenu129()
             {ID_PASTE_ITEM, "Вставить"},
             kSeparator,
             {ID_COPY_RECIPE, "Копировать рецепт"},
+            {ID_ADD_TO_SHOPPING_LIST, "Добавить в список покупок"},
             kSeparator,
             {ID_MODIFY_ITEM, "Модифицировать..."},
             {ID_DELETE_ITEM, "Удалить"},
@@ -130,6 +132,7 @@ const MenuItem& ContextMenu(int menuId)
         kSeparator,
         {ID_COPY_RECIPE_TEXT, "Копировать текст"},
         {ID_SAVE_RECIPE_AS_TEXT, "Сохранить как текст..."},
+        {ID_ADD_TO_SHOPPING_LIST, "Добавить в список покупок"},
         kSeparator,
         {ID_MOVE_RECIPE_UP, "Переместить вверх"},
         {ID_MOVE_RECIPE_DOWN, "Переместить вниз"},
@@ -146,6 +149,7 @@ const MenuItem& ContextMenu(int menuId)
         {ID_PASTE_ITEM, "Вставить"},
         kSeparator,
         {ID_SAVE_AS_TEXT, "Сохранить как текст..."},
+        {ID_ADD_TO_SHOPPING_LIST, "Добавить в список покупок"},
         kSeparator,
         {ID_MOVE_UP, "Переместить вверх"},
         {ID_MOVE_DOWN, "Переместить вниз"},
@@ -157,6 +161,7 @@ const MenuItem& ContextMenu(int menuId)
         {ID_SELECT_ALL, "Выбрать всё"},
         kSeparator,
         {ID_MODIFY_ITEM, "Модифицировать..."},
+        {ID_ADD_TO_SHOPPING_LIST, "Добавить в список покупок"},
     }};
     static const MenuItem editMenu{"_POPUP_", {
         {ID_EDIT_UNDO, "Отменить"},

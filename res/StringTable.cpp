@@ -69,6 +69,8 @@ constexpr StringEntry kStrings[] = {
     {ID_EXPORT_MARKDOWN, "Write the selected book, chapter or recipe, or the whole collection, as Markdown files into a new folder\nExport Markdown"},
     {ID_EXPORT_HTML, "Write the selected book, chapter or recipe, or the whole collection, as a web book into a new folder\nExport web book"},
     {ID_COOK_MODE, "Show the current recipe full screen for cooking, a step at a time, with its timers\nCook Mode"},
+    {ID_ADD_TO_SHOPPING_LIST, "Put the recipe, or every recipe of the book or chapter, on the shopping list for the servings shown\nAdd to Shopping List"},
+    {ID_VIEW_SHOPPING_LIST, "Show or hide the shopping list\nShopping List"},
     {ID_FILTER_TREE, "Show only the recipes whose names hold the words typed\nFilter"},
     {ID_INSERT_RECIPE_LINK, "Insert a link to a recipe of an open collection\nInsert Link"},
 

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "kitchen/RecipeServings.h"
+#include "kitchen/ShoppingMerge.h"
+
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+// The shopping list of the program: the recipes on it, from any collection,
+// each for its servings, and which of the merged items are bought. A recipe
+// is remembered by its collection's path and its own path in it; what it
+// asks for is looked up there again (Resolve), and a recipe that is gone
+// stays on the list, shown as missing and adding nothing. Every change can
+// be undone.
+class ShoppingList : public QObject
+{
+    Q_OBJECT
+
+public:
+    // What the list needs of a recipe.
+    struct RecipeData {
+        QString ingredients;
+        RecipeServings servings;
+    };
+    struct Entry {
+        QString collection; // the file; empty for a collection never saved
+        QStringList path;   // its books and chapters, then the recipe's name
+        // For how many the recipe is bought when its servings are known;
+        // else the factor of its amounts.
+        double servings = 0;
+        double factor = 1;
+        bool found = false;
+        RecipeData data;
+
+        // The factor its amounts are taken times.
+        double Factor() const;
+        QString Name() const { return path.isEmpty() ? QString() : path.last(); }
+    };
+    // The recipe at a path of a collection, or none when it is not there.
+    using Resolver = std::function<std::optional<RecipeData>(const QString& collection, const QStringList& path)>;
+
+    explicit ShoppingList(QObject* parent = nullptr);
+
+    const std::vector<Entry>& Entries() const { return m_state.entries; }
+    const QSet<QString>& Bought() const { return m_state.bought; }
+    bool IsBought(const QString& key) const { return m_state.bought.contains(key); }
+
+    // Puts a found recipe on the list, for the servings given (those of the
+    // recipe when 0) or times factor when its servings are unknown.
+    void Add(const QString& collection, const QStringList& path, const RecipeData& data, double servings,
+             double factor = 1);
+    // Several at once, one step to undo.
+    void AddAll(const std::vector<Entry>& entries);
+    void Remove(int index);
+    // Servings, or the factor for a recipe without them.
+    void SetServings(int index, double servings);
+    void SetBought(const QString& key, bool bought);
+    void Clear();
+
+    // Looks each remembered recipe up again (those of one collection when
+    // it is given); nothing to undo.
+    void Resolve(const Resolver& resolver, const QString& onlyCollection = QString());
+    // The list as loaded: undo starts afresh.
+    void Reset(std::vector<Entry> entries, QSet<QString> bought);
+
+    // The merged list of the found recipes.
+    std::vector<ShoppingMerge::Group> Merged(int glassMillilitres) const;
+
+    bool CanUndo() const { return !m_undo.empty(); }
+    bool CanRedo() const { return !m_redo.empty(); }
+    void Undo();
+    void Redo();
+
+signals:
+    // Anything shown changed: the recipes, their servings, what they ask
+    // for or what is bought.
+    void Changed();
+
+private:
+    struct State {
+        std::vector<Entry> entries;
+        QSet<QString> bought;
+    };
+    // Keeps the state before a change for Undo.
+    void Remember();
+
+    State m_state;
+    std::vector<State> m_undo;
+    std::vector<State> m_redo;
+};

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "commands/CommandTarget.h"
+
+#include <QWidget>
+
+class QLabel;
+class QPrinter;
+class QTreeWidget;
+class QTreeWidgetItem;
+class ShoppingList;
+
+// The shopping list as a pane of the main window: the recipes on it, each
+// with its servings (or the factor of a recipe without them) and a button
+// that takes it off, and below them the merged items by department, each
+// with its total and a check box for what is bought. A merged line's
+// tooltip names the recipes and lines it came from. The list can be
+// printed, copied as text and saved as UTF-8 text or Markdown check boxes;
+// Undo and Redo (Ctrl+Z, Ctrl+Y) take back its changes while it has the
+// focus.
+class CShoppingPane : public QWidget, public CommandTarget
+{
+    Q_OBJECT
+
+public:
+    explicit CShoppingPane(ShoppingList& list, QWidget* parent = nullptr);
+
+    // The list as text and as Markdown, as it is shown.
+    QString ListText() const;
+    QString ListMarkdown() const;
+
+    void OnPrint();
+    // Prints on a printer that is set up already.
+    void Print(QPrinter& printer) const;
+    void OnCopy();
+    void OnSaveAsText();
+    void OnSaveAsMarkdown();
+
+    // Shows the list as it stands now.
+    void Refresh();
+
+private:
+    void RebuildRecipes();
+    void UpdateRecipes();
+    void RebuildItems();
+    void SaveAs(const QString& caption, const QString& filter, const QString& suffix, const QString& text);
+
+    ShoppingList& m_list;
+    QTreeWidget* m_pRecipes;
+    QTreeWidget* m_pItems;
+    QLabel* m_pEmpty;
+    bool m_bFilling = false;
+    // What the recipe rows were made for: rebuilt only when this changes,
+    // so a servings box keeps its focus while it is changed.
+    QStringList m_shownRecipes;
+};

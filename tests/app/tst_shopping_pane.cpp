@@ -1,0 +1,201 @@
+#include "model/ModelFixtures.h"
+
+#include "app/ChildFrame.h"
+#include "app/MainFrame.h"
+#include "app/ShoppingListDock.h"
+#include "app/TarvelApp.h"
+#include "document/CollectionModel.h"
+#include "document/TarvelDoc.h"
+#include "recipeview/RecipeView.h"
+#include "recipeview/ServingsBar.h"
+#include "res/CommandIds.h"
+#include "shopping/ShoppingPane.h"
+#include "tree/LeftView.h"
+
+#include <QDockWidget>
+#include <QPrinter>
+#include <QProcess>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QtTest>
+
+namespace {
+
+// The tree item of a path of names: books and chapters, then a recipe.
+QModelIndex ItemAt(const CLeftView& tree, const QStringList& names)
+{
+    const QAbstractItemModel* model = tree.model();
+    QModelIndex parent;
+    for (const QString& name : names) {
+        QModelIndex next;
+        for (int row = 0; row < model->rowCount(parent) && !next.isValid(); ++row)
+            if (model->index(row, 0, parent).data().toString() == name)
+                next = model->index(row, 0, parent);
+        if (!next.isValid())
+            return {};
+        parent = next;
+    }
+    return parent;
+}
+
+// Each merged line of the pane, "☑" before what is bought.
+QStringList Lines(const CShoppingPane& pane)
+{
+    QStringList lines;
+    const auto* items = pane.findChild<QTreeWidget*>("shoppingItems");
+    for (int g = 0; g < items->topLevelItemCount(); ++g) {
+        const QTreeWidgetItem* group = items->topLevelItem(g);
+        for (int i = 0; i < group->childCount(); ++i)
+            lines << QString(group->child(i)->checkState(0) == Qt::Checked ? "☑ " : "") + group->child(i)->text(0);
+    }
+    return lines;
+}
+
+QStringList Recipes(const CShoppingPane& pane)
+{
+    QStringList rows;
+    const auto* recipes = pane.findChild<QTreeWidget*>("shoppingRecipes");
+    for (int i = 0; i < recipes->topLevelItemCount(); ++i)
+        rows << recipes->topLevelItem(i)->text(0);
+    return rows;
+}
+
+} // namespace
+
+// The shopping list in the window: recipes from two collections on one
+// list, for the servings their panes show, a book's recipes at once; what is
+// bought ticked off and undone in the pane; all of it there again after a
+// restart, with the recipes of a removed collection shown as missing.
+class TestShoppingPane : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.filePath("config"));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.filePath("data")));
+        RcpBookList soups;
+        RecipeNode* borscht = AddRecipe(*AddBook(AddBook(soups, "Супы")->m_chapters, "Горячие"), "Борщ");
+        borscht->m_strIngredients = "Свёкла — 2 шт.\r\n100 г сахара\r\nСоль по вкусу";
+        borscht->m_strNotes = "Выход: 4 порции";
+        m_strSoups = m_dir.filePath("soups.tvl");
+        WriteCollectionFile(m_strSoups, soups);
+        RcpBookList cakes;
+        RcpBookNode* baking = AddBook(cakes, "Выпечка");
+        AddRecipe(*baking, "Пирог")->m_strIngredients = "Сахар — 0,2 кг\r\n2 яйца";
+        AddRecipe(*baking, "Кекс")->m_strIngredients = "3 яйца\r\nсоль — по вкусу";
+        m_strCakes = m_dir.filePath("cakes.tvl");
+        WriteCollectionFile(m_strCakes, cakes);
+    }
+
+    void cleanup()
+    {
+        if (m_app)
+            m_app->OnAppExit();
+        m_app.reset();
+    }
+
+    void listsRecipesOfTwoCollections()
+    {
+        m_app = std::make_unique<CTarvelApp>();
+        QVERIFY(m_app->InitInstance({m_strSoups, m_strCakes}));
+        CMainFrame* main = m_app->GetMainFrame();
+        ShoppingListDock* shopping = main->GetShoppingList();
+        QVERIFY(!shopping->IsShown());
+        QVERIFY(!main->CommandState(ID_ADD_TO_SHOPPING_LIST).m_bEnabled);
+
+        // Borscht for 8, as its pane shows it.
+        CChildFrame* soups = m_app->FramesOf(m_app->OpenDocumentFile(m_strSoups)).front();
+        soups->Activate();
+        soups->GetTreePane()->SelectItem(ItemAt(*soups->GetTreePane(), {"Супы", "Горячие", "Борщ"}));
+        soups->GetRecipePane()->GetServingsBar()->findChild<QSpinBox*>("servings")->setValue(8);
+        QVERIFY(main->CommandState(ID_ADD_TO_SHOPPING_LIST).m_bEnabled);
+        QVERIFY(main->ExecuteCommand(ID_ADD_TO_SHOPPING_LIST));
+        QVERIFY(shopping->IsShown());
+        QVERIFY(main->CommandState(ID_VIEW_SHOPPING_LIST).m_bChecked);
+
+        // The whole book of the other collection.
+        CChildFrame* cakes = m_app->FramesOf(m_app->OpenDocumentFile(m_strCakes)).front();
+        cakes->Activate();
+        cakes->GetTreePane()->SelectItem(ItemAt(*cakes->GetTreePane(), {"Выпечка"}));
+        QVERIFY(main->ExecuteCommand(ID_ADD_TO_SHOPPING_LIST));
+
+        CShoppingPane& pane = *shopping->Pane();
+        QCOMPARE(Recipes(pane), QStringList({"Борщ", "Пирог", "Кекс"}));
+        QCOMPARE(Lines(pane), QStringList({"свёкла: 4 шт.", "яйца: 5 шт.", "сахар: 400 г", "соль: по вкусу"}));
+        const auto* servings = pane.findChild<QTreeWidget*>("shoppingRecipes")->findChild<QSpinBox*>("servings");
+        QVERIFY(servings);
+        QCOMPARE(servings->value(), 8);
+
+        // Bought, then taken back with Ctrl+Z in the pane.
+        auto* items = pane.findChild<QTreeWidget*>("shoppingItems");
+        items->topLevelItem(2)->child(0)->setCheckState(0, Qt::Checked);
+        QTRY_VERIFY(main->GetShoppingList()->List().CanUndo() && !main->GetShoppingList()->List().Bought().isEmpty());
+        QCOMPARE(Lines(pane).at(2), QString("☑ сахар: 400 г"));
+        items->setFocus();
+        QVERIFY(main->CommandState(ID_EDIT_UNDO).m_bEnabled);
+        QVERIFY(main->ExecuteCommand(ID_EDIT_UNDO));
+        QCOMPARE(Lines(pane).at(2), QString("сахар: 400 г"));
+        QVERIFY(main->ExecuteCommand(ID_EDIT_REDO));
+        QCOMPARE(Lines(pane).at(2), QString("☑ сахар: 400 г"));
+
+        // A recipe changed in its window changes the list.
+        CTarvelDoc* cakesDoc = cakes->GetDocument();
+        RecipeNode* pie = cakesDoc->m_books.m_pHead->m_recipes.m_pHead;
+        pie->m_strIngredients = "Сахар — 0,1 кг\r\n2 яйца";
+        const QModelIndex pieItem = ItemAt(*cakes->GetTreePane(), {"Выпечка", "Пирог"});
+        emit cakesDoc->GetModel()->dataChanged(pieItem, pieItem);
+        QTRY_COMPARE(Lines(pane).at(2), QString("☑ сахар: 300 г"));
+
+        // Taken off with its button.
+        auto* recipes = pane.findChild<QTreeWidget*>("shoppingRecipes");
+        auto* remove = qobject_cast<QToolButton*>(recipes->itemWidget(recipes->topLevelItem(2), 2));
+        QVERIFY(remove);
+        remove->click();
+        QTRY_COMPARE(Recipes(pane), QStringList({"Борщ", "Пирог"}));
+        QCOMPARE(Lines(pane), QStringList({"свёкла: 4 шт.", "яйца: 2 шт.", "☑ сахар: 300 г", "соль: по вкусу"}));
+
+        // Printed: a PDF of the list.
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        const QString pdf = m_dir.filePath("list.pdf");
+        printer.setOutputFileName(pdf);
+        pane.Print(printer);
+        QProcess text;
+        text.start("pdftotext", {pdf, "-"});
+        if (text.waitForFinished(10000)) {
+            const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+            QVERIFY2(printed.contains("Список покупок") && printed.contains("Борщ (порций: 8)")
+                         && printed.contains("сахар: 300 г"),
+                     qPrintable(printed));
+        }
+        m_app->OnAppExit();
+        m_app.reset();
+
+        // The next start has the same list; the cakes' file gone, its pie is
+        // missing and adds nothing.
+        QVERIFY(QFile::rename(m_strCakes, m_strCakes + ".away"));
+        m_app = std::make_unique<CTarvelApp>();
+        QVERIFY(m_app->InitInstance({}));
+        main = m_app->GetMainFrame();
+        QVERIFY(main->ExecuteCommand(ID_VIEW_SHOPPING_LIST));
+        CShoppingPane& again = *main->GetShoppingList()->Pane();
+        QTRY_COMPARE(Recipes(again), QStringList({"Борщ", "Пирог — нет в коллекции"}));
+        QCOMPARE(Lines(again), QStringList({"свёкла: 4 шт.", "☑ сахар: 200 г", "соль: по вкусу"}));
+        QVERIFY(QFile::rename(m_strCakes + ".away", m_strCakes));
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_strSoups;
+    QString m_strCakes;
+    std::unique_ptr<CTarvelApp> m_app;
+};
+
+QTEST_MAIN(TestShoppingPane)
+#include "tst_shopping_pane.moc"
