@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 // Every change of a collection's books, chapters and recipes goes through
@@ -91,6 +92,14 @@ public:
     // The four texts and the rating of a recipe row take source's.
     bool ChangeRecipe(CollectionFolder& parent, int row, const Recipe& source);
 
+    // The recipes whose texts may hold a link [[...]] (RecipeLinks::
+    // MayHoldLinks): what a rename or a move looks at to keep links finding
+    // their recipes. Worked out by the first call (a look at every text; the
+    // document makes it while a file is opened, off the window thread) and
+    // from then on kept by every operation here, until Reset.
+    using RecipeSet = std::unordered_set<RecipeNode*>;
+    const RecipeSet& LinkHolders() const;
+
     // True when the arrays mirror the records exactly (for checks).
     bool MatchesRecords() const;
 
@@ -106,6 +115,8 @@ private:
     // Reorders the arrays below folder after its records were sorted.
     void Rearrange(CollectionFolder& folder);
     static void Renumber(CollectionFolder& folder, int from);
+    // Puts a recipe in or out of the link holders by its texts now.
+    void CheckLinks(RecipeNode* pRecipe);
 
     RcpBookList& m_books;
     CollectionFolder m_root;
@@ -114,4 +125,6 @@ private:
     CollectionObserver* m_pObserver = nullptr;
     CollectionRecorder* m_pRecorder = nullptr;
     bool m_bHeld = false;
+    mutable RecipeSet m_linkHolders;
+    mutable bool m_bLinkHoldersKnown = false;
 };
