@@ -2,6 +2,7 @@
 
 #include "cli/CheckLinksCommand.h"
 #include "cli/CliSupport.h"
+#include "cli/DuplicatesCommand.h"
 #include "cli/FindCommand.h"
 #include "cli/ImportCommand.h"
 #include "cli/IngredientsCommand.h"
@@ -230,6 +231,8 @@ int RunCli(const QStringList& args, QIODevice& out, QIODevice& err)
         return FindCommand::Run(cliArgs, out, err);
     if (CheckLinksCommand::IsInvocation(cliArgs))
         return CheckLinksCommand::Run(cliArgs, out, err);
+    if (DuplicatesCommand::IsInvocation(cliArgs))
+        return DuplicatesCommand::Run(cliArgs, out, err);
     if (ImportCommand::IsInvocation(cliArgs))
         return ImportCommand::Run(cliArgs, out, err);
     if (MealMasterExportCommand::IsInvocation(cliArgs))
@@ -286,6 +289,10 @@ int RunCli(const QStringList& args, QIODevice& out, QIODevice& err)
     const QCommandLineOption checkLinksOption(QStringLiteral("check-links"),
                                               QStringLiteral("List every link [[...]] of the collections FILE... "
                                                              "that finds no recipe."));
+    const QCommandLineOption duplicatesOption(QStringLiteral("duplicates"),
+                                              QStringLiteral("Write the groups of recipes of the collections FILE... "
+                                                             "that are nearly the same (names and ingredient items; "
+                                                             "--threshold T, default 0.7) as JSON."));
     // Listed so that --help names them; their own commands read them.
     const QCommandLineOption importOption(QStringLiteral("import"),
                                           QStringLiteral("Add the recipes of each FILE (Meal-Master, schema.org "
@@ -322,7 +329,7 @@ int RunCli(const QStringList& args, QIODevice& out, QIODevice& err)
     const QCommandLineOption bookOption(QStringLiteral("book"), QStringLiteral("With --export-pdf: the book to print."),
                                         QStringLiteral("NAME"));
     parser.addOptions({helpOption, versionOption, textOption, jsonOption, mmfOption, jsonLdOption, ingredientsOption, resaveOption,
-                       pdfOption, bookOption, searchOption, findOption, checkLinksOption, importOption, intoOption,
+                       pdfOption, bookOption, searchOption, findOption, checkLinksOption, duplicatesOption, importOption, intoOption,
                        encodingOption, backupsOption,
                        outputOption});
     parser.addPositionalArgument(QStringLiteral("OUT"), QStringLiteral("Where --resave writes."),
@@ -346,6 +353,7 @@ int RunCli(const QStringList& args, QIODevice& out, QIODevice& err)
                                     "       tarvel --search FILE... [criteria] [-o OUT]\n"
                                     "       tarvel --find QUERY FILE... [-o OUT]\n"
                                     "       tarvel --check-links FILE...\n"
+                                    "       tarvel --duplicates FILE... [--threshold T] [-o OUT]\n"
                                     "       tarvel --import FILE... --into COLLECTION [--encoding NAME]\n"
                                     "       tarvel --backups FILE\n"));
         out.write(help.toLocal8Bit());
