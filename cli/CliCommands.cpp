@@ -2,6 +2,7 @@
 
 #include "cli/CheckLinksCommand.h"
 #include "cli/CliSupport.h"
+#include "cli/DuplicatesCommand.h"
 #include "cli/FindCommand.h"
 #include "cli/FolderExportCommand.h"
 #include "cli/ImportCommand.h"
@@ -234,6 +235,8 @@ int RunCli(const QStringList& args, QIODevice& out, QIODevice& err)
         return FindCommand::Run(cliArgs, out, err);
     if (CheckLinksCommand::IsInvocation(cliArgs))
         return CheckLinksCommand::Run(cliArgs, out, err);
+    if (DuplicatesCommand::IsInvocation(cliArgs))
+        return DuplicatesCommand::Run(cliArgs, out, err);
     if (ImportCommand::IsInvocation(cliArgs))
         return ImportCommand::Run(cliArgs, out, err);
     if (MealMasterExportCommand::IsInvocation(cliArgs))
@@ -303,6 +306,10 @@ int RunCli(const QStringList& args, QIODevice& out, QIODevice& err)
     const QCommandLineOption checkLinksOption(QStringLiteral("check-links"),
                                               QStringLiteral("List every link [[...]] of the collections FILE... "
                                                              "that finds no recipe."));
+    const QCommandLineOption duplicatesOption(QStringLiteral("duplicates"),
+                                              QStringLiteral("Write the groups of recipes of the collections FILE... "
+                                                             "that are nearly the same (names and ingredient items; "
+                                                             "--threshold T, default 0.7) as JSON."));
     // Listed so that --help names them; their own commands read them.
     const QCommandLineOption importOption(QStringLiteral("import"),
                                           QStringLiteral("Add the recipes of each FILE (Meal-Master, schema.org "
@@ -356,7 +363,7 @@ int RunCli(const QStringList& args, QIODevice& out, QIODevice& err)
                                         QStringLiteral("NAME"));
     parser.addOptions({helpOption, versionOption, textOption, jsonOption, picturesOption, mmfOption, jsonLdOption, markdownOption,
                        htmlOption, ingredientsOption, shoppingOption, resaveOption, pdfOption, bookOption, searchOption,
-                       findOption, checkLinksOption, importOption, intoOption, encodingOption, backupsOption,
+                       findOption, checkLinksOption, duplicatesOption, importOption, intoOption, encodingOption, backupsOption,
                        outputOption});
     parser.addPositionalArgument(QStringLiteral("OUT"), QStringLiteral("Where --resave writes."),
                                  QStringLiteral("[OUT]"));
@@ -384,6 +391,7 @@ int RunCli(const QStringList& args, QIODevice& out, QIODevice& err)
                                     "       tarvel --search FILE... [criteria] [-o OUT]\n"
                                     "       tarvel --find QUERY FILE... [-o OUT]\n"
                                     "       tarvel --check-links FILE...\n"
+                                    "       tarvel --duplicates FILE... [--threshold T] [-o OUT]\n"
                                     "       tarvel --import FILE... --into COLLECTION [--encoding NAME]\n"
                                     "       tarvel --backups FILE\n"));
         out.write(help.toLocal8Bit());

@@ -180,6 +180,9 @@ void CTarvelDoc::PrepareEdits()
         m_pEdit = std::make_unique<CollectionEdit>(m_books);
         m_pEdit->SetHeld(m_nHolds > 0);
         m_pEdit->SetRecorder(m_pRecorder);
+        // A look at every text: here, where a file is read, rather than at
+        // the first rename on the window thread.
+        m_pEdit->LinkHolders();
     }
 }
 

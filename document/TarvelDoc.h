@@ -94,8 +94,8 @@ public:
     // they were read).
     CollectionModel* GetModel();
     // Lays out the rows of the records for the edits and the model ahead of
-    // GetModel: on a large collection worth doing on the thread that read
-    // it, before any pane or model exists.
+    // GetModel, and finds the recipes that hold links: on a large collection
+    // worth doing on the thread that read it, before any pane or model exists.
     void PrepareEdits();
     // Told of every change of the records from now on (the recovery
     // journal); null: none.

@@ -2,9 +2,12 @@
 
 #include <QHash>
 
-void LinkUpdate::Note(const CollectionEdit& edit)
+void LinkUpdate::Note(const CollectionEdit& edit, const CollectionFolder& parent, int row, const QString& newName)
 {
-    m_links = RecipeLinks::FindAll(edit.Root());
+    std::vector<RecipeLinks::Found> links;
+    for (RecipeNode* holder : edit.LinkHolders())
+        RecipeLinks::FindIn(*holder, links);
+    m_links = RecipeLinks::Touching(std::move(links), parent, row, newName);
     QStringList targets;
     for (const RecipeLinks::Found& found : m_links)
         targets << found.link.target;
@@ -28,7 +31,10 @@ int LinkUpdate::Follow(CollectionEdit& edit)
         if (!target || now[i] == target)
             continue;
         const RecipeLinks::Found& found = m_links[i];
-        const QString newTarget = RecipeLinks::TargetFor(edit.Root(), *target, found.link.target);
+        CollectionFolder* folder = nullptr;
+        edit.RowOf(target, &folder);
+        const QString newTarget =
+            folder ? RecipeLinks::TargetFor(edit.Root(), *folder, *target, found.link.target) : QString();
         if (newTarget.isEmpty())
             continue;
         auto it = changedIndex.find(found.holder);

@@ -17,8 +17,11 @@
 class LinkUpdate
 {
 public:
-    // Before the change, the first time it is made.
-    void Note(const CollectionEdit& edit);
+    // Before the change, the first time it is made: row of parent is what
+    // is renamed (to newName) or moved. Only the links in the collection's
+    // link holders that name a recipe of that row are looked at, so a
+    // change costs what the links it may touch cost.
+    void Note(const CollectionEdit& edit, const CollectionFolder& parent, int row, const QString& newName = QString());
     // After it: rewrites the links that lost their recipe; returns how many.
     int Follow(CollectionEdit& edit);
     // Again, on a redo (after the change) or an undo (before the change is

@@ -10,12 +10,14 @@ MoveStep::MoveStep(CollectionEdit& edit, const Item& moved, RcpBookNode* to, int
 bool MoveStep::Apply()
 {
     const bool first = !m_bLinksFollowed;
-    if (first)
-        m_links.Note(Edit());
     CollectionFolder* from = nullptr;
     CollectionFolder* to = FolderFor(m_pTo);
     int row = -1;
-    if (!to || !Locate(m_moved, from, row) || !Edit().MoveRow(*from, row, *to, m_nDestination))
+    if (!to || !Locate(m_moved, from, row))
+        return false;
+    if (first)
+        m_links.Note(Edit(), *from, row);
+    if (!Edit().MoveRow(*from, row, *to, m_nDestination))
         return false;
     m_pFrom = from->m_pBook;
     m_nRow = row;

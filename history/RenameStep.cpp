@@ -26,7 +26,11 @@ bool RenameStep::Apply()
         m_links.Redo(Edit());
         return true;
     }
-    m_links.Note(Edit());
+    CollectionFolder* parent = nullptr;
+    int row = -1;
+    if (!Locate(m_item, parent, row))
+        return false;
+    m_links.Note(Edit(), *parent, row, m_strNew);
     if (!SetName(m_strNew))
         return false;
     m_bLinksFollowed = true;

@@ -1,8 +1,10 @@
 #include "model/CollectionEdit.h"
 
 #include "model/CollectionRecorder.h"
+#include "model/RecipeLinks.h"
 
 #include <algorithm>
+#include <new>
 
 namespace {
 
@@ -108,6 +110,8 @@ void CollectionEdit::Reset()
     observer.BeginReset();
     m_folders.clear();
     m_recipeFolders.clear();
+    m_linkHolders.clear();
+    m_bLinkHoldersKnown = false;
     m_root.m_chapters.clear();
     m_root.m_recipes.clear();
     m_root.m_chapters.reserve(size_t(std::max(0, m_books.m_nCount)));
@@ -127,7 +131,41 @@ void CollectionEdit::ForgetFolders(const CollectionFolder& folder)
     ForEachFolder(folder, [this](const CollectionFolder& f) {
         m_folders.remove(f.m_pBook);
         m_recipeFolders.remove(&f.m_pBook->m_recipes);
+        if (!m_linkHolders.empty()) {
+            for (RecipeNode* r : f.m_recipes)
+                m_linkHolders.erase(r);
+        }
     });
+}
+
+void CollectionEdit::CheckLinks(RecipeNode* pRecipe)
+{
+    if (!m_bLinkHoldersKnown)
+        return;
+    try {
+        if (RecipeLinks::MayHoldLinks(*pRecipe))
+            m_linkHolders.insert(pRecipe);
+        else
+            m_linkHolders.erase(pRecipe);
+    } catch (const std::bad_alloc&) {
+        // The change itself is made; the holders are worked out again.
+        m_linkHolders.clear();
+        m_bLinkHoldersKnown = false;
+    }
+}
+
+const CollectionEdit::RecipeSet& CollectionEdit::LinkHolders() const
+{
+    if (m_bLinkHoldersKnown)
+        return m_linkHolders;
+    ForEachFolder(m_root, [this](const CollectionFolder& f) {
+        for (RecipeNode* r : f.m_recipes) {
+            if (RecipeLinks::MayHoldLinks(*r))
+                m_linkHolders.insert(r);
+        }
+    });
+    m_bLinkHoldersKnown = true;
+    return m_linkHolders;
 }
 
 void CollectionEdit::Renumber(CollectionFolder& folder, int from)
@@ -212,8 +250,13 @@ RcpBookNode* CollectionEdit::InsertBranch(CollectionFolder& parent, int index, s
         list.MoveIn(node, parent.m_chapters[size_t(index)]->m_pBook, true);
     else
         list.MoveIn(node, nullptr, false);
+    CollectionFolder* inserted = folder.get();
     parent.m_chapters.insert(parent.m_chapters.begin() + index, std::move(folder));
     Renumber(parent, index + 1);
+    ForEachFolder(*inserted, [this](const CollectionFolder& f) {
+        for (RecipeNode* r : f.m_recipes)
+            CheckLinks(r);
+    });
     observer.EndInsertRows();
     return node;
 }
@@ -241,6 +284,7 @@ RecipeNode* CollectionEdit::InsertRecipe(CollectionFolder& parent, int index, st
     else
         list.MoveIn(node, nullptr, false);
     parent.m_recipes.insert(parent.m_recipes.begin() + index, node);
+    CheckLinks(node);
     observer.EndInsertRows();
     return node;
 }
@@ -278,6 +322,7 @@ std::unique_ptr<RecipeNode> CollectionEdit::TakeRecipe(CollectionFolder& parent,
     observer.BeginRemoveRows(parent, row, row);
     parent.m_pBook->m_recipes.Unlink(node);
     parent.m_recipes.erase(parent.m_recipes.begin() + (row - parent.ChapterCount()));
+    m_linkHolders.erase(node);
     observer.EndRemoveRows();
     return std::unique_ptr<RecipeNode>(node);
 }
@@ -442,10 +487,12 @@ bool CollectionEdit::Rename(CollectionFolder& parent, int row, const QString& na
         return false;
     if (m_pRecorder)
         m_pRecorder->RowRenamed(parent, row, name);
-    if (folder)
+    if (folder) {
         folder->m_pBook->m_strName = name;
-    else
+    } else {
         recipe->m_strName = name;
+        CheckLinks(recipe);
+    }
     Observer(m_pObserver).RowChanged(parent, row);
     return true;
 }
@@ -464,6 +511,7 @@ bool CollectionEdit::ChangeRecipe(CollectionFolder& parent, int row, const Recip
     recipe->m_strMethod = source.m_strMethod;
     recipe->m_strNotes = source.m_strNotes;
     recipe->m_nRating = source.m_nRating;
+    CheckLinks(recipe);
     Observer(m_pObserver).RowChanged(parent, row);
     return true;
 }

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 // Every change of a collection's books, chapters and recipes goes through
@@ -97,6 +98,14 @@ public:
     // The picture and description of a book or chapter row, the same way.
     bool ChangeBookExtras(CollectionFolder& parent, int row, const RcpBookExtras* extras);
 
+    // The recipes whose texts may hold a link [[...]] (RecipeLinks::
+    // MayHoldLinks): what a rename or a move looks at to keep links finding
+    // their recipes. Worked out by the first call (a look at every text; the
+    // document makes it while a file is opened, off the window thread) and
+    // from then on kept by every operation here, until Reset.
+    using RecipeSet = std::unordered_set<RecipeNode*>;
+    const RecipeSet& LinkHolders() const;
+
     // True when the arrays mirror the records exactly (for checks).
     bool MatchesRecords() const;
 
@@ -112,6 +121,8 @@ private:
     // Reorders the arrays below folder after its records were sorted.
     void Rearrange(CollectionFolder& folder);
     static void Renumber(CollectionFolder& folder, int from);
+    // Puts a recipe in or out of the link holders by its texts now.
+    void CheckLinks(RecipeNode* pRecipe);
 
     RcpBookList& m_books;
     CollectionFolder m_root;
@@ -120,4 +131,6 @@ private:
     CollectionObserver* m_pObserver = nullptr;
     CollectionRecorder* m_pRecorder = nullptr;
     bool m_bHeld = false;
+    mutable RecipeSet m_linkHolders;
+    mutable bool m_bLinkHoldersKnown = false;
 };

@@ -110,21 +110,79 @@ bool RecipeLinks::MayHoldLinks(const RcpText& text)
     return false;
 }
 
+bool RecipeLinks::MayHoldLinks(const Recipe& recipe)
+{
+    for (RcpText Recipe::*field : Fields()) {
+        if (MayHoldLinks(recipe.*field))
+            return true;
+    }
+    return false;
+}
+
+void RecipeLinks::FindIn(RecipeNode& recipe, std::vector<Found>& found)
+{
+    const auto& fields = Fields();
+    for (size_t f = 0; f < fields.size(); ++f) {
+        const RcpText& text = recipe.*fields[f];
+        if (!MayHoldLinks(text))
+            continue;
+        for (Link& link : Find(text.ToString()))
+            found.push_back({&recipe, int(f), std::move(link)});
+    }
+}
+
 std::vector<RecipeLinks::Found> RecipeLinks::FindAll(const CollectionFolder& folder)
 {
     std::vector<Found> all;
-    const auto& fields = Fields();
     Walk(folder, [&](const CollectionFolder&, RecipeNode* recipe) {
-        for (size_t f = 0; f < fields.size(); ++f) {
-            const RcpText& text = recipe->*fields[f];
-            if (!MayHoldLinks(text))
-                continue;
-            for (Link& link : Find(text.ToString()))
-                all.push_back({recipe, int(f), std::move(link)});
-        }
+        FindIn(*recipe, all);
         return true;
     });
     return all;
+}
+
+std::vector<RecipeLinks::Found> RecipeLinks::Touching(std::vector<Found> found, const CollectionFolder& parent,
+                                                      int row, const QString& newName)
+{
+    if (found.empty())
+        return found;
+    // The names the links find by, and which links each may answer.
+    QHash<QString, std::vector<size_t>> wanted;
+    QSet<qsizetype> sizes;
+    for (size_t i = 0; i < found.size(); ++i) {
+        const QString& target = found[i].link.target;
+        for (const QString& name : {Parts(target).back(), target}) {
+            std::vector<size_t>& links = wanted[Key(name)];
+            if (links.empty() || links.back() != i)
+                links.push_back(i);
+            sizes.insert(name.size());
+        }
+    }
+    std::vector<bool> touched(found.size(), false);
+    const auto mark = [&](const QString& name) {
+        const auto it = wanted.constFind(Key(name));
+        if (it != wanted.constEnd()) {
+            for (const size_t i : *it)
+                touched[i] = true;
+        }
+    };
+    if (!newName.isEmpty())
+        mark(newName);
+    if (const RecipeNode* recipe = parent.RecipeAt(row)) {
+        mark(recipe->m_strName.ToString());
+    } else if (const CollectionFolder* branch = parent.ChapterAt(row)) {
+        Walk(*branch, [&](const CollectionFolder&, RecipeNode* r) {
+            if (sizes.contains(r->m_strName.size()))
+                mark(r->m_strName.ToString());
+            return true;
+        });
+    }
+    std::vector<Found> kept;
+    for (size_t i = 0; i < found.size(); ++i) {
+        if (touched[i])
+            kept.push_back(std::move(found[i]));
+    }
+    return kept;
 }
 
 QStringList RecipeLinks::Parts(const QString& target)
@@ -205,9 +263,13 @@ QStringList RecipeLinks::PathOf(const CollectionFolder& folder, const RecipeNode
 QString RecipeLinks::TargetFor(const CollectionFolder& root, const RecipeNode& recipe, const QString& old)
 {
     const CollectionFolder* folder = FolderOf(root, recipe);
-    if (!folder)
-        return QString();
-    const QStringList path = PathOf(*folder, recipe);
+    return folder ? TargetFor(root, *folder, recipe, old) : QString();
+}
+
+QString RecipeLinks::TargetFor(const CollectionFolder& root, const CollectionFolder& folder, const RecipeNode& recipe,
+                               const QString& old)
+{
+    const QStringList path = PathOf(folder, recipe);
     const qsizetype keep = qBound(qsizetype(1), Parts(old).size(), path.size());
     const QString shortest = path.mid(path.size() - keep).join(QLatin1Char('/'));
     if (Resolve(root, shortest) == &recipe)

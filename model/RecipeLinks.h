@@ -37,8 +37,18 @@ public:
     // False when the text surely holds no link (no "[["), looked for in its
     // stored bytes.
     static bool MayHoldLinks(const RcpText& text);
+    static bool MayHoldLinks(const Recipe& recipe);
     // Every link in the recipes at or below folder.
     static std::vector<Found> FindAll(const CollectionFolder& folder);
+    // Appends the links of one recipe, in the order of its texts.
+    static void FindIn(RecipeNode& recipe, std::vector<Found>& found);
+    // Of the links found, those whose recipe may change when row of parent
+    // (a recipe, or a book or chapter with everything below it) is renamed
+    // or moved: a link finds its recipe by its last part or as a whole name
+    // (see Resolve), so only links naming a recipe of that row, or the new
+    // name given, can find another one afterwards.
+    static std::vector<Found> Touching(std::vector<Found> found, const CollectionFolder& parent, int row,
+                                       const QString& newName = QString());
 
     static QStringList Parts(const QString& target);
     // The recipe each target names below root, null for none; one walk over
@@ -51,6 +61,9 @@ public:
     // old (as many parts of its place as old gives), or in full when that
     // would name another recipe. Empty when the recipe is not below root.
     static QString TargetFor(const CollectionFolder& root, const RecipeNode& recipe, const QString& old);
+    // The same for a recipe of folder, found without a walk.
+    static QString TargetFor(const CollectionFolder& root, const CollectionFolder& folder, const RecipeNode& recipe,
+                             const QString& old);
     static QString LinkText(const QString& target) { return QStringLiteral("[[") + target + QStringLiteral("]]"); }
     // Up to max names of recipes below root that hold typed (in any case),
     // in the tree's order, each once: what a link may name.

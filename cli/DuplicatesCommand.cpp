@@ -1,0 +1,193 @@
+#include "cli/DuplicatesCommand.h"
+
+#include "cli/CliSupport.h"
+#include "find/RecipeDuplicates.h"
+#include "storage/CliFiles.h"
+#include "storage/CollectionFile.h"
+#include "storage/CollectionSink.h"
+#include "storage/DocumentErrors.h"
+
+#include <QCommandLineParser>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSet>
+
+#include <vector>
+
+namespace {
+
+// Feeds the recipes read to the finder and keeps where each stands: its
+// file, its book and chapters (as an index into the folders met) and its
+// name, in UTF-8, all in a few arrays however many recipes there are.
+class DuplicateSink : public CollectionSink
+{
+public:
+    explicit DuplicateSink(RecipeDuplicates& duplicates) : m_duplicates(duplicates) {}
+
+    void StartFile(int file) { m_nFile = file; }
+
+    void BeginBook(const RcpBook& book, int) override
+    {
+        m_folders.push_back({m_open.empty() ? -1 : m_open.back(), book.m_strName.ToString()});
+        m_open.push_back(qint32(m_folders.size() - 1));
+    }
+    void EndBook() override { m_open.pop_back(); }
+    void AddRecipe(const Recipe& recipe) override
+    {
+        m_places.push_back({m_nFile, m_open.empty() ? -1 : m_open.back(), quint32(m_names.size())});
+        recipe.m_strName.AppendUtf8(m_names);
+        m_nameEnds.push_back(quint32(m_names.size()));
+        m_duplicates.Add(recipe);
+    }
+
+    int FileOf(qsizetype recipe) const { return m_places[size_t(recipe)].file; }
+    QString NameOf(qsizetype recipe) const
+    {
+        const Place& place = m_places[size_t(recipe)];
+        return QString::fromUtf8(m_names.constData() + place.name, qsizetype(m_nameEnds[size_t(recipe)] - place.name));
+    }
+    QStringList BookOf(qsizetype recipe) const
+    {
+        QStringList path;
+        for (qint32 f = m_places[size_t(recipe)].folder; f >= 0; f = m_folders[size_t(f)].parent)
+            path.prepend(m_folders[size_t(f)].name);
+        return path;
+    }
+
+private:
+    struct Folder {
+        qint32 parent;
+        QString name;
+    };
+    struct Place {
+        int file;
+        qint32 folder;
+        quint32 name; // start in m_names
+    };
+    RecipeDuplicates& m_duplicates;
+    int m_nFile = 0;
+    std::vector<Folder> m_folders;
+    std::vector<qint32> m_open;
+    std::vector<Place> m_places;
+    std::vector<quint32> m_nameEnds;
+    QByteArray m_names;
+};
+
+QByteArray Json(const QString& text)
+{
+    // A lone string is no JSON document; an array of one is.
+    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    return array.mid(1, array.size() - 2);
+}
+
+} // namespace
+
+bool DuplicatesCommand::IsInvocation(const QStringList& args)
+{
+    return NamesOption(args, QLatin1String("--duplicates"));
+}
+
+int DuplicatesCommand::Run(const QStringList& args, QIODevice& out, QIODevice& err)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Find the recipes of the collections FILE... that are nearly the same and write their groups as JSON.\n"
+        "Recipes are compared by the words of their names and of their ingredient items (amounts, units\n"
+        "and comments left out; word forms, case, accents and a typo forgiven), the ingredients weighing\n"
+        "three times the name. Exit status: 0 written, 1 a file error, 2 usage."));
+    const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")},
+                                        QStringLiteral("Show this help."));
+    const QCommandLineOption duplicatesOption(QStringLiteral("duplicates"), QStringLiteral("Find near-duplicates."));
+    const QCommandLineOption thresholdOption(
+        QStringLiteral("threshold"),
+        QStringLiteral("The least similarity of two recipes of a group, from 0 to 1 (default %1).")
+            .arg(RecipeDuplicates::kDefaultThreshold),
+        QStringLiteral("T"));
+    const QCommandLineOption outputOption(QStringLiteral("o"),
+                                          QStringLiteral("Write the groups to OUT instead of standard output."),
+                                          QStringLiteral("OUT"));
+    parser.addOptions({helpOption, duplicatesOption, thresholdOption, outputOption});
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("Collections to look in, in this order."),
+                                 QStringLiteral("FILE..."));
+    if (!parser.parse(args))
+        return UsageError(err, parser.errorText(), parser);
+    if (parser.isSet(helpOption)) {
+        out.write(parser.helpText().toLocal8Bit());
+        return 0;
+    }
+    for (const QCommandLineOption* option : {&thresholdOption, &outputOption}) {
+        if (parser.values(*option).size() > 1)
+            return UsageError(err, QStringLiteral("--%1 given more than once").arg(option->names().first()), parser);
+    }
+    double threshold = RecipeDuplicates::kDefaultThreshold;
+    if (parser.isSet(thresholdOption)) {
+        bool ok = false;
+        threshold = parser.value(thresholdOption).toDouble(&ok);
+        if (!ok || !(threshold > 0 && threshold <= 1))
+            return UsageError(err, QStringLiteral("--threshold takes a number above 0, up to 1"), parser);
+    }
+    const QString output = parser.value(outputOption);
+    if (parser.isSet(outputOption) && output.isEmpty())
+        return UsageError(err, QStringLiteral("-o takes a file name, not an empty one"), parser);
+    QStringList files;
+    QSet<QString> named;
+    for (const QString& file : parser.positionalArguments()) {
+        if (file.isEmpty())
+            return UsageError(err, QStringLiteral("FILE is an empty file name"), parser);
+        if (!output.isEmpty() && CliFiles::SameFile(output, file))
+            return UsageError(err, QStringLiteral("%1 is a collection file looked in; write to another file").arg(output),
+                              parser);
+        const QString full = QFileInfo(file).absoluteFilePath();
+        if (!named.contains(full))
+            files << file;
+        named.insert(full);
+    }
+    if (files.isEmpty())
+        return UsageError(err, QStringLiteral("no collection file to look in"), parser);
+    if (!RegularFilesOrSay(err, files + QStringList{output}))
+        return 1;
+
+    // The recipes are read a file at a time, one recipe in memory: only
+    // their words and places are kept.
+    RecipeDuplicates duplicates(threshold);
+    DuplicateSink sink(duplicates);
+    for (int f = 0; f < files.size(); ++f) {
+        sink.StartFile(f);
+        try {
+            ReadCollectionFile(files.at(f), sink);
+        } catch (...) {
+            QString message = DescribeOpenFailure(std::current_exception());
+            if (files.size() > 1 && !message.contains(files.at(f)))
+                message = files.at(f) + QStringLiteral(": ") + message;
+            Say(err, message);
+            return 1;
+        }
+    }
+    const std::vector<RecipeDuplicates::Group> groups = duplicates.Groups();
+    Say(err, groups.size() == 1 ? QStringLiteral("1 group of near-duplicates found.")
+                                : QStringLiteral("%1 groups of near-duplicates found.").arg(groups.size()));
+
+    std::vector<QByteArray> fileNames;
+    for (const QString& file : files)
+        fileNames.push_back(Json(file));
+    return WriteOutputOrSay(out, output, err, [&](QIODevice& device, const QString&) {
+        device.write("{\"groups\": [");
+        for (size_t g = 0; g < groups.size(); ++g) {
+            QByteArray text = g ? ",\n  " : "\n  ";
+            text += "{\"similarity\": " + QByteArray::number(groups[g].similarity, 'f', 2) + ", \"recipes\": [";
+            for (size_t r = 0; r < groups[g].recipes.size(); ++r) {
+                const qsizetype recipe = groups[g].recipes[r];
+                QByteArray book;
+                for (const QString& part : sink.BookOf(recipe))
+                    book += (book.isEmpty() ? "" : ", ") + Json(part);
+                text += (r ? ", " : "") + QByteArray("{\"file\": ") + fileNames[size_t(sink.FileOf(recipe))]
+                    + ", \"book\": [" + book + "], \"name\": " + Json(sink.NameOf(recipe)) + "}";
+            }
+            text += "]}";
+            device.write(text);
+        }
+        device.write(groups.empty() ? "]}\n" : "\n]}\n");
+    });
+}
