@@ -175,7 +175,7 @@ QByteArray Stream(const QByteArray& bytes, bool* failed, bool* late)
         *failed = true;
         return QByteArray();
     }
-    *late = reader.Losses().end;
+    *late = reader.Losses().end || reader.Losses().misplaced;
     return layouts.Finish();
 }
 

@@ -51,8 +51,29 @@ void CollectionBuilder::LateRecipeExtras(qint64 number, const RcpRecipeExtras& e
     m_lateRecipes.emplace_back(number, extras);
 }
 
+void CollectionBuilder::ExtrasWithdrawn()
+{
+    m_bWithdrawn = true;
+}
+
 void CollectionBuilder::EndCollection(const CollectionExtension::Origin&)
 {
+    if (m_bWithdrawn) {
+        qint64 books = 0;
+        qint64 recipes = 0;
+        const auto drop = [&](RcpBook& book) {
+            WalkInFileOrder(
+                book, books, recipes, [](qint64, RcpBook& b) { b.SetExtras(nullptr); },
+                [](qint64, Recipe& r) { r.SetExtras(nullptr); });
+        };
+        if (m_pBooks) {
+            for (RcpBookNode* book = m_pBooks->m_pHead; book; book = book->m_pNext)
+                drop(*book);
+        } else if (m_pBook) {
+            drop(*m_pBook);
+        }
+        m_bWithdrawn = false;
+    }
     if ((m_lateBooks.empty() && m_lateRecipes.empty()) || !m_pBooks)
         return;
     const auto byNumber = [](const auto& a, const auto& b) { return a.first < b.first; };

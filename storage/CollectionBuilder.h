@@ -20,6 +20,7 @@ public:
     void EndBook() override;
     void LateBookExtras(qint64 number, const RcpBookExtras& extras) override;
     void LateRecipeExtras(qint64 number, const RcpRecipeExtras& extras) override;
+    void ExtrasWithdrawn() override;
     void EndCollection(const CollectionExtension::Origin& origin) override;
 
     // What a built book or recipe takes in memory; a book with its places in
@@ -34,4 +35,5 @@ private:
     // Extras that came after their records, placed at the end.
     std::vector<std::pair<qint64, RcpBookExtras>> m_lateBooks;
     std::vector<std::pair<qint64, RcpRecipeExtras>> m_lateRecipes;
+    bool m_bWithdrawn = false;
 };

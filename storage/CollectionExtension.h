@@ -67,6 +67,9 @@ struct Losses {
     int unknown = 0;    // critical chunks this program does not know
     bool end = false;   // the chunks break off before their end
     bool all = false;   // nothing of it could be read
+    // What the file's end named as the extension lay within the records (a
+    // text that ends like one): it is none, and nothing was lost.
+    bool misplaced = false;
 
     bool Any() const { return recipes || books || pictures || unknown || end || all; }
 };

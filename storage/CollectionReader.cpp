@@ -81,6 +81,16 @@ void CollectionReader::ReadCollection()
         ReadBook();
     }
 
+    if (m_pExtension && m_ar.Position() != start) {
+        // The records run on past where the end said the extension starts:
+        // that was a text ending like one. Whatever it gave is taken back.
+        m_pMerge.reset();
+        m_pExtension.reset();
+        m_losses = CollectionExtension::Losses();
+        m_losses.misplaced = true;
+        m_sink.ExtrasWithdrawn();
+        start = -1;
+    }
     if (m_pMerge) {
         m_pMerge->Finish(m_nBooks, m_nRecipes, nullptr);
     } else if (!m_pExtension && source && ExtensionReader::StartsAt(*source, m_ar.Position())) {

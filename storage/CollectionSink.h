@@ -45,6 +45,9 @@ public:
     }
     // After the last record; origin is the file read, for a sink that
     // writes it again (no source for records sent from memory).
+    // The extras given with the records so far came from bytes that proved
+    // to lie within the records: a sink that keeps records drops them.
+    virtual void ExtrasWithdrawn() {}
     virtual void EndCollection(const CollectionExtension::Origin& origin) { Q_UNUSED(origin); }
 };
 

@@ -303,6 +303,7 @@ private slots:
     void damagedChunks_data();
     void damagedChunks();
     void damagedPictureReadsEmpty();
+    void textEndingLikeAnExtension();
     void unknownChunks_data();
     void unknownChunks();
 
@@ -502,6 +503,31 @@ void TestCollectionExtension::damagedChunks()
     QCOMPARE(repaired.warning, QString());
     QCOMPARE(repaired.records.size(), m_records.size());
     QVERIFY(ReadAll(Path("repaired.tvl")).startsWith(m_plain));
+}
+
+void TestCollectionExtension::textEndingLikeAnExtension()
+{
+    // A recipe whose notes end in bytes that read as an extension and its
+    // end, the end naming a start within the notes: there is no extension,
+    // the notes are as written, and nothing is said to be lost, also after
+    // the collection is written again.
+    const QByteArray file = QByteArray::fromHex(
+                                   "54564c000101000000014100000000010000000542000800000054564c580100"
+                                   "726370582c00000054564c000101000000fffffffeff00004444444444444444"
+                                   "4444444444444444444444444444444444444444444444444444444444444444"
+                                   "4444444444444444444444444444444400000000003f3f3f3f3f3f3f3f3f3f3f"
+                                   "3f3f3f3f3f3f3f3f3f3f3f3f3f0000000078700069635803000000db6aef4b89"
+                                   "504e58454e4408000000cb17cb081a00000000000000");
+    WriteBytes(Path("text.tvl"), file);
+    const Opened opened = Open(Path("text.tvl"));
+    QCOMPARE(opened.failure, QString());
+    QCOMPARE(opened.warning, QString());
+    QVERIFY(!opened.records.isEmpty());
+    for (const QString& record : opened.records)
+        QVERIFY2(!record.contains(u'{'), qPrintable(record));
+    CopyStreaming(Path("text.tvl"), Path("again.tvl"));
+    QCOMPARE(ReadAll(Path("again.tvl")), file);
+    QCOMPARE(Open(Path("again.tvl")).warning, QString());
 }
 
 void TestCollectionExtension::damagedPictureReadsEmpty()
