@@ -125,8 +125,18 @@ void AppendJsonString(ExportBuffer& out, QStringView text)
         char* p = start;
         while (i < sliceEnd) {
             const char16_t u = units[i++];
+            // Only escapes and lone halves of pairs take a call.
             if (u >= 0x20 && u < 0x80 && u != '"' && u != '\\') {
                 *p++ = char(u);
+            } else if (u >= 0x80 && u < 0x800) {
+                p[0] = char(0xC0 | (u >> 6));
+                p[1] = char(0x80 | (u & 0x3F));
+                p += 2;
+            } else if (u >= 0x800 && !QChar::isSurrogate(u)) {
+                p[0] = char(0xE0 | (u >> 12));
+                p[1] = char(0x80 | ((u >> 6) & 0x3F));
+                p[2] = char(0x80 | (u & 0x3F));
+                p += 3;
             } else if (QChar::isHighSurrogate(u) && i < size && QChar::isLowSurrogate(units[i])) {
                 const char32_t c = QChar::surrogateToUcs4(u, units[i++]);
                 *p++ = char(0xF0 | (c >> 18));

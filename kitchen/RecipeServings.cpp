@@ -1,7 +1,10 @@
 #include "kitchen/RecipeServings.h"
 
 #include "kitchen/AmountReader.h"
+#include "kitchen/TextChars.h"
 #include "model/Recipe.h"
+
+#include <vector>
 
 namespace {
 
@@ -10,12 +13,33 @@ const char16_t* const kLabels[] = {
     u"Yields", u"Makes",
 };
 
+// The first letters of the labels, either case.
+constexpr QStringView kInitials = u"кчпвsym";
+
+const std::vector<QString>& FoldedLabels()
+{
+    static const std::vector<QString> labels = [] {
+        std::vector<QString> folded;
+        for (const char16_t* label : kLabels) {
+            QString l = QString::fromUtf16(label);
+            for (QChar& c : l)
+                c = TextChars::Fold(c);
+            Q_ASSERT(TextChars::Contains(kInitials, l.front().unicode()));
+            folded.push_back(l);
+        }
+        return folded;
+    }();
+    return labels;
+}
+
 // The value after a label and its colon (or dash; "Serves 4" needs none).
 bool LabelValue(QStringView line, QStringView* value)
 {
-    for (const char16_t* label : kLabels) {
-        const QStringView l(label);
-        if (!line.startsWith(l, Qt::CaseInsensitive))
+    // Most lines start with no label's letter.
+    if (line.isEmpty() || !TextChars::Contains(kInitials, TextChars::Fold(line.front()).unicode()))
+        return false;
+    for (const QString& l : FoldedLabels()) {
+        if (!TextChars::StartsWithFolded(line, l))
             continue;
         QStringView rest = line.mid(l.size());
         if (!rest.isEmpty() && rest.front().isLetter())
