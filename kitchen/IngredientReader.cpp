@@ -490,7 +490,12 @@ void IngredientReader::Read(QStringView line, IngredientLine& r)
         r.understood = !HasStrayNumber(r.item) && !(r.item.isEmpty() && !r.unit);
     } else {
         // The amount after the item: the first number that a separator goes
-        // before, a unit follows, or that ends the line.
+        // before, a unit follows, or that ends the line. Where the line's
+        // last word or number ends is found once, as a line may hold a great
+        // many numbers.
+        qsizetype lastWordEnd = e;
+        while (lastWordEnd > p && IsEdgePunct(body[lastWordEnd - 1]))
+            --lastWordEnd;
         int depth = 0;
         for (qsizetype i = p; i < e; ++i) {
             const QChar c = body[i];
@@ -524,9 +529,13 @@ void IngredientReader::Read(QStringView line, IngredientLine& r)
                 --before;
             const bool separated = before >= p && (IsDash(body[before]) || body[before] == u':' || body[before] == u',');
             const qsizetype after = unit ? k + unit.length : i + found.length;
-            const QStringView tail = TrimEdges(body.mid(after));
-            const QStringView next = body.mid(after).trimmed();
-            const bool ends = tail.isEmpty() || next.startsWith(u',') || next.startsWith(u'(') || next.startsWith(u';');
+            // Nothing but separators after it, or a comma, a parenthesis or
+            // a semicolon next.
+            qsizetype next = after;
+            while (next < e && body[next].isSpace())
+                ++next;
+            const bool ends = after >= lastWordEnd
+                || (next < e && (body[next] == u',' || body[next] == u'(' || body[next] == u';'));
             if (!(unit || (separated && found.amount.notation != Amount::Words) || (ends && found.amount.notation != Amount::Words)))
                 continue;
             r.hasAmount = true;
