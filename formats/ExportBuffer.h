@@ -24,9 +24,7 @@ public:
     ExportBuffer(const ExportBuffer&) = delete;
     ExportBuffer& operator=(const ExportBuffer&) = delete;
 
-    // Room for n more bytes at the end; Advance says how many were used. The
-    // bytes in the buffer stay where they are, and are not written out, as
-    // long as each Reserve asks for no more than the room there is.
+    // Room for n more bytes at the end; Advance says how many were used.
     char* Reserve(qsizetype n)
     {
         if (m_nSize - m_nUsed < n)

@@ -48,14 +48,7 @@ const QByteArray& UnitAndItem(const Unit* unit)
     return units[unit ? size_t(unit - all) : size_t(count)];
 }
 
-void AppendText(ExportBuffer& out, const char* text)
-{
-    out.Append(text, qsizetype(std::strlen(text)));
-}
-
-// The most bytes a character takes in JSON (an escape), and the most room a
-// line's JSON is given at once.
-constexpr qsizetype kMaxBytesPerChar = 6;
+// The most room a line's JSON is given at once.
 constexpr qsizetype kMaxLineRoom = qsizetype(1) << 20;
 
 // A text of the record as characters, decoded into scratch when it is in
@@ -69,6 +62,109 @@ QStringView TextOf(const RcpText& text, QString& scratch)
     return scratch;
 }
 
+// The most bytes a number takes: "-1.7976931348623157e+308".
+constexpr qsizetype kNumberRoom = 32;
+
+// A number as JSON writes it in full, at out with kNumberRoom bytes of room.
+char* PutNumber(char* out, double value)
+{
+    if (!std::isfinite(value))
+        value = 0;
+    // Most amounts are whole and small; to_chars writes those in digits too,
+    // up to 99999 (100000 is "1e+05", shorter than its digits).
+    if (value >= 0 && value < 100000 && !std::signbit(value)) {
+        const auto whole = unsigned(value);
+        if (double(whole) == value) {
+            const int length = whole < 10 ? 1 : whole < 100 ? 2 : whole < 1000 ? 3 : whole < 10000 ? 4 : 5;
+            unsigned n = whole;
+            for (int i = length - 1; i >= 0; --i) {
+                out[i] = char('0' + n % 10);
+                n /= 10;
+            }
+            return out + length;
+        }
+    }
+    return std::to_chars(out, out + kNumberRoom, value).ptr;
+}
+
+// Where a line's JSON goes: straight into room asked for up front, its
+// text's JSON copied for "shown"...
+class RoomOut
+{
+public:
+    explicit RoomOut(char* p) : m_p(p) {}
+    char* End() const { return m_p; }
+    void Literal(const char* text) { Literal(text, qsizetype(std::strlen(text))); }
+    void Literal(const char* text, qsizetype n)
+    {
+        std::memcpy(m_p, text, size_t(n));
+        m_p += n;
+    }
+    void String(QStringView text) { m_p = PutJsonString(m_p, text); }
+    void Number(double value) { m_p = PutNumber(m_p, value); }
+    void Text(QStringView line)
+    {
+        m_pText = m_p;
+        String(line);
+        m_nText = m_p - m_pText;
+    }
+    void TextAgain() { Literal(m_pText, m_nText); }
+
+private:
+    char* m_p;
+    const char* m_pText = nullptr;
+    qsizetype m_nText = 0;
+};
+
+// ... or, for a line too long to ask room for at once, piece by piece
+// through the buffer, made again for "shown".
+class BufferOut
+{
+public:
+    explicit BufferOut(ExportBuffer& out) : m_out(out) {}
+    void Literal(const char* text) { Literal(text, qsizetype(std::strlen(text))); }
+    void Literal(const char* text, qsizetype n) { m_out.Append(text, n); }
+    void String(QStringView text) { AppendJsonString(m_out, text); }
+    void Number(double value) { IngredientsJsonSink::AppendNumber(m_out, value); }
+    void Text(QStringView line)
+    {
+        m_text = line;
+        String(line);
+    }
+    void TextAgain() { String(m_text); }
+
+private:
+    ExportBuffer& m_out;
+    QStringView m_text;
+};
+
+// One line's object: {"text":…,"kind":…,"amount":…,"unit":…,"item":…,
+// "comment":…,"scalable":…,"shown":…}; shown null when it is the text.
+template <class Out>
+void WriteLine(Out& out, bool first, QStringView line, const IngredientLine& read, const QString* shown)
+{
+    out.Literal(first ? "{\"text\":" : ",{\"text\":");
+    out.Text(line);
+    out.Literal(KindAndAmount(read.kind, read.hasAmount));
+    if (read.hasAmount) {
+        out.Number(read.amount.min);
+        out.Literal(",\"max\":", 7);
+        out.Number(read.amount.max);
+        out.Literal("},\"unit\":", 9);
+    }
+    const QByteArray& unit = UnitAndItem(read.unit);
+    out.Literal(unit.constData(), unit.size());
+    out.String(read.item);
+    out.Literal(",\"comment\":", 11);
+    out.String(read.comment);
+    out.Literal(read.scalable ? ",\"scalable\":true,\"shown\":" : ",\"scalable\":false,\"shown\":");
+    if (shown)
+        out.String(*shown);
+    else
+        out.TextAgain();
+    out.Literal("}", 1);
+}
+
 } // namespace
 
 IngredientsJsonSink::IngredientsJsonSink(ExportBuffer& out, const ScaleOptions& options, double servings)
@@ -78,26 +174,8 @@ IngredientsJsonSink::IngredientsJsonSink(ExportBuffer& out, const ScaleOptions& 
 
 void IngredientsJsonSink::AppendNumber(ExportBuffer& out, double value)
 {
-    if (!std::isfinite(value))
-        value = 0;
-    char* const start = out.Reserve(32);
-    // Most amounts are whole and small; to_chars writes those in digits too,
-    // up to 99999 (100000 is "1e+05", shorter than its digits).
-    if (value >= 0 && value < 100000 && !std::signbit(value)) {
-        const auto whole = unsigned(value);
-        if (double(whole) == value) {
-            const qsizetype length = whole < 10 ? 1 : whole < 100 ? 2 : whole < 1000 ? 3 : whole < 10000 ? 4 : 5;
-            unsigned n = whole;
-            for (qsizetype i = length - 1; i >= 0; --i) {
-                start[i] = char('0' + n % 10);
-                n /= 10;
-            }
-            out.Advance(length);
-            return;
-        }
-    }
-    const std::to_chars_result end = std::to_chars(start, start + 32, value);
-    out.Advance(end.ptr - start);
+    char* const start = out.Reserve(kNumberRoom);
+    out.Advance(PutNumber(start, value) - start);
 }
 
 void IngredientsJsonSink::Start()
@@ -131,7 +209,7 @@ void IngredientsJsonSink::AddRecipe(const Recipe& recipe)
     m_out.AppendLiteral("],\"name\":");
     AppendJsonString(m_out, recipe.m_strName);
 
-    const RecipeServings servings = RecipeServings::FromNotes(TextOf(recipe.m_strNotes, m_strText));
+    const RecipeServings servings = RecipeServings::Of(recipe);
     m_out.AppendLiteral(",\"servings\":");
     if (servings.IsKnown()) {
         m_out.AppendLiteral("{\"amount\":");
@@ -160,39 +238,23 @@ void IngredientsJsonSink::AddRecipe(const Recipe& recipe)
             shown.marks.clear();
             scaler.AppendLine(line, read, shown);
         }
-        // A line shown as stored has its JSON made once, for "text", and
-        // copied for "shown": the room for the whole line is asked for up
-        // front, so nothing is written out between (unless the line is huge).
-        const qsizetype room = kMaxBytesPerChar * (2 * line.size() + read.item.size() + read.comment.size() + 3) + 512;
-        const bool copy = same && room <= kMaxLineRoom;
-        if (copy)
-            m_out.Reserve(room);
-        if (firstLine)
-            m_out.AppendLiteral("{\"text\":");
-        else
-            m_out.AppendLiteral(",{\"text\":");
-        firstLine = false;
-        const char* const textJson = m_out.Reserve(0);
-        AppendJsonString(m_out, line);
-        const qsizetype textJsonSize = m_out.Reserve(0) - textJson;
-        AppendText(m_out, KindAndAmount(read.kind, read.hasAmount));
-        if (read.hasAmount) {
-            AppendNumber(m_out, read.amount.min);
-            m_out.AppendLiteral(",\"max\":");
-            AppendNumber(m_out, read.amount.max);
-            m_out.AppendLiteral("},\"unit\":");
+        // The room for the whole line is asked for once, and the line's
+        // JSON made once for "text" and "shown" when they are the same;
+        // a huge line goes piece by piece.
+        const qsizetype room = JsonStringRoom(line.size()) * 2 + JsonStringRoom(read.item.size())
+            + JsonStringRoom(read.comment.size()) + (same ? 0 : JsonStringRoom(shown.text.size())) + 2 * kNumberRoom
+            + 256;
+        const QString* const shownText = same ? nullptr : &shown.text;
+        if (room <= kMaxLineRoom) {
+            char* const start = m_out.Reserve(room);
+            RoomOut out(start);
+            WriteLine(out, firstLine, line, read, shownText);
+            m_out.Advance(out.End() - start);
+        } else {
+            BufferOut out(m_out);
+            WriteLine(out, firstLine, line, read, shownText);
         }
-        const QByteArray& unit = UnitAndItem(read.unit);
-        m_out.Append(unit.constData(), unit.size());
-        AppendJsonString(m_out, read.item);
-        m_out.AppendLiteral(",\"comment\":");
-        AppendJsonString(m_out, read.comment);
-        AppendText(m_out, read.scalable ? ",\"scalable\":true,\"shown\":" : ",\"scalable\":false,\"shown\":");
-        if (copy)
-            m_out.Append(textJson, textJsonSize);
-        else
-            AppendJsonString(m_out, same ? line : QStringView(shown.text));
-        m_out.AppendLiteral("}");
+        firstLine = false;
     });
     m_out.AppendLiteral("],\"method\":");
     if (options.IsIdentity())

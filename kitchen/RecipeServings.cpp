@@ -2,6 +2,7 @@
 
 #include "kitchen/AmountReader.h"
 #include "kitchen/TextChars.h"
+#include "model/CodePage1251.h"
 #include "model/Recipe.h"
 
 #include <vector>
@@ -58,7 +59,29 @@ bool LabelValue(QStringView line, QStringView* value)
 
 RecipeServings RecipeServings::Of(const Recipe& recipe)
 {
-    return FromNotes(recipe.m_strNotes.ToString());
+    const RcpText& notes = recipe.m_strNotes;
+    if (notes.IsWide())
+        return FromNotes(QStringView(notes.Wide(), notes.size()));
+    // Notes in the code page are decoded only when a line starts with a
+    // label's letter: most start with none.
+    const char* const bytes = notes.Data();
+    bool lineStart = true;
+    for (qsizetype i = 0; i < notes.Bytes(); ++i) {
+        // The code page has its line breaks where ASCII has them.
+        if (bytes[i] == '\n' || bytes[i] == '\r') {
+            lineStart = true;
+            continue;
+        }
+        if (!lineStart)
+            continue;
+        const QChar c(CodePage1251::ToUnicode(static_cast<unsigned char>(bytes[i])));
+        if (c.isSpace())
+            continue;
+        if (TextChars::Contains(kInitials, TextChars::Fold(c).unicode()))
+            return FromNotes(notes.ToString());
+        lineStart = false;
+    }
+    return RecipeServings();
 }
 
 RecipeServings RecipeServings::FromNotes(QStringView notes)

@@ -5,6 +5,7 @@
 #include "kitchen/ScaledRecipe.h"
 #include "kitchen/Unit.h"
 #include "kitchen/UnitWords.h"
+#include "model/Recipe.h"
 
 #include <QFile>
 #include <QTest>
@@ -358,6 +359,9 @@ void TestKitchen::findsTheServings_data()
     QTest::newRow("no number") << "Выход: много" << 0.0 << "";
     QTest::newRow("not a label") << "Выходные — лучшее время для пирога на 8 порций" << 0.0 << "";
     QTest::newRow("none") << "" << 0.0 << "";
+    QTest::newRow("second line") << "Суп на каждый день\nПорций: 6" << 6.0 << "6";
+    QTest::newRow("after a lone CR") << "Суп\r  \u00A0Servings: 3" << 3.0 << "3";
+    QTest::newRow("beyond the code page") << "Суп 🍲\r\nВыход: 2 порции" << 2.0 << "2 порции";
 }
 
 void TestKitchen::findsTheServings()
@@ -368,6 +372,11 @@ void TestKitchen::findsTheServings()
     const RecipeServings servings = RecipeServings::FromNotes(notes);
     QCOMPARE(servings.amount, amount);
     QCOMPARE(servings.text, text);
+    // A recipe's notes, kept in the code page or beyond it, say the same.
+    Recipe recipe;
+    recipe.m_strNotes = notes;
+    QCOMPARE(RecipeServings::Of(recipe).amount, amount);
+    QCOMPARE(RecipeServings::Of(recipe).text, text);
 }
 
 void TestKitchen::tellsTheLinesItIsNotSureOf()
