@@ -3,6 +3,7 @@
 #include "kitchen/RecipeScaler.h"
 #include "kitchen/RecipeServings.h"
 #include "kitchen/ScaledRecipe.h"
+#include "kitchen/TextChars.h"
 #include "kitchen/Unit.h"
 #include "kitchen/UnitWords.h"
 #include "model/Recipe.h"
@@ -122,6 +123,7 @@ private slots:
     void findsTheServings();
     void tellsTheLinesItIsNotSureOf();
     void survivesHostileLines();
+    void classifiesCharactersAsQtDoes();
 };
 
 void TestKitchen::readsTheTableOfRealLines()
@@ -409,6 +411,23 @@ void TestKitchen::survivesHostileLines()
             QVERIFY(std::isfinite(read.amount.min) && std::isfinite(read.amount.max));
         }
         RecipeScaler(Options(2, true)).Method(line);
+    }
+}
+
+void TestKitchen::classifiesCharactersAsQtDoes()
+{
+    // The reader's inline character classes take shortcuts for Latin,
+    // Cyrillic and punctuation; they must say what QChar says of every
+    // character (but U+0085, which the reader does not take for a space).
+    for (char32_t u = 0; u <= 0xFFFF; ++u) {
+        const QChar c{char16_t(u)};
+        const QByteArray where = QByteArray::number(uint(u), 16);
+        QVERIFY2(TextChars::IsSpace(c) == (c.isSpace() && u != 0x85), where);
+        QVERIFY2(TextChars::IsLetter(c) == c.isLetter(), where);
+        QVERIFY2(TextChars::IsLetterOrNumber(c) == c.isLetterOrNumber(), where);
+        QVERIFY2(TextChars::IsLower(c) == c.isLower(), where);
+        QVERIFY2(TextChars::ToLower(c) == c.toLower(), where);
+        QVERIFY2(TextChars::Fold(c) == c.toCaseFolded(), where);
     }
 }
 
