@@ -10,8 +10,9 @@
 #include <cstring>
 
 ExportBuffer::ExportBuffer(QIODevice& device, const QString& pathName)
-    : m_device(device), m_strPath(pathName), m_bytes(kFirstSize, Qt::Uninitialized)
+    : m_device(device), m_strPath(pathName)
 {
+    Resize(kFirstSize);
     if (m_strPath.isEmpty()) {
         if (auto* file = qobject_cast<QFileDevice*>(&device))
             m_strPath = file->fileName();
@@ -33,11 +34,18 @@ void ExportBuffer::MakeRoom(qsizetype n)
     // Grow while small; write out once a megabyte has gathered.
     if (m_nUsed >= kFlushSize)
         Flush();
-    qsizetype size = m_bytes.size();
+    qsizetype size = m_nSize;
     while (size - m_nUsed < n)
         size *= 2;
-    if (size != m_bytes.size())
-        m_bytes.resize(size);
+    if (size != m_nSize)
+        Resize(size);
+}
+
+void ExportBuffer::Resize(qsizetype size)
+{
+    m_bytes.resize(size);
+    m_pBytes = m_bytes.data();
+    m_nSize = size;
 }
 
 void ExportBuffer::Flush()
@@ -53,8 +61,10 @@ void ExportBuffer::Flush()
     if (m_progress && !m_progress(m_nRecipes, m_nTotal))
         throw ArchiveException(ArchiveException::cancelled);
     // A buffer grown for one long text goes back to its usual size.
-    if (m_bytes.size() > 2 * kFlushSize)
-        m_bytes = QByteArray(2 * kFlushSize, Qt::Uninitialized);
+    if (m_nSize > 2 * kFlushSize) {
+        m_bytes = QByteArray();
+        Resize(2 * kFlushSize);
+    }
 }
 
 void ExportBuffer::SetProgressHook(ProgressHook hook, qint64 total)

@@ -27,9 +27,9 @@ public:
     // Room for n more bytes at the end; Advance says how many were used.
     char* Reserve(qsizetype n)
     {
-        if (m_bytes.size() - m_nUsed < n)
+        if (m_nSize - m_nUsed < n)
             MakeRoom(n);
-        return m_bytes.data() + m_nUsed;
+        return m_pBytes + m_nUsed;
     }
     void Advance(qsizetype n) { m_nUsed += n; }
     void Append(const char* data, qsizetype n)
@@ -51,11 +51,15 @@ public:
 
 private:
     void MakeRoom(qsizetype n);
+    void Resize(qsizetype size);
     [[noreturn]] void ThrowWriteError(int errnoValue) const;
 
     QIODevice& m_device;
     QString m_strPath;
     QByteArray m_bytes;
+    // m_bytes's data and size, as Reserve runs for every piece of an export.
+    char* m_pBytes = nullptr;
+    qsizetype m_nSize = 0;
     qsizetype m_nUsed = 0;
     ProgressHook m_progress;
     qint64 m_nRecipes = 0;

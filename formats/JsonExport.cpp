@@ -202,31 +202,66 @@ void AppendJsonString(ExportBuffer& out, const RcpText& text)
     out.AppendLiteral("\"");
 }
 
-void AppendJsonString(ExportBuffer& out, QStringView text)
+namespace {
+
+// Units [i, end) of a text of size units, a pair's second half past end
+// taken along; returns the end of what was written.
+char* PutJsonUnits(char* p, const char16_t* units, qsizetype& i, qsizetype end, qsizetype size)
+{
+    while (i < end) {
+        const char16_t u = units[i++];
+        // Only escapes and lone halves of pairs take a call.
+        if (u >= 0x20 && u < 0x80 && u != '"' && u != '\\') {
+            *p++ = char(u);
+        } else if (u >= 0x80 && u < 0x800) {
+            p[0] = char(0xC0 | (u >> 6));
+            p[1] = char(0x80 | (u & 0x3F));
+            p += 2;
+        } else if (u >= 0x800 && !QChar::isSurrogate(u)) {
+            p[0] = char(0xE0 | (u >> 12));
+            p[1] = char(0x80 | ((u >> 6) & 0x3F));
+            p[2] = char(0x80 | (u & 0x3F));
+            p += 3;
+        } else if (QChar::isHighSurrogate(u) && i < size && QChar::isLowSurrogate(units[i])) {
+            const char32_t c = QChar::surrogateToUcs4(u, units[i++]);
+            *p++ = char(0xF0 | (c >> 18));
+            *p++ = char(0x80 | ((c >> 12) & 0x3F));
+            *p++ = char(0x80 | ((c >> 6) & 0x3F));
+            *p++ = char(0x80 | (c & 0x3F));
+        } else {
+            p = PutJsonUnit(p, u);
+        }
+    }
+    return p;
+}
+
+} // namespace
+
+char* PutJsonString(char* out, QStringView text)
 {
     const auto* units = reinterpret_cast<const char16_t*>(text.utf16());
+    qsizetype i = 0;
+    *out++ = '"';
+    out = PutJsonUnits(out, units, i, text.size(), text.size());
+    *out++ = '"';
+    return out;
+}
+
+void AppendJsonString(ExportBuffer& out, QStringView text)
+{
     const qsizetype size = text.size();
+    if (size <= kSlice) {
+        char* const start = out.Reserve(JsonStringRoom(size));
+        out.Advance(PutJsonString(start, text) - start);
+        return;
+    }
+    const auto* units = reinterpret_cast<const char16_t*>(text.utf16());
     out.AppendLiteral("\"");
     qsizetype i = 0;
     while (i < size) {
         const qsizetype sliceEnd = std::min(size, i + kSlice);
         char* const start = out.Reserve((sliceEnd - i + 1) * kMaxBytesPerUnit);
-        char* p = start;
-        while (i < sliceEnd) {
-            const char16_t u = units[i++];
-            if (u >= 0x20 && u < 0x80 && u != '"' && u != '\\') {
-                *p++ = char(u);
-            } else if (QChar::isHighSurrogate(u) && i < size && QChar::isLowSurrogate(units[i])) {
-                const char32_t c = QChar::surrogateToUcs4(u, units[i++]);
-                *p++ = char(0xF0 | (c >> 18));
-                *p++ = char(0x80 | ((c >> 12) & 0x3F));
-                *p++ = char(0x80 | ((c >> 6) & 0x3F));
-                *p++ = char(0x80 | (c & 0x3F));
-            } else {
-                p = PutJsonUnit(p, u);
-            }
-        }
-        out.Advance(p - start);
+        out.Advance(PutJsonUnits(start, units, i, sliceEnd, size) - start);
     }
     out.AppendLiteral("\"");
 }

@@ -15,6 +15,12 @@ class QIODevice;
 // without recursion.
 // A text as a JSON string, quotes included.
 void AppendJsonString(ExportBuffer& out, QStringView text);
+// The most bytes a text of units UTF-16 units takes as a JSON string: six a
+// unit ("\u001f"), and the quotes.
+constexpr qsizetype JsonStringRoom(qsizetype units) { return 6 * units + 2; }
+// The same written at out, which has room for JsonStringRoom(text.size())
+// bytes; returns the end of what was written.
+char* PutJsonString(char* out, QStringView text);
 inline void AppendJsonString(ExportBuffer& out, const QString& text) { AppendJsonString(out, QStringView(text)); }
 void AppendJsonString(ExportBuffer& out, const RcpText& text);
 // One recipe's object. A recipe's extras follow its rating when it has them:

@@ -118,9 +118,10 @@ Number ReadNumber(QStringView text, qsizetype pos)
     return n;
 }
 
+// word in lower case.
 bool StartsWithWord(QStringView text, qsizetype pos, QStringView word, qsizetype* end)
 {
-    if (text.size() - pos < word.size() || text.mid(pos, word.size()).compare(word, Qt::CaseInsensitive) != 0)
+    if (!TextChars::StartsWithFolded(text.mid(pos), word))
         return false;
     *end = pos + word.size();
     return true;
@@ -131,6 +132,10 @@ Number ReadWords(QStringView text, qsizetype pos)
 {
     Number n;
     n.notation = Amount::Words;
+    // Every word starts with "пол"; most text does not.
+    if (pos + 3 > text.size() || TextChars::Fold(text[pos]) != u'п' || TextChars::Fold(text[pos + 1]) != u'о'
+        || TextChars::Fold(text[pos + 2]) != u'л')
+        return n;
     const auto wordEnds = [&](qsizetype end) { return end >= text.size() || !TextChars::IsLetter(text[end]); };
     qsizetype end = 0;
     for (const QStringView word : {QStringView(u"полтора"), QStringView(u"полторы")}) {
@@ -171,9 +176,9 @@ Number ReadWords(QStringView text, qsizetype pos)
 
 } // namespace
 
-double AmountReader::GlyphValue(QChar c)
+double AmountReader::FractionGlyphValue(char16_t u)
 {
-    switch (c.unicode()) {
+    switch (u) {
     case 0x00BD: return 1.0 / 2;
     case 0x00BC: return 1.0 / 4;
     case 0x00BE: return 3.0 / 4;

@@ -27,5 +27,13 @@ public:
             return u >= u'0' && u <= u'9';
         return (u >= 0x00BC && u <= 0x00BE) || (u >= 0x2150 && u <= 0x215E);
     }
-    static double GlyphValue(QChar c); // 0 for anything but a fraction glyph
+    // 0 for anything but a fraction glyph.
+    static double GlyphValue(QChar c)
+    {
+        const char16_t u = c.unicode();
+        return (u >= 0x00BC && u <= 0x00BE) || (u >= 0x2153 && u <= 0x215E) ? FractionGlyphValue(u) : 0;
+    }
+
+private:
+    static double FractionGlyphValue(char16_t u);
 };

@@ -24,6 +24,10 @@ bool IsBullet(QChar c)
 // Spaces, separators and stray punctuation at the ends of an item or comment.
 bool IsEdgePunct(QChar c)
 {
+    // Most ends are letters.
+    const char16_t u = c.unicode();
+    if ((u >= 0x0410 && u <= 0x044F) || ((u | 0x20) >= u'a' && (u | 0x20) <= u'z'))
+        return false;
     return TextChars::IsSpace(c) || IsDash(c) || c == u',' || c == u';' || c == u':' || c == u'.' || c == u'+';
 }
 
@@ -52,32 +56,56 @@ public:
     WordList(std::initializer_list<const char16_t*> words)
     {
         for (const char16_t* w : words) {
-            const QStringView word(w, qsizetype(std::char_traits<char16_t>::length(w)));
-            const QChar lower = TextChars::ToLower(word.front());
-            m_words.push_back({word, lower});
-            m_initials |= Bit(lower.unicode()) | Bit(lower.toUpper().unicode());
+            QString folded = QString::fromUtf16(w);
+            for (QChar& c : folded)
+                c = TextChars::Fold(c);
+            const QChar initial = TextChars::ToLower(folded.front());
+            const int slot = InitialSlot(initial);
+            Q_ASSERT(slot >= 0);
+            m_byInitial[slot].push_back(folded);
+            for (const QChar c : {initial, initial.toUpper()}) {
+                const int may = InitialSlot(c);
+                if (may >= 0)
+                    m_mayStart[may / 64] |= quint64(1) << (may % 64);
+            }
         }
     }
-    static quint64 Bit(char16_t c) { return quint64(1) << (c & 63); }
-    // Whether a word of the list may start with c; false is sure.
-    bool MayStartWith(QChar c) const { return m_initials & Bit(c.unicode()); }
     bool StartOf(QStringView s) const
     {
         if (s.isEmpty())
             return false;
-        // Most positions start no word of the list: a look at the initials first.
-        if (!MayStartWith(s.front()))
+        const int slot = InitialSlot(TextChars::ToLower(s.front()));
+        if (slot < 0)
             return false;
-        const QChar first = TextChars::ToLower(s.front());
-        for (const auto& [word, initial] : m_words)
-            if (initial == first && s.startsWith(word, Qt::CaseInsensitive))
+        for (const QString& word : m_byInitial[slot])
+            if (TextChars::StartsWithFolded(s, word))
                 return true;
         return false;
     }
+    // Whether a word of the list may start with c; false is sure. Most
+    // characters start none, and this look is the cheapest.
+    bool MayStartWith(QChar c) const
+    {
+        const char16_t u = c.unicode();
+        const int slot = u < 0x80 ? u : u >= 0x0400 && u < 0x0480 ? 0x80 + (u - 0x0400) : -1;
+        return slot < 0 || (m_mayStart[slot / 64] >> (slot % 64) & 1);
+    }
 
 private:
-    std::vector<std::pair<QStringView, QChar>> m_words;
-    quint64 m_initials = 0;
+    // The words start with Latin or Cyrillic letters: a list for each.
+    static int InitialSlot(QChar c)
+    {
+        const char16_t u = c.unicode();
+        if (u < 0x80)
+            return u;
+        if (u >= 0x0400 && u < 0x0480)
+            return 0x80 + (u - 0x0400);
+        return -1;
+    }
+
+    std::vector<QString> m_byInitial[0x100];
+    // The characters in either case that the words start with.
+    quint64 m_mayStart[4] = {};
 };
 
 bool StartsWithAny(QStringView s, const WordList& words)
@@ -111,10 +139,18 @@ bool IsMeasureOfSomethingElse(QStringView line, qsizetype i)
            }();
 }
 
+bool HasParenthesis(QStringView s)
+{
+    for (const QChar c : s)
+        if (c.unicode() == u'(' || c.unicode() == u'[')
+            return true;
+    return false;
+}
+
 // The text outside parentheses, and what stands inside them.
 void SplitParentheses(QStringView s, QString* outside, QString* inside)
 {
-    if (!s.contains(u'(') && !s.contains(u'[')) {
+    if (!HasParenthesis(s)) {
         *outside += s;
         return;
     }
@@ -198,6 +234,12 @@ bool SaysToTasteAt(QStringView s, qsizetype i)
 // A digit outside parentheses that no rule accounted for.
 bool HasStrayNumber(QStringView s)
 {
+    // Most items have no number at all.
+    bool number = false;
+    for (const QChar c : s)
+        number = number || AmountReader::IsNumberChar(c);
+    if (!number)
+        return false;
     int depth = 0;
     for (qsizetype i = 0; i < s.size(); ++i) {
         const QChar c = s[i];
@@ -239,21 +281,44 @@ int WordCount(QStringView s)
     return words;
 }
 
+// The line's text, its room kept.
+void Assign(QString& to, QStringView from)
+{
+    if (from.isEmpty() && to.isNull())
+        return;
+    to.resize(from.size());
+    std::copy(from.begin(), from.end(), to.begin());
+}
+
+// What stands outside and inside the parentheses of s, added to a comment.
+void AppendCommentParts(QString* comment, QStringView s)
+{
+    if (!HasParenthesis(s)) {
+        AppendComment(comment, s);
+        return;
+    }
+    QString outside;
+    QString inside;
+    SplitParentheses(s, &outside, &inside);
+    AppendComment(comment, outside);
+    AppendComment(comment, inside);
+}
+
 void SetItem(IngredientLine& line, QStringView text)
 {
     QString outside;
     QString inside;
     QStringView item;
-    if (text.contains(u'(') || text.contains(u'[')) {
+    if (HasParenthesis(text)) {
         SplitParentheses(text, &outside, &inside);
         item = TrimEdges(outside);
     } else {
         item = TrimEdges(text);
     }
     // "2 cups of flour": the flour.
-    if (item.startsWith(u"of ", Qt::CaseInsensitive))
+    if (TextChars::StartsWithFolded(item, u"of "))
         item = TrimEdges(item.mid(3));
-    line.item = item.toString();
+    Assign(line.item, item);
     AppendComment(&line.comment, inside);
 }
 
@@ -265,17 +330,8 @@ void SetItemAndComment(IngredientLine& line, QStringView rest)
         SetItem(line, rest);
         return;
     }
-    const QString before = line.comment;
-    line.comment.clear();
     SetItem(line, rest.left(split));
-    QString outside;
-    QString inside;
-    SplitParentheses(rest.mid(split + 1), &outside, &inside);
-    QString comment = line.comment;
-    line.comment = before;
-    AppendComment(&line.comment, comment);
-    AppendComment(&line.comment, outside);
-    AppendComment(&line.comment, inside);
+    AppendCommentParts(&line.comment, rest.mid(split + 1));
 }
 
 bool IsSectionLine(QStringView t)
@@ -283,7 +339,7 @@ bool IsSectionLine(QStringView t)
     // Most lines are neither a heading with its colon nor in capitals.
     if (!t.endsWith(u':')) {
         for (const QChar c : t)
-            if (c.isLower())
+            if (TextChars::IsLower(c))
                 return false;
     }
     QString outside;
@@ -309,7 +365,7 @@ bool IsSectionLine(QStringView t)
 bool IsNoteLine(QStringView t)
 {
     // "1 стакан = 200 мл": a measure explained, not one to take.
-    if (t.contains(u'='))
+    if (TextChars::Contains(t, u'='))
         return true;
     if (t.startsWith(u'*') || t.startsWith(u'#') || t.startsWith(u'!'))
         return true;
@@ -321,21 +377,46 @@ bool IsNoteLine(QStringView t)
     return StartsWithAny(t, kRemarks);
 }
 
+// A line read afresh, keeping the room of its item and comment.
+void Clear(IngredientLine& r)
+{
+    // Default-initialised: no zeroing of the whole line before its members
+    // take their initial values.
+    IngredientLine fresh;
+    fresh.item.swap(r.item);
+    fresh.comment.swap(r.comment);
+    if (!fresh.item.isEmpty())
+        fresh.item.resize(0);
+    if (!fresh.comment.isEmpty())
+        fresh.comment.resize(0);
+    r = std::move(fresh);
+}
+
 } // namespace
 
 bool IngredientReader::SaysToTaste(QStringView text)
 {
     const WordList& markers = TasteMarkers();
-    for (qsizetype i = 0; i < text.size(); ++i)
-        if (markers.MayStartWith(text[i]) && (i == 0 || !TextChars::IsLetterOrNumber(text[i - 1]))
-            && markers.StartOf(text.mid(i)))
+    bool inWord = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (!inWord && markers.MayStartWith(c) && markers.StartOf(text.mid(i)))
             return true;
+        inWord = TextChars::IsLetterOrNumber(c);
+    }
     return false;
 }
 
 IngredientLine IngredientReader::Read(QStringView line)
 {
     IngredientLine r;
+    Read(line, r);
+    return r;
+}
+
+void IngredientReader::Read(QStringView line, IngredientLine& r)
+{
+    Clear(r);
     qsizetype b = 0;
     qsizetype e = line.size();
     while (b < e && TextChars::IsSpace(line[b]))
@@ -345,7 +426,7 @@ IngredientLine IngredientReader::Read(QStringView line)
     const QStringView t = line.mid(b, e - b);
     r.language = HasCyrillic(t) ? UnitWords::Russian : UnitWords::English;
     if (t.isEmpty())
-        return r;
+        return;
 
     // A bullet before the line: "- 200 г муки", "• Соль".
     qsizetype p = b;
@@ -358,14 +439,14 @@ IngredientLine IngredientReader::Read(QStringView line)
     AmountReader::Result first = AmountReader::At(line.left(e), p);
     if (first && IsMeasureOfSomethingElse(line.left(e), p + first.length))
         first = AmountReader::Result();
-    if (!first || t.contains(u'=')) {
+    if (!first || TextChars::Contains(t, u'=')) {
         if (!first && IsSectionLine(t)) {
             r.kind = IngredientLine::Section;
-            r.item = TrimEdges(t).toString();
-            return r;
+            Assign(r.item, TrimEdges(t));
+            return;
         }
         if (IsNoteLine(t))
-            return r;
+            return;
     }
     r.kind = IngredientLine::Ingredient;
     const QStringView body = line.left(e);
@@ -409,10 +490,19 @@ IngredientLine IngredientReader::Read(QStringView line)
         r.understood = !HasStrayNumber(r.item) && !(r.item.isEmpty() && !r.unit);
     } else {
         // The amount after the item: the first number that a separator goes
-        // before, a unit follows, or that ends the line.
+        // before, a unit follows, or that ends the line. Where the line's
+        // last word or number ends is found once, as a line may hold a great
+        // many numbers.
+        qsizetype lastWordEnd = e;
+        while (lastWordEnd > p && IsEdgePunct(body[lastWordEnd - 1]))
+            --lastWordEnd;
         int depth = 0;
         for (qsizetype i = p; i < e; ++i) {
             const QChar c = body[i];
+            // Letters but "п" neither start an amount nor open a parenthesis.
+            const char16_t u = c.unicode();
+            if ((u >= 0x0400 && u <= 0x045F && (u | 0x20) != u'п') || ((u | 0x20) >= u'a' && (u | 0x20) <= u'z'))
+                continue;
             if (c == u'(' || c == u'[') {
                 ++depth;
                 continue;
@@ -439,9 +529,13 @@ IngredientLine IngredientReader::Read(QStringView line)
                 --before;
             const bool separated = before >= p && (IsDash(body[before]) || body[before] == u':' || body[before] == u',');
             const qsizetype after = unit ? k + unit.length : i + found.length;
-            const QStringView tail = TrimEdges(body.mid(after));
-            const bool ends = tail.isEmpty() || body.mid(after).trimmed().startsWith(u',')
-                || body.mid(after).trimmed().startsWith(u'(') || body.mid(after).trimmed().startsWith(u';');
+            // Nothing but separators after it, or a comma, a parenthesis or
+            // a semicolon next.
+            qsizetype next = after;
+            while (next < e && body[next].isSpace())
+                ++next;
+            const bool ends = after >= lastWordEnd
+                || (next < e && (body[next] == u',' || body[next] == u'(' || body[next] == u';'));
             if (!(unit || (separated && found.amount.notation != Amount::Words) || (ends && found.amount.notation != Amount::Words)))
                 continue;
             r.hasAmount = true;
@@ -453,7 +547,7 @@ IngredientLine IngredientReader::Read(QStringView line)
             }
             SetItem(r, body.mid(p, i - p));
             const QStringView rest = body.mid(after);
-            if (rest.contains(u'(') || rest.contains(u'[')) {
+            if (HasParenthesis(rest)) {
                 QString outside;
                 QString inside;
                 SplitParentheses(rest, &outside, &inside);
@@ -469,7 +563,7 @@ IngredientLine IngredientReader::Read(QStringView line)
         if (!r.hasAmount) {
             // No amount: "щепотка соли", "Соль — щепотка", "Соль по вкусу", "Зелень".
             // "a pinch of salt"
-            if (body.mid(p).startsWith(u"a ", Qt::CaseInsensitive) && UnitWords::At(body, p + 2, false))
+            if (TextChars::StartsWithFolded(body.mid(p), u"a ") && UnitWords::At(body, p + 2, false))
                 p += 2;
             const UnitWords::Match lead = UnitWords::At(body, p, false);
             if (lead && lead.length < e - p && TextChars::IsSpace(body[p + lead.length])) {
@@ -497,22 +591,17 @@ IngredientLine IngredientReader::Read(QStringView line)
                         r.unitSpan = {c, c + unit.length};
                         c += unit.length;
                     }
-                    QString outside;
-                    QString inside;
-                    SplitParentheses(body.mid(c), &outside, &inside);
-                    AppendComment(&r.comment, outside);
-                    AppendComment(&r.comment, inside);
+                    AppendCommentParts(&r.comment, body.mid(c));
                 }
             }
             r.understood = !HasStrayNumber(r.item) && !HasStrayNumber(r.comment);
             // A long sentence with no amount is a remark, not an ingredient.
             if (r.unitSpan.isEmpty() && WordCount(t) >= 5 && (t.endsWith(u'.') || t.endsWith(u'!')) && !SaysToTaste(t)) {
-                r = IngredientLine();
+                Clear(r);
                 r.language = HasCyrillic(t) ? UnitWords::Russian : UnitWords::English;
-                return r;
+                return;
             }
         }
     }
     r.scalable = r.hasAmount && r.understood && !SaysToTaste(t);
-    return r;
 }

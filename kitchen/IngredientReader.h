@@ -17,6 +17,9 @@ class IngredientReader
 {
 public:
     static IngredientLine Read(QStringView line);
+    // The same into a line the caller keeps from one line to the next, its
+    // item and comment reusing their room.
+    static void Read(QStringView line, IngredientLine& into);
 
     // Whether the text says the amount is the cook's to judge ("по вкусу",
     // "to taste", "для жарки", "для подачи"): such a line never scales.

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "kitchen/IngredientLine.h"
 #include "kitchen/ScaleOptions.h"
+#include "kitchen/ShownText.h"
 #include "storage/CollectionSink.h"
 
 #include <QStringList>
@@ -39,5 +41,8 @@ private:
     double m_servings;
     QStringList m_path; // the open books, outermost first
     bool m_bFirst = true;
-    QString m_strText;  // reused for each recipe's texts
+    // Reused for each recipe and line.
+    QString m_strText;
+    IngredientLine m_line;
+    ShownText m_shown;
 };

@@ -6,6 +6,8 @@
 #include "kitchen/Unit.h"
 #include "kitchen/TextChars.h"
 
+#include <cmath>
+
 namespace {
 
 void Append(ShownText& out, QStringView text, bool mark)
@@ -22,6 +24,15 @@ bool IsMeasureOfSomethingElse(QStringView text, qsizetype i)
         ++i;
     return i < text.size()
         && (text[i] == u'%' || text[i] == QChar(0x00B0) || text[i] == QChar(0x2103) || text[i] == QChar(0x2109));
+}
+
+// A factor as the servings strip writes it: "2", "½", "1½", or "1,2".
+QString FactorText(double factor)
+{
+    const Amount glyphs{factor, factor, Amount::Glyphs, u','};
+    if (std::fabs(AmountFormat::Rounded(factor, nullptr, glyphs) - factor) < 1e-9)
+        return AmountFormat::Format(factor, nullptr, glyphs);
+    return QString::number(factor, 'g', 3).replace(u'.', u',');
 }
 
 } // namespace
@@ -113,6 +124,18 @@ void RecipeScaler::AppendQuantity(QStringView text, IngredientLine::Span amountS
     Append(out, agreed, agreed != unitText);
 }
 
+bool RecipeScaler::KeepsAmountWord(const IngredientLine& read) const
+{
+    // After "пол", "половина" or "полтора" the item is in the genitive
+    // singular, as it is after 2 to 4 ("2 лимона") or a fraction ("1½
+    // лимона"), but not after 1 or 5 ("1 лимон", "5 лимонов").
+    if (read.amount.notation != Amount::Words || !read.unitSpan.isEmpty())
+        return false;
+    const double value = Scale(read.amount, nullptr, read.item).amount.max;
+    const UnitWords::Agreement agreement = UnitWords::RussianAgreement(AmountFormat::Rounded(value, nullptr, read.amount));
+    return agreement == UnitWords::One || agreement == UnitWords::Many;
+}
+
 void RecipeScaler::AppendLine(QStringView text, const IngredientLine& read, ShownText& out) const
 {
     if (!read.scalable || m_options.IsIdentity() || read.amountSpan.isEmpty()) {
@@ -129,8 +152,16 @@ void RecipeScaler::AppendLine(QStringView text, const IngredientLine& read, Show
         out.text += text;
         return;
     }
-    out.text += text.left(amount.first);
     const QStringView item = read.item;
+    if (KeepsAmountWord(read)) {
+        // "пол-лимона" for twice as many: "1 лимона" would be wrong and
+        // "1 лимон" a guess at the word's other form; the line stays as
+        // written, with the factor after it.
+        out.text += text;
+        Append(out, QStringLiteral(" ×") + FactorText(m_options.factor), true);
+        return;
+    }
+    out.text += text.left(amount.first);
     AppendQuantity(text, amount, unit, read.amount, read.unit, item, read.language, out);
     out.text += text.mid(end);
 }

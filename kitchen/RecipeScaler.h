@@ -9,7 +9,9 @@
 // Shows ingredient lines and a method scaled and converted: each line as it
 // was written with only its amount replaced (and, converting, its unit), the
 // unit words agreeing with the new number ("2 стакана", "5 стаканов").
-// Lines that do not scale or were not understood stay as they are. In the
+// Lines that do not scale or were not understood stay as they are, and so
+// does "пол-лимона" where a number would need another form of the item
+// ("1 лимон"), the factor shown after it ("пол-лимона ×2"). In the
 // method only a number with a unit of measure changes ("200 г сахара"):
 // times, temperatures, percentages and step numbers never do.
 class RecipeScaler
@@ -34,6 +36,9 @@ public:
     const ScaleOptions& Options() const { return m_options; }
 
 private:
+    // A line whose amount is a word ("пол-лимона") that a number would not
+    // agree with: it shows as written, with the factor after it.
+    bool KeepsAmountWord(const IngredientLine& read) const;
     // Appends text[from, to) with the amount at amountSpan and the unit at
     // unitSpan shown for the quantity.
     void AppendQuantity(QStringView text, IngredientLine::Span amountSpan, IngredientLine::Span unitSpan,

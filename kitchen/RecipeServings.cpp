@@ -1,7 +1,11 @@
 #include "kitchen/RecipeServings.h"
 
 #include "kitchen/AmountReader.h"
+#include "kitchen/TextChars.h"
+#include "model/CodePage1251.h"
 #include "model/Recipe.h"
+
+#include <vector>
 
 namespace {
 
@@ -10,12 +14,33 @@ const char16_t* const kLabels[] = {
     u"Yields", u"Makes",
 };
 
+// The first letters of the labels, either case.
+constexpr QStringView kInitials = u"кчпвsym";
+
+const std::vector<QString>& FoldedLabels()
+{
+    static const std::vector<QString> labels = [] {
+        std::vector<QString> folded;
+        for (const char16_t* label : kLabels) {
+            QString l = QString::fromUtf16(label);
+            for (QChar& c : l)
+                c = TextChars::Fold(c);
+            Q_ASSERT(TextChars::Contains(kInitials, l.front().unicode()));
+            folded.push_back(l);
+        }
+        return folded;
+    }();
+    return labels;
+}
+
 // The value after a label and its colon (or dash; "Serves 4" needs none).
 bool LabelValue(QStringView line, QStringView* value)
 {
-    for (const char16_t* label : kLabels) {
-        const QStringView l(label);
-        if (!line.startsWith(l, Qt::CaseInsensitive))
+    // Most lines start with no label's letter.
+    if (line.isEmpty() || !TextChars::Contains(kInitials, TextChars::Fold(line.front()).unicode()))
+        return false;
+    for (const QString& l : FoldedLabels()) {
+        if (!TextChars::StartsWithFolded(line, l))
             continue;
         QStringView rest = line.mid(l.size());
         if (!rest.isEmpty() && rest.front().isLetter())
@@ -34,7 +59,29 @@ bool LabelValue(QStringView line, QStringView* value)
 
 RecipeServings RecipeServings::Of(const Recipe& recipe)
 {
-    return FromNotes(recipe.m_strNotes.ToString());
+    const RcpText& notes = recipe.m_strNotes;
+    if (notes.IsWide())
+        return FromNotes(QStringView(notes.Wide(), notes.size()));
+    // Notes in the code page are decoded only when a line starts with a
+    // label's letter: most start with none.
+    const char* const bytes = notes.Data();
+    bool lineStart = true;
+    for (qsizetype i = 0; i < notes.Bytes(); ++i) {
+        // The code page has its line breaks where ASCII has them.
+        if (bytes[i] == '\n' || bytes[i] == '\r') {
+            lineStart = true;
+            continue;
+        }
+        if (!lineStart)
+            continue;
+        const QChar c(CodePage1251::ToUnicode(static_cast<unsigned char>(bytes[i])));
+        if (c.isSpace())
+            continue;
+        if (TextChars::Contains(kInitials, TextChars::Fold(c).unicode()))
+            return FromNotes(notes.ToString());
+        lineStart = false;
+    }
+    return RecipeServings();
 }
 
 RecipeServings RecipeServings::FromNotes(QStringView notes)

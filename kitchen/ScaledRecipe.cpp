@@ -7,8 +7,9 @@ ScaledRecipe ScaledRecipe::Build(QStringView ingredients, QStringView method, co
     ScaledRecipe r;
     const RecipeScaler scaler(options);
     r.m_ingredients.text.reserve(ingredients.size() + 16);
+    IngredientLine read;
     ForEachLine(ingredients, [&](QStringView line, QStringView lineBreak) {
-        const IngredientLine read = IngredientReader::Read(line);
+        IngredientReader::Read(line, read);
         if (read.kind == IngredientLine::Ingredient && !read.understood)
             r.m_unsure.append(line.toString());
         scaler.AppendLine(line, read, r.m_ingredients);
@@ -21,8 +22,9 @@ ScaledRecipe ScaledRecipe::Build(QStringView ingredients, QStringView method, co
 QStringList ScaledRecipe::UnsureLines(QStringView ingredients)
 {
     QStringList unsure;
+    IngredientLine read;
     ForEachLine(ingredients, [&](QStringView line, QStringView) {
-        const IngredientLine read = IngredientReader::Read(line);
+        IngredientReader::Read(line, read);
         if (read.kind == IngredientLine::Ingredient && !read.understood)
             unsure.append(line.toString());
     });

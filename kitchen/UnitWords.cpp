@@ -177,24 +177,45 @@ struct Entry {
     const Unit* unit;
     int flags;
     UnitWords::Language language;
+    // The second letter a text must have (lower case) for the form to match
+    // there, or 0 when the form says nothing of it: the look that rules out
+    // most forms of a list.
+    char16_t second;
 };
+
+// Every form starts with a Latin or Cyrillic letter: a list for each.
+int FirstSlot(char16_t c)
+{
+    if (c < 0x80)
+        return c;
+    if (c >= 0x0400 && c < 0x0480)
+        return 0x80 + (c - 0x0400);
+    return -1;
+}
+constexpr int kFirstSlots = 0x100;
 
 // The forms by their first character (lower case), longest first.
 struct Index {
-    QHash<char16_t, std::vector<Entry>> byFirst;
+    std::vector<Entry> byFirst[kFirstSlots];
     QHash<QString, std::pair<int, int>> words; // a declining word: family and form (-1 English plural, -2 singular)
     Index()
     {
         for (const Form& form : kForms) {
             Entry entry{QString::fromUtf16(form.text), Unit::ById(QString::fromLatin1(form.unit)), form.flags,
-                        form.text[0] >= 0x0400 && form.text[0] < 0x0500 ? UnitWords::Russian : UnitWords::English};
+                        form.text[0] >= 0x0400 && form.text[0] < 0x0500 ? UnitWords::Russian : UnitWords::English, 0};
             Q_ASSERT(entry.unit);
+            // A space in a form may stand for no space at all.
+            if (entry.text.size() > 1 && entry.text[1] != u' ') {
+                Q_ASSERT(!(form.flags & CaseSensitive));
+                entry.second = entry.text[1].unicode();
+            }
             const char16_t first = (form.flags & CaseSensitive) ? entry.text[0].unicode()
                                                                 : entry.text[0].toLower().unicode();
-            byFirst[first].push_back(entry);
+            Q_ASSERT(FirstSlot(first) >= 0);
+            byFirst[FirstSlot(first)].push_back(entry);
         }
-        for (auto it = byFirst.begin(); it != byFirst.end(); ++it)
-            std::stable_sort(it->begin(), it->end(),
+        for (std::vector<Entry>& forms : byFirst)
+            std::stable_sort(forms.begin(), forms.end(),
                              [](const Entry& a, const Entry& b) { return a.text.size() > b.text.size(); });
         int f = 0;
         for (const Family& family : kRussianFamilies) {
@@ -267,12 +288,13 @@ UnitWords::Match UnitWords::At(QStringView text, qsizetype pos, bool allowCodes,
     if (!joined && pos > 0 && IsWordChar(text[pos - 1]) && !text[pos - 1].isDigit())
         return best;
     const Index& index = TheIndex();
+    const char16_t second = pos + 1 < text.size() ? TextChars::ToLower(text[pos + 1]).unicode() : 0;
     for (const char16_t first : {text[pos].unicode(), TextChars::ToLower(text[pos]).unicode()}) {
-        const auto it = index.byFirst.constFind(first);
-        if (it == index.byFirst.constEnd())
+        const int slot = FirstSlot(first);
+        if (slot < 0)
             continue;
-        for (const Entry& entry : *it) {
-            if ((entry.flags & Code) && !allowCodes)
+        for (const Entry& entry : index.byFirst[slot]) {
+            if ((entry.second && entry.second != second) || ((entry.flags & Code) && !allowCodes))
                 continue;
             const qsizetype length = MatchForm(text, pos, entry);
             if (length > best.length) {

@@ -7,10 +7,11 @@
 #   3. builds the fuzz targets in build-fuzz/ (the collection reader; the text
 #      and JSON exports; the Meal-Master reader; the schema.org reader of
 #      JSON-LD and web pages; the HTML reader; the recovery journal; the readers
-#      of Paprika, MasterCook text and XML, Cooklang and RezKonv files) and
-#      shares FUZZ_SECONDS (200) among them, starting from the seed corpus kept
-#      in fuzz/seeds/. The HTML reader must stay within 1 GB and 2 s an input
-#      whatever the page.
+#      of Paprika, MasterCook text and XML, Cooklang and RezKonv files; the
+#      ingredient reader and the scaling) and shares FUZZ_SECONDS (420) among
+#      them, starting from the seed corpus kept in fuzz/seeds/. The HTML reader
+#      must stay within 1 GB and 2 s an input whatever the page, the ingredient
+#      reader within 1 GB and 2 s for texts of up to 64 KB.
 # Any failure stops the run with a non-zero exit.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -21,10 +22,11 @@ jobs=$(nproc)
 fuzz_targets=(collection_reader:reader exports:exports mealmaster_reader:mealmaster schema_recipe_reader:schema
               html_reader:html recovery_journal:journal paprika_reader:paprika
               mastercook_text_reader:mastercook-text mastercook_xml_reader:mastercook-xml
-              cooklang_reader:cooklang rezkonv_reader:rezkonv)
+              cooklang_reader:cooklang rezkonv_reader:rezkonv ingredient_reader:ingredients)
 # Memory and time per input, where a target is held to less than the others.
-declare -A fuzz_limits=([html_reader]="-rss_limit_mb=1024 -timeout=2")
-fuzz_seconds=$(( ${FUZZ_SECONDS:-200} / ${#fuzz_targets[@]} ))
+declare -A fuzz_limits=([html_reader]="-rss_limit_mb=1024 -timeout=2"
+                        [ingredient_reader]="-rss_limit_mb=1024 -timeout=2 -max_len=65536")
+fuzz_seconds=$(( ${FUZZ_SECONDS:-420} / ${#fuzz_targets[@]} ))
 passed=0
 
 # Runs ctest in a build folder and adds its passed tests to the total.
@@ -58,7 +60,7 @@ export LSAN_OPTIONS=suppressions=$root/tools/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 run_tests build-sanitize
 
-echo "== Fuzz the collection reader, the exports, the Meal-Master, schema.org and HTML readers, the recovery journal and the other programs' readers for ${fuzz_seconds}s each (clang, libFuzzer)"
+echo "== Fuzz the collection reader, the exports, the Meal-Master, schema.org and HTML readers, the recovery journal and the other programs' readers and the ingredient reader for ${fuzz_seconds}s each (clang, libFuzzer)"
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++-14 -DTARVEL_FUZZ=ON -DTARVEL_TESTS=OFF -DTARVEL_BENCH=OFF
 fuzz_names=()
 for target in "${fuzz_targets[@]}"; do

@@ -113,6 +113,30 @@ private slots:
                  QStringLiteral("140 г сметаны"));
     }
 
+    // A line too long to be laid out in one piece reads and shows the same.
+    void writesAHugeLine()
+    {
+        const QString line = QStringLiteral("Мука — 300 г, ") + QString(300000, u'ё') + QStringLiteral(" \"\\");
+        RcpBookList books;
+        AddRecipe(*AddBook(books, "Книга"), "Хлеб")->m_strIngredients = line + QStringLiteral("\r\n2 яйца");
+        const QString collection = m_dir.filePath("huge.tvl");
+        WriteCollectionFile(collection, books);
+        for (const QStringList& options : {QStringList(), QStringList{"--factor", "2"}}) {
+            const CliResult result = Run(QStringList{"--ingredients", collection} + options);
+            QCOMPARE(result.code, 0);
+            const QJsonArray lines = QJsonDocument::fromJson(result.out)
+                                         .object().value("recipes").toArray().at(0).toObject().value("lines").toArray();
+            QCOMPARE(lines.size(), 2);
+            const QJsonObject huge = lines.at(0).toObject();
+            QCOMPARE(huge.value("text").toString(), line);
+            QCOMPARE(huge.value("comment").toString(), line.mid(14));
+            QCOMPARE(huge.value("shown").toString(),
+                     options.isEmpty() ? line : QStringLiteral("Мука — 600 г, ") + line.mid(14));
+            QCOMPARE(lines.at(1).toObject().value("shown").toString(),
+                     options.isEmpty() ? QStringLiteral("2 яйца") : QStringLiteral("4 яйца"));
+        }
+    }
+
     void usageErrors_data()
     {
         QTest::addColumn<QStringList>("args");

@@ -3,8 +3,10 @@
 #include "kitchen/RecipeScaler.h"
 #include "kitchen/RecipeServings.h"
 #include "kitchen/ScaledRecipe.h"
+#include "kitchen/TextChars.h"
 #include "kitchen/Unit.h"
 #include "kitchen/UnitWords.h"
+#include "model/Recipe.h"
 
 #include <QFile>
 #include <QTest>
@@ -121,6 +123,7 @@ private slots:
     void findsTheServings();
     void tellsTheLinesItIsNotSureOf();
     void survivesHostileLines();
+    void classifiesCharactersAsQtDoes();
 };
 
 void TestKitchen::readsTheTableOfRealLines()
@@ -158,6 +161,9 @@ void TestKitchen::keepsEveryLineAsWritten()
                 QCOMPARE(shown, row.text);
                 continue;
             }
+            // "пол-лимона ×2": all of it, and the factor.
+            if (shown.startsWith(row.text) && shown.mid(row.text.size()).startsWith(u" ×"))
+                continue;
             const qsizetype end = std::max(read.amountSpan.end, read.unitSpan.end);
             QVERIFY2(shown.startsWith(row.text.left(read.amountSpan.first)), qPrintable(row.text));
             QVERIFY2(shown.endsWith(row.text.mid(end)), qPrintable(row.text + QStringLiteral(" -> ") + shown));
@@ -190,7 +196,18 @@ void TestKitchen::scalesAndConvertsLines_data()
     QTest::newRow("never 1 0/1") << "1/3 cup honey" << 3.0 << false << "1 cup honey" << 200;
     QTest::newRow("glyph") << "Сода ½ ч. л." << 3.0 << false << "Сода 1½ ч. л." << 200;
     QTest::newRow("half word") << "полстакана сахара" << 2.0 << false << "1 стакан сахара" << 200;
-    QTest::newRow("half word hyphen") << "пол-лимона" << 2.0 << false << "1 лимона" << 200;
+    // After "пол" the item is in the genitive, right after 2 to 4 or a
+    // fraction; for 1 or 5 the line stays, the factor after it.
+    QTest::newRow("half word hyphen") << "пол-лимона" << 2.0 << false << "пол-лимона ×2" << 200;
+    QTest::newRow("half word, five") << "пол-лимона" << 10.0 << false << "пол-лимона ×10" << 200;
+    QTest::newRow("half word, two") << "пол-лимона" << 4.0 << false << "2 лимона" << 200;
+    QTest::newRow("half word, a fraction") << "пол-лимона" << 3.0 << false << "1½ лимона" << 200;
+    QTest::newRow("half word, spaced") << "пол луковицы" << 1.5 << false << "¾ луковицы" << 200;
+    QTest::newRow("half noun") << "половина луковицы" << 2.0 << false << "половина луковицы ×2" << 200;
+    QTest::newRow("one and a half") << "полтора лимона" << 2.0 / 3 << false << "полтора лимона ×⅔" << 200;
+    QTest::newRow("one and a half, three") << "полтора лимона" << 2.0 << false << "3 лимона" << 200;
+    QTest::newRow("half word, odd factor") << "пол-лимона" << 2.4 << false << "1¼ лимона" << 200;
+    QTest::newRow("half word, decimal factor") << "пол-лимона" << 2.2 << false << "пол-лимона ×2,2" << 200;
     QTest::newRow("percent stays") << "Молоко (3,2 %) — 500 мл" << 2.0 << false << "Молоко (3,2 %) — 1000 мл" << 200;
     QTest::newRow("fat stays") << "Масло 82,5% — 100 г" << 2.0 << false << "Масло 82,5% — 200 г" << 200;
     QTest::newRow("size stays") << "1 (400 g) can tomatoes" << 2.0 << false << "2 (400 g) cans tomatoes" << 200;
@@ -344,6 +361,9 @@ void TestKitchen::findsTheServings_data()
     QTest::newRow("no number") << "Выход: много" << 0.0 << "";
     QTest::newRow("not a label") << "Выходные — лучшее время для пирога на 8 порций" << 0.0 << "";
     QTest::newRow("none") << "" << 0.0 << "";
+    QTest::newRow("second line") << "Суп на каждый день\nПорций: 6" << 6.0 << "6";
+    QTest::newRow("after a lone CR") << "Суп\r  \u00A0Servings: 3" << 3.0 << "3";
+    QTest::newRow("beyond the code page") << "Суп 🍲\r\nВыход: 2 порции" << 2.0 << "2 порции";
 }
 
 void TestKitchen::findsTheServings()
@@ -354,6 +374,11 @@ void TestKitchen::findsTheServings()
     const RecipeServings servings = RecipeServings::FromNotes(notes);
     QCOMPARE(servings.amount, amount);
     QCOMPARE(servings.text, text);
+    // A recipe's notes, kept in the code page or beyond it, say the same.
+    Recipe recipe;
+    recipe.m_strNotes = notes;
+    QCOMPARE(RecipeServings::Of(recipe).amount, amount);
+    QCOMPARE(RecipeServings::Of(recipe).text, text);
 }
 
 void TestKitchen::tellsTheLinesItIsNotSureOf()
@@ -373,6 +398,10 @@ void TestKitchen::survivesHostileLines()
         QStringLiteral("((((((( 2 г"), QStringLiteral("2-1 стакана"), QStringLiteral("пол"),
         QString(100000, u'1'), QString(100000, u'('), QStringLiteral("½½½½ стакана"),
         QStringLiteral("1\u2044"), QStringLiteral("- "), QStringLiteral("—"),
+        // Many numbers, none an amount, before a long tail: each number
+        // once looked at the whole tail.
+        QStringLiteral("Соль") + QStringLiteral(" 1").repeated(40000) + QString(40000, u','),
+        QStringLiteral("Соль") + QStringLiteral(" 1").repeated(40000) + QString(40000, QChar(0x85)),
     };
     for (const QString& line : lines) {
         const IngredientLine read = IngredientReader::Read(line);
@@ -382,6 +411,23 @@ void TestKitchen::survivesHostileLines()
             QVERIFY(std::isfinite(read.amount.min) && std::isfinite(read.amount.max));
         }
         RecipeScaler(Options(2, true)).Method(line);
+    }
+}
+
+void TestKitchen::classifiesCharactersAsQtDoes()
+{
+    // The reader's inline character classes take shortcuts for Latin,
+    // Cyrillic and punctuation; they must say what QChar says of every
+    // character (but U+0085, which the reader does not take for a space).
+    for (char32_t u = 0; u <= 0xFFFF; ++u) {
+        const QChar c{char16_t(u)};
+        const QByteArray where = QByteArray::number(uint(u), 16);
+        QVERIFY2(TextChars::IsSpace(c) == (c.isSpace() && u != 0x85), where);
+        QVERIFY2(TextChars::IsLetter(c) == c.isLetter(), where);
+        QVERIFY2(TextChars::IsLetterOrNumber(c) == c.isLetterOrNumber(), where);
+        QVERIFY2(TextChars::IsLower(c) == c.isLower(), where);
+        QVERIFY2(TextChars::ToLower(c) == c.toLower(), where);
+        QVERIFY2(TextChars::Fold(c) == c.toCaseFolded(), where);
     }
 }
 
