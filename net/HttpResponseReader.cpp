@@ -276,7 +276,8 @@ bool HttpResponseReader::HeadEnd()
 bool HttpResponseReader::ChunkSize(const QByteArray& line)
 {
     // The size in hex, perhaps with extensions after a ';'.
-    const QByteArray digits = line.left(line.indexOf(';')).trimmed();
+    const qsizetype extension = line.indexOf(';');
+    const QByteArray digits = (extension < 0 ? line : line.left(extension)).trimmed();
     if (digits.isEmpty())
         return Bad("a bad chunk size");
     qint64 size = 0;
