@@ -86,7 +86,8 @@ bool HttpResponseReader::Feed(const char* data, qint64 size)
         case State::Headers:
         case State::Trailers: {
             const qint64 before = size;
-            const bool whole = TakeLine(data, size, kMaxHeadBytes - m_nHeadBytes, nullptr);
+            // What the line holds so far is counted in the head already.
+            const bool whole = TakeLine(data, size, kMaxHeadBytes - m_nHeadBytes + m_line.size(), nullptr);
             m_nHeadBytes += before - size;
             if (m_state == State::Trailers)
                 m_nReceived += before - size;

@@ -4,6 +4,7 @@
 #include "formats/CodePage.h"
 #include "storage/CollectionFile.h"
 #include "model/RcpBook.h"
+#include "net/HttpResponseReader.h"
 #include "net/PageFetch.h"
 #include "net/WebImport.h"
 
@@ -58,6 +59,12 @@ QByteArray Chunked(const QByteArray& body, int size)
         chunked += QByteArray::number(chunk.size(), 16) + (at ? "" : ";name=value") + "\r\n" + chunk + "\r\n";
     }
     return chunked + "0\r\nX-Checksum: 1\r\n\r\n";
+}
+
+// A page that comes in many TLS records.
+QByteArray LargePage()
+{
+    return MmfRecipe("Щи", "Супы").repeated(50000);
 }
 
 // Forgets the process's peak memory so far; false where the system does
@@ -164,6 +171,7 @@ private slots:
         QCOMPARE(m_authority.size(), 1);
         m_secure.Secure(m_authority.front(), QSslKey(&key, QSsl::Ec));
         m_secure.Serve("/page", "text/plain", soup);
+        m_secure.Serve("/large", "text/plain", LargePage());
         m_secure.ServeRaw("/to-http", "HTTP/1.1 301 Moved\r\nLocation: " + m_server.Url("/page").toEncoded()
                                           + "\r\nContent-Length: 0\r\n\r\n");
     }
@@ -290,6 +298,42 @@ private slots:
         QCOMPARE(result.recipes, recipes.isEmpty() ? 0 : 1);
     }
 
+    // The head's limits hold to the byte however the head is split into
+    // reads.
+    void headLimits_data()
+    {
+        QTest::addColumn<int>("fields");
+        QTest::addColumn<int>("headBytes");
+        QTest::addColumn<QString>("problem");
+        const int max = HttpResponseReader::kMaxHeadBytes;
+        QTest::newRow("100 fields") << 100 << 4000 << "";
+        QTest::newRow("101 fields") << 101 << 4000 << "bad answer from the server: more than 100 header lines";
+        QTest::newRow("64 KB") << 10 << max << "";
+        QTest::newRow("a byte more") << 10 << max + 1 << "bad answer from the server: a head longer than 64 KB";
+    }
+    void headLimits()
+    {
+        QFETCH(int, fields);
+        QFETCH(int, headBytes);
+        QFETCH(QString, problem);
+        // Fields of equal size but the first, which takes up the rest.
+        const QByteArray status = "HTTP/1.1 200 OK\r\n";
+        const QByteArray last = "Content-Length: 2\r\n";
+        const QByteArray field = "X-Filler: 12345\r\n";
+        const int fill = headBytes - status.size() - last.size() - 2 - field.size() * (fields - 2);
+        const QByteArray answer = status + "X-Fill: " + QByteArray(fill - 10, 'x') + "\r\n"
+                                  + field.repeated(fields - 2) + last + "\r\nok";
+        QCOMPARE(answer.size(), headBytes + 2);
+        for (const int piece : {int(answer.size()), 1, 1000}) {
+            HttpResponseReader reader(1000);
+            for (qsizetype at = 0; at < answer.size() && reader.Error().isEmpty(); at += piece)
+                reader.Feed(answer.constData() + at, std::min<qsizetype>(piece, answer.size() - at));
+            QCOMPARE(reader.Error(), problem);
+            QCOMPARE(reader.Done(), problem.isEmpty());
+            QCOMPARE(reader.Body(), problem.isEmpty() ? QByteArray("ok") : QByteArray());
+        }
+    }
+
     // Servers that never stop sending: each ends at a limit or at the
     // deadline, not later, and holds no more in memory than a page.
     void hostileServers_data()
@@ -372,10 +416,16 @@ private slots:
         QTest::addColumn<QByteArray>("path");
         QTest::addColumn<bool>("trusted");
         QTest::addColumn<QString>("problem");
-        QTest::newRow("trusted") << "localhost" << QByteArray("/page") << true << "";
-        QTest::newRow("authority not trusted") << "localhost" << QByteArray("/page") << false << "no connection: ";
-        QTest::newRow("certificate of another host") << "127.0.0.1" << QByteArray("/page") << true << "no connection: ";
-        QTest::newRow("redirect to http") << "localhost" << QByteArray("/to-http") << true << "refused redirect from ";
+        QTest::addColumn<QByteArray>("body");
+        const QByteArray soup = MmfRecipe("Щи", "Супы");
+        QTest::newRow("trusted") << "localhost" << QByteArray("/page") << true << "" << soup;
+        QTest::newRow("large page") << "localhost" << QByteArray("/large") << true << "" << LargePage();
+        QTest::newRow("authority not trusted") << "localhost" << QByteArray("/page") << false << "no connection: "
+                                               << QByteArray();
+        QTest::newRow("certificate of another host") << "127.0.0.1" << QByteArray("/page") << true << "no connection: "
+                                                     << QByteArray();
+        QTest::newRow("redirect to http") << "localhost" << QByteArray("/to-http") << true << "refused redirect from "
+                                          << QByteArray();
     }
     void secure()
     {
@@ -383,6 +433,7 @@ private slots:
         QFETCH(QByteArray, path);
         QFETCH(bool, trusted);
         QFETCH(QString, problem);
+        QFETCH(QByteArray, body);
         if (m_authority.isEmpty())
             QSKIP("no TLS here, or no openssl to make a certificate");
         QUrl url = m_secure.Url(path);
@@ -392,7 +443,7 @@ private slots:
             page.SetCaCertificates(m_authority);
         QCOMPARE(page.Fetch(url), problem.isEmpty());
         if (problem.isEmpty())
-            QCOMPARE(page.Body(), MmfRecipe("Щи", "Супы"));
+            QCOMPARE(page.Body(), body);
         else
             QVERIFY2(page.Error().startsWith(problem), qPrintable(page.Error()));
     }
