@@ -10,7 +10,7 @@ packages=(
     fonts-dejavu-core fonts-liberation2
     xvfb xauth
     openbox xdotool imagemagick xclip
-    poppler-utils
+    poppler-utils openssl
     python3-recipe-scrapers python3-scrape-schema-recipe
     man-db appstream dpkg-dev file
 )
