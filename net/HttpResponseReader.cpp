@@ -77,77 +77,90 @@ bool HttpResponseReader::Feed(const char* data, qint64 size)
     if (size > 0)
         m_bAnyByte = true;
     while (size > 0) {
-        switch (m_state) {
-        case State::Done:
+        if (m_state == State::Done)
             return true;
-        case State::Failed:
+        if (m_state == State::Failed)
             return false;
-        case State::StatusLine:
-        case State::Headers:
-        case State::Trailers: {
-            const qint64 before = size;
-            // What the line holds so far is counted in the head already.
-            const bool whole = TakeLine(data, size, kMaxHeadBytes - m_nHeadBytes + m_line.size(), nullptr);
-            m_nHeadBytes += before - size;
-            if (m_state == State::Trailers)
-                m_nReceived += before - size;
-            if (m_state == State::Failed)
-                return false;
-            if (!whole)
-                break;
-            if (m_state != State::StatusLine && !m_line.isEmpty() && ++m_nHeadLines > kMaxHeadLines)
-                return Bad(m_state == State::Trailers ? "more than 100 trailer lines" : "more than 100 header lines");
-            const QByteArray line = std::move(m_line);
-            m_line.clear();
-            if (!HeadLine(line))
-                return false;
-            break;
-        }
-        case State::ChunkSize:
-        case State::ChunkEnd: {
-            const qint64 before = size;
-            const bool whole = TakeLine(data, size, m_state == State::ChunkSize ? kMaxChunkLine : 2,
-                                        m_state == State::ChunkSize ? "a chunk size line without end"
-                                                                    : "a chunk longer than its size");
-            m_nReceived += before - size;
-            if (m_state == State::Failed)
-                return false;
-            if (m_nReceived > m_nMaxBytes)
-                return Fail(TooLarge(m_nMaxBytes));
-            if (!whole)
-                break;
-            const QByteArray line = std::move(m_line);
-            m_line.clear();
-            if (m_state == State::ChunkEnd) {
-                if (!line.isEmpty())
-                    return Bad("a chunk longer than its size");
-                m_state = State::ChunkSize;
-            } else if (!ChunkSize(line)) {
-                return false;
-            }
-            break;
-        }
-        case State::Body:
-        case State::ChunkData: {
-            const qint64 take = m_framing == Framing::UntilClose ? size : std::min(size, m_nLeft);
-            if (!Content(data, take))
-                return false;
-            data += take;
-            size -= take;
-            if (m_framing == Framing::UntilClose)
-                break;
-            m_nLeft -= take;
-            if (m_nLeft > 0)
-                break;
-            if (m_state == State::ChunkData)
-                m_state = State::ChunkEnd;
-            else if (!Finish())
-                return false;
-            break;
-        }
-        }
+        // Everything after the head counts as the page received, chunk
+        // framing and trailers too; none of it past the limit is looked at.
+        const bool body = m_state != State::StatusLine && m_state != State::Headers;
+        if (body && m_nReceived >= m_nMaxBytes)
+            return Fail(TooLarge(m_nMaxBytes));
+        const qint64 span = body ? std::min(size, m_nMaxBytes - m_nReceived) : size;
+        qint64 left = span;
+        const bool ok = Step(data, left);
+        const qint64 used = span - left;
+        if (body)
+            m_nReceived += used;
+        size -= used;
+        if (!ok)
+            return false;
     }
     return m_state != State::Failed;
+}
+
+bool HttpResponseReader::Step(const char*& data, qint64& size)
+{
+    switch (m_state) {
+    case State::Done:
+        return true;
+    case State::Failed:
+        return false;
+    case State::StatusLine:
+    case State::Headers:
+    case State::Trailers: {
+        const qint64 before = size;
+        // What the line holds so far is counted in the head already.
+        const bool whole = TakeLine(data, size, kMaxHeadBytes - m_nHeadBytes + m_line.size(), nullptr);
+        m_nHeadBytes += before - size;
+        if (m_state == State::Failed)
+            return false;
+        if (!whole)
+            return true;
+        if (m_state != State::StatusLine && !m_line.isEmpty() && ++m_nHeadLines > kMaxHeadLines)
+            return Bad(m_state == State::Trailers ? "more than 100 trailer lines" : "more than 100 header lines");
+        const QByteArray line = std::move(m_line);
+        m_line.clear();
+        return HeadLine(line);
+    }
+    case State::ChunkSize:
+    case State::ChunkEnd: {
+        const bool whole = TakeLine(data, size, m_state == State::ChunkSize ? kMaxChunkLine : 2,
+                                    m_state == State::ChunkSize ? "a chunk size line without end"
+                                                                : "a chunk longer than its size");
+        if (m_state == State::Failed)
+            return false;
+        if (!whole)
+            return true;
+        const QByteArray line = std::move(m_line);
+        m_line.clear();
+        if (m_state == State::ChunkSize)
+            return ChunkSize(line);
+        if (!line.isEmpty())
+            return Bad("a chunk longer than its size");
+        m_state = State::ChunkSize;
+        return true;
+    }
+    case State::Body:
+    case State::ChunkData: {
+        const qint64 take = m_framing == Framing::UntilClose ? size : std::min(size, m_nLeft);
+        if (!Content(data, take))
+            return false;
+        data += take;
+        size -= take;
+        if (m_framing == Framing::UntilClose)
+            return true;
+        m_nLeft -= take;
+        if (m_nLeft > 0)
+            return true;
+        if (m_state == State::ChunkData) {
+            m_state = State::ChunkEnd;
+            return true;
+        }
+        return Finish();
+    }
+    }
+    return false;
 }
 
 bool HttpResponseReader::Close()
@@ -303,9 +316,6 @@ bool HttpResponseReader::ChunkSize(const QByteArray& line)
 
 bool HttpResponseReader::Content(const char* data, qint64 size)
 {
-    m_nReceived += size;
-    if (m_nReceived > m_nMaxBytes)
-        return Fail(TooLarge(m_nMaxBytes));
     if (!m_bKeep)
         return true;
     if (!m_pGzip) {

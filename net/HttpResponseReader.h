@@ -50,6 +50,7 @@ private:
     enum class State { StatusLine, Headers, Body, ChunkSize, ChunkData, ChunkEnd, Trailers, Done, Failed };
     enum class Framing { Length, Chunked, UntilClose };
 
+    bool Step(const char*& data, qint64& size);
     bool TakeLine(const char*& data, qint64& size, qint64 limit, const char* what);
     bool HeadLine(const QByteArray& line);
     bool StatusLine(const QByteArray& line);
