@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDeadlineTimer>
+#include <QList>
 #include <QObject>
+#include <QSslCertificate>
 #include <QString>
 #include <QTimer>
 #include <QUrl>
@@ -9,14 +12,16 @@
 #include <functional>
 #include <memory>
 
-class QNetworkAccessManager;
-class QNetworkReply;
+class HttpResponseReader;
+class QTcpSocket;
 
 // One web page read into memory: only the address asked for and the
 // redirects it answers with, never anything the page refers to. Redirects
 // are followed a few times and never from https to http; the whole fetch
 // has a deadline and a size limit, which the unwanted answers of redirects
-// and errors are held to as well.
+// and errors are held to as well. It speaks HTTP/1.1 itself, one GET per
+// connection, so that every byte a server sends is read on this thread,
+// within the limits and the deadline, and nothing outlives a stop.
 class PageFetch : public QObject
 {
     Q_OBJECT
@@ -43,6 +48,10 @@ public:
     // The charset parameter of a Content-Type value (empty: none).
     static QString CharsetOf(const QByteArray& contentType);
 
+    // The authorities a secure site's certificate must come from; empty,
+    // as it is unless set, the system's own.
+    void SetCaCertificates(const QList<QSslCertificate>& certificates) { m_caCertificates = certificates; }
+
     // Starts reading url; Finished comes once it has ended either way.
     void Start(const QUrl& url, ProgressHook progress = {});
     // Reads url in a local event loop; true when the page was read.
@@ -62,25 +71,32 @@ signals:
 
 private:
     void Request(const QUrl& url);
+    void OnConnected();
     void OnReadyRead();
-    void OnFinished();
+    void OnClosed();
+    void OnSocketError();
+    void OnAnswer();
+    void DropSocket();
     void Fail(const QString& why);
     void End();
-    QString TooLarge() const;
+    QString Late() const;
+    qint64 Received() const;
 
     int m_nTimeoutMs;
     qint64 m_nMaxBytes;
-    std::unique_ptr<QNetworkAccessManager> m_pManager;
-    QNetworkReply* m_pReply = nullptr;
+    QList<QSslCertificate> m_caCertificates;
+    QTcpSocket* m_pSocket = nullptr;
+    std::unique_ptr<HttpResponseReader> m_pAnswer;
+    bool m_bConnected = false;
+    QDeadlineTimer m_due;
+    // Ends the fetch at its deadline, whatever the server is doing then.
     QTimer m_deadline;
     // Asks the progress hook while the server is silent, so a stop is heard.
     QTimer m_poll;
     ProgressHook m_progress;
-    qint64 m_nTotal = -1;
     QUrl m_url;
     int m_nRedirects = 0;
     QByteArray m_body;
-    qint64 m_nDiscarded = 0;  // bytes of a redirect's or an error's answer
     QString m_strCharset;
     QString m_strError;
     bool m_bDone = false;

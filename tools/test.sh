@@ -8,8 +8,8 @@
 #      and JSON exports; the Meal-Master reader; the schema.org reader of
 #      JSON-LD and web pages; the HTML reader; the recovery journal; the readers
 #      of Paprika, MasterCook text and XML, Cooklang and RezKonv files; the
-#      ingredient reader and the scaling) and shares FUZZ_SECONDS (420) among
-#      them, starting from the seed corpus kept in fuzz/seeds/. The HTML reader
+#      ingredient reader and the scaling; the reader of a web server's answer)
+#      and shares FUZZ_SECONDS (420) among them, starting from the seed corpus kept in fuzz/seeds/. The HTML reader
 #      must stay within 1 GB and 2 s an input whatever the page, the ingredient
 #      reader within 1 GB and 2 s for texts of up to 64 KB.
 # Any failure stops the run with a non-zero exit.
@@ -22,7 +22,8 @@ jobs=$(nproc)
 fuzz_targets=(collection_reader:reader exports:exports mealmaster_reader:mealmaster schema_recipe_reader:schema
               html_reader:html recovery_journal:journal paprika_reader:paprika
               mastercook_text_reader:mastercook-text mastercook_xml_reader:mastercook-xml
-              cooklang_reader:cooklang rezkonv_reader:rezkonv ingredient_reader:ingredients)
+              cooklang_reader:cooklang rezkonv_reader:rezkonv ingredient_reader:ingredients
+              http_answer:http)
 # Memory and time per input, where a target is held to less than the others.
 declare -A fuzz_limits=([html_reader]="-rss_limit_mb=1024 -timeout=2"
                         [ingredient_reader]="-rss_limit_mb=1024 -timeout=2 -max_len=65536")
