@@ -3,6 +3,8 @@
 #include "kitchen/AmountReader.h"
 #include "kitchen/TextChars.h"
 
+#include <vector>
+
 namespace {
 
 struct Word {
@@ -37,6 +39,22 @@ constexpr Word kNumberWords[] = {
 constexpr const char16_t* kBeforeBareHour[] = {u"на", u"ещё", u"еще", u"около", u"примерно", u"целый", u"течение",
                                                u"через"};
 
+// A small letter for the checks of a word's first letter: Latin and
+// Cyrillic without a call, the rest as Qt lowers it.
+char16_t Lower(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'A' && u <= u'Z')
+        return char16_t(u + 0x20);
+    if (u < 0x80 || (u >= 0x0430 && u <= 0x045F))
+        return u;
+    if (u >= 0x0410 && u <= 0x042F)
+        return char16_t(u + 0x20);
+    if (u >= 0x0400 && u <= 0x040F)
+        return char16_t(u + 0x50);
+    return c.toLower().unicode();
+}
+
 bool WordEnds(QStringView text, qsizetype end)
 {
     return end >= text.size() || !TextChars::IsLetterOrNumber(text[end]);
@@ -65,7 +83,12 @@ qsizetype SkipSpaces(QStringView text, qsizetype i)
 // The time unit word at pos: seconds in one, and its length.
 double UnitAt(QStringView text, qsizetype pos, qsizetype* length)
 {
+    if (pos >= text.size())
+        return 0;
+    const char16_t first = Lower(text[pos]);
     for (const Word& unit : kUnits) {
+        if (unit.text[0] != first)
+            continue;
         const qsizetype n = WordAt(text, pos, unit.text);
         if (!n)
             continue;
@@ -93,7 +116,12 @@ struct Quantity {
 Quantity NumberWordAt(QStringView text, qsizetype pos)
 {
     Quantity q;
+    if (pos >= text.size())
+        return q;
+    const char16_t first = Lower(text[pos]);
     for (const Word& word : kNumberWords) {
+        if (word.text[0] != first)
+            continue;
         const qsizetype n = WordAt(text, pos, word.text);
         if (!n)
             continue;
@@ -103,8 +131,11 @@ Quantity NumberWordAt(QStringView text, qsizetype pos)
         if (word.value >= 20 && word.value < 100) {
             const qsizetype next = SkipSpaces(text, pos + n);
             if (next > pos + n) {
+                const char16_t second = next < text.size() ? Lower(text[next]) : 0;
                 for (const Word& unit : kNumberWords) {
-                    const qsizetype m = unit.value < 10 && unit.text[0] != u'a' ? WordAt(text, next, unit.text) : 0;
+                    const qsizetype m = unit.value < 10 && unit.text[0] != u'a' && unit.text[0] == second
+                        ? WordAt(text, next, unit.text)
+                        : 0;
                     if (m) {
                         q.min = q.max = word.value + unit.value;
                         q.length = next + m - pos;
@@ -158,8 +189,9 @@ Piece PieceAt(QStringView text, qsizetype pos)
     Piece piece;
     if (!WordStarts(text, pos))
         return piece;
+    const char16_t first = Lower(text[pos]);
     // "полчаса", "полминуты" in one word.
-    if (text.size() - pos > 3 && text.mid(pos, 3).compare(u"пол", Qt::CaseInsensitive) == 0
+    if (first == u'п' && text.size() - pos > 3 && text.mid(pos, 3).compare(u"пол", Qt::CaseInsensitive) == 0
         && TextChars::IsLetter(text[pos + 3])) {
         qsizetype n = 0;
         const double unit = UnitAt(text, pos + 3, &n);
@@ -171,7 +203,7 @@ Piece PieceAt(QStringView text, qsizetype pos)
         }
     }
     // "half an hour"
-    if (const qsizetype half = WordAt(text, pos, u"half")) {
+    if (const qsizetype half = first == u'h' ? WordAt(text, pos, u"half") : 0) {
         const qsizetype an = SkipSpaces(text, pos + half);
         const qsizetype n = an > pos + half ? WordAt(text, an, u"an") : 0;
         const qsizetype at = SkipSpaces(text, an + n);
@@ -242,6 +274,29 @@ qsizetype AfterJoin(QStringView text, qsizetype i)
     return i;
 }
 
+// Whether a word beginning with c may begin a time: a number word, "пол...",
+// "half" or a bare "час". Most words of a method are passed over by this
+// alone, without a look at the tables.
+bool MayStartTime(QStringView word)
+{
+    const char16_t first = Lower(word[0]);
+    if (first == u'п' && word.size() >= 3)
+        return true; // "полчаса", "пол часа", "полтора"
+    static const std::vector<QStringView> words = [] {
+        std::vector<QStringView> all;
+        for (const Word& w : kNumberWords)
+            all.emplace_back(w.text);
+        all.emplace_back(u"half");
+        all.emplace_back(u"час");
+        return all;
+    }();
+    for (const QStringView w : words) {
+        if (w.size() == word.size() && Lower(w[0]) == first && w.compare(word, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 std::vector<MethodTime> MethodTimes::Find(QStringView text)
@@ -252,6 +307,15 @@ std::vector<MethodTime> MethodTimes::Find(QStringView text)
         const QChar c = text[i];
         if (!TextChars::IsLetterOrNumber(c) && !AmountReader::IsNumberChar(c))
             continue;
+        if (TextChars::IsLetter(c)) {
+            qsizetype end = i + 1;
+            while (end < n && TextChars::IsLetterOrNumber(text[end]))
+                ++end;
+            if (!MayStartTime(text.mid(i, end - i))) {
+                i = end - 1;
+                continue;
+            }
+        }
         Piece piece = PieceAt(text, i);
         if (!piece.unit)
             piece = BareHourAt(text, i);
