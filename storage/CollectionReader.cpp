@@ -70,7 +70,7 @@ void CollectionReader::ReadCollection()
         m_pExtension = std::make_unique<ExtensionReader>(source, start);
         m_ar.SetRecordsEnd(start);
         if (m_pExtension->Open())
-            m_pMerge = std::make_unique<ExtrasMerge>(*m_pExtension, m_ar, m_losses);
+            m_pMerge = std::make_unique<ExtrasMerge>(*m_pExtension, m_ar, m_losses, m_pKept);
         else
             m_losses.all = true; // damaged, or of a version this program does not read
     }
@@ -89,7 +89,7 @@ void CollectionReader::ReadCollection()
         start = m_ar.Position();
         m_pExtension = std::make_unique<ExtensionReader>(source, start);
         if (m_pExtension->Open()) {
-            ExtrasMerge late(*m_pExtension, m_ar, m_losses);
+            ExtrasMerge late(*m_pExtension, m_ar, m_losses, m_pKept);
             late.Finish(m_nBooks, m_nRecipes, &m_sink);
             m_losses.end = true;
         } else {
