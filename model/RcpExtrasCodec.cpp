@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace RcpExtrasCodec {
 
@@ -135,6 +136,25 @@ public:
         m_p += length;
         return text;
     }
+    // A picture's type: the few this program writes are shared rather than
+    // made anew for each of thousands of pictures.
+    QString PictureType()
+    {
+        static const std::pair<QByteArray, QString> known[] = {
+            {QByteArrayLiteral("image/jpeg"), QStringLiteral("image/jpeg")},
+            {QByteArrayLiteral("image/png"), QStringLiteral("image/png")},
+            {QByteArrayLiteral("image/webp"), QStringLiteral("image/webp")},
+        };
+        const quint32 length = DWord();
+        if (!Need(length))
+            return QString();
+        const QByteArrayView raw(m_p, qsizetype(length));
+        m_p += length;
+        for (const auto& [utf8, text] : known)
+            if (raw == utf8)
+                return text;
+        return QString::fromUtf8(raw);
+    }
     QByteArray Bytes(quint32 length)
     {
         if (!Need(length))
@@ -172,7 +192,7 @@ bool ReadPictures(In& in, std::vector<RcpPicture>& pictures, Pictures mode, std:
     if (places)
         places->clear();
     for (quint32 i = 0; i < count && in.Ok(); ++i) {
-        const QString type = in.Text();
+        const QString type = in.PictureType();
         const QString caption = in.Text();
         QByteArray bytes;
         PicturePlace place;

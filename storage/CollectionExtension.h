@@ -108,6 +108,8 @@ using KeptChunks = std::vector<KeptChunk>;
 // The CRC-32 a chunk's header holds for its type and payload, and the
 // payload's own from it (a picture keeps that of its bytes alone).
 quint32 ChunkCrc(quint32 type, quint32 payloadCrc, qint64 length);
+// The same from the payload's bytes.
+quint32 ChunkCrcOf(quint32 type, const char* payload, qint64 length);
 quint32 PayloadCrc(quint32 type, quint32 chunkCrc, qint64 length);
 
 // The one message that tells what was lost, naming the file; empty when nothing was.

@@ -132,7 +132,7 @@ void CollectionReader::ReadBook()
             ReadRecipeRecord(m_ar, m_recipe);
             m_recipe.m_pExtras = m_pMerge ? m_pMerge->TakeRecipe(m_nRecipes, m_nBooks) : nullptr;
             ++m_nRecipes;
-            m_sink.AddRecipe(m_recipe);
+            m_sink.TakeRecipe(m_recipe);
             m_ar.Tick();
         }
         m_sink.EndBook();

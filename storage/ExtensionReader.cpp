@@ -41,7 +41,7 @@ qint64 ExtensionReader::FindStart(const RcpByteSource& source)
     char end[kEndChunkSize];
     if (!source.ReadAt(size - kEndChunkSize, end, kEndChunkSize))
         return -1;
-    if (TypeAt(end) != kEnd || DWordAt(end + 4) != 8 || DWordAt(end + 8) != ChunkCrc(kEnd, Crc32(end + 12, 8), 8))
+    if (TypeAt(end) != kEnd || DWordAt(end + 4) != 8 || DWordAt(end + 8) != ChunkCrcOf(kEnd, end + 12, 8))
         return -1;
     const qint64 start = qint64(quint64(DWordAt(end + 12)) | quint64(DWordAt(end + 16)) << 32);
     if (start < 0 || start > size - kEndChunkSize - kHeaderSize)
@@ -113,12 +113,13 @@ bool ExtensionReader::Next(Chunk& chunk)
 
 bool ExtensionReader::Payload(const Chunk& chunk, QByteArray& out)
 {
-    out.clear();
-    if (chunk.length > kMaxRecordChunk)
+    if (chunk.length > kMaxRecordChunk) {
+        out.clear();
         return false;
+    }
+    // Kept at its size for the next payload, so small chunks cost no allocation each.
     out.resize(qsizetype(chunk.length));
-    if (!Bytes(chunk.offset, chunk.length, out.data())
-        || ChunkCrc(chunk.type, Crc32(out.constData(), out.size()), out.size()) != chunk.crc) {
+    if (!Bytes(chunk.offset, chunk.length, out.data()) || ChunkCrcOf(chunk.type, out.constData(), out.size()) != chunk.crc) {
         out.clear();
         return false;
     }
