@@ -71,8 +71,6 @@ void CollectionReader::ReadCollection()
         m_ar.SetRecordsEnd(start);
         if (m_pExtension->Open())
             m_pMerge = std::make_unique<ExtrasMerge>(*m_pExtension, m_ar, m_losses, m_pKept);
-        else
-            m_losses.all = true; // damaged, or of a version this program does not read
     }
 
     m_sink.BeginCollection(count);
@@ -83,6 +81,12 @@ void CollectionReader::ReadCollection()
 
     if (m_pMerge) {
         m_pMerge->Finish(m_nBooks, m_nRecipes, nullptr);
+    } else if (m_pExtension && start >= m_ar.Position()) {
+        m_losses.all = true; // damaged, or of a version this program does not read
+    } else if (m_pExtension) {
+        // What looked like the end of an extension lies in the last record's
+        // texts: the file has none.
+        start = -1;
     } else if (!m_pExtension && source && ExtensionReader::StartsAt(*source, m_ar.Position())) {
         // An extension without its end: what of it reads is for records
         // already handed on.

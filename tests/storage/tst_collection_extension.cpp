@@ -325,6 +325,7 @@ private slots:
     void picturesComeFromTheVersionRead();
     void picturesTakeNoMemory();
     void openReadsNoPictures();
+    void recordsEndingLikeAnExtension();
     void everyTruncation();
     void damagedChunks_data();
     void damagedChunks();
@@ -493,6 +494,23 @@ void TestCollectionExtension::openReadsNoPictures()
     QVERIFY2(counting->m_nReads < 20, qPrintable(QString::number(counting->m_nReads)));
     QVERIFY2(counting->m_nBytes < 2 * (bytes.size() - 6000 * 1000), qPrintable(QString::number(counting->m_nBytes)));
     QCOMPARE(Records(read), Records(books));
+}
+
+void TestCollectionExtension::recordsEndingLikeAnExtension()
+{
+    // The last book's name and its two counts of nothing end as an
+    // extension's end does that points at the start of the file: the file
+    // has no extension, and says nothing of one.
+    RcpBookList books;
+    AddRecipe(*AddBook(books, "A"), "B");
+    const QByteArray end = MakeChunk("XEND", QByteArray(8, '\0'));
+    AddBook(books, "C")->m_strName = RcpText::FromCodePage(end.constData(), kChunkHeaderSize);
+    WriteCollectionFile(Path("notes.tvl"), books);
+    const Opened opened = Open(Path("notes.tvl"));
+    QCOMPARE(opened.warning, QString());
+    QCOMPARE(opened.records, Records(books));
+    CopyStreaming(Path("notes.tvl"), Path("copy.tvl"));
+    QCOMPARE(ReadAll(Path("copy.tvl")), ReadAll(Path("notes.tvl")));
 }
 
 void TestCollectionExtension::everyTruncation()
