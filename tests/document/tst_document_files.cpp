@@ -206,10 +206,15 @@ void TestDocumentFiles::picturesFollowTheSave()
     QFETCH(bool, inPlace);
     CTarvelDoc doc;
     QVERIFY(DocumentFiles::Load(doc, Path("cakes.tvl")).Succeeded());
-    // The first recipe loses its first picture, so the others move.
+    // The first recipe loses its first picture, so the others move, and the
+    // second gains one that is in memory.
     auto& first = doc.m_books.m_pHead->m_recipes.m_pHead->m_pExtras->m_pictures;
     first.erase(first.begin());
     m_pictures.removeFirst();
+    const QByteArray added = Pattern(3000, 9);
+    doc.m_books.m_pHead->m_recipes.m_pHead->m_pNext->m_pExtras->m_pictures.push_back(
+        RcpPicture::FromBytes("image/png", added));
+    m_pictures << added;
 
     NoNewFiles noNewFiles;
     if (inPlace)
