@@ -479,6 +479,7 @@ bool CTarvelApp::SaveTo(CTarvelDoc* pDoc, const QString& path, bool rebind)
         AfxMessageBox(outcome.message);
         return false;
     }
+    DocumentFiles::Saved(*pDoc, outcome);
     m_diskWatch.SetSeen(pDoc, full, outcome.stamp);
     if (!outcome.warning.isEmpty() && m_pMainFrame)
         m_pMainFrame->statusBar()->showMessage(outcome.warning);
@@ -564,6 +565,7 @@ bool CTarvelApp::ReloadDocument(CTarvelDoc* pDoc)
     // The window took no input meanwhile, but it is looked at all the same.
     if (!HasDocument(pDoc) || pDoc->IsModified() || !pDoc->ReloadRecords(std::move(read)))
         return false;
+    pDoc->m_keptChunks = outcome.kept;
     m_diskWatch.SetSeen(pDoc, path, outcome.stamp);
     return true;
 }

@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -124,6 +125,63 @@ void EditTimes(int recipes, RecoverySession& session)
     session.Wait();
 }
 
+// A book of 1,000 recipes with a picture of 500 KB each, read from its
+// file, pasted into a collection of 100,000 recipes: the window thread's
+// share with and without the journal, and the writer's time to put the
+// pictures' 500 MB into the journal.
+void PictureTimes(const QString& folder, RecoverySession& session)
+{
+    const QString file = folder + QStringLiteral("/pictures.tvl");
+    {
+        RcpBookList books;
+        CollectionGenerator::Fill(books, 1000);
+        QByteArray bytes(500 * 1024, Qt::Uninitialized);
+        int n = 0;
+        for (RcpBookNode* book = books.m_pHead; book; book = book->m_pNext)
+            for (RcpBookNode* chapter = book->m_chapters.m_pHead; chapter; chapter = chapter->m_pNext)
+                for (RecipeNode* r = chapter->m_recipes.m_pHead; r; r = r->m_pNext) {
+                    for (qsizetype i = 0; i < bytes.size(); ++i)
+                        bytes[i] = char(i * 31 + n);
+                    ++n;
+                    RcpRecipeExtras extras;
+                    extras.m_pictures.push_back(RcpPicture::FromBytes(QStringLiteral("image/jpeg"), bytes));
+                    r->SetExtras(&extras);
+                }
+        WriteCollectionFile(file, books);
+    }
+    RcpBookList source;
+    ReadCollectionFile(file, source);
+    std::printf("paste a book of 1,000 recipes with 500 KB pictures into 100,000 recipes\n");
+    std::vector<std::unique_ptr<CTarvelDoc>> docs;
+    for (int i = 0; i < 2; ++i) {
+        auto doc = std::make_unique<CTarvelDoc>();
+        CollectionGenerator::Fill(doc->m_books, 100000);
+        doc->SetPathName(QStringLiteral("/nonexistent/bench.tvl"));
+        doc->GetModel();
+        docs.push_back(std::move(doc));
+    }
+    auto* recovery = new DocumentRecovery(*docs[1], session, 3600);
+    double times[2];
+    for (int i = 0; i < 2; ++i) {
+        TakenRow row;
+        row.branch = std::make_unique<RcpBookNode>();
+        row.branch->CopyContentsFrom(*source.m_pHead);
+        CTarvelDoc& doc = *docs[size_t(i)];
+        times[i] = Milliseconds([&] {
+            doc.PushStep(std::make_unique<InsertStep>(doc.GetModel()->Edit(), InsertStep::paste, nullptr, -1,
+                                                      std::move(row)));
+        });
+    }
+    std::printf("  %-30s %8.3f   %8.3f\n", "paste (window thread)", times[0], times[1]);
+    const double flush = Milliseconds([&] { recovery->Flush(); });
+    QElapsedTimer writer;
+    writer.start();
+    session.Wait();
+    std::printf("  %-30s %8s   %8.3f\n", "hand the journal to the writer", "", flush);
+    std::printf("  %-30s %8s   %8.1f (%lld MB)\n", "the writer, wall clock", "", double(writer.nsecsElapsed()) / 1e6,
+                qlonglong(QFileInfo(recovery->JournalPath()).size() >> 20));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -142,6 +200,7 @@ int main(int argc, char** argv)
         RecoverySession session;
         EditTimes(100000, session);
         EditTimes(1000000, session);
+        PictureTimes(home.path(), session);
 
         // Left behind as by a killed instance: a collection of 100,000
         // recipes with its journal, under a session nobody holds.

@@ -4,6 +4,7 @@
 #include "storage/BackupRotation.h"
 #include "storage/CollectionFile.h"
 #include "storage/FileException.h"
+#include "storage/SavedPlaces.h"
 #include "storage/DocumentErrors.h"
 
 #include <QFileInfo>
@@ -12,7 +13,10 @@ namespace DocumentFiles {
 
 Outcome Load(CTarvelDoc& doc, const QString& path, const ProgressHook& progress)
 {
-    return Load(doc.m_books, path, progress);
+    Outcome outcome = Load(doc.m_books, path, progress);
+    doc.m_keptChunks = std::move(outcome.kept);
+    outcome.kept.clear();
+    return outcome;
 }
 
 Outcome Load(RcpBookList& books, const QString& path, const ProgressHook& progress)
@@ -22,6 +26,7 @@ Outcome Load(RcpBookList& books, const QString& path, const ProgressHook& progre
         CollectionReadOptions options;
         options.progress = progress;
         options.warning = &outcome.warning;
+        options.kept = &outcome.kept;
         // Taken first: a version written meanwhile is then one not seen.
         outcome.stamp = FileStamp::Of(path);
         ReadCollectionFile(path, books, options);
@@ -43,7 +48,11 @@ Outcome Save(const CTarvelDoc& doc, const QString& path, const ProgressHook& pro
         options.backups = &backups;
         options.expected = checks.expected;
         options.written = &outcome.stamp;
+        options.kept = &doc.m_keptChunks;
+        auto placed = std::make_shared<SavedPlaces>();
+        options.placed = placed.get();
         WriteCollectionFile(path, doc.m_books, options);
+        outcome.placed = std::move(placed);
         outcome.warning = backups.Failure();
     } catch (const FileException& e) {
         outcome.changedOnDisk = e.GetCause() == FileException::changedOnDisk;
@@ -54,6 +63,12 @@ Outcome Save(const CTarvelDoc& doc, const QString& path, const ProgressHook& pro
             outcome.message = DescribeSaveFailure(std::current_exception());
     }
     return outcome;
+}
+
+void Saved(CTarvelDoc& doc, const Outcome& outcome)
+{
+    if (outcome.Succeeded() && outcome.placed)
+        outcome.placed->Rebind(doc.m_books, &doc.m_keptChunks);
 }
 
 QString ProposedSaveName(const CTarvelDoc& doc)

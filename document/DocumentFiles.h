@@ -1,12 +1,16 @@
 #pragma once
 
 #include "storage/Archive.h"
+#include "storage/CollectionExtension.h"
 #include "storage/FileStamp.h"
 #include "model/RcpBook.h"
 
 #include <QString>
 
+#include <memory>
+
 class CTarvelDoc;
+class SavedPlaces;
 
 // Reading and writing a document's file, with the message the user is shown
 // on failure. Load and Save need no widgets and may run on a worker thread.
@@ -23,6 +27,11 @@ struct Outcome {
     QString warning;
     // The file as read or as written.
     FileStamp stamp;
+    // After a read into a book list: the chunks a save keeps (Load into a
+    // document keeps them there).
+    CollectionExtension::KeptChunks kept;
+    // After a save: where the pictures went in the file written (Saved).
+    std::shared_ptr<SavedPlaces> placed;
 
     bool Succeeded() const { return message.isEmpty() && !cancelled; }
 };
@@ -47,6 +56,10 @@ struct SaveChecks {
 // file) behind.
 Outcome Save(const CTarvelDoc& doc, const QString& path, const ProgressHook& progress = {},
              const SaveChecks& checks = {});
+// After a save that succeeded, on the document's thread with no edit between:
+// its pictures and kept chunks read from the file written from now on, so
+// the version they were read from is let go.
+void Saved(CTarvelDoc& doc, const Outcome& outcome);
 // The name offered by Save As: the document's path, or for an untitled
 // document its title cut at the first blank, #, %, ;, / or \ plus ".tvl".
 QString ProposedSaveName(const CTarvelDoc& doc);

@@ -2,6 +2,7 @@
 
 #include "commands/CommandTarget.h"
 #include "model/RcpBook.h"
+#include "storage/CollectionExtension.h"
 
 #include <QObject>
 #include <QString>
@@ -114,6 +115,9 @@ public:
 
     RcpBookList m_books;
     RecipeNode* m_pCurRecipe = nullptr;
+    // What the file read holds after the last book that this program does
+    // not know and keeps for another that does: written back by every save.
+    CollectionExtension::KeptChunks m_keptChunks;
 
 signals:
     // The modified flag changed.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace RcpExtrasCodec {
 
@@ -29,32 +30,57 @@ void PutText(QByteArray& out, const QString& text)
     out.append(utf8);
 }
 
-// A field: its tag and length, then what fill appends.
-template <class Fill>
-void PutField(QByteArray& out, Tag tag, Fill fill)
+void PutQWord(QByteArray& out, quint64 value)
 {
-    out.append(char(tag));
-    const qsizetype at = out.size();
-    PutDWord(out, 0);
-    fill();
-    const quint32 length = quint32(out.size() - at - 4);
-    for (int i = 0; i < 4; ++i)
-        out[at + i] = char(length >> (8 * i));
+    PutDWord(out, quint32(value));
+    PutDWord(out, quint32(value >> 32));
 }
 
-void PutPictures(QByteArray& out, const std::vector<RcpPicture>& pictures, Pictures mode)
+// Where a field goes: out, and the bytes of deferred pictures that count as
+// part of it though they are not in it yet.
+struct Out {
+    QByteArray& bytes;
+    DeferredPictures* deferred;
+
+    qint64 End() const { return bytes.size() + (deferred ? deferred->bytes : 0); }
+};
+
+// A field: its tag and length, then what fill appends.
+template <class Fill>
+void PutField(Out& out, Tag tag, Fill fill)
+{
+    out.bytes.append(char(tag));
+    const qsizetype at = out.bytes.size();
+    PutDWord(out.bytes, 0);
+    const qint64 start = out.End();
+    fill();
+    const quint32 length = quint32(out.End() - start);
+    for (int i = 0; i < 4; ++i)
+        out.bytes[at + i] = char(length >> (8 * i));
+}
+
+void PutPictures(Out& out, const std::vector<RcpPicture>& pictures, Pictures mode, const std::vector<qint64>* offsets)
 {
     if (pictures.empty())
         return;
     PutField(out, tagPictures, [&] {
-        PutDWord(out, quint32(pictures.size()));
-        for (const RcpPicture& picture : pictures) {
-            PutText(out, picture.m_strType);
-            PutText(out, picture.m_strCaption);
-            if (mode == Pictures::withBytes) {
+        PutDWord(out.bytes, quint32(pictures.size()));
+        for (size_t i = 0; i < pictures.size(); ++i) {
+            const RcpPicture& picture = pictures[i];
+            PutText(out.bytes, picture.m_strType);
+            PutText(out.bytes, picture.m_strCaption);
+            if (mode == Pictures::placed) {
+                PutQWord(out.bytes, quint64(offsets && i < offsets->size() ? (*offsets)[i] : 0));
+                PutDWord(out.bytes, quint32(picture.Size()));
+                PutDWord(out.bytes, picture.Crc());
+            } else if (out.deferred) {
+                PutDWord(out.bytes, quint32(picture.Size()));
+                out.deferred->entries.push_back({out.bytes.size(), picture});
+                out.deferred->bytes += picture.Size();
+            } else {
                 const QByteArray bytes = picture.Bytes();
-                PutDWord(out, quint32(bytes.size()));
-                out.append(bytes);
+                PutDWord(out.bytes, quint32(bytes.size()));
+                out.bytes.append(bytes);
             }
         }
     });
@@ -84,6 +110,11 @@ public:
         m_p += 4;
         return quint32(u[0]) | quint32(u[1]) << 8 | quint32(u[2]) << 16 | quint32(u[3]) << 24;
     }
+    quint64 QWord()
+    {
+        const quint64 low = DWord();
+        return low | quint64(DWord()) << 32;
+    }
     double Double()
     {
         if (!Need(8))
@@ -104,6 +135,25 @@ public:
         const QString text = QString::fromUtf8(m_p, qsizetype(length));
         m_p += length;
         return text;
+    }
+    // A picture's type: the few this program writes are shared rather than
+    // made anew for each of thousands of pictures.
+    QString PictureType()
+    {
+        static const std::pair<QByteArray, QString> known[] = {
+            {QByteArrayLiteral("image/jpeg"), QStringLiteral("image/jpeg")},
+            {QByteArrayLiteral("image/png"), QStringLiteral("image/png")},
+            {QByteArrayLiteral("image/webp"), QStringLiteral("image/webp")},
+        };
+        const quint32 length = DWord();
+        if (!Need(length))
+            return QString();
+        const QByteArrayView raw(m_p, qsizetype(length));
+        m_p += length;
+        for (const auto& [utf8, text] : known)
+            if (raw == utf8)
+                return text;
+        return QString::fromUtf8(raw);
     }
     QByteArray Bytes(quint32 length)
     {
@@ -131,21 +181,33 @@ private:
     bool m_bOk = true;
 };
 
-bool ReadPictures(In& in, std::vector<RcpPicture>& pictures, Pictures mode)
+bool ReadPictures(In& in, std::vector<RcpPicture>& pictures, Pictures mode, std::vector<PicturePlace>* places)
 {
     const quint32 count = in.DWord();
-    // Each picture takes at least its two text lengths.
-    if (!in.Ok() || count > quint32(in.Left() / 8))
+    // Each picture takes at least its two text lengths, and its place.
+    const quint32 least = mode == Pictures::placed ? 24 : 8;
+    if (!in.Ok() || count > quint32(in.Left() / least))
         return false;
     pictures.reserve(count);
+    if (places)
+        places->clear();
     for (quint32 i = 0; i < count && in.Ok(); ++i) {
-        const QString type = in.Text();
+        const QString type = in.PictureType();
         const QString caption = in.Text();
         QByteArray bytes;
-        if (mode == Pictures::withBytes)
+        PicturePlace place;
+        if (mode == Pictures::withBytes) {
             bytes = in.Bytes(in.DWord());
-        if (in.Ok())
-            pictures.push_back(RcpPicture::FromBytes(type, bytes, caption));
+        } else {
+            place.offset = qint64(in.QWord() & 0x7FFFFFFFFFFFFFFFull);
+            place.size = in.DWord();
+            place.crc = in.DWord();
+        }
+        if (!in.Ok())
+            break;
+        pictures.push_back(RcpPicture::FromBytes(type, bytes, caption));
+        if (places && mode == Pictures::placed)
+            places->push_back(place);
     }
     return in.Ok();
 }
@@ -180,50 +242,55 @@ bool ReadFields(const char* data, qsizetype size, Read read)
 
 } // namespace
 
-void Encode(const RcpRecipeExtras& extras, QByteArray& out, Pictures pictures)
+void Encode(const RcpRecipeExtras& extras, QByteArray& bytes, Pictures pictures, const std::vector<qint64>* offsets,
+            DeferredPictures* deferred)
 {
-    PutPictures(out, extras.m_pictures, pictures);
+    Out out{bytes, deferred};
+    PutPictures(out, extras.m_pictures, pictures, offsets);
     if (!extras.m_tags.isEmpty()) {
         PutField(out, tagTags, [&] {
-            PutDWord(out, quint32(extras.m_tags.size()));
+            PutDWord(bytes, quint32(extras.m_tags.size()));
             for (const QString& tag : extras.m_tags)
-                PutText(out, tag);
+                PutText(bytes, tag);
         });
     }
     if (extras.m_dServings != 0 || !extras.m_strServingsUnit.isEmpty()) {
         PutField(out, tagServings, [&] {
             quint64 bits;
             std::memcpy(&bits, &extras.m_dServings, sizeof bits);
-            PutDWord(out, quint32(bits));
-            PutDWord(out, quint32(bits >> 32));
-            PutText(out, extras.m_strServingsUnit);
+            PutDWord(bytes, quint32(bits));
+            PutDWord(bytes, quint32(bits >> 32));
+            PutText(bytes, extras.m_strServingsUnit);
         });
     }
     if (!extras.m_strSource.isEmpty())
-        PutField(out, tagSource, [&] { PutText(out, extras.m_strSource); });
+        PutField(out, tagSource, [&] { PutText(bytes, extras.m_strSource); });
     if (extras.m_nPrepMinutes || extras.m_nCookMinutes || extras.m_nTotalMinutes) {
         PutField(out, tagTimes, [&] {
-            PutDWord(out, quint32(extras.m_nPrepMinutes));
-            PutDWord(out, quint32(extras.m_nCookMinutes));
-            PutDWord(out, quint32(extras.m_nTotalMinutes));
+            PutDWord(bytes, quint32(extras.m_nPrepMinutes));
+            PutDWord(bytes, quint32(extras.m_nCookMinutes));
+            PutDWord(bytes, quint32(extras.m_nTotalMinutes));
         });
     }
 }
 
-void Encode(const RcpBookExtras& extras, QByteArray& out, Pictures pictures)
+void Encode(const RcpBookExtras& extras, QByteArray& bytes, Pictures pictures, const std::vector<qint64>* offsets,
+            DeferredPictures* deferred)
 {
-    PutPictures(out, extras.m_pictures, pictures);
+    Out out{bytes, deferred};
+    PutPictures(out, extras.m_pictures, pictures, offsets);
     if (!extras.m_strDescription.isEmpty())
-        PutField(out, tagDescription, [&] { PutText(out, extras.m_strDescription); });
+        PutField(out, tagDescription, [&] { PutText(bytes, extras.m_strDescription); });
 }
 
-bool Decode(const char* data, qsizetype size, RcpRecipeExtras& extras, Pictures pictures)
+bool Decode(const char* data, qsizetype size, RcpRecipeExtras& extras, Pictures pictures,
+            std::vector<PicturePlace>* places)
 {
     extras = RcpRecipeExtras();
     return ReadFields(data, size, [&](quint8 tag, In& field) {
         switch (tag) {
         case tagPictures:
-            return ReadPictures(field, extras.m_pictures, pictures);
+            return ReadPictures(field, extras.m_pictures, pictures, places);
         case tagTags: {
             const quint32 count = field.DWord();
             if (!field.Ok() || count > quint32(field.Left() / 4))
@@ -255,13 +322,14 @@ bool Decode(const char* data, qsizetype size, RcpRecipeExtras& extras, Pictures 
     });
 }
 
-bool Decode(const char* data, qsizetype size, RcpBookExtras& extras, Pictures pictures)
+bool Decode(const char* data, qsizetype size, RcpBookExtras& extras, Pictures pictures,
+            std::vector<PicturePlace>* places)
 {
     extras = RcpBookExtras();
     return ReadFields(data, size, [&](quint8 tag, In& field) {
         switch (tag) {
         case tagPictures:
-            return ReadPictures(field, extras.m_pictures, pictures);
+            return ReadPictures(field, extras.m_pictures, pictures, places);
         case tagDescription:
             extras.m_strDescription = field.Text();
             return field.Ok();

@@ -11,6 +11,8 @@
 // file, read when asked for: then the picture keeps a share of that file
 // and only its place there, so a collection with many pictures costs
 // nothing for those nobody looks at. Copies share the bytes either way.
+// A save moves a record's pictures to the file it wrote, on the thread that
+// owns the record: work on another thread takes a copy of the picture.
 class RcpPicture
 {
 public:

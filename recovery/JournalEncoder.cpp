@@ -1,7 +1,9 @@
 #include "recovery/JournalEncoder.h"
 
+#include "model/Crc32.h"
 #include "model/RcpExtrasCodec.h"
 #include "recovery/JournalFormat.h"
+#include "storage/MemoryBudget.h"
 
 #include <QHash>
 
@@ -36,18 +38,27 @@ void PutText(QByteArray& out, const QString& text)
 #endif
 }
 
+using PictureOut = JournalEncoder::PictureOut;
+
 template <class Extras>
-void PutExtras(QByteArray& out, const Extras& extras)
+void PutExtras(QByteArray& out, const Extras& extras, const PictureOut& pictures)
 {
     const qsizetype at = out.size();
+    const qint64 deferredBefore = pictures.deferred->bytes;
     PutDWord(out, 0);
-    RcpExtrasCodec::Encode(extras, out, RcpExtrasCodec::Pictures::withBytes);
-    const quint32 length = quint32(out.size() - at - 4);
+    if (pictures.withPictures || extras.m_pictures.empty()) {
+        RcpExtrasCodec::Encode(extras, out, RcpExtrasCodec::Pictures::withBytes, nullptr, pictures.deferred);
+    } else {
+        Extras without = extras;
+        without.m_pictures.clear();
+        RcpExtrasCodec::Encode(without, out, RcpExtrasCodec::Pictures::withBytes);
+    }
+    const quint32 length = quint32(out.size() - at - 4 + (pictures.deferred->bytes - deferredBefore));
     for (int i = 0; i < 4; ++i)
         out[at + i] = char(length >> (8 * i));
 }
 
-void PutRecipe(QByteArray& out, const Recipe& recipe)
+void PutRecipe(QByteArray& out, const Recipe& recipe, const PictureOut& pictures)
 {
     PutText(out, recipe.m_strName);
     PutText(out, recipe.m_strIngredients);
@@ -56,7 +67,7 @@ void PutRecipe(QByteArray& out, const Recipe& recipe)
     const RcpRecipeExtras* extras = recipe.GetExtras();
     PutDWord(out, quint32(quint16(recipe.m_nRating)) | (extras ? JournalFormat::kExtrasFollow : 0));
     if (extras)
-        PutExtras(out, *extras);
+        PutExtras(out, *extras, pictures);
 }
 
 // A folder's rows from the root down.
@@ -109,10 +120,45 @@ qsizetype BranchSize(const RcpBook& branch)
     return size;
 }
 
+template <class Extras>
+qint64 PictureBytes(const Extras* extras)
+{
+    qint64 bytes = 0;
+    if (extras)
+        for (const RcpPicture& picture : extras->m_pictures)
+            bytes += picture.Size();
+    return bytes;
+}
+
+// The bytes of the pictures of a branch.
+qint64 BranchPictureBytes(const RcpBook& branch)
+{
+    const auto sum = [](const std::vector<RcpPicture>& pictures) {
+        qint64 bytes = 0;
+        for (const RcpPicture& picture : pictures)
+            bytes += picture.Size();
+        return bytes;
+    };
+    qint64 bytes = 0;
+    std::vector<const RcpBook*> pending{&branch};
+    while (!pending.empty()) {
+        const RcpBook* book = pending.back();
+        pending.pop_back();
+        if (book->GetExtras())
+            bytes += sum(book->GetExtras()->m_pictures);
+        for (const RecipeNode* r = book->m_recipes.m_pHead; r; r = r->m_pNext)
+            if (r->GetExtras())
+                bytes += sum(r->GetExtras()->m_pictures);
+        for (const RcpBookNode* c = book->m_chapters.m_pHead; c; c = c->m_pNext)
+            pending.push_back(c);
+    }
+    return bytes;
+}
+
 // A branch in pre-order, without recursion however deep its chapters go:
 // each book as its name, its numbers of chapters and recipes, its recipes;
 // its chapters follow.
-void PutBranch(QByteArray& out, const RcpBook& branch)
+void PutBranch(QByteArray& out, const RcpBook& branch, const PictureOut& pictures)
 {
     std::vector<const RcpBook*> pending{&branch};
     while (!pending.empty()) {
@@ -123,9 +169,9 @@ void PutBranch(QByteArray& out, const RcpBook& branch)
         PutDWord(out, quint32(book->m_chapters.m_nCount) | (extras ? JournalFormat::kExtrasFollow : 0));
         PutDWord(out, quint32(book->m_recipes.m_nCount));
         if (extras)
-            PutExtras(out, *extras);
+            PutExtras(out, *extras, pictures);
         for (const RecipeNode* r = book->m_recipes.m_pHead; r; r = r->m_pNext)
-            PutRecipe(out, *r);
+            PutRecipe(out, *r, pictures);
         const size_t at = pending.size();
         for (const RcpBookNode* c = book->m_chapters.m_pHead; c; c = c->m_pNext)
             pending.push_back(c);
@@ -152,6 +198,14 @@ QByteArray JournalEncoder::EncodeHeader(const Header& header)
     return out;
 }
 
+void JournalEncoder::StartRecord()
+{
+    // The record is written in place; End fills in its frame.
+    m_nRecordStart = m_open.size();
+    m_nRecordPictures = m_openPictures.entries.size();
+    m_open.append(JournalFormat::kFrameSize, '\0');
+}
+
 QByteArray& JournalEncoder::Begin()
 {
     if (!m_bStarted) {
@@ -159,36 +213,63 @@ QByteArray& JournalEncoder::Begin()
         if (m_pSeed && m_pSeed->m_nCount > 0) {
             int index = 0;
             for (const RcpBookNode* b = m_pSeed->m_pHead; b; b = b->m_pNext) {
-                QByteArray payload;
-                payload.append(char(JournalFormat::insertBranch));
+                StartRecord();
+                m_open.append(char(JournalFormat::insertBranch));
                 // At the root, after the books before it.
-                PutDWord(payload, 0);
-                PutTarget(payload, {QString(), JournalFormat::FolderHash(RcpText(), index, 0)});
-                PutDWord(payload, quint32(index++));
-                PutBranch(payload, *b);
-                JournalFormat::AppendRecord(m_open, payload);
+                PutDWord(m_open, 0);
+                PutTarget(m_open, {QString(), JournalFormat::FolderHash(RcpText(), index, 0)});
+                PutDWord(m_open, quint32(index++));
+                PutBranch(m_open, *b, Pictures(BranchPictureBytes(*b)));
+                End(m_open);
             }
             Commit(false, 0);
         }
     }
     if (m_open.isEmpty() && m_groupStarted)
         m_groupStarted();
-    // The record is written in place; End fills in its frame.
-    m_nRecordStart = m_open.size();
-    m_open.append(JournalFormat::kFrameSize, '\0');
+    StartRecord();
     return m_open;
 }
 
 void JournalEncoder::End(QByteArray& open)
 {
+    // The payload is the bytes from its start with the deferred pictures' in
+    // between: its length and CRC count them as the file will hold them.
     const qsizetype payload = m_nRecordStart + JournalFormat::kFrameSize;
-    const quint32 length = quint32(open.size() - payload);
-    const quint32 crc = JournalFormat::Crc32(open.constData() + payload, length);
+    qint64 length = open.size() - payload;
+    quint32 crc = 0;
+    qsizetype at = payload;
+    for (size_t i = m_nRecordPictures; i < m_openPictures.entries.size(); ++i) {
+        const auto& entry = m_openPictures.entries[i];
+        crc = Crc32(open.constData() + at, entry.at - at, crc);
+        crc = Crc32Combine(crc, entry.picture.Crc(), entry.picture.Size());
+        length += entry.picture.Size();
+        at = entry.at;
+    }
+    crc = Crc32(open.constData() + at, open.size() - at, crc);
     char* frame = open.data() + m_nRecordStart;
     for (int i = 0; i < 4; ++i) {
-        frame[i] = char(length >> (8 * i));
+        frame[i] = char(quint32(length) >> (8 * i));
         frame[4 + i] = char(crc >> (8 * i));
     }
+}
+
+JournalEncoder::PictureOut JournalEncoder::Pictures(qint64 bytes)
+{
+    // A record must stay one the journal's reader takes, and the recovery
+    // reads the whole journal into memory: pictures that would take it past
+    // either are left out of the record (the recipes come back without them).
+    bool fits = bytes <= qint64(JournalFormat::kMaxRecord) / 2;
+    if (fits && bytes >= kPictureBytesToCheck) {
+        const qint64 available = MemoryBudget::Available();
+        fits = available < 0 || m_nPictureBytes + bytes <= available / 2;
+    }
+    if (!fits) {
+        qWarning("A change with %lld bytes of pictures is kept for recovery without them", qlonglong(bytes));
+        return {&m_openPictures, false};
+    }
+    m_nPictureBytes += bytes;
+    return {&m_openPictures, true};
 }
 
 void JournalEncoder::Commit(bool modified, qint64 time)
@@ -200,25 +281,49 @@ void JournalEncoder::Commit(bool modified, qint64 time)
     PutQWord(payload, time);
     payload.append(char(modified ? 1 : 0));
     JournalFormat::AppendRecord(m_open, payload);
-    if (m_committed.isEmpty())
-        m_committed.swap(m_open);
+    const qsizetype shift = m_committed.bytes.size();
+    for (auto& entry : m_openPictures.entries) {
+        entry.at += shift;
+        m_committed.pictures.entries.push_back(std::move(entry));
+    }
+    m_committed.pictures.bytes += m_openPictures.bytes;
+    m_openPictures = {};
+    if (m_committed.bytes.isEmpty())
+        m_committed.bytes.swap(m_open);
     else
-        m_committed.append(m_open);
+        m_committed.bytes.append(m_open);
     m_open.clear();
 }
 
-QByteArray JournalEncoder::TakeCommitted()
+JournalEncoder::Committed JournalEncoder::TakeCommitted()
 {
-    QByteArray out;
-    out.swap(m_committed);
+    Committed out;
+    std::swap(out, m_committed);
     return out;
 }
 
 void JournalEncoder::Restart()
 {
     m_open.clear();
-    m_committed.clear();
+    m_openPictures = {};
+    m_committed = {};
+    m_nPictureBytes = 0;
     m_bStarted = false;
+}
+
+QByteArray JournalEncoder::Committed::Flatten() const
+{
+    QByteArray out;
+    out.reserve(bytes.size() + qsizetype(pictures.bytes));
+    qsizetype at = 0;
+    for (const auto& entry : pictures.entries) {
+        out.append(bytes.constData() + at, entry.at - at);
+        const QByteArray picture = entry.picture.Bytes();
+        out.append(picture.size() == entry.picture.Size() ? picture : QByteArray(qsizetype(entry.picture.Size()), '\0'));
+        at = entry.at;
+    }
+    out.append(bytes.constData() + at, bytes.size() - at);
+    return out;
 }
 
 void JournalEncoder::BranchInserted(const CollectionFolder& parent, int index, const RcpBook& branch)
@@ -229,7 +334,7 @@ void JournalEncoder::BranchInserted(const CollectionFolder& parent, int index, c
     PutDWord(p, quint32(index));
     // With room for the group's commit record, which is small.
     p.reserve(p.size() + BranchSize(branch) + 64);
-    PutBranch(p, branch);
+    PutBranch(p, branch, Pictures(BranchPictureBytes(branch)));
     End(p);
 }
 
@@ -239,7 +344,7 @@ void JournalEncoder::RecipeInserted(const CollectionFolder& parent, int index, c
     p.append(char(JournalFormat::insertRecipe));
     PutPlace(p, parent);
     PutDWord(p, quint32(index));
-    PutRecipe(p, recipe);
+    PutRecipe(p, recipe, Pictures(PictureBytes(recipe.GetExtras())));
     End(p);
 }
 
@@ -331,7 +436,7 @@ void JournalEncoder::RecipeChanged(const CollectionFolder& parent, int row, cons
     p.append(char(JournalFormat::changeRecipe));
     PutPlace(p, parent);
     PutRow(p, parent, row);
-    PutRecipe(p, values);
+    PutRecipe(p, values, Pictures(PictureBytes(values.GetExtras())));
     End(p);
 }
 
@@ -342,7 +447,7 @@ void JournalEncoder::RecipeExtrasChanged(const CollectionFolder& parent, int row
     PutPlace(p, parent);
     PutRow(p, parent, row);
     p.append(char(0));
-    PutExtras(p, extras);
+    PutExtras(p, extras, Pictures(PictureBytes(&extras)));
     End(p);
 }
 
@@ -353,7 +458,7 @@ void JournalEncoder::BookExtrasChanged(const CollectionFolder& parent, int row, 
     PutPlace(p, parent);
     PutRow(p, parent, row);
     p.append(char(1));
-    PutExtras(p, extras);
+    PutExtras(p, extras, Pictures(PictureBytes(&extras)));
     End(p);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/CollectionRecorder.h"
+#include "model/RcpExtrasCodec.h"
 
 #include <QByteArray>
 #include <QString>
@@ -10,7 +11,12 @@
 // Writes the changes of a collection into journal records, in memory, as
 // they happen: each costs what the change touches. The changes since the
 // last Commit form the open group; Commit closes it, and the committed
-// groups wait in memory until TakeCommitted hands them to the file.
+// groups wait in memory until TakeCommitted hands them to the file. The
+// bytes of pictures are not copied here but noted, with a share of them, for
+// the writer to copy in (hundreds of megabytes for a pasted book are no work
+// for the window). A record whose pictures would make it larger than a
+// journal's reader takes, or the journal larger than half the memory there
+// is (MemoryBudget), goes without its pictures.
 class JournalEncoder : public CollectionRecorder
 {
 public:
@@ -27,6 +33,22 @@ public:
     // The magic and the header record: how a journal file starts.
     static QByteArray EncodeHeader(const Header& header);
 
+    // Committed groups: their bytes, and the pictures whose bytes go in
+    // between them (each at its position in bytes).
+    struct Committed {
+        QByteArray bytes;
+        RcpExtrasCodec::DeferredPictures pictures;
+
+        // The bytes as the journal file holds them, the pictures' read in (a
+        // picture that cannot be read is as many zero bytes).
+        QByteArray Flatten() const;
+    };
+    // Where a record's pictures go.
+    struct PictureOut {
+        RcpExtrasCodec::DeferredPictures* deferred;
+        bool withPictures;
+    };
+
     // Called at the first change of each group (to arrange its commit) and
     // when the records were replaced as a whole (the journal then starts over).
     void SetGroupStarted(std::function<void()> groupStarted) { m_groupStarted = std::move(groupStarted); }
@@ -36,13 +58,13 @@ public:
     void SetSeed(const RcpBookList* books) { m_pSeed = books; }
 
     bool HasOpenGroup() const { return !m_open.isEmpty(); }
-    bool HasCommitted() const { return !m_committed.isEmpty(); }
+    bool HasCommitted() const { return !m_committed.bytes.isEmpty(); }
     // True once something was encoded since the last Restart.
     bool IsStarted() const { return m_bStarted; }
     // Closes the open group: when it was made (ms since the epoch) and
     // whether the collection then differed from its file.
     void Commit(bool modified, qint64 time);
-    QByteArray TakeCommitted();
+    Committed TakeCommitted();
     // Forgets everything: the collection is as its file again.
     void Restart();
     // Goes on after a journal already on disk (recovered): no seed again.
@@ -64,11 +86,21 @@ private:
     // Starts a record at the end of the open group (and the group, and the
     // seed) and returns where its payload goes; End completes its frame.
     QByteArray& Begin();
+    void StartRecord();
     void End(QByteArray& open);
+    // Where the pictures of a record with bytes of pictures go.
+    PictureOut Pictures(qint64 bytes);
+
+    // Below this a record's pictures are not worth asking the memory about.
+    static constexpr qint64 kPictureBytesToCheck = qint64(16) << 20;
 
     QByteArray m_open;
-    QByteArray m_committed;
+    RcpExtrasCodec::DeferredPictures m_openPictures;
+    Committed m_committed;
     qsizetype m_nRecordStart = 0;
+    size_t m_nRecordPictures = 0;
+    // The bytes of pictures the journal holds since it started.
+    qint64 m_nPictureBytes = 0;
     const RcpBookList* m_pSeed = nullptr;
     bool m_bStarted = false;
     std::function<void()> m_groupStarted;

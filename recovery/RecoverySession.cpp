@@ -1,5 +1,6 @@
 #include "recovery/RecoverySession.h"
 
+#include "model/Crc32.h"
 #include "recovery/SessionLock.h"
 #include "storage/FileSystemCalls.h"
 #include "storage/PrivateFolder.h"
@@ -11,7 +12,9 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <vector>
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -34,6 +37,11 @@ bool WriteAll(FileSystemCalls& calls, int fd, const char* data, qint64 size)
     }
     return true;
 }
+
+// A picture's bytes from where they lie, a piece at a time. Bytes that
+// cannot be read go as zeros, so the records after them stay in place (the
+// one that holds them then fails its CRC and its group is not made again).
+bool WritePicture(FileSystemCalls& calls, int fd, const RcpPicture& picture);
 
 // The system's own calls. The writer thread never takes the process-wide
 // ones: a test may put its own in their place for a save, and take them away
@@ -75,6 +83,27 @@ bool WriteSynced(const QByteArray& target, const std::function<bool(int fd)>& fi
     if (!ok)
         calls.Unlink(temp.constData());
     return ok;
+}
+
+bool WritePicture(FileSystemCalls& calls, int fd, const RcpPicture& picture)
+{
+    if (!picture.IsInSource())
+        return WriteAll(calls, fd, picture.BytesInMemory().constData(), picture.BytesInMemory().size());
+    constexpr qint64 kPiece = qint64(1) << 20;
+    std::vector<char> piece(size_t(std::min(kPiece, std::max<qint64>(picture.Size(), 1))));
+    quint32 crc = 0;
+    for (qint64 done = 0; done < picture.Size();) {
+        const qint64 n = std::min<qint64>(qint64(piece.size()), picture.Size() - done);
+        if (!picture.Source()->ReadAt(picture.Offset() + done, piece.data(), n))
+            std::fill(piece.begin(), piece.end(), '\0');
+        crc = Crc32(piece.data(), n, crc);
+        if (!WriteAll(calls, fd, piece.data(), n))
+            return false;
+        done += n;
+    }
+    if (crc != picture.Crc())
+        qWarning("A picture kept for recovery could not be read");
+    return true;
 }
 
 } // namespace
@@ -217,10 +246,11 @@ void RecoverySession::StartJournal(const QString& journal, const JournalEncoder:
     });
 }
 
-void RecoverySession::Append(const QString& journal, const QByteArray& bytes)
+void RecoverySession::Append(const QString& journal, JournalEncoder::Committed groups)
 {
-    Post([journal, bytes] {
-        if (!AppendSynced(journal, bytes))
+    auto shared = std::make_shared<const JournalEncoder::Committed>(std::move(groups));
+    Post([journal, shared] {
+        if (!AppendSynced(journal, *shared))
             qWarning("Could not write %s", qPrintable(journal));
     });
 }
@@ -240,14 +270,21 @@ bool RecoverySession::WriteNewFile(const QString& path, const QByteArray& bytes)
     });
 }
 
-bool RecoverySession::AppendSynced(const QString& path, const QByteArray& bytes)
+bool RecoverySession::AppendSynced(const QString& path, const JournalEncoder::Committed& groups)
 {
     FileSystemCalls& calls = WriterCalls();
     const int fd =
         calls.Open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
-    bool ok = WriteAll(calls, fd, bytes.constData(), bytes.size()) && calls.DataSync(fd) == 0;
+    const QByteArray& bytes = groups.bytes;
+    bool ok = true;
+    qsizetype at = 0;
+    for (const auto& entry : groups.pictures.entries) {
+        ok = ok && WriteAll(calls, fd, bytes.constData() + at, entry.at - at) && WritePicture(calls, fd, entry.picture);
+        at = entry.at;
+    }
+    ok = ok && WriteAll(calls, fd, bytes.constData() + at, bytes.size() - at) && calls.DataSync(fd) == 0;
     return calls.Close(fd) == 0 && ok;
 }
 

@@ -63,14 +63,15 @@ public:
     // from the base as it is then), written beside and renamed into place;
     void StartJournal(const QString& journal, const JournalEncoder::Header& header);
     // whole groups appended to the journal and synced;
-    void Append(const QString& journal, const QByteArray& bytes);
+    // the pictures' bytes are copied in here, from where they lie;
+    void Append(const QString& journal, JournalEncoder::Committed groups);
     void Remove(const QStringList& paths);
     // Returns once everything asked for so far is done.
     void Wait();
 
     // The writer's work done right here (the session's thread runs these).
     static bool WriteNewFile(const QString& path, const QByteArray& bytes);
-    static bool AppendSynced(const QString& path, const QByteArray& bytes);
+    static bool AppendSynced(const QString& path, const JournalEncoder::Committed& groups);
     static bool CloneOrCopy(const QString& source, const QString& target);
 
 private:

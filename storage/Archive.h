@@ -111,6 +111,15 @@ public:
         if (m_nMemoryLeft >= 0 && (m_nMemoryLeft -= bytes) < 0)
             ThrowOutOfMemory();
     }
+    // Charges bytes when they fit in what is left; false (nothing charged) when not.
+    bool TryChargeMemory(qint64 bytes)
+    {
+        if (m_nMemoryLeft >= 0 && bytes > m_nMemoryLeft)
+            return false;
+        if (m_nMemoryLeft >= 0)
+            m_nMemoryLeft -= bytes;
+        return true;
+    }
     // Refuses at once count records of bytesEach when they cannot fit.
     void CheckMemoryFor(qint64 count, qint64 bytesEach) const;
     // What one record of the given size takes on the heap.

@@ -36,6 +36,14 @@ void CollectionBuilder::AddRecipe(const Recipe& recipe)
     m_open.back()->m_recipes.InsertNew(nullptr, false)->CopyFrom(recipe);
 }
 
+void CollectionBuilder::TakeRecipe(Recipe& recipe)
+{
+    std::unique_ptr<RcpRecipeExtras> extras = std::move(recipe.m_pExtras);
+    RecipeNode* node = m_open.back()->m_recipes.InsertNew(nullptr, false);
+    node->CopyFrom(recipe);
+    node->m_pExtras = std::move(extras);
+}
+
 void CollectionBuilder::EndBook()
 {
     m_open.pop_back();

@@ -17,6 +17,7 @@ public:
 
     void BeginBook(const RcpBook& book, int depth) override;
     void AddRecipe(const Recipe& recipe) override;
+    void TakeRecipe(Recipe& recipe) override;
     void EndBook() override;
     void LateBookExtras(qint64 number, const RcpBookExtras& extras) override;
     void LateRecipeExtras(qint64 number, const RcpRecipeExtras& extras) override;

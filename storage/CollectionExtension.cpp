@@ -21,6 +21,11 @@ quint32 ChunkCrc(quint32 type, quint32 payloadCrc, qint64 length)
     return Crc32Combine(TypeCrc(type), payloadCrc, length);
 }
 
+quint32 ChunkCrcOf(quint32 type, const char* payload, qint64 length)
+{
+    return Crc32(payload, length, TypeCrc(type));
+}
+
 quint32 PayloadCrc(quint32 type, quint32 chunkCrc, qint64 length)
 {
     // The combination is linear in the second CRC: take the type's part out.

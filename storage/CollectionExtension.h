@@ -5,6 +5,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <vector>
+
 // The extension of a collection file: what a recipe, book or chapter holds
 // beyond the records of version 1, written after the last book, where every
 // reader of version 1 stops. doc/collection-format.md describes it for
@@ -12,8 +14,10 @@
 //
 //   "TVLX", a version (2 bytes), then chunks, each its type (4 letters), the
 //   length of its payload (4 bytes), the CRC-32 of its type and payload (4
-//   bytes, as PNG has it: a damaged type is caught too) and the payload; the last chunk, XEND, holds where "TVLX" starts (8 bytes),
-//   so a reader finds the extension from the end of the file.
+//   bytes, as PNG has it: a damaged type is caught too) and the payload:
+//   the records' chunks first, then the pictures' bytes; the last chunk,
+//   XEND, holds where "TVLX" starts (8 bytes), so a reader finds the
+//   extension from the end of the file.
 //
 // As in PNG, a lower-case first letter marks a chunk a reader may pass over
 // when it does not know it (an upper-case one carries something the
@@ -34,22 +38,32 @@ constexpr quint32 Type(const char (&name)[5])
 }
 
 // The extras of the n-th recipe record of the file (4 bytes n, then the
-// fields of RcpExtrasCodec without picture bytes); each of its pictures'
-// bytes follow it as a picture chunk of their own, in order.
+// fields of RcpExtrasCodec with its pictures placed: each names where its
+// bytes lie in the picture bytes, with their length and CRC-32).
 inline constexpr quint32 kRecipeExtras = Type("rcpX");
 // The same for the n-th book record (books and chapters counted together).
 inline constexpr quint32 kBookExtras = Type("bokX");
-// The bytes of a picture of the record chunk before it.
+// Picture bytes. The payloads of all picture chunks, one after another in
+// the file's order, are the picture bytes the records' pictures are placed
+// in; a picture lies within one chunk. They follow the record chunks, so
+// that opening a file reads the small chunks and jumps over the pictures.
 inline constexpr quint32 kPicture = Type("picX");
 inline constexpr quint32 kEnd = Type("XEND");
 
 inline bool IsCritical(quint32 type) { return !(type & 0x20000000u); }
 inline bool IsSafeToCopy(quint32 type) { return type & 0x20u; }
 
-// A record chunk (without its pictures) may take this much; a picture this
-// much. Anything longer is taken for damage.
+// A record chunk may take this much; a picture this much. Anything longer
+// is taken for damage.
 inline constexpr quint32 kMaxRecordChunk = 16u << 20;
 inline constexpr quint32 kMaxPicture = 256u << 20;
+// A picture chunk this program writes takes pictures until the next would
+// take it past this; a reader takes any length.
+inline constexpr qint64 kPictureChunkFill = qint64(1) << 30;
+// At most this many picture chunks are looked at, and this many chunks that
+// this program does not know kept for a save.
+inline constexpr qsizetype kMaxPictureChunks = qsizetype(1) << 20;
+inline constexpr qsizetype kMaxKeptChunks = 1024;
 
 // A chunk as found: its type, where its payload starts, and what its header says.
 struct Chunk {
@@ -84,9 +98,21 @@ struct Origin {
     qint64 recipes = 0;
 };
 
+// A chunk this program does not know but may keep when it saves the
+// collection (ancillary and safe to copy), as it lies in the file read: its
+// header and where its payload is. Its bytes are copied, never read, so its
+// CRC goes along unchecked for a program that knows the chunk.
+struct KeptChunk {
+    Chunk chunk;
+    RcpByteSourcePtr source;
+};
+using KeptChunks = std::vector<KeptChunk>;
+
 // The CRC-32 a chunk's header holds for its type and payload, and the
 // payload's own from it (a picture keeps that of its bytes alone).
 quint32 ChunkCrc(quint32 type, quint32 payloadCrc, qint64 length);
+// The same from the payload's bytes.
+quint32 ChunkCrcOf(quint32 type, const char* payload, qint64 length);
 quint32 PayloadCrc(quint32 type, quint32 chunkCrc, qint64 length);
 
 // The one message that tells what was lost, naming the file; empty when nothing was.

@@ -12,6 +12,7 @@
 #include "storage/HeapGrowth.h"
 #include "storage/MemoryBudget.h"
 #include "storage/OutputFile.h"
+#include "storage/SavedPlaces.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -123,11 +124,12 @@ void ReadFile(const QString& path, const CollectionReadOptions& options, bool bu
 
 } // namespace
 
-CollectionExtension::Losses LoadCollection(Archive& ar, RcpBookList& books)
+CollectionExtension::Losses LoadCollection(Archive& ar, RcpBookList& books, CollectionExtension::KeptChunks* kept)
 {
     CollectionBuilder builder(books);
     CollectionReader reader(ar, builder);
     reader.ChargeRecords(CollectionBuilder::kBookCost, CollectionBuilder::kRecipeCost);
+    reader.KeepUnknownChunks(kept);
     reader.ReadCollection();
     return reader.Losses();
 }
@@ -165,11 +167,12 @@ void WriteBookRecord(Archive& ar, const RcpBook& book)
     SendBook(book, writer);
 }
 
-void StoreCollection(Archive& ar, const RcpBookList& books)
+void StoreCollection(Archive& ar, const RcpBookList& books, const CollectionExtension::KeptChunks* kept,
+                     SavedPlaces* placed)
 {
     CollectionWriterSink writer(ar);
     SendCollection(books, writer);
-    WriteExtension(ar, books);
+    WriteExtension(ar, books, kept, placed);
     ar.Flush();
 }
 
@@ -185,8 +188,11 @@ void ReadCollectionFile(const QString& path, RcpBookList& books, const Collectio
 {
     RcpBookList loaded;
     CollectionExtension::Losses losses;
-    ReadFile(path, options, true, [&](Archive& ar) { losses = LoadCollection(ar, loaded); });
+    CollectionExtension::KeptChunks kept;
+    ReadFile(path, options, true, [&](Archive& ar) { losses = LoadCollection(ar, loaded, options.kept ? &kept : nullptr); });
     AppendBooks(books, loaded);
+    if (options.kept)
+        *options.kept = std::move(kept);
     TellLosses(losses, path, options);
 }
 
@@ -205,7 +211,9 @@ void ReadCollectionFile(const QString& path, CollectionSink& sink, const Collect
 
 void WriteCollectionFile(const QString& path, const RcpBookList& books, const CollectionWriteOptions& options)
 {
-    WriteCollectionFile(path, [&books](Archive& ar) { StoreCollection(ar, books); }, EstimateFileSize(books), options);
+    WriteCollectionFile(
+        path, [&](Archive& ar) { StoreCollection(ar, books, options.kept, options.placed); }, EstimateFileSize(books),
+        options);
 }
 
 void WriteCollectionFile(const QString& path, const std::function<void(Archive&)>& store, qint64 sizeGuess,
@@ -226,4 +234,6 @@ void WriteCollectionFile(const QString& path, const std::function<void(Archive&)
     file.Commit();
     if (options.written)
         *options.written = file.Written();
+    if (options.placed)
+        options.placed->SetSource(file.WrittenBytes());
 }

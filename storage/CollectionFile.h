@@ -10,6 +10,7 @@
 #include <functional>
 
 class BackupRotation;
+class SavedPlaces;
 class CollectionSink;
 class FileSystemCalls;
 
@@ -25,6 +26,9 @@ struct CollectionReadOptions {
     // When set, told what of the extras after the last book was damaged and
     // dropped, as the one message to show (empty when nothing was).
     QString* warning = nullptr;
+    // When set, gets the chunks after the last book that this program does
+    // not know and may keep when it saves the collection.
+    CollectionExtension::KeptChunks* kept = nullptr;
 };
 
 // How a collection file is written.
@@ -43,6 +47,11 @@ struct CollectionWriteOptions {
     const FileStamp* expected = nullptr;
     // When set, told the file as written.
     FileStamp* written = nullptr;
+    // Chunks kept from the file read, written after the records' chunks.
+    const CollectionExtension::KeptChunks* kept = nullptr;
+    // When set, told where the pictures and kept chunks went, and given the
+    // file as written to read them from (SavedPlaces::Rebind).
+    SavedPlaces* placed = nullptr;
 };
 
 // Writes the whole collection, or reads one and appends its books, as the
@@ -50,11 +59,13 @@ struct CollectionWriteOptions {
 // fails with ArchiveException::notACollection when the bytes do not start
 // with the collection magic, and accepts chapters nested to any depth.
 void SerializeCollection(Archive& ar, RcpBookList& books);
-void StoreCollection(Archive& ar, const RcpBookList& books);
+void StoreCollection(Archive& ar, const RcpBookList& books, const CollectionExtension::KeptChunks* kept = nullptr,
+                     SavedPlaces* placed = nullptr);
 // Reads a collection from the archive and appends its books, with the
 // extras the archive's source holds after them; returns what of those was
-// lost.
-CollectionExtension::Losses LoadCollection(Archive& ar, RcpBookList& books);
+// lost. kept, when given, gets the chunks a save may keep.
+CollectionExtension::Losses LoadCollection(Archive& ar, RcpBookList& books,
+                                           CollectionExtension::KeptChunks* kept = nullptr);
 
 // One book or recipe record, without recursion however deep the chapters go.
 void ReadBookRecord(Archive& ar, RcpBook& book);

@@ -70,9 +70,7 @@ void CollectionReader::ReadCollection()
         m_pExtension = std::make_unique<ExtensionReader>(source, start);
         m_ar.SetRecordsEnd(start);
         if (m_pExtension->Open())
-            m_pMerge = std::make_unique<ExtrasMerge>(*m_pExtension, m_ar, m_losses);
-        else
-            m_losses.all = true; // damaged, or of a version this program does not read
+            m_pMerge = std::make_unique<ExtrasMerge>(*m_pExtension, m_ar, m_losses, m_pKept);
     }
 
     m_sink.BeginCollection(count);
@@ -93,13 +91,19 @@ void CollectionReader::ReadCollection()
     }
     if (m_pMerge) {
         m_pMerge->Finish(m_nBooks, m_nRecipes, nullptr);
+    } else if (m_pExtension && start >= m_ar.Position()) {
+        m_losses.all = true; // damaged, or of a version this program does not read
+    } else if (m_pExtension) {
+        // What looked like the end of an extension lies in the last record's
+        // texts: the file has none.
+        start = -1;
     } else if (!m_pExtension && source && ExtensionReader::StartsAt(*source, m_ar.Position())) {
         // An extension without its end: what of it reads is for records
         // already handed on.
         start = m_ar.Position();
         m_pExtension = std::make_unique<ExtensionReader>(source, start);
         if (m_pExtension->Open()) {
-            ExtrasMerge late(*m_pExtension, m_ar, m_losses);
+            ExtrasMerge late(*m_pExtension, m_ar, m_losses, m_pKept);
             late.Finish(m_nBooks, m_nRecipes, &m_sink);
             m_losses.end = true;
         } else {
@@ -142,7 +146,7 @@ void CollectionReader::ReadBook()
             ReadRecipeRecord(m_ar, m_recipe);
             m_recipe.m_pExtras = m_pMerge ? m_pMerge->TakeRecipe(m_nRecipes, m_nBooks) : nullptr;
             ++m_nRecipes;
-            m_sink.AddRecipe(m_recipe);
+            m_sink.TakeRecipe(m_recipe);
             m_ar.Tick();
         }
         m_sink.EndBook();

@@ -43,6 +43,9 @@ public:
     // is dropped and told by Losses.
     void ReadCollection();
     const CollectionExtension::Losses& Losses() const { return m_losses; }
+    // Given before ReadCollection: gets the chunks of the extension this
+    // program does not know and may keep when it saves the collection.
+    void KeepUnknownChunks(CollectionExtension::KeptChunks* kept) { m_pKept = kept; }
     // One book record, with its chapters and recipes, at depth 0.
     void ReadBook();
 
@@ -66,4 +69,5 @@ private:
     std::unique_ptr<ExtensionReader> m_pExtension;
     std::unique_ptr<ExtrasMerge> m_pMerge;
     CollectionExtension::Losses m_losses;
+    CollectionExtension::KeptChunks* m_pKept = nullptr;
 };

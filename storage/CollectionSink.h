@@ -31,6 +31,9 @@ public:
     // A recipe of the innermost book begun and not yet ended. The record is
     // reused for the next recipe: a sink copies what it keeps.
     virtual void AddRecipe(const Recipe& recipe) = 0;
+    // The same from a reader that makes each recipe's extras anew: a sink
+    // that keeps the recipe may take them instead of copying them.
+    virtual void TakeRecipe(Recipe& recipe) { AddRecipe(recipe); }
     // The innermost open book has no more chapters or recipes.
     virtual void EndBook() = 0;
     // The extras of a record handed on already: the file's extension was

@@ -1,6 +1,7 @@
 #include "storage/ExtensionReader.h"
 
 #include "model/Crc32.h"
+#include "storage/Archive.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,8 +10,8 @@ using namespace CollectionExtension;
 
 namespace {
 
-// Enough for a header and the record chunk after it; a picture is jumped over.
-constexpr qint64 kWindow = 512;
+// Record chunks lie together: each read takes many of them.
+constexpr qint64 kWindow = 64 * 1024;
 
 quint32 DWordAt(const char* p)
 {
@@ -40,7 +41,7 @@ qint64 ExtensionReader::FindStart(const RcpByteSource& source)
     char end[kEndChunkSize];
     if (!source.ReadAt(size - kEndChunkSize, end, kEndChunkSize))
         return -1;
-    if (TypeAt(end) != kEnd || DWordAt(end + 4) != 8 || DWordAt(end + 8) != ChunkCrc(kEnd, Crc32(end + 12, 8), 8))
+    if (TypeAt(end) != kEnd || DWordAt(end + 4) != 8 || DWordAt(end + 8) != ChunkCrcOf(kEnd, end + 12, 8))
         return -1;
     const qint64 start = qint64(quint64(DWordAt(end + 12)) | quint64(DWordAt(end + 16)) << 32);
     if (start < 0 || start > size - kEndChunkSize - kHeaderSize)
@@ -99,6 +100,7 @@ bool ExtensionReader::Next(Chunk& chunk)
     chunk.offset = m_nAt + kChunkHeaderSize;
     if (qint64(chunk.length) > m_pSource->Size() - chunk.offset) {
         m_bBroken = true;
+        m_bCutPicture = chunk.type == kPicture;
         return false;
     }
     m_nAt = chunk.offset + chunk.length;
@@ -111,14 +113,67 @@ bool ExtensionReader::Next(Chunk& chunk)
 
 bool ExtensionReader::Payload(const Chunk& chunk, QByteArray& out)
 {
-    out.clear();
-    if (chunk.length > kMaxRecordChunk)
+    if (chunk.length > kMaxRecordChunk) {
+        out.clear();
         return false;
+    }
+    // Kept at its size for the next payload, so small chunks cost no allocation each.
     out.resize(qsizetype(chunk.length));
-    if (!Bytes(chunk.offset, chunk.length, out.data())
-        || ChunkCrc(chunk.type, Crc32(out.constData(), out.size()), out.size()) != chunk.crc) {
+    if (!Bytes(chunk.offset, chunk.length, out.data()) || ChunkCrcOf(chunk.type, out.constData(), out.size()) != chunk.crc) {
         out.clear();
         return false;
     }
     return true;
+}
+
+void ExtensionReader::IndexPictures(Archive* memory)
+{
+    m_pictureChunks.clear();
+    m_nWholePictureBytes = 0;
+    if (m_nStart < 0)
+        return;
+    ExtensionReader walk(m_pSource, m_nStart);
+    if (!walk.Open())
+        return;
+    qint64 from = 0;
+    Chunk chunk;
+    for (;;) {
+        const bool next = walk.Next(chunk);
+        // A picture chunk cut off by the end of the file still holds the
+        // pictures before the cut.
+        const bool cut = !next && walk.Broken() && walk.m_bCutPicture;
+        if (!next && !cut)
+            break;
+        if (chunk.type != kPicture)
+            continue;
+        // What is past the limits is lost, and told as the pictures placed there.
+        if (qsizetype(m_pictureChunks.size()) >= kMaxPictureChunks
+            || (memory && !memory->TryChargeMemory(qint64(sizeof(PictureChunk)))))
+            break;
+        const qint64 length = cut ? m_pSource->Size() - chunk.offset : qint64(chunk.length);
+        m_pictureChunks.push_back({from, chunk.offset, length, !cut});
+        if (!cut)
+            m_nWholePictureBytes += length;
+        from += chunk.length;
+        if (cut)
+            break;
+    }
+}
+
+qint64 ExtensionReader::Locate(qint64 offset, qint64 size, bool* whole) const
+{
+    if (offset < 0 || size < 0 || size > qint64(kMaxPicture))
+        return -1;
+    // The last chunk that starts at or before offset.
+    auto it = std::upper_bound(m_pictureChunks.begin(), m_pictureChunks.end(), offset,
+                               [](qint64 at, const PictureChunk& c) { return at < c.from; });
+    if (it == m_pictureChunks.begin())
+        return -1;
+    --it;
+    const qint64 within = offset - it->from;
+    if (within > it->length || size > it->length - within)
+        return -1;
+    if (whole)
+        *whole = it->whole;
+    return it->offset + within;
 }

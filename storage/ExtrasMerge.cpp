@@ -6,13 +6,14 @@
 
 using namespace CollectionExtension;
 
+ExtrasMerge::ExtrasMerge(ExtensionReader& reader, Archive& memory, Losses& losses, KeptChunks* kept)
+    : m_reader(reader), m_memory(memory), m_losses(losses), m_pKept(kept)
+{
+    m_reader.IndexPictures(&m_memory);
+}
+
 bool ExtrasMerge::NextChunk(Chunk& chunk)
 {
-    if (m_bPushed) {
-        m_bPushed = false;
-        chunk = m_pushed;
-        return true;
-    }
     if (m_reader.Next(chunk))
         return true;
     if (m_reader.Broken())
@@ -20,33 +21,16 @@ bool ExtrasMerge::NextChunk(Chunk& chunk)
     return false;
 }
 
-void ExtrasMerge::SkipPictures()
-{
-    Chunk chunk;
-    while (NextChunk(chunk)) {
-        if (chunk.type != kPicture) {
-            m_pushed = chunk;
-            m_bPushed = true;
-            return;
-        }
-    }
-}
-
 void ExtrasMerge::PlacePictures(std::vector<RcpPicture>& pictures)
 {
     size_t placed = 0;
-    Chunk chunk;
-    for (; placed < pictures.size() && NextChunk(chunk); ++placed) {
-        if (chunk.type != kPicture || chunk.length > kMaxPicture) {
-            if (chunk.type != kPicture) {
-                m_pushed = chunk;
-                m_bPushed = true;
-            }
-            break;
-        }
-        RcpPicture& picture = pictures[placed];
-        picture = RcpPicture::InSource(picture.m_strType, m_reader.Source(), chunk.offset, chunk.length,
-                                       PayloadCrc(kPicture, chunk.crc, chunk.length), picture.m_strCaption);
+    for (size_t i = 0; i < pictures.size() && i < m_places.size(); ++i) {
+        const RcpExtrasCodec::PicturePlace& place = m_places[i];
+        const qint64 offset = m_reader.Locate(place.offset, place.size);
+        if (offset < 0)
+            continue;
+        pictures[placed++] = RcpPicture::InSource(pictures[i].m_strType, m_reader.Source(), offset, place.size,
+                                                  place.crc, pictures[i].m_strCaption);
     }
     m_losses.pictures += int(pictures.size() - placed);
     pictures.resize(placed);
@@ -71,17 +55,16 @@ bool ExtrasMerge::Fill()
                 const qsizetype size = payload.size() - 4;
                 if (recipe) {
                     m_pRecipe = std::make_unique<RcpRecipeExtras>();
-                    read = RcpExtrasCodec::Decode(fields, size, *m_pRecipe, RcpExtrasCodec::Pictures::described);
+                    read = RcpExtrasCodec::Decode(fields, size, *m_pRecipe, RcpExtrasCodec::Pictures::placed, &m_places);
                 } else {
                     m_pBook = std::make_unique<RcpBookExtras>();
-                    read = RcpExtrasCodec::Decode(fields, size, *m_pBook, RcpExtrasCodec::Pictures::described);
+                    read = RcpExtrasCodec::Decode(fields, size, *m_pBook, RcpExtrasCodec::Pictures::placed, &m_places);
                 }
             }
             if (!read) {
                 ++(recipe ? m_losses.recipes : m_losses.books);
                 m_pRecipe.reset();
                 m_pBook.reset();
-                SkipPictures();
                 continue;
             }
             PlacePictures(recipe ? m_pRecipe->m_pictures : m_pBook->m_pictures);
@@ -91,9 +74,11 @@ bool ExtrasMerge::Fill()
             return true;
         }
         if (chunk.type == kPicture)
-            ++m_losses.pictures; // no record chunk before it
-        else if (IsCritical(chunk.type))
+            continue; // read from when a picture is looked at
+        if (IsCritical(chunk.type))
             ++m_losses.unknown;
+        else if (m_pKept && IsSafeToCopy(chunk.type) && qsizetype(m_pKept->size()) < kMaxKeptChunks)
+            m_pKept->push_back({chunk, m_reader.Source()});
         // Other chunks a reader of this version does not know it passes over.
     }
     return false;

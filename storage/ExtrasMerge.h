@@ -1,9 +1,11 @@
 #pragma once
 
 #include "model/RcpExtras.h"
+#include "model/RcpExtrasCodec.h"
 #include "storage/ExtensionReader.h"
 
 #include <memory>
+#include <vector>
 
 class Archive;
 class CollectionSink;
@@ -12,15 +14,15 @@ class CollectionSink;
 // them, as the reader meets the records: the record chunks come in the
 // order of their records, so one chunk read ahead is all that waits. A
 // chunk for a record already passed (out of order), for a record the file
-// does not have, or one that does not read, is dropped and counted.
+// does not have, or one that does not read, is dropped and counted; so is a
+// picture whose bytes are not where its record says.
 class ExtrasMerge
 {
 public:
-    // memory: where what the extras take is charged.
-    ExtrasMerge(ExtensionReader& reader, Archive& memory, CollectionExtension::Losses& losses)
-        : m_reader(reader), m_memory(memory), m_losses(losses)
-    {
-    }
+    // memory: where what the extras take is charged. kept, when given, gets
+    // the chunks this program does not know that a save may keep.
+    ExtrasMerge(ExtensionReader& reader, Archive& memory, CollectionExtension::Losses& losses,
+                CollectionExtension::KeptChunks* kept = nullptr);
 
     // The extras of book record n, the recipes met so far being recipesMet;
     // null when it has none.
@@ -34,17 +36,15 @@ private:
     // Reads up to the next record chunk that reads; false at the end.
     bool Fill();
     bool NextChunk(CollectionExtension::Chunk& chunk);
-    // Places the pictures' bytes from the picture chunks that follow.
+    // Gives the pictures decoded their bytes' places in the file.
     void PlacePictures(std::vector<RcpPicture>& pictures);
-    // Passes over the picture chunks of a record chunk that was dropped.
-    void SkipPictures();
     void DropHead();
 
     ExtensionReader& m_reader;
     Archive& m_memory;
     CollectionExtension::Losses& m_losses;
-    CollectionExtension::Chunk m_pushed;
-    bool m_bPushed = false;
+    CollectionExtension::KeptChunks* m_pKept;
+    std::vector<RcpExtrasCodec::PicturePlace> m_places;
     bool m_bHead = false;
     bool m_bHeadRecipe = false;
     qint64 m_nHead = 0;

@@ -1,5 +1,7 @@
 #include "storage/OutputFile.h"
 
+#include "storage/FileByteSource.h"
+
 #include "storage/BackupRotation.h"
 #include "storage/CollectionLock.h"
 #include "storage/FileException.h"
@@ -308,7 +310,7 @@ void OutputFile::CreateTemporary(mode_t mode)
     // it through /proc needs no privilege.
     static const bool canName = ::access("/proc/self/fd", X_OK) == 0;
     if (canName) {
-        m_fd = m_calls.Open(m_folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+        m_fd = m_calls.Open(m_folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
         if (m_fd >= 0) {
             m_bUnnamed = true;
             return;
@@ -321,7 +323,7 @@ void OutputFile::CreateTemporary(mode_t mode)
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QByteArray temp = m_folder + '/' + TemporaryName(name);
         m_slot = Arm(temp);
-        m_fd = m_calls.Open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        m_fd = m_calls.Open(temp.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (m_fd >= 0) {
             m_temp = temp;
             return;
@@ -401,8 +403,10 @@ void OutputFile::Commit()
             NameTemporary();
     }
     struct stat written;
-    if (::fstat(m_fd, &written) == 0)
+    if (::fstat(m_fd, &written) == 0) {
         m_written = FileStamp::Of(written);
+        m_pWrittenBytes = FileByteSource::Duplicate(m_fd, qint64(written.st_size));
+    }
     if (m_way == Way::replace && m_bReplacesOld)
         KeepOld(true);
     const int fd = m_fd;

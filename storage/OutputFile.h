@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QString>
 
+#include "model/RcpByteSource.h"
 #include "storage/FileStamp.h"
 
 #include <memory>
@@ -85,8 +86,10 @@ public:
     // $XDG_STATE_HOME/tarvel/backups, by default ~/.local/state/tarvel/backups.
     static QString BackupFolder();
 
-    // The file as Commit left it.
+    // The file as Commit left it, and its bytes to be read again from that
+    // version (null when written as a stream).
     const FileStamp& Written() const { return m_written; }
+    const RcpByteSourcePtr& WrittenBytes() const { return m_pWrittenBytes; }
 
 private:
     enum class Way { replace, inPlace, stream };
@@ -133,6 +136,7 @@ private:
     FileStamp m_expected;
     bool m_bExpect = false;
     FileStamp m_written;
+    RcpByteSourcePtr m_pWrittenBytes;
     NamedFile m_file;
     QBuffer m_memory;
 };

@@ -60,6 +60,7 @@ private slots:
     void cancelButtonWorksByMouseAndKeyboard();
     void saveWritesTheRecordsOfItsStart_data();
     void saveWritesTheRecordsOfItsStart();
+    void savedPicturesReadFromTheFileWritten();
 
 private:
     // A started application with one saved collection open (the book
@@ -641,6 +642,32 @@ void TestFileWork::saveWritesTheRecordsOfItsStart()
     doc->SetModifiedFlag();
     QVERIFY(m_app->DoFileSave(doc));
     QVERIFY(doc->IsModified());
+}
+
+void TestFileWork::savedPicturesReadFromTheFileWritten()
+{
+    CTarvelDoc source;
+    RcpBookNode* book = source.m_books.InsertNew(nullptr, false);
+    book->m_strName = QStringLiteral("Супы");
+    RcpRecipeExtras extras;
+    extras.m_pictures.push_back(RcpPicture::FromBytes(QStringLiteral("image/png"), QByteArray(3000, 'p')));
+    book->m_recipes.InsertNew(nullptr, false)->SetExtras(&extras);
+    const QString path = m_dir.filePath(QStringLiteral("pictured.tvl"));
+    QVERIFY(DocumentFiles::Save(source, path).Succeeded());
+    m_app = std::make_unique<CTarvelApp>();
+    QVERIFY(m_app->InitInstance({}));
+    CTarvelDoc* doc = m_app->OpenDocumentFile(path);
+    QVERIFY(doc);
+    doc->SetModifiedFlag();
+    QVERIFY(m_app->DoFileSave(doc));
+    // The version read is gone: the picture reads from the file written.
+    const RcpPicture& picture = doc->m_books.m_pHead->m_recipes.m_pHead->GetExtras()->m_pictures.front();
+    struct stat held;
+    struct stat onDisk;
+    QVERIFY(::fstat(picture.Source()->Descriptor(), &held) == 0);
+    QVERIFY(::stat(QFile::encodeName(path).constData(), &onDisk) == 0);
+    QCOMPARE(held.st_ino, onDisk.st_ino);
+    QCOMPARE(picture.Bytes(), QByteArray(3000, 'p'));
 }
 
 QTEST_MAIN(TestFileWork)

@@ -664,7 +664,7 @@ void TestHistory::reloadStartsJournalOver()
     m_pDoc->Undo();
     QVERIFY(encoder.HasOpenGroup());
     encoder.Commit(true, 1);
-    const QByteArray journal = JournalEncoder::EncodeHeader({}) + encoder.TakeCommitted();
+    const QByteArray journal = JournalEncoder::EncodeHeader({}) + encoder.TakeCommitted().Flatten();
     RcpBookList recovered;
     const JournalReader::Result result = JournalReader::Replay(journal, recovered, [&](RcpBookList& books) {
         std::unique_ptr<RcpBookList> base = Copy(*file);

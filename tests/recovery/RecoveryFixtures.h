@@ -121,5 +121,5 @@ inline QByteArray LeftoverJournal(const JournalEncoder::Header& header, bool mod
     edit.SetRecorder(&encoder);
     edit.Rename(edit.Root(), 0, QStringLiteral("Переименована"));
     encoder.Commit(modified, time);
-    return JournalEncoder::EncodeHeader(header) + encoder.TakeCommitted();
+    return JournalEncoder::EncodeHeader(header) + encoder.TakeCommitted().Flatten();
 }

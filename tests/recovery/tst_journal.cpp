@@ -11,11 +11,17 @@
 #include "recovery/JournalEncoder.h"
 #include "recovery/JournalFormat.h"
 #include "recovery/JournalReader.h"
+#include "recovery/RecoverySession.h"
+#include "model/Crc32.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <QRandomGenerator>
 #include <QTest>
 #include <QUndoStack>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -45,7 +51,7 @@ public:
             if (!Apply(op.toLatin1()))
                 continue;
             m_encoder.Commit(true, 1000 + qint64(m_states.size()));
-            m_journal += m_encoder.TakeCommitted();
+            m_journal += m_encoder.TakeCommitted().Flatten();
             m_states.push_back(Dump(m_live));
         }
     }
@@ -246,6 +252,33 @@ QString RandomScript(quint32 seed, int length)
     return script;
 }
 
+// Picture bytes made from their offset, that count how often they are read.
+class CountedPictures : public RcpByteSource
+{
+public:
+    explicit CountedPictures(qint64 size) : m_nSize(size) {}
+    qint64 Size() const override { return m_nSize; }
+    bool ReadAt(qint64 offset, char* data, qint64 size) const override
+    {
+        ++m_nReads;
+        if (offset < 0 || size < 0 || offset + size > m_nSize)
+            return false;
+        for (qint64 i = 0; i < size; ++i)
+            data[i] = char((offset + i) * 7 >> 3);
+        return true;
+    }
+    QByteArray Bytes(qint64 offset, qint64 size) const
+    {
+        QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+        ReadAt(offset, bytes.data(), size);
+        return bytes;
+    }
+    mutable std::atomic<int> m_nReads{0};
+
+private:
+    qint64 m_nSize;
+};
+
 } // namespace
 
 class TestJournal : public QObject
@@ -262,6 +295,7 @@ private slots:
     void refusedOnOtherRecords_data();
     void refusedOnOtherRecords();
     void firstVersionUnchecked();
+    void picturesCopiedByTheWriter();
 };
 
 void TestJournal::roundTrip_data()
@@ -350,7 +384,7 @@ void TestJournal::damaged()
         encoder.RowRenamed(edit.Root(), 0, QStringLiteral("Другое имя"));
         encoder.RowRemoved(edit.Root(), 999);
         encoder.Commit(true, 9);
-        journal += encoder.TakeCommitted();
+        journal += encoder.TakeCommitted().Flatten();
         expected = int(session.States().size()) - 1;
     } else if (kind == QLatin1String("magic")) {
         journal[0] = 'X';
@@ -379,7 +413,7 @@ void TestJournal::untitledSeed()
     edit.SetRecorder(&encoder);
     edit.Rename(*edit.Root().ChapterAt(0), 0, QStringLiteral("Другое"));
     encoder.Commit(true, 5);
-    const QByteArray journal = JournalEncoder::EncodeHeader({}) + encoder.TakeCommitted();
+    const QByteArray journal = JournalEncoder::EncodeHeader({}) + encoder.TakeCommitted().Flatten();
     RcpBookList replayed;
     const JournalReader::Result result = JournalReader::Replay(journal, replayed, [](RcpBookList&) {});
     QCOMPARE(result.groups, 2);
@@ -441,7 +475,7 @@ void TestJournal::refusedOnOtherRecords()
         QVERIFY(edits.AddBook(QStringLiteral("Десерты")));
     }
     encoder.Commit(true, 1);
-    const QByteArray journal = JournalEncoder::EncodeHeader({}) + encoder.TakeCommitted();
+    const QByteArray journal = JournalEncoder::EncodeHeader({}) + encoder.TakeCommitted().Flatten();
 
     const auto changedBase = [&](RcpBookList& books) {
         Starters(books);
@@ -516,6 +550,67 @@ void TestJournal::firstVersionUnchecked()
     for (const RecipeNode* r = books.m_pHead->m_recipes.m_pHead; r; r = r->m_pNext)
         names << r->m_strName;
     QCOMPARE(names, QStringList({"Оливье", "Селёдка под шубой"}));
+}
+
+void TestJournal::picturesCopiedByTheWriter()
+{
+    // A pasted book with pictures in a file and in memory, and a recipe
+    // whose picture is larger than a journal record may be.
+    auto file = std::make_shared<CountedPictures>(qint64(3) << 30);
+    const auto inFile = [&](qint64 offset, qint64 size) {
+        return RcpPicture::InSource(QStringLiteral("image/jpeg"), file, offset, size,
+                                    Crc32(file->Bytes(offset, size).constData(), size));
+    };
+    auto pasted = std::make_unique<RcpBookNode>();
+    pasted->m_strName = QStringLiteral("Выпечка");
+    for (int i = 0; i < 3; ++i) {
+        RecipeNode* r = pasted->m_recipes.InsertNew(nullptr, false);
+        r->m_strName = QStringLiteral("Пирог %1").arg(i);
+        RcpRecipeExtras extras;
+        extras.m_pictures.push_back(inFile(i * 300000, 200000 + i));
+        if (i == 1)
+            extras.m_pictures.push_back(RcpPicture::FromBytes(QStringLiteral("image/png"), QByteArray(5000, 'm')));
+        r->SetExtras(&extras);
+    }
+    auto huge = std::make_unique<RecipeNode>();
+    huge->m_strName = QStringLiteral("Торт");
+    RcpRecipeExtras hugeExtras;
+    hugeExtras.m_tags << QStringLiteral("праздник");
+    hugeExtras.m_pictures.push_back(RcpPicture::InSource(QStringLiteral("image/jpeg"), file, 0, 700 << 20, 1));
+    huge->SetExtras(&hugeExtras);
+
+    RcpBookList live;
+    Starters(live);
+    CollectionEdit edits(live);
+    JournalEncoder encoder;
+    edits.SetRecorder(&encoder);
+    file->m_nReads = 0;
+    QVERIFY(edits.InsertBranch(*edits.Root().ChapterAt(0), 0, std::move(pasted)));
+    QVERIFY(edits.InsertRecipe(*edits.Root().ChapterAt(0), 0, std::move(huge)));
+    encoder.Commit(true, 1);
+    const JournalEncoder::Committed committed = encoder.TakeCommitted();
+    // The window read none of the pictures, and holds none of their bytes.
+    QCOMPARE(file->m_nReads.load(), 0);
+    QVERIFY(committed.bytes.size() < 10000);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("j.tvj"));
+    QVERIFY(RecoverySession::WriteNewFile(path, JournalEncoder::EncodeHeader({})));
+    QVERIFY(RecoverySession::AppendSynced(path, committed));
+    QVERIFY(file->m_nReads.load() > 0);
+    QFile written(path);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QByteArray journal = written.readAll();
+    QCOMPARE(journal, JournalEncoder::EncodeHeader({}) + committed.Flatten());
+
+    // Made again: every picture, but the one too large, which the recipe
+    // comes back without.
+    RcpBookList replayed;
+    const JournalReader::Result result = JournalReader::Replay(journal, replayed, Starters);
+    QCOMPARE(result.damage, QString());
+    QCOMPARE(result.groups, 1);
+    live.m_pHead->m_recipes.m_pHead->m_pExtras->m_pictures.clear();
+    QCOMPARE(Dump(replayed), Dump(live));
 }
 
 QTEST_GUILESS_MAIN(TestJournal)

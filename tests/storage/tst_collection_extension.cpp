@@ -11,12 +11,15 @@
 #include "storage/CollectionWriterSink.h"
 #include "storage/FileOrder.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstring>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -286,6 +289,28 @@ QByteArray MakeChunk(const QByteArray& type, const QByteArray& payload)
     return out + payload;
 }
 
+// Bytes in memory that count how often they are read, and how much.
+class CountingSource : public RcpByteSource
+{
+public:
+    explicit CountingSource(const QByteArray& bytes) : m_bytes(bytes) {}
+    qint64 Size() const override { return m_bytes.size(); }
+    bool ReadAt(qint64 offset, char* data, qint64 size) const override
+    {
+        ++m_nReads;
+        m_nBytes += size;
+        if (offset < 0 || size < 0 || offset + size > m_bytes.size())
+            return false;
+        std::memcpy(data, m_bytes.constData() + offset, size_t(size));
+        return true;
+    }
+    mutable int m_nReads = 0;
+    mutable qint64 m_nBytes = 0;
+
+private:
+    QByteArray m_bytes;
+};
+
 } // namespace
 
 class TestCollectionExtension : public QObject
@@ -299,6 +324,8 @@ private slots:
     void layoutOfOneRecipe();
     void picturesComeFromTheVersionRead();
     void picturesTakeNoMemory();
+    void openReadsNoPictures();
+    void recordsEndingLikeAnExtension();
     void everyTruncation();
     void damagedChunks_data();
     void damagedChunks();
@@ -392,9 +419,10 @@ void TestCollectionExtension::layoutOfOneRecipe()
     WriteCollectionFile(Path("one.tvl"), books);
     const QByteArray expected = Hex("54564C00 01 01000000 0141 00000000 01000000 0142 00 00 00 0000"
                                     "54564C58 0100"
-                                    "72637058 2C000000 BCF7F1EA"
+                                    "72637058 3C000000 6F7EED07"
                                     "  00000000"
-                                    "  01 15000000 01000000 09000000 696D6167652F706E67 00000000"
+                                    "  01 25000000 01000000 09000000 696D6167652F706E67 00000000"
+                                    "     0000000000000000 03000000 DEC87A3A"
                                     "  02 09000000 01000000 01000000 78"
                                     "70696358 03000000 DB6AEF4B 89504E"
                                     "58454E44 08000000 CB17CB08 1A00000000000000");
@@ -433,6 +461,59 @@ void TestCollectionExtension::picturesTakeNoMemory()
     QCOMPARE(read.m_pHead->m_recipes.m_pHead->GetExtras()->m_pictures[0].Size(), 16 << 20);
 }
 
+void TestCollectionExtension::openReadsNoPictures()
+{
+    // 2,000 recipes, every other with two pictures of 3 KB: opening reads the
+    // record chunks in a few reads and not one byte of the pictures.
+    RcpBookList books;
+    RcpBookNode* book = AddBook(books, "A");
+    for (int i = 0; i < 2000; ++i) {
+        RecipeNode* recipe = AddRecipe(*book, QString::number(i));
+        if (i % 2)
+            continue;
+        RcpRecipeExtras extras;
+        extras.m_tags << QStringLiteral("tag %1").arg(i);
+        extras.m_pictures.push_back(RcpPicture::FromBytes("image/jpeg", Pattern(3000, i)));
+        extras.m_pictures.push_back(RcpPicture::FromBytes("image/png", Pattern(3000, i + 1)));
+        recipe->SetExtras(&extras);
+    }
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    Archive store(out, Archive::store);
+    StoreCollection(store, books);
+    const QByteArray bytes = out.data();
+    QVERIFY(bytes.size() > 6000 * 1000);
+
+    QBuffer in;
+    in.setData(bytes);
+    in.open(QIODevice::ReadOnly);
+    Archive load(in, Archive::load);
+    auto counting = std::make_shared<CountingSource>(bytes);
+    load.SetSource(counting);
+    RcpBookList read;
+    QVERIFY(!LoadCollection(load, read).Any());
+    QVERIFY2(counting->m_nReads < 20, qPrintable(QString::number(counting->m_nReads)));
+    QVERIFY2(counting->m_nBytes < 2 * (bytes.size() - 6000 * 1000), qPrintable(QString::number(counting->m_nBytes)));
+    QCOMPARE(Records(read), Records(books));
+}
+
+void TestCollectionExtension::recordsEndingLikeAnExtension()
+{
+    // The last book's name and its two counts of nothing end as an
+    // extension's end does that points at the start of the file: the file
+    // has no extension, and says nothing of one.
+    RcpBookList books;
+    AddRecipe(*AddBook(books, "A"), "B");
+    const QByteArray end = MakeChunk("XEND", QByteArray(8, '\0'));
+    AddBook(books, "C")->m_strName = RcpText::FromCodePage(end.constData(), kChunkHeaderSize);
+    WriteCollectionFile(Path("notes.tvl"), books);
+    const Opened opened = Open(Path("notes.tvl"));
+    QCOMPARE(opened.warning, QString());
+    QCOMPARE(opened.records, Records(books));
+    CopyStreaming(Path("notes.tvl"), Path("copy.tvl"));
+    QCOMPARE(ReadAll(Path("copy.tvl")), ReadAll(Path("notes.tvl")));
+}
+
 void TestCollectionExtension::everyTruncation()
 {
     // However short the extension is cut, the books load as they are, what
@@ -461,18 +542,24 @@ void TestCollectionExtension::damagedChunks_data()
     QTest::addColumn<int>("offset");  // which byte of it (from its header)
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("lengthPastEnd");
-    // Chunks: 0 book "Супы", 1 its picture, 2 chapter, 3 recipe, 4 and 5 its
-    // pictures, 6 recipe "Щи", 7 recipe "Винегрет", 8 its picture, 9 the end.
-    QTest::newRow("type of a book chunk") << 0 << 0 << QByteArray("B") << false;
-    QTest::newRow("type case of a recipe chunk") << 3 << 0 << QByteArray("R") << false;
-    QTest::newRow("type of a picture chunk") << 4 << 1 << QByteArray("x") << false;
-    QTest::newRow("CRC of the chapter chunk") << 2 << 8 << QByteArray("\xFF") << false;
-    QTest::newRow("payload of a recipe chunk") << 3 << 20 << QByteArray("\x01\x02") << false;
-    QTest::newRow("record number past the records") << 6 << 15 << QByteArray("\x70") << false;
-    QTest::newRow("length of a record chunk") << 6 << 4 << QByteArray("\x03") << false;
-    QTest::newRow("length past the end") << 3 << 4 << QByteArray() << true;
-    QTest::newRow("the end chunk") << 9 << 12 << QByteArray("\x05") << false;
-    QTest::newRow("the magic") << -1 << 0 << QByteArray("Q") << false;
+    QTest::addColumn<bool>("crcMadeAgain");  // the chunk's CRC made to match the damage
+    // Chunks: 0 book "Супы", 1 chapter, 2 recipe "Окрошка", 3 recipe "Щи",
+    // 4 recipe "Винегрет", 5 the pictures' bytes, 6 the end.
+    QTest::newRow("type of a book chunk") << 0 << 0 << QByteArray("B") << false << false;
+    QTest::newRow("type case of a recipe chunk") << 2 << 0 << QByteArray("R") << false << false;
+    QTest::newRow("type of the picture chunk") << 5 << 1 << QByteArray("x") << false << false;
+    QTest::newRow("CRC of the chapter chunk") << 1 << 8 << QByteArray("\xFF") << false << false;
+    QTest::newRow("payload of a recipe chunk") << 2 << 20 << QByteArray("\x01\x02") << false << false;
+    QTest::newRow("record number past the records") << 3 << 15 << QByteArray("\x70") << false << false;
+    QTest::newRow("length of a record chunk") << 3 << 4 << QByteArray("\x03") << false << false;
+    QTest::newRow("length past the end") << 2 << 4 << QByteArray() << true << false;
+    QTest::newRow("length of the picture chunk past the end") << 5 << 4 << QByteArray() << true << false;
+    QTest::newRow("the end chunk") << 6 << 12 << QByteArray("\x05") << false << false;
+    QTest::newRow("the magic") << -1 << 0 << QByteArray("Q") << false << false;
+    // The first picture of "Окрошка" placed where the picture bytes do not
+    // reach, and with a length past them; the chunk reads.
+    QTest::newRow("picture placed past the picture bytes") << 2 << 60 << Hex("000001") << false << true;
+    QTest::newRow("picture longer than the picture bytes") << 2 << 68 << QByteArray("\xFF\xFF") << false << true;
 }
 
 void TestCollectionExtension::damagedChunks()
@@ -481,21 +568,29 @@ void TestCollectionExtension::damagedChunks()
     QFETCH(int, offset);
     QFETCH(QByteArray, bytes);
     QFETCH(bool, lengthPastEnd);
+    QFETCH(bool, crcMadeAgain);
     const QList<qint64> starts = ChunkStarts(m_rich, m_plain.size());
-    QCOMPARE(starts.size(), 10);
+    QCOMPARE(starts.size(), 7);
     QByteArray damaged = m_rich;
     const qint64 at = (chunk < 0 ? m_plain.size() : starts[chunk]) + offset;
     if (lengthPastEnd)
         damaged.replace(at, 4, Hex("FFFFFF7F"));
     else
         damaged.replace(at, bytes.size(), bytes);
+    if (crcMadeAgain) {
+        const qint64 header = starts[chunk];
+        const qint64 length = starts[chunk + 1] - header - kChunkHeaderSize;
+        const QByteArray remade = MakeChunk(damaged.mid(header, 4), damaged.mid(header + kChunkHeaderSize, length));
+        damaged.replace(header, remade.size(), remade);
+    }
     WriteBytes(Path("damaged.tvl"), damaged);
     const Opened opened = Open(Path("damaged.tvl"));
     QCOMPARE(opened.failure, QString());
     QVERIFY(!opened.warning.isEmpty());
     QVERIFY(opened.warning.startsWith(QLatin1String("Some of the extra data of damaged.tvl is damaged")));
+    // Each record has its extras, or some of them: a picture of one may go.
     for (qsizetype i = 0; i < m_records.size(); ++i)
-        QVERIFY2(opened.records[i] == m_records[i] || m_records[i].startsWith(opened.records[i].chopped(1)),
+        QVERIFY2(opened.records[i] == m_records[i] || m_records[i].startsWith(opened.records[i].section('|', 0, -2)),
                  qPrintable(opened.records[i]));
     // Copied as --resave copies it, what is left reads back without loss.
     CopyStreaming(Path("damaged.tvl"), Path("repaired.tvl"));
@@ -532,10 +627,11 @@ void TestCollectionExtension::textEndingLikeAnExtension()
 
 void TestCollectionExtension::damagedPictureReadsEmpty()
 {
-    // A picture's bytes are checked when they are read, not when the file opens.
+    // A picture's bytes are checked when they are read, not when the file
+    // opens. The picture bytes: the book's (300), then those of "Окрошка".
     QByteArray damaged = m_rich;
-    const qint64 picture = ChunkStarts(m_rich, m_plain.size())[4];
-    damaged[picture + kChunkHeaderSize + 100] = char(damaged[picture + kChunkHeaderSize + 100] ^ 1);
+    const qint64 picture = ChunkStarts(m_rich, m_plain.size())[5] + kChunkHeaderSize + 300;
+    damaged[picture + 100] = char(damaged[picture + 100] ^ 1);
     WriteBytes(Path("damaged.tvl"), damaged);
     RcpBookList books;
     const Opened opened = Open(Path("damaged.tvl"), &books);
@@ -563,8 +659,8 @@ void TestCollectionExtension::unknownChunks()
     // Put in after the chapter's chunk, with the end chunk made again.
     const QList<qint64> starts = ChunkStarts(m_rich, m_plain.size());
     const QByteArray unknown = MakeChunk(type, "future data");
-    QByteArray bytes = m_rich.left(starts[9]);
-    bytes.insert(starts[3], unknown);
+    QByteArray bytes = m_rich.left(starts[6]);
+    bytes.insert(starts[2], unknown);
     QByteArray start;
     for (int i = 0; i < 8; ++i)
         start.append(char(quint64(m_plain.size()) >> (8 * i)));
