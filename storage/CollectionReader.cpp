@@ -79,7 +79,7 @@ void CollectionReader::ReadCollection()
         ReadBook();
     }
 
-    if (m_pExtension && m_ar.Position() != start) {
+    if (m_pExtension && m_ar.Position() > start) {
         // The records run on past where the end said the extension starts:
         // that was a text ending like one. Whatever it gave is taken back.
         m_pMerge.reset();
@@ -91,12 +91,8 @@ void CollectionReader::ReadCollection()
     }
     if (m_pMerge) {
         m_pMerge->Finish(m_nBooks, m_nRecipes, nullptr);
-    } else if (m_pExtension && start >= m_ar.Position()) {
-        m_losses.all = true; // damaged, or of a version this program does not read
     } else if (m_pExtension) {
-        // What looked like the end of an extension lies in the last record's
-        // texts: the file has none.
-        start = -1;
+        m_losses.all = true; // damaged, or of a version this program does not read
     } else if (!m_pExtension && source && ExtensionReader::StartsAt(*source, m_ar.Position())) {
         // An extension without its end: what of it reads is for records
         // already handed on.
