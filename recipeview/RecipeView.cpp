@@ -117,8 +117,13 @@ void CRecipeView::OnUpdate(CView* /*pSender*/)
     }
     // Without a recipe the pane is emptied and nothing is formatted.
     const ScaleOptions scale = m_pServingsBar->Options();
-    RecipeRendering rendering = recipe ? RecipeRendering::Build(*recipe, scale) : RecipeRendering();
-    if (recipe && scale.IsIdentity())
+    ScaledRecipe::LinkFollower follow;
+    if (recipe && m_pServingsBar->ExpandsLinks()) {
+        const CollectionFolder& root = GetDocument()->GetModel()->Edit().Root();
+        follow = [&root](const QString& target) -> const Recipe* { return RecipeLinks::Resolve(root, target); };
+    }
+    RecipeRendering rendering = recipe ? RecipeRendering::Build(*recipe, scale, follow) : RecipeRendering();
+    if (recipe && scale.IsIdentity() && !follow)
         rendering.m_unsure = ScaledRecipe::UnsureLines(recipe->m_strIngredients.ToString());
     FillRecipeDocument(*document(), rendering,
                        {m_pNameFont, m_pIngredientsFont, m_pMethodFont, m_pNoteFont});
