@@ -26,12 +26,18 @@ bool IsRecipeRow(const QTreeWidgetItem* row)
     return row && row->parent();
 }
 
+// "2 рецепта", "5 рецептов", "21 рецепт".
+QString Recipes(int count)
+{
+    const int tens = count % 100;
+    const int ones = count % 10;
+    const char16_t* ending = tens >= 11 && tens <= 14 ? u"ов" : ones == 1 ? u"" : ones >= 2 && ones <= 4 ? u"а" : u"ов";
+    return QStringLiteral("%1 рецепт").arg(count) + QString::fromUtf16(ending);
+}
+
 QString GroupText(int number, double similarity, int count)
 {
-    return QStringLiteral("Группа %1: %2 рецепта, сходство %3%")
-        .arg(number)
-        .arg(count)
-        .arg(qRound(similarity * 100));
+    return QStringLiteral("Группа %1: %2, сходство %3%").arg(number).arg(Recipes(count)).arg(qRound(similarity * 100));
 }
 
 } // namespace

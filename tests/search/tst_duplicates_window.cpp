@@ -152,6 +152,8 @@ void TestDuplicatesWindow::groupsNameTheirCollectionsAndRecords()
     QVERIFY(window);
     QCOMPARE(window->GroupCount(), 1);
     QCOMPARE(window->GroupTree()->topLevelItem(0)->childCount(), 3);
+    QVERIFY2(window->GroupTree()->topLevelItem(0)->text(0).startsWith(QStringLiteral("Группа 1: 3 рецепта, сходство ")),
+             qPrintable(window->GroupTree()->topLevelItem(0)->text(0)));
     QCOMPARE(window->ShownRecipe(0), groups[0].recipes[0].recipe);
     QCOMPARE(window->ShownRecipe(1), groups[0].recipes[1].recipe);
     QVERIFY(window->SidePane(1)->toPlainText().contains(QStringLiteral("БОРЩ УКРАИНСКИЙ")));
