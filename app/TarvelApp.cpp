@@ -432,7 +432,7 @@ QWidget* CTarvelApp::OnFindDuplicates()
             groups = duplicates.Groups(hook);
             stopped = work.IsCancelRequested();
         }, true);
-    } catch (const std::bad_alloc&) {
+    } catch (const std::exception&) {
         holds.clear();
         AfxMessageBox(QStringLiteral("Not enough memory to compare the recipes."), MB_OK | MB_ICONEXCLAMATION);
         return nullptr;

@@ -16,6 +16,7 @@
 #include "res/MenuTables.h"
 
 #include <QContextMenuEvent>
+#include <QHash>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -120,7 +121,15 @@ void CRecipeView::OnUpdate(CView* /*pSender*/)
     ScaledRecipe::LinkFollower follow;
     if (recipe && m_pServingsBar->ExpandsLinks()) {
         const CollectionFolder& root = GetDocument()->GetModel()->Edit().Root();
-        follow = [&root](const QString& target) -> const Recipe* { return RecipeLinks::Resolve(root, target); };
+        // Each target looked up once, however many lines name it.
+        follow = [&root, found = std::make_shared<QHash<QString, const Recipe*>>()](const QString& target) {
+            const auto known = found->constFind(target);
+            if (known != found->constEnd())
+                return *known;
+            const Recipe* recipe = RecipeLinks::Resolve(root, target);
+            found->insert(target, recipe);
+            return recipe;
+        };
     }
     RecipeRendering rendering = recipe ? RecipeRendering::Build(*recipe, scale, follow) : RecipeRendering();
     if (recipe && scale.IsIdentity() && !follow)
