@@ -435,12 +435,20 @@ void CMainFrame::FollowRecipeLink(CChildFrame* pFrame, const QString& target)
         QApplication::beep();
         return;
     }
-    CChildFrame* frame = doc == pFrame->GetDocument() ? pFrame : FramesOf(doc).front();
-    if (frame != pFrame)
+    ShowRecipe(doc, recipe, pFrame);
+}
+
+void CMainFrame::ShowRecipe(CTarvelDoc* pDoc, RecipeNode* pRecipe, CChildFrame* pFrame)
+{
+    const std::vector<CChildFrame*> frames = FramesOf(pDoc);
+    if (frames.empty())
+        return;
+    CChildFrame* frame = pFrame && pFrame->GetDocument() == pDoc ? pFrame : frames.front();
+    if (frame != m_pMdiArea->activeSubWindow())
         frame->Activate();
     frame->GetTreeFilter()->EndFilter();
     CLeftView* tree = frame->GetTreePane();
-    const QModelIndex item = doc->GetModel()->IndexOfRecipe(recipe);
+    const QModelIndex item = pDoc->GetModel()->IndexOfRecipe(pRecipe);
     tree->SelectItem(item);
     tree->scrollTo(item);
 }

@@ -47,6 +47,9 @@ public:
     CChildFrame* CreateChildFrame(CTarvelDoc* pDoc);
     std::vector<CChildFrame*> ChildFrames() const;
     std::vector<CChildFrame*> FramesOf(const CTarvelDoc* pDoc) const;
+    // Selects the recipe in a tree of its collection (pFrame's when it shows
+    // that collection), the filter put away first.
+    void ShowRecipe(CTarvelDoc* pDoc, RecipeNode* pRecipe, CChildFrame* pFrame = nullptr);
     // Titles of the document's windows, numbered when there are several.
     void RetitleFrames(const CTarvelDoc* pDoc);
     CChildFrame* ActiveChildFrame() const;

@@ -21,6 +21,10 @@
 #include "res/CommandIds.h"
 #include "res/StringTable.h"
 #include "search/RecipeSearch.h"
+#include "document/CollectionModel.h"
+#include "model/CollectionEdit.h"
+#include "search/CollectionDuplicates.h"
+#include "search/DuplicatesWindow.h"
 #include "search/SearchDlg.h"
 #include "tree/LeftView.h"
 
@@ -58,6 +62,8 @@ CTarvelApp::CTarvelApp()
     OnCommand(ID_FILE_PRINT_SETUP, [this] { OnFilePrintSetup(); });
     OnCommand(ID_APP_EXIT, [this] { OnAppExit(); });
     OnCommand(ID_SEARCH, [this] { OnSearch(); });
+    OnCommand(ID_FIND_DUPLICATES, [this] { OnFindDuplicates(); });
+    OnUpdateCommand(ID_FIND_DUPLICATES, [this](CCmdUI& ui) { OnUpdateSearch(ui); });
     OnUpdateCommand(ID_SEARCH, [this](CCmdUI& ui) { OnUpdateSearch(ui); });
     for (int i = 0; i < 4; ++i) {
         const int id = ID_FILE_MRU_FILE1 + i;
@@ -401,6 +407,50 @@ void CTarvelApp::RunSearch(SearchCriteria& crit)
         QTreeView* tree = frame->GetTreePane();
         tree->expand(tree->model()->index(0, 0));
     }
+}
+
+QWidget* CTarvelApp::OnFindDuplicates()
+{
+    std::vector<CTarvelDoc*> docs;
+    std::vector<const CollectionFolder*> roots;
+    // No edit may change the records while the worker reads them.
+    std::vector<std::unique_ptr<CTarvelDoc::RecordsHold>> holds;
+    for (const auto& doc : m_documents) {
+        docs.push_back(doc.get());
+        roots.push_back(&doc->GetModel()->Edit().Root());
+        holds.push_back(std::make_unique<CTarvelDoc::RecordsHold>(*doc));
+    }
+    std::vector<CollectionDuplicates::Group> groups;
+    bool stopped = false;
+    BackgroundWork work;
+    try {
+        FileWorkHost::Run(QStringLiteral("Поиск похожих рецептов"), work, [&] {
+            CollectionDuplicates duplicates;
+            for (const CollectionFolder* root : roots)
+                duplicates.AddCollection(*root);
+            const ProgressHook hook = work.Hook();
+            groups = duplicates.Groups(hook);
+            stopped = work.IsCancelRequested();
+        }, true);
+    } catch (const std::exception&) {
+        holds.clear();
+        AfxMessageBox(QStringLiteral("Not enough memory to compare the recipes."), MB_OK | MB_ICONEXCLAMATION);
+        return nullptr;
+    }
+    holds.clear();
+    if (stopped)
+        return nullptr;
+    if (groups.empty()) {
+        AfxMessageBox(QStringLiteral("No recipes that are nearly the same were found."), MB_OK | MB_ICONEXCLAMATION);
+        return nullptr;
+    }
+    auto* window = new CDuplicatesWindow(docs, std::move(groups), m_pMainFrame);
+    connect(window, &CDuplicatesWindow::RecipeOpened, this, [this](CTarvelDoc* doc, RecipeNode* recipe) {
+        if (HasDocument(doc) && m_pMainFrame)
+            m_pMainFrame->ShowRecipe(doc, recipe);
+    });
+    window->show();
+    return window;
 }
 
 bool CTarvelApp::HasDocument(const CTarvelDoc* pDoc) const

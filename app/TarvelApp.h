@@ -84,6 +84,10 @@ public:
     // was found (and then numbers no window).
     void RunSearch(SearchCriteria& crit);
     SearchCriteria& GetSearchCriteria() { return m_searchCriteria; }
+    // The recipes of every open collection that are nearly the same, found
+    // on a worker thread (the collections held meanwhile) and shown in a
+    // window of their own; null, after saying so, when there are none.
+    QWidget* OnFindDuplicates();
 
     // A further frame on the document (New Window).
     CChildFrame* CreateFrame(CTarvelDoc* pDoc);

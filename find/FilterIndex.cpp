@@ -5,6 +5,8 @@
 #include "find/WordStemmer.h"
 
 #include <algorithm>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -158,17 +160,51 @@ FilterIndex::Result FilterIndex::FindInNames(const FindQuery& query, bool typos,
 FilterIndex::Result FilterIndex::Scan(const FindQuery& query, RecipeFinder::Scope scope, bool typos,
                                       WordStemmer& stemmer, const std::atomic<bool>* cancel) const
 {
-    Result result;
-    RecipeFinder finder(query, scope, stemmer);
-    for (std::uint32_t e = 0; e < m_entries.size(); ++e) {
-        if ((e & 0x3FF) == 0 && Cancelled(cancel)) {
-            result.cancelled = true;
-            return result;
+    // Each part of the recipes on a thread of its own, with its own
+    // stemmer and finder (neither is shared between threads); the parts'
+    // matches joined in order. A small picture is read right here.
+    const std::uint32_t n = std::uint32_t(m_entries.size());
+    const unsigned threads = n < kEntriesPerThread ? 1u
+        : std::min({std::max(1u, std::thread::hardware_concurrency()), kMaxScanThreads, unsigned(n / kEntriesPerThread)});
+    std::vector<std::vector<std::uint32_t>> parts(threads);
+    std::atomic<bool> stopped{false};
+    const auto scanPart = [&](unsigned part, WordStemmer& partStemmer) {
+        const std::uint32_t first = std::uint32_t(std::uint64_t(n) * part / threads);
+        const std::uint32_t end = std::uint32_t(std::uint64_t(n) * (part + 1) / threads);
+        RecipeFinder finder(query, scope, partStemmer);
+        for (std::uint32_t e = first; e < end; ++e) {
+            if ((e & 0x3FF) == 0 && (Cancelled(cancel) || stopped.load(std::memory_order_relaxed))) {
+                stopped = true;
+                return;
+            }
+            const Entry& entry = m_entries[e];
+            if (finder.Match(entry.name, entry.ingredients, entry.method, entry.notes, entry.tags, typos))
+                parts[part].push_back(e);
         }
-        const Entry& entry = m_entries[e];
-        if (finder.Match(entry.name, entry.ingredients, entry.method, entry.notes, entry.tags, typos))
-            result.entries.push_back(e);
+    };
+    std::vector<std::thread> workers;
+    try {
+        for (unsigned part = 1; part < threads; ++part)
+            workers.emplace_back([&, part] {
+                WordStemmer own;
+                scanPart(part, own);
+            });
+    } catch (const std::system_error&) {
+        // No thread to be had: what was not handed out is read here.
+        for (unsigned part = unsigned(workers.size()) + 1; part < threads; ++part)
+            scanPart(part, stemmer);
     }
+    scanPart(0, stemmer);
+    for (std::thread& worker : workers)
+        worker.join();
+
+    Result result;
+    if (stopped || Cancelled(cancel)) {
+        result.cancelled = true;
+        return result;
+    }
+    for (std::vector<std::uint32_t>& part : parts)
+        result.entries.insert(result.entries.end(), part.begin(), part.end());
     return result;
 }
 

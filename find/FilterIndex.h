@@ -37,6 +37,10 @@ public:
         QStringList tags;
     };
     static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+    // A scan of every text is split over threads, each taking at least so
+    // many recipes.
+    static constexpr std::uint32_t kEntriesPerThread = 20000;
+    static constexpr unsigned kMaxScanThreads = 8;
 
     // The recipes of the collection below root, in the tree's order.
     static std::shared_ptr<FilterIndex> Take(const CollectionFolder& root);

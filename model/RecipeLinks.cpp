@@ -292,3 +292,47 @@ QStringList RecipeLinks::Candidates(const CollectionFolder& root, const QString&
     });
     return names;
 }
+
+int RecipeLinks::WriteOutwardInFull(const std::vector<Recipe*>& copies, const CollectionFolder& root,
+                                    const std::function<bool(const RecipeNode* target)>& inside)
+{
+    struct Place {
+        Recipe* copy;
+        RcpText Recipe::*field;
+        Link link;
+    };
+    std::vector<Place> places;
+    QStringList targets;
+    for (Recipe* copy : copies) {
+        if (!MayHoldLinks(*copy))
+            continue;
+        for (RcpText Recipe::*field : Fields()) {
+            for (const Link& link : Find((copy->*field).ToString())) {
+                places.push_back({copy, field, link});
+                targets << link.target;
+            }
+        }
+    }
+    if (places.empty())
+        return 0;
+    const std::vector<RecipeNode*> found = Resolve(root, targets);
+    int written = 0;
+    // From the last link back, so the places of those before stay right.
+    for (size_t i = places.size(); i-- > 0;) {
+        RecipeNode* target = found[i];
+        if (!target || inside(target))
+            continue;
+        const CollectionFolder* folder = FolderOf(root, *target);
+        if (!folder)
+            continue;
+        const QString full = PathOf(*folder, *target).join(u'/');
+        if (full.compare(places[i].link.target, Qt::CaseInsensitive) == 0)
+            continue;
+        RcpText& text = places[i].copy->*places[i].field;
+        QString value = text.ToString();
+        value.replace(places[i].link.start, places[i].link.length, LinkText(full));
+        text = value;
+        ++written;
+    }
+    return written;
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "model/CollectionFolder.h"
 
 #include <QString>
@@ -68,6 +70,15 @@ public:
     // Up to max names of recipes below root that hold typed (in any case),
     // in the tree's order, each once: what a link may name.
     static QStringList Candidates(const CollectionFolder& root, const QString& typed, int max);
+    // A copy of recipes leaving their collection (copied or cut, to be
+    // pasted anywhere): a link of theirs to a recipe of the collection that
+    // is not one of those leaving (inside tells) is written with that
+    // recipe's full place, [[Book/Chapter/Name]], so that it finds the same
+    // recipe from another collection while this one is open; a link among
+    // those leaving stays as written, and one that finds nothing too.
+    // Returns how many links were written anew.
+    static int WriteOutwardInFull(const std::vector<Recipe*>& copies, const CollectionFolder& root,
+                                  const std::function<bool(const RecipeNode* target)>& inside);
     // The folder of a recipe below root, found by a walk; null when none.
     static const CollectionFolder* FolderOf(const CollectionFolder& root, const RecipeNode& recipe);
 };

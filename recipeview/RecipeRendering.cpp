@@ -31,7 +31,8 @@ QString RecipeRendering::UpperCaseName(const QString& name)
     return upper;
 }
 
-RecipeRendering RecipeRendering::Build(const Recipe& recipe, const ScaleOptions& scale)
+RecipeRendering RecipeRendering::Build(const Recipe& recipe, const ScaleOptions& scale,
+                                       const ScaledRecipe::LinkFollower& follow)
 {
     RecipeRendering r;
     QString& text = r.m_strText;
@@ -41,8 +42,8 @@ RecipeRendering RecipeRendering::Build(const Recipe& recipe, const ScaleOptions&
     QString method = recipe.m_strMethod;
     std::vector<IngredientLine::Span> ingredientMarks;
     std::vector<IngredientLine::Span> methodMarks;
-    if (!scale.IsIdentity()) {
-        ScaledRecipe scaled = ScaledRecipe::Build(ingredients, method, scale);
+    if (!scale.IsIdentity() || follow) {
+        ScaledRecipe scaled = ScaledRecipe::Build(recipe, scale, follow);
         ingredients = std::move(scaled.m_ingredients.text);
         method = std::move(scaled.m_method.text);
         ingredientMarks = std::move(scaled.m_ingredients.marks);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kitchen/ScaleOptions.h"
+#include "kitchen/ScaledRecipe.h"
 
 #include <QString>
 #include <QStringList>
@@ -28,7 +29,10 @@ public:
     // Name in capitals, then ingredients, method and notes, each non-empty
     // section but the notes followed by a blank line. The ingredients and the
     // method are shown for the scale and units; the record stays as it is.
-    static RecipeRendering Build(const Recipe& recipe, const ScaleOptions& scale = ScaleOptions());
+    // With follow, the ingredient lines that link to a recipe are followed
+    // by its lines (ScaledRecipe).
+    static RecipeRendering Build(const Recipe& recipe, const ScaleOptions& scale = ScaleOptions(),
+                                 const ScaledRecipe::LinkFollower& follow = {});
     // Capitals character by character; the length never changes.
     static QString UpperCaseName(const QString& name);
 

@@ -16,6 +16,7 @@
 #include "res/MenuTables.h"
 
 #include <QContextMenuEvent>
+#include <QHash>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -117,8 +118,21 @@ void CRecipeView::OnUpdate(CView* /*pSender*/)
     }
     // Without a recipe the pane is emptied and nothing is formatted.
     const ScaleOptions scale = m_pServingsBar->Options();
-    RecipeRendering rendering = recipe ? RecipeRendering::Build(*recipe, scale) : RecipeRendering();
-    if (recipe && scale.IsIdentity())
+    ScaledRecipe::LinkFollower follow;
+    if (recipe && m_pServingsBar->ExpandsLinks()) {
+        const CollectionFolder& root = GetDocument()->GetModel()->Edit().Root();
+        // Each target looked up once, however many lines name it.
+        follow = [&root, found = std::make_shared<QHash<QString, const Recipe*>>()](const QString& target) {
+            const auto known = found->constFind(target);
+            if (known != found->constEnd())
+                return *known;
+            const Recipe* recipe = RecipeLinks::Resolve(root, target);
+            found->insert(target, recipe);
+            return recipe;
+        };
+    }
+    RecipeRendering rendering = recipe ? RecipeRendering::Build(*recipe, scale, follow) : RecipeRendering();
+    if (recipe && scale.IsIdentity() && !follow)
         rendering.m_unsure = ScaledRecipe::UnsureLines(recipe->m_strIngredients.ToString());
     FillRecipeDocument(*document(), rendering,
                        {m_pNameFont, m_pIngredientsFont, m_pMethodFont, m_pNoteFont});

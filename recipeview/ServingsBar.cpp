@@ -2,6 +2,7 @@
 
 #include "settings/AppSettings.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -29,7 +30,8 @@ ServingsBar::ServingsBar(QWidget* parent)
       m_pServingsLabel(new QLabel(QStringLiteral("Порции:"), this)),
       m_pServings(new QSpinBox(this)),
       m_pFactor(new QComboBox(this)),
-      m_pUnits(new QComboBox(this))
+      m_pUnits(new QComboBox(this)),
+      m_pExpandLinks(new QCheckBox(QStringLiteral("Раскрыть ссылки"), this))
 {
     setObjectName(QStringLiteral("servingsBar"));
     m_pServings->setObjectName(QStringLiteral("servings"));
@@ -54,6 +56,9 @@ ServingsBar::ServingsBar(QWidget* parent)
     layout->addSpacing(12);
     layout->addWidget(unitsLabel);
     layout->addWidget(m_pUnits);
+    layout->addSpacing(12);
+    m_pExpandLinks->setObjectName(QStringLiteral("expandLinks"));
+    layout->addWidget(m_pExpandLinks);
     layout->addStretch(1);
     // On the pane's own background, like the strip beside the text.
     setBackgroundRole(QPalette::Base);
@@ -65,6 +70,7 @@ ServingsBar::ServingsBar(QWidget* parent)
     };
     connect(m_pServings, &QSpinBox::valueChanged, this, changed);
     connect(m_pFactor, &QComboBox::currentIndexChanged, this, changed);
+    connect(m_pExpandLinks, &QCheckBox::toggled, this, changed);
     connect(m_pUnits, &QComboBox::currentIndexChanged, this, [changed](int index) {
         GetAppSettings().m_bMetricUnits = index == 1;
         changed();
@@ -87,6 +93,11 @@ void ServingsBar::Reset(const RecipeServings& servings)
     }
     m_pFactor->setCurrentIndex(kFactorOne);
     m_bResetting = false;
+}
+
+bool ServingsBar::ExpandsLinks() const
+{
+    return m_pExpandLinks->isChecked();
 }
 
 ScaleOptions ServingsBar::Options() const

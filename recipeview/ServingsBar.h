@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QSpinBox;
@@ -25,6 +26,10 @@ public:
     void Reset(const RecipeServings& servings);
     // The factor and units chosen, with the glass the settings say.
     ScaleOptions Options() const;
+    // "Раскрыть ссылки": an ingredient line that links to a recipe shows
+    // that recipe's lines below it.
+    bool ExpandsLinks() const;
+    QCheckBox* ExpandLinksBox() const { return m_pExpandLinks; }
 
 signals:
     void Changed();
@@ -35,5 +40,6 @@ private:
     QSpinBox* m_pServings;
     QComboBox* m_pFactor;
     QComboBox* m_pUnits;
+    QCheckBox* m_pExpandLinks;
     bool m_bResetting = false;
 };

@@ -105,6 +105,7 @@ const std::vector<MenuItem>& MainMenu129()
         {"Инструменты", {
             {ID_SORT, "Сортировка"},
             {ID_SEARCH, "Поиск..."},
+            {ID_FIND_DUPLICATES, "Найти похожие рецепты"},
         }},
         // The list of open windows is appended to this popup at run time.
         {"Окно", {

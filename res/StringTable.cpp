@@ -73,6 +73,7 @@ constexpr StringEntry kStrings[] = {
     {ID_VIEW_SHOPPING_LIST, "Show or hide the shopping list\nShopping List"},
     {ID_FILTER_TREE, "Show only the recipes whose names hold the words typed\nFilter"},
     {ID_INSERT_RECIPE_LINK, "Insert a link to a recipe of an open collection\nInsert Link"},
+    {ID_FIND_DUPLICATES, "Find the recipes of the open collections that are nearly the same\nFind Similar Recipes"},
 
     {IDS_APP_NAME, "Tarvel"},
     {IDS_IDLE_MESSAGE, "Ready"},

@@ -170,6 +170,8 @@ private:
     void SelectMovedItem(const QModelIndex& h);
     // Moves a selection inside h out of it before h goes.
     void MoveSelectionOutOf(const QModelIndex& h);
+    // Puts a copy of the item on the item clipboard (Copy, Cut).
+    void CopyToClipboard(const QModelIndex& item);
     // Every change is one step of the document's history.
     bool PushStep(std::unique_ptr<HistoryStep> step);
     static HistoryStep::Item StepItem(const QModelIndex& h);

@@ -7,6 +7,8 @@
 #include "formats/TextExport.h"
 #include "history/InsertStep.h"
 #include "model/RcpClipboard.h"
+#include "model/RecipeLinks.h"
+#include "model/CollectionEdit.h"
 #include "document/CollectionModel.h"
 
 #include <optional>
@@ -27,19 +29,66 @@ void CLeftView::OnUpdateCopyRecipe(CCmdUI& ui) const
     ui.Enable(IsRecipeItem(GetSelectedItem()));
 }
 
+namespace {
+
+void CollectRecipes(RcpBook& book, std::vector<Recipe*>& recipes)
+{
+    for (RcpBookNode* chapter = book.m_chapters.m_pHead; chapter; chapter = chapter->m_pNext)
+        CollectRecipes(*chapter, recipes);
+    for (RecipeNode* recipe = book.m_recipes.m_pHead; recipe; recipe = recipe->m_pNext)
+        recipes.push_back(recipe);
+}
+
+} // namespace
+
+void CLeftView::CopyToClipboard(const QModelIndex& item)
+{
+    CollectionModel* collection = GetModel();
+    RecipeNode* recipe = GetRecipeRecord(item);
+    RcpBookNode* book = recipe ? nullptr : GetBookRecord(item);
+    if (!recipe && !book)
+        return;
+    // The copy may be pasted into another collection: its links to the
+    // rest of this one name their recipes' full places there.
+    const CollectionFolder* root = collection ? &collection->Edit().Root() : nullptr;
+    if (recipe) {
+        if (!root || !RecipeLinks::MayHoldLinks(*recipe)) {
+            GetRcpClipboard().SetRecipe(*recipe);
+            return;
+        }
+        Recipe copy;
+        copy.CopyFrom(*recipe);
+        RecipeLinks::WriteOutwardInFull({&copy}, *root, [recipe](const RecipeNode* target) { return target == recipe; });
+        GetRcpClipboard().SetRecipe(copy);
+        return;
+    }
+    const int kind = IsBookItem(item) ? RcpClipboard::kindBook : RcpClipboard::kindChapter;
+    const CollectionEdit* edit = collection ? &collection->Edit() : nullptr;
+    const CollectionFolder* folder = edit ? edit->FolderOf(book) : nullptr;
+    RcpBook copy;
+    copy.CopyContentsFrom(*book);
+    std::vector<Recipe*> recipes;
+    CollectRecipes(copy, recipes);
+    if (folder) {
+        RecipeLinks::WriteOutwardInFull(recipes, *root, [edit, folder](const RecipeNode* target) {
+            CollectionFolder* at = nullptr;
+            edit->RowOf(target, &at);
+            return at && at->IsIn(folder);
+        });
+    }
+    GetRcpClipboard().SetBook(copy, kind);
+}
+
 void CLeftView::OnCopy()
 {
-    const QModelIndex item = GetSelectedItem();
-    if (const RecipeNode* recipe = GetRecipeRecord(item))
-        GetRcpClipboard().SetRecipe(*recipe);
-    else if (const RcpBookNode* book = GetBookRecord(item))
-        GetRcpClipboard().SetBook(*book, IsBookItem(item) ? RcpClipboard::kindBook : RcpClipboard::kindChapter);
+    CopyToClipboard(GetSelectedItem());
 }
 
 void CLeftView::OnCopyRecipe()
 {
-    if (const RecipeNode* recipe = GetRecipeRecord(GetSelectedItem()))
-        GetRcpClipboard().SetRecipe(*recipe);
+    const QModelIndex item = GetSelectedItem();
+    if (IsRecipeItem(item))
+        CopyToClipboard(item);
 }
 
 void CLeftView::OnCut()

@@ -2,7 +2,9 @@
 #include "recipeview/RecipeView.h"
 #include "settings/AppSettings.h"
 
+#include <QCheckBox>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTextBlock>
@@ -17,6 +19,7 @@ class TestRecipeLinks : public QObject
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void linksShowAndFollow();
+    void expandLinksShowsTheLinkedLines();
 };
 
 namespace {
@@ -79,6 +82,49 @@ void TestRecipeLinks::linksShowAndFollow()
     pane.moveCursor(QTextCursor::Start);
     QTest::keyClick(&pane, Qt::Key_Return);
     QCOMPARE(followed.count(), 2);
+    doc.RemoveView(&pane);
+}
+
+// The servings strip's switch: the sauce's lines, scaled with the dish's
+// servings, under the line that links to it; the records stay as they are.
+void TestRecipeLinks::expandLinksShowsTheLinkedLines()
+{
+    GetAppSettings() = AppSettings();
+    CTarvelDoc doc;
+    RcpBookNode* book = doc.m_books.InsertNew(nullptr, false);
+    book->m_strName = QStringLiteral("Соусы");
+    RecipeNode* sauce = book->m_recipes.InsertNew(nullptr, false);
+    sauce->m_strName = QStringLiteral("Бешамель");
+    sauce->m_strIngredients = QStringLiteral("40 г масла\r\n500 мл молока");
+    sauce->m_strNotes = QStringLiteral("Выход: 2 порции");
+    RecipeNode* dish = book->m_recipes.InsertNew(nullptr, false);
+    dish->m_strName = QStringLiteral("Лазанья");
+    dish->m_strIngredients = QStringLiteral("1 порция [[Бешамель]]\r\n6 листов теста");
+    dish->m_strNotes = QStringLiteral("Порций: 2");
+
+    CRecipeView pane;
+    doc.AddView(&pane);
+    pane.resize(600, 400);
+    pane.show();
+    pane.OnInitialUpdate();
+    doc.SetCurRecipe(dish, nullptr);
+    auto* expand = pane.findChild<QCheckBox*>(QStringLiteral("expandLinks"));
+    auto* servings = pane.findChild<QSpinBox*>(QStringLiteral("servings"));
+    QVERIFY(expand && servings);
+    QVERIFY(!pane.toPlainText().contains(QStringLiteral("масла")));
+
+    expand->setChecked(true);
+    QVERIFY2(pane.toPlainText().contains(
+                 QStringLiteral("1 порция [[Бешамель]]\n    20 г масла\n    250 мл молока\n6 листов теста")),
+             qPrintable(pane.toPlainText()));
+    // The linked line is still a link.
+    QVERIFY(FormatAt(pane, QStringLiteral("[[Бешамель]]")).isAnchor());
+    servings->setValue(4);
+    QVERIFY2(pane.toPlainText().contains(QStringLiteral("[[Бешамель]]\n    40 г масла\n    500 мл молока")),
+             qPrintable(pane.toPlainText()));
+    QCOMPARE(dish->m_strIngredients.ToString(), QStringLiteral("1 порция [[Бешамель]]\r\n6 листов теста"));
+    expand->setChecked(false);
+    QVERIFY(!pane.toPlainText().contains(QStringLiteral("масла")));
     doc.RemoveView(&pane);
 }
 

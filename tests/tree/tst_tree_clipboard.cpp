@@ -9,6 +9,7 @@
 #include "model/CollectionEdit.h"
 #include "storage/FileException.h"
 #include "model/RcpClipboard.h"
+#include "model/RecipeLinks.h"
 #include "res/CommandIds.h"
 #include "res/StringTable.h"
 #include "document/CollectionModel.h"
@@ -194,6 +195,8 @@ private slots:
     void dragGesture();
     void selectionBeforeADrag_data();
     void selectionBeforeADrag();
+    void linksLeavingTheirCollection_data();
+    void linksLeavingTheirCollection();
 
 private:
     std::unique_ptr<OpenCollection> m_pA;
@@ -878,6 +881,59 @@ void TestTreeClipboard::selectionBeforeADrag()
     QCOMPARE(pane->GetSelectedItem(), m_pA->Item("Борщ"));
     QCOMPARE(m_pA->doc->m_pCurRecipe, CLeftView::GetRecipeRecord(m_pA->Item("Борщ")));
     m_pA->VerifyMirrors();
+}
+
+void TestTreeClipboard::linksLeavingTheirCollection_data()
+{
+    QTest::addColumn<QString>("cut");
+    QTest::addColumn<QString>("pasted"); // the ingredients of Лазанья pasted
+
+    // Лазанья links to a sauce of its own chapter and to one of another book.
+    QTest::newRow("a chapter: a link within stays, one out is written in full")
+        << "Паста" << "1 порция [[Соус болоньезе]]\r\n1 порция [[Соусы/Бешамель]]";
+    QTest::newRow("a recipe: every link out is written in full")
+        << "Лазанья" << "1 порция [[Обеды/Паста/Соус болоньезе]]\r\n1 порция [[Соусы/Бешамель]]";
+}
+
+void TestTreeClipboard::linksLeavingTheirCollection()
+{
+    QFETCH(QString, cut);
+    QFETCH(QString, pasted);
+    const QString written = QStringLiteral("1 порция [[Соус болоньезе]]\r\n1 порция [[Бешамель]]");
+    m_pA = Open([&](RcpBookList& books) {
+        AddRecipe(*AddBook(books, QStringLiteral("Соусы")), QStringLiteral("Бешамель"));
+        RcpBookNode* pasta = AddBook(AddBook(books, QStringLiteral("Обеды"))->m_chapters, QStringLiteral("Паста"));
+        AddRecipe(*pasta, QStringLiteral("Соус болоньезе"));
+        AddRecipe(*pasta, QStringLiteral("Лазанья"))->m_strIngredients = written;
+    });
+    m_pB = Open([](RcpBookList& books) { AddBook(books, QStringLiteral("Разное")); });
+
+    m_pA->pane->SelectItem(m_pA->Item(cut));
+    m_pA->pane->OnCut();
+    QVERIFY(!m_pA->Item(QStringLiteral("Лазанья")).isValid());
+    m_pB->pane->SelectItem(m_pB->Item(QStringLiteral("Разное")));
+    m_pB->pane->OnPaste();
+    const auto pastedText = [this] {
+        const RecipeNode* recipe = CLeftView::GetRecipeRecord(m_pB->Item(QStringLiteral("Лазанья")));
+        return recipe ? recipe->m_strIngredients.ToString() : QStringLiteral("(none)");
+    };
+    QCOMPARE(pastedText(), pasted);
+    // Each link finds its recipe: in the pasted chapter, or in the first
+    // collection by its full place.
+    const RecipeNode* bechamel = CLeftView::GetRecipeRecord(m_pA->Item(QStringLiteral("Бешамель")));
+    QCOMPARE(RecipeLinks::Resolve(m_pA->pane->GetModel()->Edit().Root(), QStringLiteral("Соусы/Бешамель")), bechamel);
+
+    m_pB->doc->Undo();
+    QCOMPARE(pastedText(), QStringLiteral("(none)"));
+    m_pB->doc->Redo();
+    QCOMPARE(pastedText(), pasted);
+    // The cut taken back, the recipe is as it was written.
+    m_pA->doc->Undo();
+    const RecipeNode* original = CLeftView::GetRecipeRecord(m_pA->Item(QStringLiteral("Лазанья")));
+    QVERIFY(original);
+    QCOMPARE(original->m_strIngredients.ToString(), written);
+    m_pA->VerifyMirrors();
+    m_pB->VerifyMirrors();
 }
 
 QTEST_MAIN(TestTreeClipboard)

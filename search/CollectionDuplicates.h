@@ -1,0 +1,52 @@
+#pragma once
+
+#include "find/RecipeDuplicates.h"
+#include "storage/Archive.h"
+
+#include <QStringList>
+
+#include <vector>
+
+struct CollectionFolder;
+
+// The near-duplicates over several open collections: every recipe of each
+// collection (as its tree shows it) goes to one RecipeDuplicates, and the
+// groups it finds come back as the records they stand for, each with its
+// collection and the books and chapters above it.
+class CollectionDuplicates
+{
+public:
+    explicit CollectionDuplicates(double threshold = RecipeDuplicates::kDefaultThreshold);
+
+    struct Place {
+        int collection = -1;          // in the order added
+        RecipeNode* recipe = nullptr;
+        QStringList book;             // book, chapter, ...
+    };
+    struct Group {
+        double similarity = 0;
+        std::vector<Place> recipes;
+    };
+
+    // The collection's recipes, numbered after those added before.
+    void AddCollection(const CollectionFolder& root);
+    qsizetype Count() const { return qsizetype(m_places.size()); }
+    // The groups, most alike first (then in the order added). progress,
+    // when given, hears of the recipes read and may stop the work: the
+    // groups are then empty. Ends the adding.
+    std::vector<Group> Groups(const ProgressHook& progress = {});
+
+    // True when the record is still one of the recipes below root. Looks
+    // only at the pointers, so a record since deleted is safe to ask about.
+    static bool Holds(const CollectionFolder& root, const RecipeNode* recipe);
+
+private:
+    struct Source {
+        int collection;
+        const CollectionFolder* folder;
+        RecipeNode* recipe;
+    };
+    RecipeDuplicates m_duplicates;
+    std::vector<Source> m_places;
+    int m_nCollections = 0;
+};
