@@ -1,6 +1,7 @@
 #include "kitchen/RecipeServings.h"
 
 #include "kitchen/AmountReader.h"
+#include "kitchen/RecipeFacts.h"
 #include "model/Recipe.h"
 
 namespace {
@@ -34,6 +35,14 @@ bool LabelValue(QStringView line, QStringView* value)
 
 RecipeServings RecipeServings::Of(const Recipe& recipe)
 {
+    // The recipe's own servings come first; a notes line is what an older
+    // import left where there were none.
+    if (const RcpRecipeExtras* extras = recipe.GetExtras(); extras && extras->m_dServings > 0) {
+        RecipeServings servings;
+        servings.amount = extras->m_dServings;
+        servings.text = RecipeFacts::ServingsText(*extras);
+        return servings;
+    }
     return FromNotes(recipe.m_strNotes.ToString());
 }
 
