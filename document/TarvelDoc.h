@@ -86,9 +86,9 @@ public:
 
     // OnUpdate on every pane but the sender.
     void UpdateAllViews(CView* pSender);
-    // The recipe the recipe panes show (null: none); every pane but the
-    // sender hears of it.
-    void SetCurRecipe(RecipeNode* pRecipe, CView* pSender);
+    // The recipe the recipe panes show (null: none), or with none the book
+    // or chapter selected; every pane but the sender hears of it.
+    void SetCurRecipe(RecipeNode* pRecipe, CView* pSender, RcpBookNode* pBook = nullptr);
 
     // The item model of the records, made from them on first use (so after
     // they were read).
@@ -114,6 +114,9 @@ public:
 
     RcpBookList m_books;
     RecipeNode* m_pCurRecipe = nullptr;
+    // The book or chapter selected while no recipe is; forgotten, as the
+    // recipe is, when its record goes.
+    RcpBookNode* m_pCurBook = nullptr;
 
 signals:
     // The modified flag changed.

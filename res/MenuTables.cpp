@@ -6,13 +6,19 @@ namespace {
 
 const MenuItem kSeparator{};
 
-MenuItem ViewPopup()
+MenuItem ViewPopup(bool tags)
 {
-    return {"Вид", {
+    MenuItem popup{"Вид", {
         {ID_VIEW_TOOLBAR, "Панель инструментов"},
         {ID_VIEW_STATUS_BAR, "Строка состояния"},
         {ID_WINDOW_SPLIT, "Разбиение"},
     }};
+    // Only a collection has tags to list.
+    if (tags) {
+        popup.items.push_back(kSeparator);
+        popup.items.push_back({ID_VIEW_TAGS, "Метки..."});
+    }
+    return popup;
 }
 
 } // namespace
@@ -31,7 +37,7 @@ const std::vector<MenuItem>& MainMenu128()
             kSeparator,
             {ID_APP_EXIT, "Выход"},
         }},
-        ViewPopup(),
+        ViewPopup(false),
         {"Помощь", {
             {ID_APP_ABOUT, "О Тарвель ..."},
         }},
@@ -97,7 +103,7 @@ const std::vector<MenuItem>& MainMenu129()
             kSeparator,
             {ID_OPTIONS, "Настройки..."},
         }},
-        ViewPopup(),
+        ViewPopup(true),
         {"Инструменты", {
             {ID_SORT, "Сортировка"},
             {ID_SEARCH, "Поиск..."},
@@ -155,6 +161,9 @@ const MenuItem& ContextMenu(int menuId)
         {ID_SELECT_ALL, "Выбрать всё"},
         kSeparator,
         {ID_MODIFY_ITEM, "Модифицировать..."},
+        kSeparator,
+        {ID_ADD_PICTURE, "Добавить фото..."},
+        {ID_PASTE_PICTURE, "Вставить фото"},
     }};
     static const MenuItem editMenu{"_POPUP_", {
         {ID_EDIT_UNDO, "Отменить"},

@@ -70,6 +70,9 @@ constexpr StringEntry kStrings[] = {
     {ID_EXPORT_HTML, "Write the selected book, chapter or recipe, or the whole collection, as a web book into a new folder\nExport web book"},
     {ID_FILTER_TREE, "Show only the recipes whose names hold the words typed\nFilter"},
     {ID_INSERT_RECIPE_LINK, "Insert a link to a recipe of an open collection\nInsert Link"},
+    {ID_VIEW_TAGS, "List the tags of the active collection and show the recipes that carry one\nTags"},
+    {ID_ADD_PICTURE, "Add pictures from files to the recipe shown\nAdd Picture"},
+    {ID_PASTE_PICTURE, "Add the picture on the Clipboard to the recipe shown\nPaste Picture"},
 
     {IDS_APP_NAME, "Tarvel"},
     {IDS_IDLE_MESSAGE, "Ready"},

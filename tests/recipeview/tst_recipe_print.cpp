@@ -684,7 +684,8 @@ void TestRecipePrint::recipeMenuThroughTheFrame()
     });
     QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(-1, -1), QPoint(-1, -1));
     QApplication::sendEvent(pane, &event);
-    QCOMPARE(states, (QStringList{"Копировать off", "Выбрать всё on", "Модифицировать... off"}));
+    QCOMPARE(states, (QStringList{"Копировать off", "Выбрать всё on", "Модифицировать... off", "Добавить фото... on",
+                                  "Вставить фото off"}));
 }
 
 // The shown recipe's text reaches the system clipboard from the tree pane's

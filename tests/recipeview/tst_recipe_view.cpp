@@ -534,10 +534,11 @@ void TestRecipeView::contextMenu()
         QContextMenuEvent event(QContextMenuEvent::Mouse, click, m_pane->viewport()->mapToGlobal(click));
         QApplication::sendEvent(m_pane->viewport(), &event);
     }
-    QTRY_COMPARE(states.size(), 3);
+    QTRY_COMPARE(states.size(), 5);
 
+    // Pictures go to the recipe shown; the clipboard holds none.
     QCOMPARE(states, (QStringList{withSelection ? "Копировать on" : "Копировать off", "Выбрать всё on",
-                                  "Модифицировать... off"}));
+                                  "Модифицировать... off", "Добавить фото... on", "Вставить фото off"}));
     const QPoint expected = fromKeyboard ? m_pane->mapToGlobal(clientCorner + QPoint(5, 5))
                                          : m_pane->viewport()->mapToGlobal(click);
     QCOMPARE(openedAt, expected);

@@ -112,7 +112,7 @@ private slots:
             << QList<int>{32778, 32779, 0, 32829, 32790, 32820, 0, 32812, 32814, 0, 32791, 32792};
         QTest::newRow("110 item") << 110
             << QList<int>{32775, 32777, 0, 32805, 32806, 0, 32829, 32830, 32820, 0, 32816, 0, 32807, 32808, 0, 32833};
-        QTest::newRow("111 recipe pane") << 111 << QList<int>{57634, 32810, 0, 32805};
+        QTest::newRow("111 recipe pane") << 111 << QList<int>{57634, 32810, 0, 32805, 0, 32891, 32892};
         QTest::newRow("112 text field") << 112 << QList<int>{57643, 0, 57635, 57634, 57637, 32806, 0, 57642};
         QTest::newRow("unknown") << 109 << QList<int>{};
     }
