@@ -129,6 +129,7 @@ private slots:
     void cancelled();
     void outlineAndLinks_data();
     void outlineAndLinks();
+    void picturesAndDescriptions();
 #ifdef TARVEL_EXE
     void commandLine_data();
     void commandLine();
@@ -289,6 +290,94 @@ void TestCookbook::pdfPages()
         QVERIFY2(HasLine(text, QString::number(page)), qPrintable(QStringLiteral("page %1 unnumbered").arg(page)));
         QVERIFY2(text.contains(book.m_strName), qPrintable(QStringLiteral("page %1 has no header").arg(page)));
     }
+}
+
+namespace {
+
+// A page of the PDF as an image, 20 dots an inch.
+QImage PageImage(const QString& pdf, int page, const QString& stem)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("20"),
+                                               QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                                               QString::number(page), QStringLiteral("-singlefile"), pdf, stem});
+    process.waitForFinished(60000);
+    return QImage(stem + QStringLiteral(".png"));
+}
+
+// The share of the image's pixels near colour, and how far right the first
+// of them lies (as a share of the width).
+std::pair<double, double> Colour(const QImage& image, QColor color)
+{
+    int count = 0;
+    int left = image.width();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (qAbs(c.red() - color.red()) < 50 && qAbs(c.green() - color.green()) < 50
+                && qAbs(c.blue() - color.blue()) < 50) {
+                ++count;
+                left = qMin(left, x);
+            }
+        }
+    return {double(count) / (image.width() * image.height()), double(left) / image.width()};
+}
+
+QByteArray Png(QColor color, int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+} // namespace
+
+// A chapter's description and picture under its heading; a recipe's picture
+// beside its name, its others after its notes, and its tags under the name.
+void TestCookbook::picturesAndDescriptions()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        QSKIP("pdftoppm (poppler-utils, tools/deps.sh) is not installed");
+    RcpBook book;
+    book.m_strName = QStringLiteral("Домашняя кухня");
+    RcpBook& soups = AddChapter(book, QStringLiteral("Супы"));
+    RcpBookExtras chapter;
+    chapter.m_strDescription = QStringLiteral("Горячие и холодные супы.");
+    chapter.m_pictures.push_back(RcpPicture::FromBytes(QStringLiteral("image/png"), Png(Qt::blue, 400, 200)));
+    soups.SetExtras(&chapter);
+    Recipe& shchi = AddRecipe(soups, QStringLiteral("Щи"));
+    RcpRecipeExtras extras;
+    extras.m_tags = QStringList{QStringLiteral("постное")};
+    extras.m_pictures.push_back(RcpPicture::FromBytes(QStringLiteral("image/png"), Png(Qt::red, 600, 400)));
+    extras.m_pictures.push_back(RcpPicture::FromBytes(QStringLiteral("image/png"), Png(Qt::green, 300, 200)));
+    shchi.SetExtras(&extras);
+    RcpBook& other = AddChapter(book, QStringLiteral("Выпечка"));
+    AddRecipe(other, QStringLiteral("Пирог"));
+
+    const QString pdf = WritePdf(book, false, QStringLiteral("pictures.pdf"));
+    QVERIFY(!pdf.isEmpty());
+    // The title, the contents, then the chapter with its recipe under it.
+    const QString text = PageText(pdf, 3);
+    QVERIFY2(text.contains(QStringLiteral("Горячие и холодные супы.")), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("ЩИ")));
+    QVERIFY(text.contains(QStringLiteral("Метки: постное")));
+    const QImage page = PageImage(pdf, 3, m_dir.filePath(QStringLiteral("page3")));
+    QVERIFY(!page.isNull());
+    const auto blue = Colour(page, Qt::blue);
+    const auto red = Colour(page, Qt::red);
+    const auto green = Colour(page, Qt::green);
+    QVERIFY2(blue.first > 0.01, qPrintable(QString::number(blue.first)));
+    QVERIFY2(red.first > 0.01, qPrintable(QString::number(red.first)));
+    QVERIFY2(green.first > 0.005, qPrintable(QString::number(green.first)));
+    // The recipe's own picture beside its name, in the right third.
+    QVERIFY2(red.second > 0.5, qPrintable(QString::number(red.second)));
+    // The other chapter has no picture of its own.
+    const QImage next = PageImage(pdf, 4, m_dir.filePath(QStringLiteral("page4")));
+    QCOMPARE(Colour(next, Qt::blue).first, 0.0);
 }
 
 void TestCookbook::emptyBook()

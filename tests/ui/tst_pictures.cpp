@@ -1,6 +1,7 @@
 #include "ui/PictureCache.h"
 #include "ui/PictureImport.h"
 #include "ui/PictureMime.h"
+#include "PictureFixtures.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -12,8 +13,6 @@
 #include <QUrl>
 #include <QtTest>
 
-#include <atomic>
-#include <cstring>
 
 namespace {
 
@@ -44,36 +43,6 @@ QSize SizeOf(const QByteArray& bytes)
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     return QImageReader(&buffer).size();
-}
-
-// Bytes in memory that count how often they are read, as a collection
-// file's pictures would be.
-class CountingSource : public RcpByteSource
-{
-public:
-    explicit CountingSource(QByteArray bytes) : m_bytes(std::move(bytes)) {}
-    qint64 Size() const override { return m_bytes.size(); }
-    bool ReadAt(qint64 offset, char* data, qint64 size) const override
-    {
-        ++reads;
-        if (offset < 0 || offset + size > m_bytes.size())
-            return false;
-        std::memcpy(data, m_bytes.constData() + offset, size_t(size));
-        return true;
-    }
-    mutable std::atomic<int> reads{0};
-
-private:
-    QByteArray m_bytes;
-};
-
-RcpPicture InSource(const std::shared_ptr<CountingSource>& source)
-{
-    QByteArray bytes(int(source->Size()), Qt::Uninitialized);
-    source->ReadAt(0, bytes.data(), bytes.size());
-    source->reads = 0;
-    return RcpPicture::InSource(QStringLiteral("image/jpeg"), source, 0, bytes.size(),
-                                RcpPicture::FromBytes(QString(), bytes).Crc());
 }
 
 } // namespace
@@ -154,6 +123,8 @@ void TestPictures::decodesOnlyOnceWithinTheBudget()
 {
     // Room for one of the decoded pictures (half a square each), not two.
     PictureCache cache(PictureCache::kMaxSide * PictureCache::kMaxSide / 2 * 4 * 3 / 2);
+    using PictureFixtures::CountingSource;
+    using PictureFixtures::InSource;
     auto first = std::make_shared<CountingSource>(Encode(Photo(2600, 1300), "jpeg"));
     auto second = std::make_shared<CountingSource>(Encode(Photo(1300, 2600), "jpeg"));
     const RcpPicture a = InSource(first);
