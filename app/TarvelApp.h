@@ -84,6 +84,12 @@ public:
     // was found (and then numbers no window).
     void RunSearch(SearchCriteria& crit);
     SearchCriteria& GetSearchCriteria() { return m_searchCriteria; }
+    // Вид > Метки: the tags of the collection with their counts; the one
+    // chosen opens its recipes as a results window.
+    void OnViewTags(CTarvelDoc* pDoc);
+    // The recipes of the collection that carry the tag, as a new results
+    // window; null (the user told) when none does.
+    CTarvelDoc* ShowTagged(CTarvelDoc* pDoc, const QString& tag);
 
     // A further frame on the document (New Window).
     CChildFrame* CreateFrame(CTarvelDoc* pDoc);

@@ -33,6 +33,20 @@ void Count(const RcpBook& book, QHash<QString, size_t>& index, std::vector<TagCo
     }
 }
 
+int CopyTagged(const RcpBook& book, const QString& key, RcpBook& into)
+{
+    int count = 0;
+    for (const RcpBookNode* chapter = book.m_chapters.m_pHead; chapter; chapter = chapter->m_pNext)
+        count += CopyTagged(*chapter, key, into);
+    for (const RecipeNode* recipe = book.m_recipes.m_pHead; recipe; recipe = recipe->m_pNext) {
+        if (!HasTag(*recipe, key))
+            continue;
+        into.m_recipes.InsertNew(nullptr, false)->CopyFrom(*recipe);
+        ++count;
+    }
+    return count;
+}
+
 } // namespace
 
 QStringList RecipeTags(const Recipe& recipe)
@@ -66,4 +80,12 @@ bool HasTag(const Recipe& recipe, const QString& tag)
         if (own.toCaseFolded() == key)
             return true;
     return false;
+}
+
+int CopyTagged(const RcpBookList& books, const QString& tag, RcpBook& into)
+{
+    int count = 0;
+    for (const RcpBookNode* book = books.m_pHead; book; book = book->m_pNext)
+        count += CopyTagged(*book, tag, into);
+    return count;
 }

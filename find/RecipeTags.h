@@ -27,3 +27,7 @@ std::vector<TagCount> CountTags(const std::vector<const RcpBookList*>& collectio
 
 // True when the recipe carries the tag, case aside.
 bool HasTag(const Recipe& recipe, const QString& tag);
+
+// Copies of the recipes of the books, chapters to any depth, that carry the
+// tag, in the tree's order, appended to into's own recipes; how many.
+int CopyTagged(const RcpBookList& books, const QString& tag, RcpBook& into);
