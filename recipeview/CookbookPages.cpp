@@ -191,10 +191,11 @@ std::unique_ptr<QTextDocument> CookbookPages::MakeDocument(int piece) const
         const RcpBookExtras* extras = source.chapter->GetExtras();
         if (extras && !source.ownRecipes) {
             if (!extras->m_strDescription.isEmpty()) {
-                QTextBlockFormat gap;
-                gap.setTopMargin(QFontMetricsF(FontOf(m_options.formats[RecipeRendering::Notes]), &m_target).lineSpacing());
+                // After a blank line, as the recipe pane shows it.
                 const CHARFORMAT* notes = m_options.formats[RecipeRendering::Notes];
-                cursor.insertBlock(gap, notes ? ToTextCharFormat(*notes) : QTextCharFormat());
+                const QTextCharFormat format = notes ? ToTextCharFormat(*notes) : QTextCharFormat();
+                cursor.insertBlock(QTextBlockFormat(), format);
+                cursor.insertBlock(QTextBlockFormat(), format);
                 cursor.insertText(extras->m_strDescription);
             }
             pictures = &extras->m_pictures;

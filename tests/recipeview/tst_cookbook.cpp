@@ -305,22 +305,45 @@ QImage PageImage(const QString& pdf, int page, const QString& stem)
     return QImage(stem + QStringLiteral(".png"));
 }
 
-// The share of the image's pixels near colour, and how far right the first
-// of them lies (as a share of the width).
-std::pair<double, double> Colour(const QImage& image, QColor color)
+// Where the pixels near colour are: their share of the image, how far right
+// the first of them lies and how far down the last (as shares of the page).
+struct Colouring {
+    double share = 0;
+    double left = 1;
+    double bottom = 0;
+};
+
+Colouring Colour(const QImage& image, QColor color)
 {
+    Colouring found;
     int count = 0;
-    int left = image.width();
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
             const QColor c = image.pixelColor(x, y);
             if (qAbs(c.red() - color.red()) < 50 && qAbs(c.green() - color.green()) < 50
                 && qAbs(c.blue() - color.blue()) < 50) {
                 ++count;
-                left = qMin(left, x);
+                found.left = qMin(found.left, double(x) / image.width());
+                found.bottom = qMax(found.bottom, double(y + 1) / image.height());
             }
         }
-    return {double(count) / (image.width() * image.height()), double(left) / image.width()};
+    found.share = double(count) / (image.width() * image.height());
+    return found;
+}
+
+// How far down a page its first word that is word starts, as a share of the page.
+double WordTop(const QString& pdf, int page, const QString& word)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page),
+                                                QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")});
+    process.waitForFinished(60000);
+    const QString html = QString::fromUtf8(process.readAllStandardOutput());
+    const QRegularExpression height(QStringLiteral("<page width=\"[\\d.]+\" height=\"([\\d.]+)\""));
+    const QRegularExpression box(QStringLiteral("yMin=\"([\\d.]+)\"[^>]*>") + QRegularExpression::escape(word) + u'<');
+    const double pageHeight = height.match(html).captured(1).toDouble();
+    const QRegularExpressionMatch m = box.match(html);
+    return m.hasMatch() && pageHeight > 0 ? m.captured(1).toDouble() / pageHeight : -1;
 }
 
 QByteArray Png(QColor color, int width, int height)
@@ -367,17 +390,22 @@ void TestCookbook::picturesAndDescriptions()
     QVERIFY(text.contains(QStringLiteral("Метки: постное")));
     const QImage page = PageImage(pdf, 3, m_dir.filePath(QStringLiteral("page3")));
     QVERIFY(!page.isNull());
-    const auto blue = Colour(page, Qt::blue);
-    const auto red = Colour(page, Qt::red);
-    const auto green = Colour(page, Qt::green);
-    QVERIFY2(blue.first > 0.01, qPrintable(QString::number(blue.first)));
-    QVERIFY2(red.first > 0.01, qPrintable(QString::number(red.first)));
-    QVERIFY2(green.first > 0.005, qPrintable(QString::number(green.first)));
-    // The recipe's own picture beside its name, in the right third.
-    QVERIFY2(red.second > 0.5, qPrintable(QString::number(red.second)));
+    const Colouring blue = Colour(page, Qt::blue);
+    const Colouring red = Colour(page, Qt::red);
+    const Colouring green = Colour(page, Qt::green);
+    QVERIFY2(blue.share > 0.01, qPrintable(QString::number(blue.share)));
+    QVERIFY2(red.share > 0.01, qPrintable(QString::number(red.share)));
+    QVERIFY2(green.share > 0.005, qPrintable(QString::number(green.share)));
+    // Each one's own picture beside its name, in the right third, and the
+    // text running beside it rather than below.
+    QVERIFY2(blue.left > 0.5 && red.left > 0.5, qPrintable(QStringLiteral("%1 %2").arg(blue.left).arg(red.left)));
+    const double description = WordTop(pdf, 3, QStringLiteral("Горячие"));
+    QVERIFY2(description > 0 && description < blue.bottom,
+             qPrintable(QStringLiteral("%1 below %2").arg(description).arg(blue.bottom)));
+    QVERIFY(WordTop(pdf, 3, QStringLiteral("Метки:")) < red.bottom);
     // The other chapter has no picture of its own.
     const QImage next = PageImage(pdf, 4, m_dir.filePath(QStringLiteral("page4")));
-    QCOMPARE(Colour(next, Qt::blue).first, 0.0);
+    QCOMPARE(Colour(next, Qt::blue).share, 0.0);
 }
 
 void TestCookbook::emptyBook()
