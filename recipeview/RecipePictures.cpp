@@ -127,6 +127,7 @@ bool RecipePictures::Add(QTextDocument& doc, const std::vector<RcpPicture>& pict
 void RecipePictures::Fit(QTextDocument& doc, qreal room, bool smooth, qreal pixelRatio)
 {
     bool first = true;
+    bool changed = false;
     for (const Placed& placed : PicturesOf(doc)) {
         const bool isFloat = IsFloat(doc, placed.format);
         const QImage image = SourceImage(doc, placed.format);
@@ -160,7 +161,13 @@ void RecipePictures::Fit(QTextDocument& doc, qreal room, bool smooth, qreal pixe
         cursor.setPosition(placed.position);
         cursor.setPosition(placed.position + 1, QTextCursor::KeepAnchor);
         cursor.mergeCharFormat(format);
+        changed = true;
     }
+    // Laid out again as a whole: the layout redoes only the pictures' own
+    // paragraphs, and lines it had moved clear of a larger picture would stay
+    // where they were.
+    if (changed)
+        doc.markContentsDirty(0, doc.characterCount());
 }
 
 void RecipePictures::FitForDevice(QTextDocument& doc, qreal room)

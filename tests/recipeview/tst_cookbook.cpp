@@ -310,6 +310,7 @@ QImage PageImage(const QString& pdf, int page, const QString& stem)
 struct Colouring {
     double share = 0;
     double left = 1;
+    double top = 1;
     double bottom = 0;
 };
 
@@ -324,6 +325,7 @@ Colouring Colour(const QImage& image, QColor color)
                 && qAbs(c.blue() - color.blue()) < 50) {
                 ++count;
                 found.left = qMin(found.left, double(x) / image.width());
+                found.top = qMin(found.top, double(y) / image.height());
                 found.bottom = qMax(found.bottom, double(y + 1) / image.height());
             }
         }
@@ -376,8 +378,10 @@ void TestCookbook::picturesAndDescriptions()
     RcpRecipeExtras extras;
     extras.m_tags = QStringList{QStringLiteral("постное")};
     extras.m_pictures.push_back(RcpPicture::FromBytes(QStringLiteral("image/png"), Png(Qt::red, 600, 400)));
-    extras.m_pictures.push_back(RcpPicture::FromBytes(QStringLiteral("image/png"), Png(Qt::green, 300, 200)));
+    extras.m_pictures.push_back(
+        RcpPicture::FromBytes(QStringLiteral("image/png"), Png(Qt::green, 300, 200), QStringLiteral("Подача")));
     shchi.SetExtras(&extras);
+    shchi.m_strNotes = QStringLiteral("Подавать горячими.");
     RcpBook& other = AddChapter(book, QStringLiteral("Выпечка"));
     AddRecipe(other, QStringLiteral("Пирог"));
 
@@ -403,6 +407,12 @@ void TestCookbook::picturesAndDescriptions()
     QVERIFY2(description > 0 && description < blue.bottom,
              qPrintable(QStringLiteral("%1 below %2").arg(description).arg(blue.bottom)));
     QVERIFY(WordTop(pdf, 3, QStringLiteral("Метки:")) < red.bottom);
+    // The notes, then the other picture, then its caption, each where the
+    // layout put it.
+    const double notes = WordTop(pdf, 3, QStringLiteral("Подавать"));
+    const double caption = WordTop(pdf, 3, QStringLiteral("Подача"));
+    QVERIFY2(notes > red.bottom - 0.1 && notes < green.top && caption > green.bottom - 0.02 && caption < green.bottom + 0.05,
+             qPrintable(QStringLiteral("%1 %2 %3 %4").arg(notes).arg(green.top).arg(green.bottom).arg(caption)));
     // The other chapter has no picture of its own.
     const QImage next = PageImage(pdf, 4, m_dir.filePath(QStringLiteral("page4")));
     QCOMPARE(Colour(next, Qt::blue).share, 0.0);
