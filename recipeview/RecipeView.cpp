@@ -89,7 +89,9 @@ void CRecipeView::BindCommands()
     OnCommand(ID_PAGE_SETUP, [this] { OnPageSetup(); });
     for (int id : {int(ID_EDIT_PASTE), int(ID_PASTE_PICTURE)}) {
         OnCommand(id, [this] { OnPastePicture(); });
-        OnUpdateCommand(id, [this](CCmdUI& ui) { ui.Enable(CanTakePictures(QApplication::clipboard()->mimeData())); });
+        OnUpdateCommand(id, [this](CCmdUI& ui) {
+            ui.Enable(CanTakePictures(QApplication::clipboard()->mimeData(), true));
+        });
     }
     OnCommand(ID_ADD_PICTURE, [this] { OnAddPicture(); });
     OnUpdateCommand(ID_ADD_PICTURE, [this](CCmdUI& ui) {
@@ -188,10 +190,10 @@ void CRecipeView::resizeEvent(QResizeEvent* event)
         RecipePictures::Fit(*document(), TextRoom(), true, devicePixelRatioF());
 }
 
-bool CRecipeView::CanTakePictures(const QMimeData* data) const
+bool CRecipeView::CanTakePictures(const QMimeData* data, bool byFormatsOnly) const
 {
     const CTarvelDoc* doc = GetDocument();
-    return data && doc && doc->m_pCurRecipe && !doc->IsHeld() && PictureMime::MayHold(*data);
+    return data && doc && doc->m_pCurRecipe && !doc->IsHeld() && PictureMime::MayHold(*data, byFormatsOnly);
 }
 
 bool CRecipeView::AddPictures(const QMimeData& data)

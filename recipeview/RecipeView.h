@@ -105,7 +105,8 @@ private:
     bool FollowAnchor(const QString& anchor);
     // The width the text has in the pane, for the pictures.
     qreal TextRoom() const;
-    bool CanTakePictures(const QMimeData* data) const;
+    // byFormatsOnly: a quick look, as the command states take at the clipboard.
+    bool CanTakePictures(const QMimeData* data, bool byFormatsOnly = false) const;
 
     // These point into the application's settings, so a changed setting
     // shows at the next rendering of every pane.

@@ -16,13 +16,15 @@ const char* const kTypes[] = {"image/jpeg", "image/png", "image/webp"};
 
 namespace PictureMime {
 
-bool MayHold(const QMimeData& data)
+bool MayHold(const QMimeData& data, bool byFormatsOnly)
 {
     if (data.hasImage())
         return true;
     for (const char* type : kTypes)
         if (data.hasFormat(QString::fromLatin1(type)))
             return true;
+    if (byFormatsOnly)
+        return data.hasUrls();
     const QList<QUrl> urls = data.hasUrls() ? data.urls() : QList<QUrl>();
     for (const QUrl& url : urls)
         if (url.isLocalFile())

@@ -13,8 +13,10 @@ class QMimeData;
 // toolkit holds. Each comes in through PictureImport.
 namespace PictureMime {
 
-// True when the data may hold a picture (without reading any file).
-bool MayHold(const QMimeData& data);
+// True when the data may hold a picture, without reading any file; with
+// byFormatsOnly not even the addresses it names (for a quick look at the
+// clipboard).
+bool MayHold(const QMimeData& data, bool byFormatsOnly = false);
 
 // The pictures; what could not be taken is told in errors, one line each.
 std::vector<RcpPicture> Read(const QMimeData& data, bool shrink, QStringList* errors = nullptr);

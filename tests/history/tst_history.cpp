@@ -129,6 +129,7 @@ private slots:
     void unchangedMakesNoStep_data();
     void unchangedMakesNoStep();
     void sheetChangesTextsAndExtrasInOneStep();
+    void selectedBookForgottenWithItsRow();
     void addAndNameAreOneStep_data();
     void addAndNameAreOneStep();
     void limitDropsOldest();
@@ -397,6 +398,22 @@ void TestHistory::sheetChangesTextsAndExtrasInOneStep()
     QVERIFY(m_pDoc->GetModel()->Edit().MatchesRecords());
 }
 
+void TestHistory::selectedBookForgottenWithItsRow()
+{
+    m_pA->SelectItem(Item(QStringLiteral("Выпечка")));
+    QCOMPARE(m_pDoc->m_pCurBook, CLeftView::GetBookRecord(Item(QStringLiteral("Выпечка"))));
+    QCOMPARE(m_pDoc->m_pCurRecipe, nullptr);
+    // A recipe chosen puts the book aside.
+    m_pA->SelectItem(Item(QStringLiteral("Пирог")));
+    QCOMPARE(m_pDoc->m_pCurBook, nullptr);
+    m_pA->SelectItem(Item(QStringLiteral("Выпечка")));
+    // The book that holds it goes, by the other pane or an undo: the
+    // document lets go of it before the record goes.
+    CollectionEdit& edit = m_pDoc->GetModel()->Edit();
+    QVERIFY(edit.Delete(edit.Root(), 0));
+    QCOMPARE(m_pDoc->m_pCurBook, nullptr);
+}
+
 void TestHistory::addAndNameAreOneStep_data()
 {
     QTest::addColumn<int>("kind");
@@ -420,6 +437,7 @@ void TestHistory::addAndNameAreOneStep()
             auto* sheet = qobject_cast<CRecipeSheet*>(modal);
             QVERIFY(sheet);
             sheet->m_pageName.m_edit.setPlainText(QStringLiteral("Кисель"));
+            sheet->m_pageName.MinutesBox(1)->setValue(20);
             sheet->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
         });
         m_pA->OnAddRecipe();
@@ -427,6 +445,12 @@ void TestHistory::addAndNameAreOneStep()
     }
     TypeLabel(m_pA, QStringLiteral("Новое"));
     QCOMPARE(m_pDoc->History().count(), 1);
+    // A new recipe comes with what its sheet gave it beside the texts.
+    if (kind == 2) {
+        const RecipeNode* added = CLeftView::GetRecipeRecord(m_pA->GetSelectedItem());
+        QVERIFY(added && added->GetExtras());
+        QCOMPARE(added->GetExtras()->m_nCookMinutes, 20);
+    }
     QCOMPARE(CommandText(*m_pDoc, ID_EDIT_UNDO), QStringLiteral("on Отменить: ") + text);
 
     // One undo takes the new item away, named or not.
