@@ -403,7 +403,8 @@ QMimeData* CRecipeView::createMimeDataFromSelection() const
         for (const QString& format : rich->formats())
             data->setData(format, rich->data(format));
     }
-    data->setText(TextPositionMap::PlainText(textCursor().selectedText()));
+    // A picture is no text: the plain text leaves it out.
+    data->setText(TextPositionMap::PlainText(textCursor().selectedText()).remove(QChar::ObjectReplacementCharacter));
     return data;
 }
 

@@ -673,6 +673,10 @@ void TestRecipeView::showsPicturesBesideTheNameAndBelowTheNotes()
         QVERIFY(Pixels(shot, shot.rect(), Qt::green) > 100 * 50 * 9 / 10);
     };
     check();
+    // The text copied holds no stand-ins for the pictures.
+    m_pane->RunHandler(ID_COPY_RECIPE_TEXT);
+    QCOMPARE(QApplication::clipboard()->text(),
+             QStringLiteral("ЩИ\n\nМетки: постное\n\nкапуста\n\nварить\n\nсо сметаной\n\nПодача"));
     // A wider pane, a larger picture; still a third.
     m_window->resize(840, 500);
     QTRY_VERIFY(m_pane->viewport()->width() > 700);
