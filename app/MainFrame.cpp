@@ -13,6 +13,7 @@
 #include "settings/RecentFileList.h"
 #include "document/CollectionModel.h"
 #include "document/TarvelDoc.h"
+#include "find/RecipeTags.h"
 #include "model/RecipeLinks.h"
 #include "recipeview/RecipeView.h"
 #include "tree/LeftView.h"
@@ -398,6 +399,21 @@ CChildFrame* CMainFrame::CreateChildFrame(CTarvelDoc* pDoc)
         }
         names.removeDuplicates();
         return names;
+    });
+    // The tags field offers the tags of every open collection.
+    CLeftView::SetTagCandidates([self = QPointer<CMainFrame>(this)] {
+        QStringList tags;
+        if (!self)
+            return tags;
+        std::vector<const RcpBookList*> collections;
+        for (CChildFrame* f : self->ChildFrames()) {
+            const RcpBookList* books = f->GetDocument() ? &f->GetDocument()->m_books : nullptr;
+            if (books && std::find(collections.begin(), collections.end(), books) == collections.end())
+                collections.push_back(books);
+        }
+        for (const TagCount& count : CountTags(collections))
+            tags << count.tag;
+        return tags;
     });
     // A link may name a recipe of any open collection.
     frame->GetRecipePane()->SetLinkFinder(

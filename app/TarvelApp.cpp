@@ -26,6 +26,8 @@
 #include "search/CollectionDuplicates.h"
 #include "search/DuplicatesWindow.h"
 #include "search/SearchDlg.h"
+#include "search/TagsDlg.h"
+#include "find/RecipeTags.h"
 #include "tree/LeftView.h"
 
 #include <QApplication>
@@ -201,6 +203,7 @@ void CTarvelApp::BindDocumentCommands(CTarvelDoc* pDoc)
     pDoc->OnCommand(ID_FILE_SAVE_AS, [this, pDoc] { DoSaveAs(pDoc); });
     pDoc->OnCommand(ID_FILE_BACKUPS, [this, pDoc] { OnFileBackups(pDoc); });
     pDoc->OnUpdateCommand(ID_FILE_BACKUPS, [pDoc](CCmdUI& ui) { ui.Enable(!pDoc->GetPathName().isEmpty()); });
+    pDoc->OnCommand(ID_VIEW_TAGS, [this, pDoc] { OnViewTags(pDoc); });
 }
 
 CTarvelDoc* CTarvelApp::OnFileNew()
@@ -451,6 +454,42 @@ QWidget* CTarvelApp::OnFindDuplicates()
     });
     window->show();
     return window;
+}
+
+void CTarvelApp::OnViewTags(CTarvelDoc* pDoc)
+{
+    const std::vector<TagCount> tags = CountTags(pDoc->m_books);
+    if (tags.empty()) {
+        AfxMessageBox(QStringLiteral("No recipe of this collection has tags."), MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    CTagsDlg dialog(tags, m_pMainFrame);
+    if (dialog.exec() != QDialog::Accepted || dialog.SelectedTag().isEmpty() || !HasDocument(pDoc))
+        return;
+    ShowTagged(pDoc, dialog.SelectedTag());
+}
+
+CTarvelDoc* CTarvelApp::ShowTagged(CTarvelDoc* pDoc, const QString& tag)
+{
+    auto results = std::make_unique<RcpBookNode>();
+    results->m_strName = u'#' + tag;
+    const int count = CopyTagged(pDoc->m_books, tag, *results);
+    if (count == 0) {
+        AfxMessageBox(LoadString(IDS_NO_RECIPE_FOUND), MB_OK | MB_ICONEXCLAMATION);
+        return nullptr;
+    }
+    // A collection that has no file and nothing to save yet, as a search's.
+    auto doc = std::make_unique<CTarvelDoc>();
+    doc->m_books.MoveIn(results.release(), nullptr, false);
+    doc->SetTitle(QStringLiteral("#%1 - %2 found").arg(tag).arg(count));
+    CTarvelDoc* shown = AddDocument(std::move(doc));
+    if (!shown)
+        return nullptr;
+    for (CChildFrame* frame : FramesOf(shown)) {
+        QTreeView* tree = frame->GetTreePane();
+        tree->expand(tree->model()->index(0, 0));
+    }
+    return shown;
 }
 
 bool CTarvelApp::HasDocument(const CTarvelDoc* pDoc) const

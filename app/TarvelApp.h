@@ -88,6 +88,12 @@ public:
     // on a worker thread (the collections held meanwhile) and shown in a
     // window of their own; null, after saying so, when there are none.
     QWidget* OnFindDuplicates();
+    // Вид > Метки: the tags of the collection with their counts; the one
+    // chosen opens its recipes as a results window.
+    void OnViewTags(CTarvelDoc* pDoc);
+    // The recipes of the collection that carry the tag, as a new results
+    // window; null (the user told) when none does.
+    CTarvelDoc* ShowTagged(CTarvelDoc* pDoc, const QString& tag);
 
     // A further frame on the document (New Window).
     CChildFrame* CreateFrame(CTarvelDoc* pDoc);

@@ -117,6 +117,7 @@ CTarvelDoc::~CTarvelDoc()
     // QObject would delete it only after the members are gone.
     qDeleteAll(findChildren<QObject*>(QString(), Qt::FindDirectChildrenOnly));
     m_pCurRecipe = nullptr;
+    m_pCurBook = nullptr;
     m_pHistory.reset();
     for (CView* view : m_views)
         view->Attach(nullptr, nullptr);
@@ -167,9 +168,10 @@ void CTarvelDoc::UpdateAllViews(CView* pSender)
             view->OnUpdate(pSender);
 }
 
-void CTarvelDoc::SetCurRecipe(RecipeNode* pRecipe, CView* pSender)
+void CTarvelDoc::SetCurRecipe(RecipeNode* pRecipe, CView* pSender, RcpBookNode* pBook)
 {
     m_pCurRecipe = pRecipe;
+    m_pCurBook = pRecipe ? nullptr : pBook;
     emit CurrentRecipeChanged();
     UpdateAllViews(pSender);
 }
@@ -225,12 +227,23 @@ void CTarvelDoc::ForgetRemovedCurrent(const QModelIndex& parent, int first, int 
         m_pCurRecipe = nullptr;
         m_bLostCurrent = true;
     }
+    const CollectionFolder* book = m_pCurBook ? m_pModel->Edit().FolderOf(m_pCurBook) : nullptr;
+    const CollectionFolder* folder = m_pModel->Folder(parent);
+    for (int row = first; book && folder && row <= last; ++row) {
+        const CollectionFolder* removed = folder->ChapterAt(row);
+        if (removed && book->IsIn(removed)) {
+            m_pCurBook = nullptr;
+            m_bLostCurrent = true;
+            break;
+        }
+    }
 }
 
 void CTarvelDoc::ResetRecords()
 {
-    const bool hadCurrent = m_pCurRecipe != nullptr;
+    const bool hadCurrent = m_pCurRecipe != nullptr || m_pCurBook != nullptr;
     m_pCurRecipe = nullptr;
+    m_pCurBook = nullptr;
     // Its steps name records that are gone.
     m_pHistory->clear();
     if (m_pEdit)

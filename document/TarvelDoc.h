@@ -87,9 +87,9 @@ public:
 
     // OnUpdate on every pane but the sender.
     void UpdateAllViews(CView* pSender);
-    // The recipe the recipe panes show (null: none); every pane but the
-    // sender hears of it.
-    void SetCurRecipe(RecipeNode* pRecipe, CView* pSender);
+    // The recipe the recipe panes show (null: none), or with none the book
+    // or chapter selected; every pane but the sender hears of it.
+    void SetCurRecipe(RecipeNode* pRecipe, CView* pSender, RcpBookNode* pBook = nullptr);
 
     // The item model of the records, made from them on first use (so after
     // they were read).
@@ -118,6 +118,9 @@ public:
     // What the file read holds after the last book that this program does
     // not know and keeps for another that does: written back by every save.
     CollectionExtension::KeptChunks m_keptChunks;
+    // The book or chapter selected while no recipe is; forgotten, as the
+    // recipe is, when its record goes.
+    RcpBookNode* m_pCurBook = nullptr;
 
 signals:
     // The modified flag changed.

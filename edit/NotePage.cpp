@@ -1,13 +1,17 @@
 #include "edit/NotePage.h"
 
+#include "edit/TagCompleter.h"
+#include "edit/TagListText.h"
 #include "res/Icons.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -31,7 +35,12 @@ const RatingColumn kRatings[] = {
 CNotePage::CNotePage(QWidget* parent)
     : CRecipePage(QStringLiteral("Примечание"), &AppSettings::m_fontNote, parent)
     , m_pRatingGroup(new QButtonGroup(this))
+    , m_pTags(new QLineEdit(this))
+    , m_pTagCompleter(new TagCompleter(this))
 {
+    m_pTags->setObjectName(QStringLiteral("tags"));
+    m_pTags->setPlaceholderText(QStringLiteral("через запятую: постное, на праздник"));
+    m_pTags->setCompleter(m_pTagCompleter);
     m_edit.setMinimumSize(DialogUnits(258, 70));
 
     auto* group = new QGroupBox(QStringLiteral("Мои заметки"), this);
@@ -55,6 +64,12 @@ CNotePage::CNotePage(QWidget* parent)
     layout->setContentsMargins(margin.width(), margin.height(), margin.width(), margin.height());
     layout->setSpacing(DialogUnits(0, 5).height());
     layout->addWidget(&m_edit, 1);
+    auto* tagsRow = new QHBoxLayout;
+    auto* tagsLabel = new QLabel(QStringLiteral("Метки:"), this);
+    tagsLabel->setBuddy(m_pTags);
+    tagsRow->addWidget(tagsLabel);
+    tagsRow->addWidget(m_pTags, 1);
+    layout->addLayout(tagsRow);
     layout->addWidget(group);
     setMinimumSize(DialogUnits(272, 143));
 
@@ -72,6 +87,12 @@ void CNotePage::OnInitDialog()
     for (int i = 0; i < 4; ++i)
         setTabOrder(RatingButton(i), RatingButton(i + 1));
     setTabOrder(RatingButton(4), &m_edit);
+    setTabOrder(&m_edit, m_pTags);
+}
+
+void CNotePage::SetTagCandidates(const QStringList& tags)
+{
+    m_pTagCompleter->SetTags(tags);
 }
 
 void CNotePage::UpdateRatingTabStop()
@@ -119,12 +140,16 @@ void CNotePage::DoDataExchange(bool bSaveAndValidate)
 {
     CRecipePage::DoDataExchange(bSaveAndValidate);
     if (bSaveAndValidate) {
+        // The tags as they came stay so; only a changed line is read again.
+        if (m_pTags->text() != TagListText::Join(m_tags))
+            m_tags = TagListText::Parse(m_pTags->text());
         // With no button selected (an index the buttons do not have was
         // preset) the caller's value stays rather than turning into -1.
         if (m_pRatingGroup->checkedId() >= 0)
             m_nRatingIndex = m_pRatingGroup->checkedId();
         return;
     }
+    m_pTags->setText(TagListText::Join(m_tags));
     if (QAbstractButton* button = m_pRatingGroup->button(m_nRatingIndex)) {
         button->setChecked(true);
     } else {

@@ -4,8 +4,10 @@
 
 class QAbstractButton;
 class QButtonGroup;
+class QLineEdit;
+class TagCompleter;
 
-// The recipe's notes and the cook's rating of it.
+// The recipe's notes, its tags and the cook's rating of it.
 class CNotePage : public CRecipePage {
     Q_OBJECT
 public:
@@ -19,6 +21,11 @@ public:
     // The rating button of index 0..4 (for keyboard and tests).
     QAbstractButton* RatingButton(int nIndex) const;
 
+    QStringList m_tags;
+    QLineEdit* TagsEdit() const { return m_pTags; }
+    // What the tags field offers as one types: the tags in use.
+    void SetTagCandidates(const QStringList& tags);
+
 protected:
     void OnInitDialog() override;
     // The arrow keys on a rating button move the check with the focus.
@@ -30,4 +37,6 @@ private:
     void UpdateRatingTabStop();
 
     QButtonGroup* m_pRatingGroup;
+    QLineEdit* m_pTags;
+    TagCompleter* m_pTagCompleter;
 };

@@ -20,6 +20,7 @@ CRecipeSheet::CRecipeSheet(int captionStringId, QWidget* parent)
     for (CRecipePage* page : {static_cast<CRecipePage*>(&m_pageName), static_cast<CRecipePage*>(&m_pageIngredients),
                               static_cast<CRecipePage*>(&m_pageMethod), static_cast<CRecipePage*>(&m_pageNote)})
         m_pTabs->addTab(page, page->windowTitle());
+    m_pTabs->addTab(&m_pagePhoto, m_pagePhoto.windowTitle());
     m_pTabs->setCurrentIndex(0);
     // Every tab in view: the sheet widens rather than scrolling its tabs.
     m_pTabs->setUsesScrollButtons(false);
@@ -62,6 +63,39 @@ void CRecipeSheet::OnOK()
             page->DoDataExchange(true);
     }
     accept();
+}
+
+void CRecipeSheet::SetTagCandidates(const QStringList& tags)
+{
+    m_pageNote.SetTagCandidates(tags);
+}
+
+void CRecipeSheet::SetExtras(const RcpRecipeExtras* extras)
+{
+    const RcpRecipeExtras none;
+    const RcpRecipeExtras& e = extras ? *extras : none;
+    m_pageName.m_dServings = e.m_dServings;
+    m_pageName.m_strServingsUnit = e.m_strServingsUnit;
+    m_pageName.m_nPrepMinutes = e.m_nPrepMinutes;
+    m_pageName.m_nCookMinutes = e.m_nCookMinutes;
+    m_pageName.m_nTotalMinutes = e.m_nTotalMinutes;
+    m_pageName.m_strSource = e.m_strSource;
+    m_pageNote.m_tags = e.m_tags;
+    m_pagePhoto.SetPictures(e.m_pictures);
+}
+
+RcpRecipeExtras CRecipeSheet::GetExtras() const
+{
+    RcpRecipeExtras e;
+    e.m_dServings = m_pageName.m_dServings;
+    e.m_strServingsUnit = m_pageName.m_strServingsUnit;
+    e.m_nPrepMinutes = m_pageName.m_nPrepMinutes;
+    e.m_nCookMinutes = m_pageName.m_nCookMinutes;
+    e.m_nTotalMinutes = m_pageName.m_nTotalMinutes;
+    e.m_strSource = m_pageName.m_strSource;
+    e.m_tags = m_pageNote.m_tags;
+    e.m_pictures = m_pagePhoto.Pictures();
+    return e;
 }
 
 void CRecipeSheet::SetLinkCandidates(const CRecipeEdit::LinkCandidates& candidates)

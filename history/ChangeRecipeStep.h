@@ -3,12 +3,15 @@
 #include "history/HistoryStep.h"
 #include "model/Recipe.h"
 
-// New texts and rating for a recipe (the recipe sheet); undone, the
-// previous ones come back.
+// New texts and rating for a recipe, and with takeExtras also its pictures,
+// tags, servings, source and times (the recipe sheet confirms them all as one
+// change); undone, the previous ones come back.
 class ChangeRecipeStep : public HistoryStep
 {
 public:
-    ChangeRecipeStep(CollectionEdit& edit, RecipeNode* recipe, const Recipe& values);
+    enum Extras { keepExtras, takeExtras };
+
+    ChangeRecipeStep(CollectionEdit& edit, RecipeNode* recipe, const Recipe& values, Extras extras = keepExtras);
 
 protected:
     bool ChangesNothing() const override;
@@ -16,7 +19,9 @@ protected:
     bool Revert() override;
 
 private:
-    bool SetValues(const Recipe& values);
+    bool TextsChange() const;
+    bool ExtrasChange() const;
+    bool SetValues(const Recipe& values, const Recipe& from);
 
     RecipeNode* m_pRecipe;
     Recipe m_old;

@@ -3,6 +3,7 @@
 #include "kitchen/AmountReader.h"
 #include "kitchen/TextChars.h"
 #include "model/CodePage1251.h"
+#include "kitchen/RecipeFacts.h"
 #include "model/Recipe.h"
 
 #include <vector>
@@ -59,6 +60,14 @@ bool LabelValue(QStringView line, QStringView* value)
 
 RecipeServings RecipeServings::Of(const Recipe& recipe)
 {
+    // The recipe's own servings come first; a notes line is what an older
+    // import left where there were none.
+    if (const RcpRecipeExtras* extras = recipe.GetExtras(); extras && extras->m_dServings > 0) {
+        RecipeServings servings;
+        servings.amount = extras->m_dServings;
+        servings.text = RecipeFacts::ServingsText(*extras);
+        return servings;
+    }
     const RcpText& notes = recipe.m_strNotes;
     if (notes.IsWide())
         return FromNotes(QStringView(notes.Wide(), notes.size()));

@@ -2,6 +2,7 @@
 
 #include "settings/AppSettings.h"
 
+#include <QCheckBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QSpinBox>
@@ -10,7 +11,8 @@ CSavePropPage::CSavePropPage(AppSettings& settings)
     : CPropertyPage(QStringLiteral("Сохранение"), {}),
       m_settings(settings),
       m_nAutosaveSeconds(settings.m_nAutosaveSeconds),
-      m_nBackupCount(settings.m_nBackupCount)
+      m_nBackupCount(settings.m_nBackupCount),
+      m_bShrinkPictures(settings.m_bShrinkPictures)
 {
 }
 
@@ -33,6 +35,14 @@ void CSavePropPage::OnInitDialog()
     auto* form = new QFormLayout(this);
     form->addRow(autosaveLabel, autosave);
     form->addRow(backupsLabel, backups);
+    auto* shrink = new QCheckBox(QStringLiteral("Уменьшать добавляемые фото до 2048 точек"), this);
+    shrink->setObjectName(QStringLiteral("shrinkPictures"));
+    shrink->setChecked(m_bShrinkPictures);
+    form->addRow(shrink);
+    connect(shrink, &QCheckBox::toggled, this, [this](bool on) {
+        m_bShrinkPictures = on;
+        SetModified();
+    });
 
     connect(autosave, &QSpinBox::valueChanged, this, [this](int value) {
         m_nAutosaveSeconds = value;
@@ -48,5 +58,6 @@ bool CSavePropPage::OnApply()
 {
     m_settings.m_nAutosaveSeconds = m_nAutosaveSeconds;
     m_settings.m_nBackupCount = m_nBackupCount;
+    m_settings.m_bShrinkPictures = m_bShrinkPictures;
     return CPropertyPage::OnApply();
 }

@@ -2,6 +2,7 @@
 
 #include "model/RcpBook.h"
 #include "recipeview/PageGeometry.h"
+#include "recipeview/RecipePictures.h"
 #include "recipeview/RecipeRendering.h"
 #include "res/CommandIds.h"
 #include "res/StringTable.h"
@@ -18,6 +19,7 @@
 #include <QTextLayout>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -95,6 +97,9 @@ CookbookPages::CookbookPages(const RcpBook& root, QPaintDevice& target, const Op
                 piece.lines.push_back({y + line.y(), y + line.y() + line.height()});
             }
         }
+        // A picture beside the text may reach below its last line.
+        if (!piece.lines.empty())
+            piece.lines.back().bottom = qMax(piece.lines.back().bottom, RecipePictures::FloatsBottom(*doc));
     }
     const QFontMetricsF body(FontOf(options.formats[RecipeRendering::Ingredients]), &target);
     m_pLayout = std::make_unique<CookbookLayout>(pieces, m_print.height(), body.lineSpacing() * 2, options.followOn);
@@ -126,7 +131,7 @@ void CookbookPages::Collect(const RcpBook& book, int depth)
     if (book.m_chapters.m_pHead && book.m_recipes.m_pHead) {
         m_contents.push_back({book.m_strName, depth, 0, true, true});
         m_contentsPieces.push_back(int(m_sources.size()));
-        m_sources.push_back({&book, nullptr});
+        m_sources.push_back({&book, nullptr, true});
         recipeDepth = depth + 1;
     }
     ForEach(book.m_recipes, [this, recipeDepth](const Recipe& recipe) {
@@ -170,13 +175,34 @@ std::unique_ptr<QTextDocument> CookbookPages::MakeDocument(int piece) const
     doc->setDocumentMargin(0);
     doc->setTextWidth(m_print.width());
     const Source& source = m_sources[size_t(piece)];
+    const std::vector<RcpPicture>* pictures = nullptr;
     if (source.recipe) {
         FillRecipeDocument(*doc, RecipeRendering::Build(*source.recipe, m_options.scale), m_options.formats);
+        if (const RcpRecipeExtras* extras = source.recipe->GetExtras())
+            pictures = &extras->m_pictures;
     } else {
         QTextCharFormat format;
         format.setFont(Enlarged(FontOf(m_options.formats[RecipeRendering::Name]), 1.5));
-        QTextCursor(doc.get()).insertText(source.chapter->m_strName, format);
+        QTextCursor cursor(doc.get());
+        cursor.insertText(source.chapter->m_strName, format);
+        // A chapter's description and picture under its heading; the heading
+        // of a book's own recipes after its chapters names the book again
+        // and shows neither twice.
+        const RcpBookExtras* extras = source.chapter->GetExtras();
+        if (extras && !source.ownRecipes) {
+            if (!extras->m_strDescription.isEmpty()) {
+                // After a blank line, as the recipe pane shows it.
+                const CHARFORMAT* notes = m_options.formats[RecipeRendering::Notes];
+                const QTextCharFormat format = notes ? ToTextCharFormat(*notes) : QTextCharFormat();
+                cursor.insertBlock(QTextBlockFormat(), format);
+                cursor.insertBlock(QTextBlockFormat(), format);
+                cursor.insertText(extras->m_strDescription);
+            }
+            pictures = &extras->m_pictures;
+        }
     }
+    if (pictures && RecipePictures::Add(*doc, *pictures, m_options.formats[RecipeRendering::Notes], m_print.width()))
+        RecipePictures::FitForDevice(*doc, m_print.width());
     // The layout is done lazily; asking for the size finishes it.
     doc->documentLayout()->documentSize();
     return doc;
@@ -282,12 +308,17 @@ void CookbookPages::DrawBodyPage(QPainter& painter, int page) const
         const QTextDocument& doc = DocumentOf(slice.piece);
         int index = 0;
         qreal firstTop = -1;
-        for (QTextBlock block = doc.begin(); block.isValid() && index < slice.endLine; block = block.next()) {
+        qreal nextTop = -1; // the top of the first line after the slice
+        for (QTextBlock block = doc.begin(); block.isValid() && nextTop < 0; block = block.next()) {
             const QTextLayout* layout = block.layout();
-            for (int l = 0; l < layout->lineCount() && index < slice.endLine; ++l, ++index) {
+            for (int l = 0; l < layout->lineCount(); ++l, ++index) {
                 if (index < slice.firstLine)
                     continue;
                 const QTextLine line = layout->lineAt(l);
+                if (index >= slice.endLine) {
+                    nextTop = layout->position().y() + line.y();
+                    break;
+                }
                 if (firstTop < 0)
                     firstTop = layout->position().y() + line.y();
                 // Line by line, so that nothing of the lines on other pages
@@ -296,6 +327,13 @@ void CookbookPages::DrawBodyPage(QPainter& painter, int page) const
                 line.draw(&painter, origin + layout->position());
             }
         }
+        if (firstTop < 0)
+            continue;
+        // A picture beside the text goes with the slice its top is in.
+        painter.save();
+        painter.translate(m_print.left(), m_print.top() + slice.y - firstTop);
+        RecipePictures::DrawFloats(painter, doc, firstTop, nextTop < 0 ? std::numeric_limits<qreal>::max() : nextTop);
+        painter.restore();
     }
 }
 

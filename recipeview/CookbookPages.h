@@ -27,9 +27,10 @@ class Recipe;
 // A book, a chapter or a whole collection printed as a cookbook: a title page
 // (the name, how many recipes), the contents (every chapter indented by its
 // depth and every recipe, each with the page it starts on), then the chapters'
-// headings and the recipes as the recipe pane shows them. A book's own
-// recipes follow its chapters under a heading of the book's name. Every page
-// but the title carries the name at its head and its number at its foot.
+// headings, each with the chapter's description and picture, and the recipes
+// as the recipe pane shows them, pictures too. A book's own recipes follow
+// its chapters under a heading of the book's name. Every page but the title
+// carries the name at its head and its number at its foot.
 //
 // The pages are laid out once, for the target's resolution and fonts; the
 // text of a recipe is laid out again when its page is drawn, so that a book of
@@ -107,6 +108,7 @@ private:
     struct Source {
         const RcpBook* chapter = nullptr;
         const Recipe* recipe = nullptr;
+        bool ownRecipes = false; // the heading of a book's own recipes
     };
 
     void Collect(const RcpBook& book, int depth);

@@ -3,6 +3,8 @@
 #include "recipeview/TextPositionMap.h"
 
 #include <QColor>
+#include <QGuiApplication>
+#include <QPalette>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -16,17 +18,14 @@ void FillRecipeDocument(QTextDocument& doc, const RecipeRendering& rendering, co
     cursor.beginEditBlock();
     cursor.insertText(map.DocumentText(), QTextCharFormat());
 
-    for (int section = 0; section < RecipeRendering::SectionCount; ++section) {
-        if (!formats[section])
-            continue;
-        const RecipeRendering::Range& range = rendering.m_ranges[section];
+    const auto lay = [&](const RecipeRendering::Range& range, const CHARFORMAT& cf) {
         const TextPositionMap::Span span = map.ToDocumentSpan(range.first, range.end);
         if (span.isEmpty())
-            continue;
-        QTextCharFormat format = ToTextCharFormat(*formats[section]);
+            return;
+        QTextCharFormat format = ToTextCharFormat(cf);
         // A section on the baseline takes back a raise the name format gave
         // the whole text.
-        if ((formats[section]->dwMask & CFM_OFFSET) && formats[section]->yOffset == 0)
+        if ((cf.dwMask & CFM_OFFSET) && cf.yOffset == 0)
             format.setVerticalAlignment(QTextCharFormat::AlignNormal);
         cursor.setPosition(int(span.first));
         cursor.setPosition(int(span.end), QTextCursor::KeepAnchor);
@@ -38,6 +37,25 @@ void FillRecipeDocument(QTextDocument& doc, const RecipeRendering& rendering, co
             QTextCursor first(&doc);
             first.mergeBlockCharFormat(format);
         }
+    };
+    for (int section = 0; section < RecipeRendering::SectionCount; ++section) {
+        if (formats[section])
+            lay(rendering.m_ranges[section], *formats[section]);
+    }
+    // The lines under the name read as notes.
+    if (formats[RecipeRendering::Notes])
+        lay(rendering.m_details, *formats[RecipeRendering::Notes]);
+    const TextPositionMap::Span link = map.ToDocumentSpan(rendering.m_link.first, rendering.m_link.end);
+    if (!link.isEmpty() && !rendering.m_strLink.isEmpty()) {
+        QTextCharFormat format;
+        format.setAnchor(true);
+        format.setAnchorHref(rendering.m_strLink);
+        format.setFontUnderline(true);
+        format.setForeground(QGuiApplication::palette().link());
+        format.setToolTip(rendering.m_strLink);
+        cursor.setPosition(int(link.first));
+        cursor.setPosition(int(link.end), QTextCursor::KeepAnchor);
+        cursor.mergeCharFormat(format);
     }
     // Soft enough to read as the section's own text, on paper too.
     QTextCharFormat mark;

@@ -1,6 +1,7 @@
 #include "recipeview/RecipePager.h"
 
 #include "recipeview/PageGeometry.h"
+#include "recipeview/RecipePictures.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPaintDevice>
@@ -48,6 +49,8 @@ RecipePager::RecipePager(const QTextDocument& shown, QPaintDevice& target, const
     m_pDoc->documentLayout()->setPaintDevice(&target);
     m_pDoc->setDocumentMargin(0);
     m_pDoc->setTextWidth(m_print.width());
+    // The pictures take their share of the paper's width, not of the pane's.
+    RecipePictures::FitForDevice(*m_pDoc, m_print.width());
     // The layout is done lazily; asking for the size finishes it.
     m_pDoc->documentLayout()->documentSize();
 
@@ -63,6 +66,9 @@ RecipePager::RecipePager(const QTextDocument& shown, QPaintDevice& target, const
             m_lineIndexes.emplace_back(block.blockNumber(), i);
         }
     }
+    // A picture beside the text may reach below its last line.
+    if (!m_lines.empty())
+        m_lines.back().bottom = qMax(m_lines.back().bottom, RecipePictures::FloatsBottom(*m_pDoc));
     m_pageStarts = PageStartLines(m_lines, m_print.height());
 }
 
@@ -102,6 +108,8 @@ void RecipePager::DrawPage(QPainter& painter, int page, bool marginGuides) const
             const QTextLayout* layout = block.layout();
             layout->lineAt(m_lineIndexes[i].second).draw(&painter, layout->position());
         }
+        const qreal next = end < m_lines.size() ? m_lines[end].top : bottom + 1;
+        RecipePictures::DrawFloats(painter, *m_pDoc, top, next);
         painter.restore();
     }
     if (marginGuides)

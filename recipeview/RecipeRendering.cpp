@@ -1,9 +1,31 @@
 #include "recipeview/RecipeRendering.h"
 
+#include "kitchen/RecipeFacts.h"
 #include "kitchen/ScaledRecipe.h"
+#include "model/RcpBook.h"
 #include "model/Recipe.h"
 
+#include <QUrl>
+
 static const QString kSeparator = QStringLiteral("\r\n\r\n");
+
+namespace {
+
+// A source that is a web address the pane may open: http or https only.
+bool IsWebAddress(const QString& source)
+{
+    const QUrl url(source.trimmed(), QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == u"http" || scheme == u"https") && !url.host().isEmpty();
+}
+
+// One line's text, made single: a break inside a field would start a paragraph.
+QString OneLine(const QString& text)
+{
+    return text.simplified();
+}
+
+} // namespace
 
 QString RecipeRendering::UpperCaseName(const QString& name)
 {
@@ -56,14 +78,50 @@ RecipeRendering RecipeRendering::Build(const Recipe& recipe, const ScaleOptions&
         text += kSeparator;
     const qsizetype e1 = text.size() - 1;
 
+    // The details go after the name, as their own paragraphs.
+    qsizetype e1d = e1;
+    if (const RcpRecipeExtras* extras = recipe.GetExtras()) {
+        QStringList lines;
+        QStringList tags;
+        for (const QString& tag : extras->m_tags)
+            if (!OneLine(tag).isEmpty())
+                tags << OneLine(tag);
+        if (!tags.isEmpty())
+            lines << QStringLiteral("Метки: ") + tags.join(QStringLiteral(", "));
+        const QStringList facts = RecipeFacts::Pieces(*extras);
+        if (!facts.isEmpty())
+            lines << facts.join(QStringLiteral(" · "));
+        const QString source = OneLine(extras->m_strSource);
+        qsizetype sourceAt = -1;
+        if (!source.isEmpty()) {
+            const QString label = QStringLiteral("Источник: ");
+            qsizetype before = 0;
+            for (const QString& line : lines)
+                before += line.size() + 2;
+            sourceAt = text.size() + before + label.size();
+            lines << label + source;
+        }
+        if (!lines.isEmpty()) {
+            const qsizetype first = e1 + 1;
+            text += lines.join(QStringLiteral("\r\n"));
+            text += kSeparator;
+            e1d = text.size() - 1;
+            r.m_details = Range{first, e1d};
+            if (sourceAt >= 0 && IsWebAddress(source)) {
+                r.m_link = Range{sourceAt, sourceAt + source.size()};
+                r.m_strLink = source;
+            }
+        }
+    }
+
     // An empty section starts and ends where the previous one ended, so its
     // format covers nothing; a non-empty one starts right after that end.
     const qsizetype ingredientsAt = text.size();
     text += ingredients;
-    qsizetype s2 = e1;
+    qsizetype s2 = e1d;
     if (!ingredients.isEmpty()) {
         text += kSeparator;
-        s2 = e1 + 1;
+        s2 = e1d + 1;
     }
     const qsizetype e2 = text.size() - 1;
 
@@ -87,5 +145,21 @@ RecipeRendering RecipeRendering::Build(const Recipe& recipe, const ScaleOptions&
         r.m_marks.push_back(Range{ingredientsAt + mark.first, ingredientsAt + mark.end});
     for (const IngredientLine::Span& mark : methodMarks)
         r.m_marks.push_back(Range{methodAt + mark.first, methodAt + mark.end});
+    return r;
+}
+
+RecipeRendering RecipeRendering::BuildBook(const RcpBook& book)
+{
+    RecipeRendering r;
+    QString& text = r.m_strText;
+    text = UpperCaseName(book.m_strName);
+    if (!book.m_strName.isEmpty())
+        text += kSeparator;
+    r.m_ranges[Name] = Range{0, text.size() - 1};
+    if (const RcpBookExtras* extras = book.GetExtras(); extras && !extras->m_strDescription.isEmpty()) {
+        const qsizetype s4 = text.size();
+        text += extras->m_strDescription;
+        r.m_ranges[Notes] = Range{s4, text.size()};
+    }
     return r;
 }

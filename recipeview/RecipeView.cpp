@@ -7,6 +7,7 @@
 #include "model/RecipeLinks.h"
 #include "recipeview/RecipeDocument.h"
 #include "recipeview/RecipeLinkMarks.h"
+#include "recipeview/RecipePictures.h"
 #include "recipeview/RecipePrinting.h"
 #include "recipeview/ServingsBar.h"
 #include "recipeview/TextPositionMap.h"
@@ -14,9 +15,21 @@
 #include "kitchen/ScaledRecipe.h"
 #include "res/CommandIds.h"
 #include "res/MenuTables.h"
+#include "history/ChangeExtrasStep.h"
+#include "model/CollectionEdit.h"
+#include "settings/AppSettings.h"
+#include "ui/FileDialogSetup.h"
+#include "ui/MessageBox.h"
+#include "ui/PictureMime.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QHash>
+#include <QDesktopServices>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -25,6 +38,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QUrl>
 
 #include <memory>
 
@@ -46,6 +60,8 @@ CRecipeView::CRecipeView(QWidget* parent)
     // Read-only from the start, so there is no moment in which the user could
     // type into the pane; selecting and copying stay possible.
     setReadOnly(true);
+    // Pictures may be dropped on the pane; its text never takes a drop.
+    setAcceptDrops(true);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     setLineWrapMode(QTextEdit::WidgetWidth);
     setUndoRedoEnabled(false);
@@ -72,6 +88,17 @@ void CRecipeView::BindCommands()
     OnCommand(ID_FILE_PRINT_DIRECT, [this] { OnFilePrintDirect(); });
     OnCommand(ID_FILE_PRINT_PREVIEW, [this] { OnFilePrintPreview(); });
     OnCommand(ID_PAGE_SETUP, [this] { OnPageSetup(); });
+    for (int id : {int(ID_EDIT_PASTE), int(ID_PASTE_PICTURE)}) {
+        OnCommand(id, [this] { OnPastePicture(); });
+        OnUpdateCommand(id, [this](CCmdUI& ui) {
+            ui.Enable(CanTakePictures(QApplication::clipboard()->mimeData(), true));
+        });
+    }
+    OnCommand(ID_ADD_PICTURE, [this] { OnAddPicture(); });
+    OnUpdateCommand(ID_ADD_PICTURE, [this](CCmdUI& ui) {
+        const CTarvelDoc* doc = GetDocument();
+        ui.Enable(doc && doc->m_pCurRecipe && !doc->IsHeld());
+    });
 }
 
 CRecipeView::~CRecipeView()
@@ -108,6 +135,8 @@ void CRecipeView::OnUpdate(CView* /*pSender*/)
 
     const CTarvelDoc* doc = GetDocument();
     const Recipe* recipe = doc ? doc->m_pCurRecipe : nullptr;
+    // A book shows only when it has something of its own to show.
+    const RcpBook* book = !recipe && doc && doc->m_pCurBook && doc->m_pCurBook->GetExtras() ? doc->m_pCurBook : nullptr;
     if (recipe != m_pScaledRecipe) {
         m_pScaledRecipe = recipe;
         m_pServingsBar->Reset(recipe ? RecipeServings::Of(*recipe) : RecipeServings());
@@ -131,11 +160,19 @@ void CRecipeView::OnUpdate(CView* /*pSender*/)
             return recipe;
         };
     }
-    RecipeRendering rendering = recipe ? RecipeRendering::Build(*recipe, scale, follow) : RecipeRendering();
+    RecipeRendering rendering = recipe ? RecipeRendering::Build(*recipe, scale, follow)
+                                : book ? RecipeRendering::BuildBook(*book)
+                                       : RecipeRendering();
     if (recipe && scale.IsIdentity() && !follow)
         rendering.m_unsure = ScaledRecipe::UnsureLines(recipe->m_strIngredients.ToString());
     FillRecipeDocument(*document(), rendering,
                        {m_pNameFont, m_pIngredientsFont, m_pMethodFont, m_pNoteFont});
+    const std::vector<RcpPicture>* pictures = recipe && recipe->GetExtras() ? &recipe->GetExtras()->m_pictures
+                                              : book                        ? &book->GetExtras()->m_pictures
+                                                                            : nullptr;
+    // Decoded here, for the one recipe shown, and kept in the cache.
+    if (pictures && RecipePictures::Add(*document(), *pictures, m_pNoteFont, TextRoom()))
+        RecipePictures::Fit(*document(), TextRoom(), true, devicePixelRatioF());
     // Lines the reader could not make out stay as written; the tooltip says which.
     viewport()->setToolTip(rendering.m_unsure.isEmpty()
                                ? QString()
@@ -152,6 +189,127 @@ void CRecipeView::OnUpdate(CView* /*pSender*/)
     m_barAnchor = {0, 0};
     horizontalScrollBar()->setValue(0);
     verticalScrollBar()->setValue(0);
+}
+
+qreal CRecipeView::TextRoom() const
+{
+    return qMax<qreal>(1, viewport()->width() - 2 * document()->documentMargin());
+}
+
+void CRecipeView::resizeEvent(QResizeEvent* event)
+{
+    QTextEdit::resizeEvent(event);
+    // The pictures keep to their share of the pane's width.
+    if (RecipePictures::HasPictures(*document()))
+        RecipePictures::Fit(*document(), TextRoom(), true, devicePixelRatioF());
+}
+
+bool CRecipeView::CanTakePictures(const QMimeData* data, bool byFormatsOnly) const
+{
+    const CTarvelDoc* doc = GetDocument();
+    return data && doc && doc->m_pCurRecipe && !doc->IsHeld() && PictureMime::MayHold(*data, byFormatsOnly);
+}
+
+bool CRecipeView::AddPictures(const QMimeData& data)
+{
+    CTarvelDoc* doc = GetDocument();
+    RecipeNode* recipe = doc ? doc->m_pCurRecipe : nullptr;
+    if (!recipe || !PictureMime::MayHold(data))
+        return false;
+    QStringList errors;
+    std::vector<RcpPicture> added = PictureMime::Read(data, GetAppSettings().m_bShrinkPictures, &errors);
+    if (!errors.isEmpty())
+        AfxMessageBox(QStringLiteral("Not every file was added:\n") + errors.join(u'\n'), MB_OK | MB_ICONEXCLAMATION,
+                      window());
+    // The message may have let the recipe go.
+    if (added.empty() || !GetDocument() || doc->m_pCurRecipe != recipe)
+        return false;
+    RcpRecipeExtras extras = recipe->GetExtras() ? *recipe->GetExtras() : RcpRecipeExtras();
+    for (RcpPicture& picture : added)
+        extras.m_pictures.push_back(std::move(picture));
+    if (!doc->PushStep(std::make_unique<ChangeExtrasStep>(doc->GetModel()->Edit(), recipe, extras)))
+        return false;
+    doc->UpdateAllViews(nullptr);
+    return true;
+}
+
+void CRecipeView::OnAddPicture()
+{
+    const CTarvelDoc* doc = GetDocument();
+    if (!doc || !doc->m_pCurRecipe)
+        return;
+    QFileDialog dialog(window(), QStringLiteral("Добавить фото"));
+    FileDialogSetup::Apply(dialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setNameFilters({QStringLiteral("Фото (*.jpg *.jpeg *.png *.webp *.JPG *.JPEG *.PNG *.WEBP)"),
+                           QStringLiteral("Все файлы (*)")});
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    QList<QUrl> urls;
+    for (const QString& path : dialog.selectedFiles())
+        urls << QUrl::fromLocalFile(path);
+    QMimeData files;
+    files.setUrls(urls);
+    AddPictures(files);
+}
+
+void CRecipeView::OnPastePicture()
+{
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    if (!data || !AddPictures(*data))
+        QApplication::beep();
+}
+
+void CRecipeView::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (CanTakePictures(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void CRecipeView::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (CanTakePictures(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void CRecipeView::dropEvent(QDropEvent* event)
+{
+    if (!CanTakePictures(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    // Taken once the drop is over: a message inside it would hold the
+    // program the drag came from.
+    auto data = std::make_shared<QMimeData>();
+    for (const QString& format : event->mimeData()->formats())
+        data->setData(format, event->mimeData()->data(format));
+    if (event->mimeData()->hasImage())
+        data->setImageData(event->mimeData()->imageData());
+    QMetaObject::invokeMethod(this, [this, data] { AddPictures(*data); }, Qt::QueuedConnection);
+}
+
+bool CRecipeView::FollowAnchor(const QString& anchor)
+{
+    const QString target = RecipeLinkTarget(anchor);
+    if (!target.isEmpty()) {
+        emit RecipeLinkActivated(target);
+        return true;
+    }
+    // A source's address opens in the browser; no other kind of address
+    // is ever opened from a recipe.
+    const QUrl url(anchor, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (url.isValid() && (scheme == u"http" || scheme == u"https")) {
+        QDesktopServices::openUrl(url);
+        return true;
+    }
+    return false;
 }
 
 bool CRecipeView::viewportEvent(QEvent* event)
@@ -259,7 +417,8 @@ QMimeData* CRecipeView::createMimeDataFromSelection() const
         for (const QString& format : rich->formats())
             data->setData(format, rich->data(format));
     }
-    data->setText(TextPositionMap::PlainText(textCursor().selectedText()));
+    // A picture is no text: the plain text leaves it out.
+    data->setText(TextPositionMap::PlainText(textCursor().selectedText()).remove(QChar::ObjectReplacementCharacter));
     return data;
 }
 
@@ -337,11 +496,8 @@ void CRecipeView::mouseReleaseEvent(QMouseEvent* event)
 {
     QTextEdit::mouseReleaseEvent(event);
     // A click, not the end of a selection made by dragging.
-    if (event->button() == Qt::LeftButton && !textCursor().hasSelection()) {
-        const QString target = RecipeLinkTarget(anchorAt(event->position().toPoint()));
-        if (!target.isEmpty())
-            emit RecipeLinkActivated(target);
-    }
+    if (event->button() == Qt::LeftButton && !textCursor().hasSelection())
+        FollowAnchor(anchorAt(event->position().toPoint()));
 }
 
 void CRecipeView::keyPressEvent(QKeyEvent* event)
@@ -353,13 +509,12 @@ void CRecipeView::keyPressEvent(QKeyEvent* event)
         // end of a link the one before).
         QTextCursor cursor = textCursor();
         cursor.clearSelection();
-        QString target = RecipeLinkTarget(cursor.charFormat().anchorHref());
-        if (target.isEmpty() && !cursor.atEnd()) {
+        bool followed = FollowAnchor(cursor.charFormat().anchorHref());
+        if (!followed && !cursor.atEnd()) {
             cursor.movePosition(QTextCursor::NextCharacter);
-            target = RecipeLinkTarget(cursor.charFormat().anchorHref());
+            followed = FollowAnchor(cursor.charFormat().anchorHref());
         }
-        if (!target.isEmpty()) {
-            emit RecipeLinkActivated(target);
+        if (followed) {
             event->accept();
             return;
         }
@@ -375,10 +530,16 @@ void CRecipeView::keyPressEvent(QKeyEvent* event)
         contextMenuEvent(&menuEvent);
         return;
     }
-    // Cut, paste and undo have nothing to act on in a read-only pane.
-    const bool editKey = event->matches(QKeySequence::Cut) || event->matches(QKeySequence::Paste)
+    // A picture pasted goes to the recipe shown.
+    if (event->matches(QKeySequence::Paste) || (key == Qt::Key_Insert && mods == Qt::ShiftModifier)) {
+        if (CanTakePictures(QApplication::clipboard()->mimeData()))
+            OnPastePicture();
+        event->accept();
+        return;
+    }
+    // Cut and undo have nothing to act on in a read-only pane.
+    const bool editKey = event->matches(QKeySequence::Cut)
         || event->matches(QKeySequence::Undo) || (key == Qt::Key_Delete && mods == Qt::ShiftModifier)
-        || (key == Qt::Key_Insert && mods == Qt::ShiftModifier)
         || (key == Qt::Key_Backspace && mods == Qt::AltModifier);
     if (editKey) {
         event->accept();

@@ -20,6 +20,10 @@
 // print; a right click or the context-menu key opens its menu. A strip over
 // the text shows the recipe for other servings and in metric units; what is
 // printed and copied is what the pane shows, and the record never changes.
+// The recipe's pictures show beside its name and below its notes; with no
+// recipe but a book or chapter selected, the pane shows the book's name,
+// description and picture. Image files dropped on the pane, or an image
+// pasted into it, are added to the recipe shown as a step of the history.
 class Recipe;
 class ServingsBar;
 
@@ -47,6 +51,13 @@ public:
     void OnFilePrintDirect();
     void OnFilePrintPreview();
     void OnPageSetup();
+    // Adds the clipboard's pictures, or those of files the user chooses, to
+    // the recipe shown (a step to undo).
+    void OnPastePicture();
+    void OnAddPicture();
+    // Adds pictures to the recipe shown; false when there is none or the
+    // data holds no picture.
+    bool AddPictures(const QMimeData& data);
 
     ServingsBar* GetServingsBar() const { return m_pServingsBar; }
 
@@ -68,6 +79,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     // The copied plain text is the selection as shown, character for
@@ -86,6 +101,12 @@ private:
     // first character up to the next line's first.
     std::pair<int, int> LineAt(int y) const;
     void SelectFromBar(QEvent* event);
+    // A link clicked or entered: a recipe's, or a web address of the source.
+    bool FollowAnchor(const QString& anchor);
+    // The width the text has in the pane, for the pictures.
+    qreal TextRoom() const;
+    // byFormatsOnly: a quick look, as the command states take at the clipboard.
+    bool CanTakePictures(const QMimeData* data, bool byFormatsOnly = false) const;
 
     // These point into the application's settings, so a changed setting
     // shows at the next rendering of every pane.

@@ -6,9 +6,9 @@ namespace {
 
 const MenuItem kSeparator{};
 
-MenuItem ViewPopup()
+MenuItem ViewPopup(bool tags)
 {
-    return {"Вид", {
+    MenuItem popup{"Вид", {
         {ID_VIEW_TOOLBAR, "Панель инструментов"},
         {ID_VIEW_STATUS_BAR, "Строка состояния"},
         {ID_WINDOW_SPLIT, "Разбиение"},
@@ -16,6 +16,12 @@ MenuItem ViewPopup()
         kSeparator,
         {ID_COOK_MODE, "Режим готовки\tF11"},
     }};
+    // Only a collection has tags to list.
+    if (tags) {
+        popup.items.push_back(kSeparator);
+        popup.items.push_back({ID_VIEW_TAGS, "Метки..."});
+    }
+    return popup;
 }
 
 } // namespace
@@ -34,7 +40,7 @@ const std::vector<MenuItem>& MainMenu128()
             kSeparator,
             {ID_APP_EXIT, "Выход"},
         }},
-        ViewPopup(),
+        ViewPopup(false),
         {"Помощь", {
             {ID_APP_ABOUT, "О Тарвель ..."},
         }},
@@ -101,7 +107,7 @@ const std::vector<MenuItem>& MainMenu129()
             kSeparator,
             {ID_OPTIONS, "Настройки..."},
         }},
-        ViewPopup(),
+        ViewPopup(true),
         {"Инструменты", {
             {ID_SORT, "Сортировка"},
             {ID_SEARCH, "Поиск..."},
@@ -163,6 +169,9 @@ const MenuItem& ContextMenu(int menuId)
         kSeparator,
         {ID_MODIFY_ITEM, "Модифицировать..."},
         {ID_ADD_TO_SHOPPING_LIST, "Добавить в список покупок"},
+        kSeparator,
+        {ID_ADD_PICTURE, "Добавить фото..."},
+        {ID_PASTE_PICTURE, "Вставить фото"},
     }};
     static const MenuItem editMenu{"_POPUP_", {
         {ID_EDIT_UNDO, "Отменить"},

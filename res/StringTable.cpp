@@ -73,6 +73,9 @@ constexpr StringEntry kStrings[] = {
     {ID_VIEW_SHOPPING_LIST, "Show or hide the shopping list\nShopping List"},
     {ID_FILTER_TREE, "Show only the recipes whose names hold the words typed\nFilter"},
     {ID_INSERT_RECIPE_LINK, "Insert a link to a recipe of an open collection\nInsert Link"},
+    {ID_VIEW_TAGS, "List the tags of the active collection and show the recipes that carry one\nTags"},
+    {ID_ADD_PICTURE, "Add pictures from files to the recipe shown\nAdd Picture"},
+    {ID_PASTE_PICTURE, "Add the picture on the Clipboard to the recipe shown\nPaste Picture"},
     {ID_FIND_DUPLICATES, "Find the recipes of the open collections that are nearly the same\nFind Similar Recipes"},
 
     {IDS_APP_NAME, "Tarvel"},

@@ -54,6 +54,9 @@ struct AppSettings {
     int m_nGlassMillilitres = 200;
     // Recipe panes opened from now on show amounts in grams and millilitres.
     bool m_bMetricUnits = false;
+    // A picture added to a recipe or book over 2048 pixels on its longer
+    // side is made that small.
+    bool m_bShrinkPictures = true;
 };
 
 // The one settings object of the running program.

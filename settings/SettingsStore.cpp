@@ -141,6 +141,7 @@ void LoadSettings(QSettings& reg, AppSettings& settings, const SettingsEnvironme
     reg.beginGroup(kOptions);
     settings.m_bCookbookFollowOn = ReadBool(reg, QStringLiteral("CookbookFollowOn"), false);
     settings.m_bMetricUnits = ReadBool(reg, QStringLiteral("MetricUnits"), false);
+    settings.m_bShrinkPictures = ReadBool(reg, QStringLiteral("ShrinkPictures"), true);
     reg.endGroup();
 
     ReadFont(reg, settings.m_fontName, kNameFont);
@@ -167,6 +168,7 @@ void SaveSettings(QSettings& reg, const AppSettings& settings)
     reg.setValue(QStringLiteral("CookbookFollowOn"), settings.m_bCookbookFollowOn ? 1 : 0);
     reg.setValue(QStringLiteral("GlassMillilitres"), settings.m_nGlassMillilitres);
     reg.setValue(QStringLiteral("MetricUnits"), settings.m_bMetricUnits ? 1 : 0);
+    reg.setValue(QStringLiteral("ShrinkPictures"), settings.m_bShrinkPictures ? 1 : 0);
     reg.endGroup();
 
     WriteFont(reg, settings.m_fontName, kNameFont);

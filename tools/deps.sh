@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     cmake make g++ clang-14 libclang-rt-14-dev
-    qt6-base-dev qt6-translations-l10n libx11-dev libicu-dev libgumbo-dev libstemmer-dev pkg-config zlib1g-dev libzip-dev
+    qt6-base-dev qt6-translations-l10n qt6-image-formats-plugins libx11-dev libicu-dev libgumbo-dev libstemmer-dev pkg-config zlib1g-dev libzip-dev
     libqpdf-dev
     libbenchmark-dev
     fonts-dejavu-core fonts-liberation2

@@ -276,8 +276,10 @@ void CLeftView::OnSelChanged(const QModelIndex& hNew)
     const CollectionModel* collection = GetModel();
     // A selection lost because its row went away is not the user's choice:
     // the document keeps what it shows (and forgets a deleted recipe itself).
-    if (doc && collection && !collection->IsChanging())
-        doc->SetCurRecipe(GetRecipeRecord(hNew), this);
+    if (doc && collection && !collection->IsChanging()) {
+        RecipeNode* recipe = GetRecipeRecord(hNew);
+        doc->SetCurRecipe(recipe, this, recipe ? nullptr : GetBookRecord(hNew));
+    }
     emit SelectionChanged();
 }
 

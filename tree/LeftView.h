@@ -142,6 +142,10 @@ public:
     // this pane's collection; the application names those of every open one.
     using LinkCandidates = std::function<QStringList(const QString& typed, int max)>;
     static void SetLinkCandidates(LinkCandidates candidates);
+    // The tags the sheet's tags field offers: by default those of this
+    // pane's collection; the application names those of every open one.
+    using TagCandidates = std::function<QStringList()>;
+    static void SetTagCandidates(TagCandidates candidates);
 
     // The item of the row under point, also to the right of its label, where
     // the column of labels may end short of the pane's edge.

@@ -5,6 +5,7 @@
 
 #include "document/TarvelDoc.h"
 #include "edit/RecipeSheet.h"
+#include "find/RecipeTags.h"
 #include "history/ChangeRecipeStep.h"
 #include "history/DeleteStep.h"
 #include "history/InsertStep.h"
@@ -28,6 +29,25 @@ void ReadSheet(const CRecipeSheet& sheet, Recipe& recipe)
     recipe.m_strMethod = sheet.m_pageMethod.m_strText;
     recipe.m_strNotes = sheet.m_pageNote.m_strText;
     recipe.m_nRating = qint16(sheet.m_pageNote.m_nRatingIndex - 2);
+    recipe.SetExtras(sheet.GetExtras());
+}
+
+CLeftView::TagCandidates& AppTagCandidates()
+{
+    static CLeftView::TagCandidates candidates;
+    return candidates;
+}
+
+QStringList SheetTagCandidates(CTarvelDoc* doc)
+{
+    if (AppTagCandidates())
+        return AppTagCandidates()();
+    QStringList tags;
+    if (doc) {
+        for (const TagCount& count : CountTags(doc->m_books))
+            tags << count.tag;
+    }
+    return tags;
 }
 
 CLeftView::LinkCandidates& AppLinkCandidates()
@@ -210,6 +230,11 @@ void CLeftView::SetLinkCandidates(LinkCandidates candidates)
     AppLinkCandidates() = std::move(candidates);
 }
 
+void CLeftView::SetTagCandidates(TagCandidates candidates)
+{
+    AppTagCandidates() = std::move(candidates);
+}
+
 void CLeftView::OnAddRecipe()
 {
     const QPersistentModelIndex target = GetAddTarget();
@@ -217,6 +242,7 @@ void CLeftView::OnAddRecipe()
         return;
     CRecipeSheet sheet(IDS_NEW_RECIPE, window());
     sheet.SetLinkCandidates(SheetLinkCandidates(GetModel()));
+    sheet.SetTagCandidates(SheetTagCandidates(GetDocument()));
     sheet.m_pageNote.m_nRatingIndex = 2;
     if (sheet.DoModal() != IDOK)
         return;
@@ -236,6 +262,8 @@ void CLeftView::OnModifyRecipe()
         return;
     CRecipeSheet sheet(IDS_MODIFY_RECIPE, window());
     sheet.SetLinkCandidates(SheetLinkCandidates(GetModel()));
+    sheet.SetTagCandidates(SheetTagCandidates(GetDocument()));
+    sheet.SetExtras(recipe->GetExtras());
     sheet.m_pageName.m_strText = recipe->m_strName;
     sheet.m_pageIngredients.m_strText = recipe->m_strIngredients;
     sheet.m_pageMethod.m_strText = recipe->m_strMethod;
@@ -246,7 +274,9 @@ void CLeftView::OnModifyRecipe()
     CollectionModel* collection = GetModel();
     Recipe values;
     ReadSheet(sheet, values);
-    if (!PushStep(std::make_unique<ChangeRecipeStep>(collection->Edit(), GetRecipeRecord(item), values)))
+    // The texts and the extras the sheet confirmed are one step.
+    if (!PushStep(std::make_unique<ChangeRecipeStep>(collection->Edit(), GetRecipeRecord(item), values,
+                                                     ChangeRecipeStep::takeExtras)))
         return;
     if (CTarvelDoc* doc = GetDocument())
         doc->UpdateAllViews(this);

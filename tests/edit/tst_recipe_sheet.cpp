@@ -2,9 +2,25 @@
 #include "settings/AppSettings.h"
 #include "Typing.h"
 #include "ui/MessageBox.h"
+#include "ModalDriver.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QCompleter>
+#include <QDoubleSpinBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -38,6 +54,10 @@ private slots:
     void ratingByKeyboard();
     void sectionFonts();
     void keyboardReachesTabs();
+    void extrasLookedThroughComeBackAsSet();
+    void extrasEdited();
+    void tagsCompleteTheLastOne();
+    void picturesDroppedOnThePage();
 
 private:
     AppSettings m_saved;
@@ -81,6 +101,42 @@ void Preset(CRecipeSheet& sheet)
     sheet.m_pageMethod.m_strText = QStringLiteral("Смешать.\r\nИспечь.");
     sheet.m_pageNote.m_strText = QStringLiteral("С мёдом");
     sheet.m_pageNote.m_nRatingIndex = 3;
+}
+
+QByteArray Jpeg(int width, int height, QColor color = Qt::darkRed)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG");
+    return bytes;
+}
+
+QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes);
+    return path;
+}
+
+// Extras as a file may hold them: an amount no box shows in full, words
+// with odd spaces, tags that are not in the sheet's own form.
+RcpRecipeExtras OddExtras()
+{
+    RcpRecipeExtras e;
+    e.m_dServings = 1.0 / 3;
+    e.m_strServingsUnit = QStringLiteral(" порции  на двоих");
+    e.m_nPrepMinutes = 15;
+    e.m_nTotalMinutes = 1000000;
+    e.m_strSource = QStringLiteral("  «Книга о вкусной и здоровой пище», с. 112 ");
+    e.m_tags = QStringList{QStringLiteral("постное"), QStringLiteral(" на  праздник"), QStringLiteral("Постное")};
+    e.m_pictures.push_back(RcpPicture::FromBytes(QStringLiteral("image/jpeg"), Jpeg(40, 30), QStringLiteral("Готово")));
+    e.m_pictures.push_back(RcpPicture::FromBytes(QStringLiteral("image/jpeg"), Jpeg(30, 40, Qt::darkGreen)));
+    return e;
 }
 
 CHARFORMAT Font(quint32 effects, int twips, COLORREF color)
@@ -130,19 +186,21 @@ void TestRecipeSheet::captionsTabsAndButtons()
 
     QTabWidget* tabs = sheet.TabWidget();
     const QStringList expected{QStringLiteral("Название рецепта"), QStringLiteral("Состав"),
-                               QStringLiteral("Способ приготовления"), QStringLiteral("Примечание")};
+                               QStringLiteral("Способ приготовления"), QStringLiteral("Примечание"),
+                               QStringLiteral("Фото")};
     QStringList got;
     for (int i = 0; i < tabs->count(); ++i)
         got << tabs->tabText(i).remove(QLatin1Char('&'));
     QCOMPARE(got, expected);
     QCOMPARE(tabs->widget(0), &sheet.m_pageName);
     QCOMPARE(tabs->widget(3), &sheet.m_pageNote);
+    QCOMPARE(tabs->widget(4), &sheet.m_pagePhoto);
     QCOMPARE(tabs->currentIndex(), 0);
 
     auto* box = sheet.findChild<QDialogButtonBox*>();
     QVERIFY(box);
     QCOMPARE(box->standardButtons(), QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    QCOMPARE(sheet.findChildren<QPushButton*>().size(), 2);
+    QCOMPARE(box->buttons().size(), 2);
     QVERIFY(box->button(QDialogButtonBox::Ok)->isDefault());
 }
 
@@ -424,6 +482,149 @@ void TestRecipeSheet::keyboardReachesTabs()
         QCOMPARE(s.m_pageMethod.m_edit.GetText(), QString());
         QVERIFY(!s.m_pageMethod.m_edit.hasFocus());
         QVERIFY(tabs->tabBar()->focusPolicy() & Qt::TabFocus);
+    });
+}
+
+void TestRecipeSheet::extrasLookedThroughComeBackAsSet()
+{
+    CRecipeSheet sheet(142);
+    Preset(sheet);
+    const RcpRecipeExtras odd = OddExtras();
+    sheet.SetExtras(&odd);
+    const int result = RunSheet(sheet, [](CRecipeSheet& s) {
+        for (int i = s.TabWidget()->count() - 1; i >= 0; --i)
+            s.TabWidget()->setCurrentIndex(i);
+        // What a person sees: the amount as far as the box shows it, the
+        // time also in hours, the first picture as the recipe's own.
+        QCOMPARE(s.m_pageName.ServingsBox()->text(), QStringLiteral("0,33"));
+        QCOMPARE(s.m_pageName.MinutesBox(2)->text(), QStringLiteral("1000000 мин"));
+        QCOMPARE(s.m_pageNote.TagsEdit()->text(), QStringLiteral("постное,  на  праздник, Постное"));
+        QCOMPARE(s.m_pagePhoto.List()->count(), 2);
+        QCOMPARE(s.m_pagePhoto.List()->item(0)->text(), QStringLiteral("Главное фото: Готово"));
+        QCOMPARE(s.m_pagePhoto.CaptionEdit()->text(), QStringLiteral("Готово"));
+        Press(s, QDialogButtonBox::Ok);
+    });
+    QCOMPARE(result, int(IDOK));
+    QVERIFY(sheet.GetExtras() == odd);
+}
+
+void TestRecipeSheet::extrasEdited()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray first = Jpeg(64, 48);
+    const QByteArray second = Jpeg(48, 64, Qt::darkBlue);
+    const QStringList files{WriteFile(dir, QStringLiteral("a.jpg"), first),
+                            WriteFile(dir, QStringLiteral("notes.txt"), "Борщ"),
+                            WriteFile(dir, QStringLiteral("b.jpg"), second)};
+    CRecipeSheet sheet(142);
+    Preset(sheet);
+    QString message;
+    const int result = RunSheet(sheet, [&](CRecipeSheet& s) {
+        CNamePage& name = s.m_pageName;
+        name.ServingsBox()->setValue(4);
+        name.ServingsUnitEdit()->setText(QStringLiteral("  порции "));
+        name.MinutesBox(0)->setValue(20);
+        name.MinutesBox(1)->setValue(70);
+        QCOMPARE(name.findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly) != nullptr, true);
+        QStringList shown;
+        for (QLabel* label : name.findChildren<QLabel*>())
+            if (!label->text().isEmpty() && !label->buddy())
+                shown << label->text();
+        QCOMPARE(shown, QStringList{QStringLiteral("1 ч 10 мин")});
+        name.SourceEdit()->setText(QStringLiteral("https://example.org/borscht "));
+
+        s.TabWidget()->setCurrentIndex(3);
+        QLineEdit* tags = s.m_pageNote.TagsEdit();
+        tags->setFocus();
+        Type(tags, QStringLiteral("постное,  быстро;; Постное, "));
+
+        s.TabWidget()->setCurrentIndex(4);
+        CPhotoPage& photos = s.m_pagePhoto;
+        WhenModal([&message](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(box);
+            message = box->text();
+            box->accept();
+        });
+        photos.AddFiles(files);
+        QCOMPARE(photos.List()->count(), 2);
+        // Added after the selected one, and each takes a caption of its own.
+        QCOMPARE(photos.List()->currentRow(), 0);
+        photos.List()->setCurrentRow(1);
+        photos.CaptionEdit()->setFocus();
+        Type(photos.CaptionEdit(), QStringLiteral("Тарелка"));
+        photos.findChild<QPushButton*>(QStringLiteral("pictureUp"))->click();
+        QCOMPARE(photos.List()->currentRow(), 0);
+        QCOMPARE(photos.List()->item(0)->text(), QStringLiteral("Главное фото: Тарелка"));
+        photos.AddFiles({files[0]});
+        QCOMPARE(photos.List()->currentRow(), 1);
+        photos.findChild<QPushButton*>(QStringLiteral("removePicture"))->click();
+        Press(s, QDialogButtonBox::Ok);
+    });
+    QCOMPARE(result, int(IDOK));
+    QCOMPARE(message, QStringLiteral("Not every file was added:\nnotes.txt: The file is not a picture Tarvel can read."));
+    const RcpRecipeExtras e = sheet.GetExtras();
+    QCOMPARE(e.m_dServings, 4.0);
+    QCOMPARE(e.m_strServingsUnit, QStringLiteral("порции"));
+    QCOMPARE(e.m_nPrepMinutes, 20);
+    QCOMPARE(e.m_nCookMinutes, 70);
+    QCOMPARE(e.m_nTotalMinutes, 0);
+    QCOMPARE(e.m_strSource, QStringLiteral("https://example.org/borscht"));
+    QCOMPARE(e.m_tags, (QStringList{QStringLiteral("постное"), QStringLiteral("быстро")}));
+    QCOMPARE(e.m_pictures.size(), size_t(2));
+    QCOMPARE(e.m_pictures[0].Bytes(), second);
+    QCOMPARE(e.m_pictures[0].m_strCaption, QStringLiteral("Тарелка"));
+    QCOMPARE(e.m_pictures[1].Bytes(), first);
+    QCOMPARE(e.m_pictures[1].m_strCaption, QString());
+}
+
+void TestRecipeSheet::tagsCompleteTheLastOne()
+{
+    CRecipeSheet sheet(142);
+    sheet.SetTagCandidates({QStringLiteral("быстро"), QStringLiteral("на праздник"), QStringLiteral("Наваристое")});
+    RunSheet(sheet, [](CRecipeSheet& s) {
+        s.TabWidget()->setCurrentIndex(3);
+        QLineEdit* tags = s.m_pageNote.TagsEdit();
+        tags->setFocus();
+        Type(tags, QStringLiteral("быстро,на"));
+        QCompleter* completer = tags->completer();
+        QCOMPARE(completer->completionCount(), 2);
+        completer->setCurrentRow(1);
+        // Taken, it replaces the tag typed, and the tags before it stay.
+        QCOMPARE(completer->currentCompletion(), QStringLiteral("быстро, Наваристое"));
+    });
+}
+
+void TestRecipeSheet::picturesDroppedOnThePage()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray bytes = Jpeg(20, 20);
+    const QString photo = WriteFile(dir, QStringLiteral("кекс.jpg"), bytes);
+    CRecipeSheet sheet(142);
+    RunSheet(sheet, [&](CRecipeSheet& s) {
+        s.TabWidget()->setCurrentIndex(4);
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(photo)});
+        QWidget* target = s.m_pagePhoto.List()->viewport();
+        const QPoint at = target->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+        QTRY_COMPARE(s.m_pagePhoto.Pictures().size(), size_t(1));
+        QCOMPARE(s.m_pagePhoto.Pictures()[0].Bytes(), bytes);
+
+        // A picture pasted in the list.
+        QImage pasted(30, 10, QImage::Format_RGB32);
+        pasted.fill(Qt::yellow);
+        QApplication::clipboard()->setImage(pasted);
+        s.m_pagePhoto.List()->setFocus();
+        QTest::keyClick(s.m_pagePhoto.List(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(s.m_pagePhoto.Pictures().size(), size_t(2));
+        QCOMPARE(s.m_pagePhoto.Pictures()[1].m_strType, QStringLiteral("image/png"));
     });
 }
 

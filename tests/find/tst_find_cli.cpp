@@ -40,13 +40,22 @@ RcpBookNode* AddBook(RcpBookList& books, const char* name)
     return book;
 }
 
-void AddRecipe(RcpBook& book, const char* name, const char* ingredients, qint16 rating = 0, const char* method = "")
+RecipeNode* AddRecipe(RcpBook& book, const char* name, const char* ingredients, qint16 rating = 0,
+                      const char* method = "")
 {
     RecipeNode* recipe = book.m_recipes.InsertNew(nullptr, false);
     recipe->m_strName = QString::fromUtf8(name);
     recipe->m_strIngredients = QString::fromUtf8(ingredients);
     recipe->m_strMethod = QString::fromUtf8(method);
     recipe->m_nRating = rating;
+    return recipe;
+}
+
+void Tag(RecipeNode* recipe, const QStringList& tags)
+{
+    RcpRecipeExtras extras;
+    extras.m_tags = tags;
+    recipe->SetExtras(&extras);
 }
 
 QString Found(const QByteArray& json)
@@ -65,8 +74,8 @@ void TestFindCli::initTestCase()
     RcpBookList books;
     RcpBookNode* soups = AddBook(books, "Супы");
     AddRecipe(*soups, "Щи из капусты", "капуста 500 г\nкартофель 3 шт\nлук\nмясо 300 г", 1);
-    AddRecipe(*soups, "Борщ", "свёкла\nкартофель\nлук репчатый", 2);
-    AddRecipe(*soups, "Суп грибной", "грибы\nкартофель", 0, "Как борщ, но с грибами.");
+    Tag(AddRecipe(*soups, "Борщ", "свёкла\nкартофель\nлук репчатый", 2), {"Суп", "на праздник"});
+    Tag(AddRecipe(*soups, "Суп грибной", "грибы\nкартофель", 0, "Как борщ, но с грибами."), {"постное", "суп"});
     RcpBookNode* other = AddBook(books, "Разное");
     AddRecipe(*other, "Ragù alla bolognese", "beef\nonions", 0, "Cook the sauce slowly.");
     AddRecipe(*other, "Блины", "мука\nмолоко\nяйца", -1, "Подать с капустой.");
@@ -123,7 +132,9 @@ void TestFindCli::find_data()
     QTest::newRow("words with ingredients") << "щи есть: лук" << "Щи из капусты";
     QTest::newRow("without only") << "без: картофель, мука, фарш, beef" << "";
     QTest::newRow("keyword in capitals, no space") << "ЕСТЬ:рис" << "Ёжики";
-    QTest::newRow("a tag: recipes have none yet") << "#суп" << "";
+    QTest::newRow("a tag, case aside") << "#суп" << "Борщ,Суп грибной";
+    QTest::newRow("a tag with a word") << "#суп грибы" << "Суп грибной";
+    QTest::newRow("a tag no recipe carries") << "#сладкое" << "";
 }
 
 void TestFindCli::find()

@@ -18,6 +18,7 @@
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QStandardPaths>
@@ -127,6 +128,8 @@ private slots:
     void undoPastSavedState();
     void unchangedMakesNoStep_data();
     void unchangedMakesNoStep();
+    void sheetChangesTextsAndExtrasInOneStep();
+    void selectedBookForgottenWithItsRow();
     void addAndNameAreOneStep_data();
     void addAndNameAreOneStep();
     void limitDropsOldest();
@@ -318,6 +321,15 @@ void TestHistory::unchangedMakesNoStep()
     recipe->m_strMethod = QStringLiteral("Сварить.\nПодать.");
     recipe->m_strNotes = QStringLiteral("С зеленью\r\n");
     recipe->m_nRating = 1;
+    // Extras in forms the sheet would not write itself.
+    RcpRecipeExtras extras;
+    extras.m_dServings = 2.0 / 3;
+    extras.m_strServingsUnit = QStringLiteral(" л ");
+    extras.m_strSource = QStringLiteral(" с. 12");
+    extras.m_tags = QStringList{QStringLiteral("уха"), QStringLiteral("УХА")};
+    extras.m_nCookMinutes = 45;
+    extras.m_pictures.push_back(RcpPicture::FromBytes(QStringLiteral("image/png"), QByteArray("not decoded")));
+    recipe->SetExtras(&extras);
     const QByteArray before = Json(m_pDoc->m_books);
     m_pA->SelectItem(item);
     if (how == "sheet") {
@@ -337,6 +349,69 @@ void TestHistory::unchangedMakesNoStep()
     QCOMPARE(m_pDoc->History().count(), 0);
     QVERIFY(!m_pDoc->IsModified());
     QCOMPARE(CommandText(*m_pDoc, ID_EDIT_UNDO), QStringLiteral("off Отменить"));
+}
+
+void TestHistory::sheetChangesTextsAndExtrasInOneStep()
+{
+    const QModelIndex item = Item(QStringLiteral("Уха"));
+    const QByteArray before = Json(m_pDoc->m_books);
+    m_pA->SelectItem(item);
+    WhenModal([](QWidget* modal) {
+        auto* sheet = qobject_cast<CRecipeSheet*>(modal);
+        QVERIFY(sheet);
+        sheet->m_pageName.m_edit.setPlainText(QStringLiteral("Уха ростовская"));
+        sheet->m_pageName.MinutesBox(2)->setValue(90);
+        sheet->TabWidget()->setCurrentIndex(3);
+        sheet->m_pageNote.TagsEdit()->setText(QStringLiteral("рыба, суп"));
+        sheet->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    m_pA->OnModifyRecipe();
+    const RecipeNode* recipe = CLeftView::GetRecipeRecord(item);
+    QCOMPARE(QString(recipe->m_strName), QStringLiteral("Уха ростовская"));
+    QVERIFY(recipe->GetExtras());
+    QCOMPARE(recipe->GetExtras()->m_tags, (QStringList{QStringLiteral("рыба"), QStringLiteral("суп")}));
+    QCOMPARE(recipe->GetExtras()->m_nTotalMinutes, 90);
+    const QByteArray after = Json(m_pDoc->m_books);
+    QCOMPARE(m_pDoc->History().count(), 1);
+    QCOMPARE(CommandText(*m_pDoc, ID_EDIT_UNDO), QStringLiteral("on Отменить: изменение рецепта «Уха»"));
+
+    m_pDoc->Undo();
+    QCOMPARE(Json(m_pDoc->m_books), before);
+    QVERIFY(!recipe->GetExtras());
+    QVERIFY(!m_pDoc->IsModified());
+    m_pDoc->Redo();
+    QCOMPARE(Json(m_pDoc->m_books), after);
+
+    // Only the extras changed: still a step, and it leaves the texts alone.
+    WhenModal([](QWidget* modal) {
+        auto* sheet = qobject_cast<CRecipeSheet*>(modal);
+        QVERIFY(sheet);
+        sheet->m_pageName.SourceEdit()->setText(QStringLiteral("https://example.org/ukha"));
+        sheet->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    m_pA->OnModifyRecipe();
+    QCOMPARE(m_pDoc->History().count(), 2);
+    QCOMPARE(recipe->GetExtras()->m_strSource, QStringLiteral("https://example.org/ukha"));
+    QCOMPARE(recipe->GetExtras()->m_tags, (QStringList{QStringLiteral("рыба"), QStringLiteral("суп")}));
+    m_pDoc->Undo();
+    QCOMPARE(Json(m_pDoc->m_books), after);
+    QVERIFY(m_pDoc->GetModel()->Edit().MatchesRecords());
+}
+
+void TestHistory::selectedBookForgottenWithItsRow()
+{
+    m_pA->SelectItem(Item(QStringLiteral("Выпечка")));
+    QCOMPARE(m_pDoc->m_pCurBook, CLeftView::GetBookRecord(Item(QStringLiteral("Выпечка"))));
+    QCOMPARE(m_pDoc->m_pCurRecipe, nullptr);
+    // A recipe chosen puts the book aside.
+    m_pA->SelectItem(Item(QStringLiteral("Пирог")));
+    QCOMPARE(m_pDoc->m_pCurBook, nullptr);
+    m_pA->SelectItem(Item(QStringLiteral("Выпечка")));
+    // The book that holds it goes, by the other pane or an undo: the
+    // document lets go of it before the record goes.
+    CollectionEdit& edit = m_pDoc->GetModel()->Edit();
+    QVERIFY(edit.Delete(edit.Root(), 0));
+    QCOMPARE(m_pDoc->m_pCurBook, nullptr);
 }
 
 void TestHistory::addAndNameAreOneStep_data()
@@ -362,6 +437,7 @@ void TestHistory::addAndNameAreOneStep()
             auto* sheet = qobject_cast<CRecipeSheet*>(modal);
             QVERIFY(sheet);
             sheet->m_pageName.m_edit.setPlainText(QStringLiteral("Кисель"));
+            sheet->m_pageName.MinutesBox(1)->setValue(20);
             sheet->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
         });
         m_pA->OnAddRecipe();
@@ -369,6 +445,12 @@ void TestHistory::addAndNameAreOneStep()
     }
     TypeLabel(m_pA, QStringLiteral("Новое"));
     QCOMPARE(m_pDoc->History().count(), 1);
+    // A new recipe comes with what its sheet gave it beside the texts.
+    if (kind == 2) {
+        const RecipeNode* added = CLeftView::GetRecipeRecord(m_pA->GetSelectedItem());
+        QVERIFY(added && added->GetExtras());
+        QCOMPARE(added->GetExtras()->m_nCookMinutes, 20);
+    }
     QCOMPARE(CommandText(*m_pDoc, ID_EDIT_UNDO), QStringLiteral("on Отменить: ") + text);
 
     // One undo takes the new item away, named or not.

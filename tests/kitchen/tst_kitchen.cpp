@@ -1,7 +1,9 @@
 #include "kitchen/AmountFormat.h"
 #include "kitchen/IngredientReader.h"
 #include "kitchen/RecipeScaler.h"
+#include "kitchen/RecipeFacts.h"
 #include "kitchen/RecipeServings.h"
+#include "model/Recipe.h"
 #include "kitchen/ScaledRecipe.h"
 #include "kitchen/TextChars.h"
 #include "kitchen/Unit.h"
@@ -121,6 +123,10 @@ private slots:
     void agreesRussianUnitWords();
     void findsTheServings_data();
     void findsTheServings();
+    void takesTheRecipesOwnServingsFirst_data();
+    void takesTheRecipesOwnServingsFirst();
+    void writesTimesAndServings_data();
+    void writesTimesAndServings();
     void tellsTheLinesItIsNotSureOf();
     void survivesHostileLines();
     void classifiesCharactersAsQtDoes();
@@ -379,6 +385,69 @@ void TestKitchen::findsTheServings()
     recipe.m_strNotes = notes;
     QCOMPARE(RecipeServings::Of(recipe).amount, amount);
     QCOMPARE(RecipeServings::Of(recipe).text, text);
+}
+
+void TestKitchen::takesTheRecipesOwnServingsFirst_data()
+{
+    QTest::addColumn<double>("own");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("own over the notes") << 2.0 << "л" << 2.0 << "2 л";
+    QTest::newRow("own without a word") << 1.5 << "" << 1.5 << "1,5";
+    // A word alone says no amount: the notes line still tells it.
+    QTest::newRow("word only") << 0.0 << "порции" << 4.0 << "4 порции";
+    QTest::newRow("none") << 0.0 << "" << 4.0 << "4 порции";
+}
+
+void TestKitchen::takesTheRecipesOwnServingsFirst()
+{
+    QFETCH(double, own);
+    QFETCH(QString, word);
+    QFETCH(double, amount);
+    QFETCH(QString, text);
+    RecipeNode recipe;
+    recipe.m_strNotes = QStringLiteral("Выход: 4 порции");
+    RcpRecipeExtras extras;
+    extras.m_dServings = own;
+    extras.m_strServingsUnit = word;
+    recipe.SetExtras(&extras);
+    const RecipeServings servings = RecipeServings::Of(recipe);
+    QCOMPARE(servings.amount, amount);
+    QCOMPARE(servings.text, text);
+}
+
+void TestKitchen::writesTimesAndServings_data()
+{
+    QTest::addColumn<int>("prep");
+    QTest::addColumn<int>("cook");
+    QTest::addColumn<int>("total");
+    QTest::addColumn<double>("servings");
+    QTest::addColumn<QStringList>("pieces");
+
+    QTest::newRow("minutes") << 45 << 0 << 0 << 0.0 << QStringList{"подготовка 45 мин"};
+    QTest::newRow("hours") << 0 << 120 << 0 << 0.0 << QStringList{"готовка 2 ч"};
+    QTest::newRow("both") << 20 << 70 << 90 << 4.0
+                          << QStringList{"4 порции", "подготовка 20 мин", "готовка 1 ч 10 мин", "всего 1 ч 30 мин"};
+    QTest::newRow("a day and more") << 0 << 0 << 1501 << 0.25 << QStringList{"0,25 порции", "всего 25 ч 1 мин"};
+    QTest::newRow("nothing") << 0 << 0 << 0 << 0.0 << QStringList{};
+}
+
+void TestKitchen::writesTimesAndServings()
+{
+    QFETCH(int, prep);
+    QFETCH(int, cook);
+    QFETCH(int, total);
+    QFETCH(double, servings);
+    QFETCH(QStringList, pieces);
+    RcpRecipeExtras extras;
+    extras.m_nPrepMinutes = prep;
+    extras.m_nCookMinutes = cook;
+    extras.m_nTotalMinutes = total;
+    extras.m_dServings = servings;
+    extras.m_strServingsUnit = servings > 0 ? QStringLiteral("порции") : QString();
+    QCOMPARE(RecipeFacts::Pieces(extras), pieces);
 }
 
 void TestKitchen::tellsTheLinesItIsNotSureOf()

@@ -18,6 +18,7 @@
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QTreeWidget>
+#include <QCheckBox>
 #include <QtTest>
 
 // The Options sheet and its two pages on their own, with a counter in place
@@ -680,12 +681,16 @@ void TestOptionsPages::savePage()
     QVERIFY(autosaveBox && backupsBox);
     QCOMPARE(autosaveBox->value(), 30);
     QCOMPARE(backupsBox->value(), 5);
+    auto* shrinkBox = page.findChild<QCheckBox*>(QStringLiteral("shrinkPictures"));
+    QVERIFY(shrinkBox && shrinkBox->isChecked());
     autosaveBox->setValue(autosave);
     backupsBox->setValue(backups);
+    shrinkBox->click();
     QVERIFY(sheet->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Apply)->isEnabled());
     Press(press);
     QCOMPARE(m_settings.m_nAutosaveSeconds, autosaveAfter);
     QCOMPARE(m_settings.m_nBackupCount, backupsAfter);
+    QCOMPARE(m_settings.m_bShrinkPictures, press == QDialogButtonBox::Cancel);
     QCOMPARE(m_nRefreshes, press == QDialogButtonBox::Cancel ? 0 : 1);
 
     QStringList texts;

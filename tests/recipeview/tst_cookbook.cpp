@@ -129,6 +129,7 @@ private slots:
     void cancelled();
     void outlineAndLinks_data();
     void outlineAndLinks();
+    void picturesAndDescriptions();
 #ifdef TARVEL_EXE
     void commandLine_data();
     void commandLine();
@@ -289,6 +290,132 @@ void TestCookbook::pdfPages()
         QVERIFY2(HasLine(text, QString::number(page)), qPrintable(QStringLiteral("page %1 unnumbered").arg(page)));
         QVERIFY2(text.contains(book.m_strName), qPrintable(QStringLiteral("page %1 has no header").arg(page)));
     }
+}
+
+namespace {
+
+// A page of the PDF as an image, 20 dots an inch.
+QImage PageImage(const QString& pdf, int page, const QString& stem)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("20"),
+                                               QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                                               QString::number(page), QStringLiteral("-singlefile"), pdf, stem});
+    process.waitForFinished(60000);
+    return QImage(stem + QStringLiteral(".png"));
+}
+
+// Where the pixels near colour are: their share of the image, how far right
+// the first of them lies and how far down the last (as shares of the page).
+struct Colouring {
+    double share = 0;
+    double left = 1;
+    double top = 1;
+    double bottom = 0;
+};
+
+Colouring Colour(const QImage& image, QColor color)
+{
+    Colouring found;
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (qAbs(c.red() - color.red()) < 50 && qAbs(c.green() - color.green()) < 50
+                && qAbs(c.blue() - color.blue()) < 50) {
+                ++count;
+                found.left = qMin(found.left, double(x) / image.width());
+                found.top = qMin(found.top, double(y) / image.height());
+                found.bottom = qMax(found.bottom, double(y + 1) / image.height());
+            }
+        }
+    found.share = double(count) / (image.width() * image.height());
+    return found;
+}
+
+// How far down a page its first word that is word starts, as a share of the page.
+double WordTop(const QString& pdf, int page, const QString& word)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page),
+                                                QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")});
+    process.waitForFinished(60000);
+    const QString html = QString::fromUtf8(process.readAllStandardOutput());
+    const QRegularExpression height(QStringLiteral("<page width=\"[\\d.]+\" height=\"([\\d.]+)\""));
+    const QRegularExpression box(QStringLiteral("yMin=\"([\\d.]+)\"[^>]*>") + QRegularExpression::escape(word) + u'<');
+    const double pageHeight = height.match(html).captured(1).toDouble();
+    const QRegularExpressionMatch m = box.match(html);
+    return m.hasMatch() && pageHeight > 0 ? m.captured(1).toDouble() / pageHeight : -1;
+}
+
+QByteArray Png(QColor color, int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+} // namespace
+
+// A chapter's description and picture under its heading; a recipe's picture
+// beside its name, its others after its notes, and its tags under the name.
+void TestCookbook::picturesAndDescriptions()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        QSKIP("pdftoppm (poppler-utils, tools/deps.sh) is not installed");
+    RcpBook book;
+    book.m_strName = QStringLiteral("Домашняя кухня");
+    RcpBook& soups = AddChapter(book, QStringLiteral("Супы"));
+    RcpBookExtras chapter;
+    chapter.m_strDescription = QStringLiteral("Горячие и холодные супы.");
+    chapter.m_pictures.push_back(RcpPicture::FromBytes(QStringLiteral("image/png"), Png(Qt::blue, 400, 200)));
+    soups.SetExtras(&chapter);
+    Recipe& shchi = AddRecipe(soups, QStringLiteral("Щи"));
+    RcpRecipeExtras extras;
+    extras.m_tags = QStringList{QStringLiteral("постное")};
+    extras.m_pictures.push_back(RcpPicture::FromBytes(QStringLiteral("image/png"), Png(Qt::red, 600, 400)));
+    extras.m_pictures.push_back(
+        RcpPicture::FromBytes(QStringLiteral("image/png"), Png(Qt::green, 300, 200), QStringLiteral("Подача")));
+    shchi.SetExtras(&extras);
+    shchi.m_strNotes = QStringLiteral("Подавать горячими.");
+    RcpBook& other = AddChapter(book, QStringLiteral("Выпечка"));
+    AddRecipe(other, QStringLiteral("Пирог"));
+
+    const QString pdf = WritePdf(book, false, QStringLiteral("pictures.pdf"));
+    QVERIFY(!pdf.isEmpty());
+    // The title, the contents, then the chapter with its recipe under it.
+    const QString text = PageText(pdf, 3);
+    QVERIFY2(text.contains(QStringLiteral("Горячие и холодные супы.")), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("ЩИ")));
+    QVERIFY(text.contains(QStringLiteral("Метки: постное")));
+    const QImage page = PageImage(pdf, 3, m_dir.filePath(QStringLiteral("page3")));
+    QVERIFY(!page.isNull());
+    const Colouring blue = Colour(page, Qt::blue);
+    const Colouring red = Colour(page, Qt::red);
+    const Colouring green = Colour(page, Qt::green);
+    QVERIFY2(blue.share > 0.01, qPrintable(QString::number(blue.share)));
+    QVERIFY2(red.share > 0.01, qPrintable(QString::number(red.share)));
+    QVERIFY2(green.share > 0.005, qPrintable(QString::number(green.share)));
+    // Each one's own picture beside its name, in the right third, and the
+    // text running beside it rather than below.
+    QVERIFY2(blue.left > 0.5 && red.left > 0.5, qPrintable(QStringLiteral("%1 %2").arg(blue.left).arg(red.left)));
+    const double description = WordTop(pdf, 3, QStringLiteral("Горячие"));
+    QVERIFY2(description > 0 && description < blue.bottom,
+             qPrintable(QStringLiteral("%1 below %2").arg(description).arg(blue.bottom)));
+    QVERIFY(WordTop(pdf, 3, QStringLiteral("Метки:")) < red.bottom);
+    // The notes, then the other picture, then its caption, each where the
+    // layout put it.
+    const double notes = WordTop(pdf, 3, QStringLiteral("Подавать"));
+    const double caption = WordTop(pdf, 3, QStringLiteral("Подача"));
+    QVERIFY2(notes > red.bottom - 0.1 && notes < green.top && caption > green.bottom - 0.02 && caption < green.bottom + 0.05,
+             qPrintable(QStringLiteral("%1 %2 %3 %4").arg(notes).arg(green.top).arg(green.bottom).arg(caption)));
+    // The other chapter has no picture of its own.
+    const QImage next = PageImage(pdf, 4, m_dir.filePath(QStringLiteral("page4")));
+    QCOMPARE(Colour(next, Qt::blue).share, 0.0);
 }
 
 void TestCookbook::emptyBook()

@@ -685,7 +685,7 @@ void TestRecipePrint::recipeMenuThroughTheFrame()
     QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(-1, -1), QPoint(-1, -1));
     QApplication::sendEvent(pane, &event);
     QCOMPARE(states, (QStringList{"Копировать off", "Выбрать всё on", "Модифицировать... off",
-                                  "Добавить в список покупок off"}));
+                                  "Добавить в список покупок off", "Добавить фото... on", "Вставить фото off"}));
 }
 
 // The shown recipe's text reaches the system clipboard from the tree pane's

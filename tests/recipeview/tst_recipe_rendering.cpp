@@ -1,3 +1,4 @@
+#include "model/RcpBook.h"
 #include "model/Recipe.h"
 #include "recipeview/RecipeDocument.h"
 #include "recipeview/RecipeRendering.h"
@@ -73,6 +74,10 @@ private slots:
     void blankLineHasSectionHeight();
     void previousFormatsDoNotSurvive();
     void oddCharactersKeepPositions();
+    void detailsUnderTheName_data();
+    void detailsUnderTheName();
+    void detailsInTheNotesFormat();
+    void bookNameAndDescription();
 };
 
 void TestRecipeRendering::textAndRanges_data()
@@ -322,6 +327,100 @@ void TestRecipeRendering::oddCharactersKeepPositions()
     QCOMPARE(doc.characterAt(last), QChar(u'z'));
     QVERIFY(FormatOfCharacter(doc, last).fontStrikeOut());
     QVERIFY(!FormatOfCharacter(doc, last - 1).fontStrikeOut());
+}
+
+void TestRecipeRendering::detailsUnderTheName_data()
+{
+    QTest::addColumn<QStringList>("tags");
+    QTest::addColumn<int>("total");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("details");
+    QTest::addColumn<QString>("link"); // the address the source links to
+
+    QTest::newRow("tags") << QStringList{"постное", " на\r\nпраздник "} << 0 << "" << "Метки: постное, на праздник"
+                          << "";
+    QTest::newRow("a time") << QStringList{} << 90 << "" << "всего 1 ч 30 мин" << "";
+    QTest::newRow("an address") << QStringList{} << 0 << "https://example.org/щи?a=1"
+                                << "Источник: https://example.org/щи?a=1" << "https://example.org/щи?a=1";
+    QTest::newRow("all, a line each") << QStringList{"быстро"} << 45 << "http://example.org"
+                                      << "Метки: быстро\r\nвсего 45 мин\r\nИсточник: http://example.org"
+                                      << "http://example.org";
+    QTest::newRow("a book and page") << QStringList{} << 0 << "Молоховец, с. 12" << "Источник: Молоховец, с. 12" << "";
+    // Only a web address is ever a link.
+    QTest::newRow("a file") << QStringList{} << 0 << "file:///etc/passwd" << "Источник: file:///etc/passwd" << "";
+    QTest::newRow("a script") << QStringList{} << 0 << "javascript:alert(1)" << "Источник: javascript:alert(1)" << "";
+    QTest::newRow("no host") << QStringList{} << 0 << "https://" << "Источник: https://" << "";
+    QTest::newRow("nothing to show") << QStringList{" "} << 0 << "" << "" << "";
+}
+
+void TestRecipeRendering::detailsUnderTheName()
+{
+    QFETCH(QStringList, tags);
+    QFETCH(int, total);
+    QFETCH(QString, source);
+    QFETCH(QString, details);
+    QFETCH(QString, link);
+    Recipe recipe;
+    FillRecipe(recipe, {"Щи", "капуста", "варить", "с зеленью"});
+    RcpRecipeExtras extras;
+    extras.m_tags = tags;
+    extras.m_nTotalMinutes = total;
+    extras.m_strSource = source;
+    recipe.SetExtras(&extras);
+    const RecipeRendering r = RecipeRendering::Build(recipe);
+
+    const QString middle = details.isEmpty() ? QString() : details + kSep;
+    QCOMPARE(r.m_strText, "ЩИ" + kSep + middle + "капуста" + kSep + "варить" + kSep + "с зеленью");
+    // Each range as the sections' own: up to one short of its blank line.
+    const qsizetype at = 2 + kSep.size();
+    QCOMPARE(r.m_details, (details.isEmpty() ? Range{} : Range{at, at + details.size() + 3}));
+    QCOMPARE(r.m_ranges[RecipeRendering::Ingredients].first, at + middle.size());
+    QCOMPARE(r.m_strLink, link);
+    if (!link.isEmpty())
+        QCOMPARE(r.m_strText.mid(r.m_link.first, r.m_link.end - r.m_link.first), link);
+    else
+        QCOMPARE(r.m_link, Range{});
+}
+
+void TestRecipeRendering::detailsInTheNotesFormat()
+{
+    Recipe recipe;
+    FillRecipe(recipe, {"Щи", "капуста", "", ""});
+    RcpRecipeExtras extras;
+    extras.m_dServings = 4;
+    extras.m_strServingsUnit = QStringLiteral("порции");
+    extras.m_strSource = QStringLiteral("https://example.org/shchi");
+    recipe.SetExtras(&extras);
+    const CHARFORMAT name = Format(360, CFE_BOLD);
+    const CHARFORMAT body = Format(220);
+    const CHARFORMAT notes = Format(180, CFE_ITALIC);
+    QTextDocument doc;
+    FillRecipeDocument(doc, RecipeRendering::Build(recipe), {&name, &body, &body, &notes});
+    QCOMPARE(doc.toPlainText(), QStringLiteral("ЩИ\n\n4 порции\nИсточник: https://example.org/shchi\n\nкапуста\n\n"));
+    QCOMPARE(FormatOfCharacter(doc, 5).fontPointSize(), 9.0);
+    QVERIFY(FormatOfCharacter(doc, 5).fontItalic());
+    QVERIFY(!FormatOfCharacter(doc, 5).isAnchor());
+    const int address = int(doc.toPlainText().indexOf(QStringLiteral("https")));
+    const QTextCharFormat link = FormatOfCharacter(doc, address + 1);
+    QVERIFY(link.isAnchor());
+    QCOMPARE(link.anchorHref(), QStringLiteral("https://example.org/shchi"));
+    QVERIFY(!FormatOfCharacter(doc, address - 1).isAnchor());
+    QCOMPARE(FormatOfCharacter(doc, int(doc.toPlainText().indexOf(QStringLiteral("капуста")))).fontPointSize(), 11.0);
+}
+
+void TestRecipeRendering::bookNameAndDescription()
+{
+    RcpBook book;
+    book.m_strName = QStringLiteral("Супы");
+    RecipeRendering r = RecipeRendering::BuildBook(book);
+    QCOMPARE(r.m_strText, QStringLiteral("СУПЫ") + kSep);
+    RcpBookExtras extras;
+    extras.m_strDescription = QStringLiteral("Горячие и холодные.");
+    book.SetExtras(&extras);
+    r = RecipeRendering::BuildBook(book);
+    QCOMPARE(r.m_strText, QStringLiteral("СУПЫ") + kSep + extras.m_strDescription);
+    QCOMPARE(r.m_ranges[RecipeRendering::Name], (Range{0, 7}));
+    QCOMPARE(r.m_ranges[RecipeRendering::Notes], (Range{8, r.m_strText.size()}));
 }
 
 QTEST_MAIN(TestRecipeRendering)

@@ -2,7 +2,10 @@
 #include "commands/CommandRouter.h"
 #include "document/TarvelDoc.h"
 #include "model/Recipe.h"
+#include "recipeview/RecipePager.h"
+#include "recipeview/RecipePictures.h"
 #include "recipeview/RecipeView.h"
+#include "PictureFixtures.h"
 #include "recipeview/ServingsBar.h"
 #include "res/CommandIds.h"
 #include "CharacterFormat.h"
@@ -16,6 +19,12 @@
 #include <QVBoxLayout>
 #include <QComboBox>
 #include <QSpinBox>
+#include <QDesktopServices>
+#include <QPainter>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QTemporaryDir>
+#include <QUndoStack>
 #include <QtTest>
 
 #include <memory>
@@ -81,6 +90,12 @@ private slots:
     void contextMenu_data();
     void contextMenu();
     void showsTheRecipeScaled();
+    void showsPicturesBesideTheNameAndBelowTheNotes();
+    void decodesOnlyThePicturesShown();
+    void showsTheSelectedBook();
+    void picturesDroppedOrPastedAreAStep();
+    void sourceOpensInTheBrowser();
+    void printsThePictures();
 
 private:
     CRecipeView* AddPane();
@@ -534,10 +549,12 @@ void TestRecipeView::contextMenu()
         QContextMenuEvent event(QContextMenuEvent::Mouse, click, m_pane->viewport()->mapToGlobal(click));
         QApplication::sendEvent(m_pane->viewport(), &event);
     }
-    QTRY_COMPARE(states.size(), 4);
+    QTRY_COMPARE(states.size(), 6);
 
+    // Pictures go to the recipe shown; the clipboard holds none.
     QCOMPARE(states, (QStringList{withSelection ? "Копировать on" : "Копировать off", "Выбрать всё on",
-                                  "Модифицировать... off", "Добавить в список покупок off"}));
+                                  "Модифицировать... off", "Добавить в список покупок off", "Добавить фото... on",
+                                  "Вставить фото off"}));
     const QPoint expected = fromKeyboard ? m_pane->mapToGlobal(clientCorner + QPoint(5, 5))
                                          : m_pane->viewport()->mapToGlobal(click);
     QCOMPARE(openedAt, expected);
@@ -597,6 +614,219 @@ void TestRecipeView::showsTheRecipeScaled()
     m_doc->m_pCurRecipe = nullptr;
     m_doc->UpdateAllViews(&m_tree);
     QVERIFY(!m_pane->GetServingsBar()->isVisible());
+}
+
+namespace {
+
+// How many pixels of the image in box are near colour.
+int Pixels(const QImage& image, const QRect& box, QColor color)
+{
+    int count = 0;
+    for (int y = qMax(0, box.top()); y <= qMin(image.height() - 1, box.bottom()); ++y)
+        for (int x = qMax(0, box.left()); x <= qMin(image.width() - 1, box.right()); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (qAbs(c.red() - color.red()) < 40 && qAbs(c.green() - color.green()) < 40
+                && qAbs(c.blue() - color.blue()) < 40)
+                ++count;
+        }
+    return count;
+}
+
+} // namespace
+
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void Open(const QUrl& url) { opened << url; }
+};
+
+void TestRecipeView::showsPicturesBesideTheNameAndBelowTheNotes()
+{
+    RcpRecipeExtras extras;
+    extras.m_pictures.push_back(PictureFixtures::SolidPicture(600, 400, Qt::red, QStringLiteral("Щи")));
+    // Bytes that are no picture show nothing and stop nothing.
+    extras.m_pictures.push_back(RcpPicture::FromBytes(QStringLiteral("image/png"), QByteArray("broken")));
+    extras.m_pictures.push_back(PictureFixtures::SolidPicture(100, 50, Qt::green, QStringLiteral("Подача")));
+    extras.m_tags = QStringList{QStringLiteral("постное")};
+    m_recipe->SetExtras(&extras);
+    Show("Щи", "капуста", "варить", "со сметаной");
+    QCOMPARE(m_pane->toPlainText(),
+             QString(QChar::ObjectReplacementCharacter) + QStringLiteral("ЩИ\n\nМетки: постное\n\nкапуста\n\nварить\n\n"
+                                                                         "со сметаной\n") + QChar::ObjectReplacementCharacter
+                 + QStringLiteral("\nПодача"));
+
+    const auto check = [this] {
+        const std::vector<RecipePictures::Float> floats = RecipePictures::Floats(*m_pane->document());
+        QCOMPARE(floats.size(), size_t(1));
+        const qreal room = m_pane->viewport()->width() - 2 * m_pane->document()->documentMargin();
+        const QRectF box = floats[0].box;
+        // A third of the width at most, at the right of the top.
+        QVERIFY2(box.width() <= room / 3 + 1 && box.width() >= room / 3 - 2, qPrintable(QString::number(box.width())));
+        QCOMPARE(qRound(box.width() * 2 / 3), qRound(box.height()));
+        QVERIFY(box.right() >= room - 1 && box.top() <= m_pane->document()->documentMargin() + 1);
+        const QImage shot = m_pane->viewport()->grab().toImage();
+        const QRect inside = box.adjusted(4, 4, -4, -4).toRect();
+        QVERIFY(Pixels(shot, inside, Qt::red) > inside.width() * inside.height() * 9 / 10);
+        // The other picture, at its own size, below the notes.
+        QVERIFY(Pixels(shot, shot.rect(), Qt::green) > 100 * 50 * 9 / 10);
+    };
+    check();
+    // The text copied holds no stand-ins for the pictures.
+    m_pane->RunHandler(ID_COPY_RECIPE_TEXT);
+    QCOMPARE(QApplication::clipboard()->text(),
+             QStringLiteral("ЩИ\n\nМетки: постное\n\nкапуста\n\nварить\n\nсо сметаной\n\nПодача"));
+    // A wider pane, a larger picture; still a third.
+    m_window->resize(840, 500);
+    QTRY_VERIFY(m_pane->viewport()->width() > 700);
+    check();
+}
+
+void TestRecipeView::decodesOnlyThePicturesShown()
+{
+    auto shownBytes = std::make_shared<PictureFixtures::CountingSource>(PictureFixtures::Solid(40, 40, Qt::blue));
+    auto otherBytes = std::make_shared<PictureFixtures::CountingSource>(PictureFixtures::Solid(40, 40, Qt::cyan));
+    RcpRecipeExtras extras;
+    extras.m_pictures.push_back(PictureFixtures::InSource(shownBytes));
+    m_recipe->SetExtras(&extras);
+    RecipeNode other;
+    extras.m_pictures = {PictureFixtures::InSource(otherBytes)};
+    other.SetExtras(&extras);
+    Show("Щи", "капуста", "", "");
+    QCOMPARE(shownBytes->reads.load(), 1);
+    // Another pane and another rendering take the decoded picture.
+    AddPane()->OnInitialUpdate();
+    m_doc->UpdateAllViews(nullptr);
+    QCOMPARE(shownBytes->reads.load(), 1);
+    QCOMPARE(otherBytes->reads.load(), 0);
+}
+
+void TestRecipeView::showsTheSelectedBook()
+{
+    RcpBookNode book;
+    book.m_strName = QStringLiteral("Супы");
+    m_doc->m_pCurRecipe = nullptr;
+    m_doc->m_pCurBook = &book;
+    m_doc->UpdateAllViews(&m_tree);
+    // Nothing of its own to show: the pane stays empty as for any book.
+    QCOMPARE(m_pane->toPlainText(), QString());
+
+    RcpBookExtras extras;
+    extras.m_strDescription = QStringLiteral("Горячие и холодные.");
+    extras.m_pictures.push_back(PictureFixtures::SolidPicture(300, 300, Qt::blue));
+    book.SetExtras(&extras);
+    m_doc->UpdateAllViews(&m_tree);
+    QCOMPARE(m_pane->toPlainText(),
+             QString(QChar::ObjectReplacementCharacter) + QStringLiteral("СУПЫ\n\nГорячие и холодные."));
+    QCOMPARE(RecipePictures::Floats(*m_pane->document()).size(), size_t(1));
+    QVERIFY(!m_pane->GetServingsBar()->isVisible());
+    QCOMPARE(FormatOfCharacter(*m_pane->document(), 8).foreground().color(), kNoteColor);
+    m_doc->m_pCurBook = nullptr;
+}
+
+void TestRecipeView::picturesDroppedOrPastedAreAStep()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray bytes = PictureFixtures::Solid(30, 20, Qt::red);
+    const QString photo = dir.filePath(QStringLiteral("щи.png"));
+    {
+        QFile file(photo);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    RcpBookNode* book = m_doc->m_books.InsertNew(nullptr, false);
+    RecipeNode* recipe = book->m_recipes.InsertNew(nullptr, false);
+    recipe->m_strName = QStringLiteral("Щи");
+    m_doc->GetModel();
+    m_doc->SetCurRecipe(recipe, &m_tree);
+
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(photo)});
+    QWidget* target = m_pane->viewport();
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    QTRY_VERIFY(recipe->GetExtras());
+    QCOMPARE(recipe->GetExtras()->m_pictures.size(), size_t(1));
+    QCOMPARE(recipe->GetExtras()->m_pictures[0].Bytes(), bytes);
+    QCOMPARE(m_doc->History().count(), 1);
+    QVERIFY(m_doc->IsModified());
+    QCOMPARE(RecipePictures::Floats(*m_pane->document()).size(), size_t(1));
+
+    // Pasted, the next picture follows the first.
+    QImage pasted(16, 16, QImage::Format_RGB32);
+    pasted.fill(Qt::blue);
+    QApplication::clipboard()->setImage(pasted);
+    m_pane->setFocus();
+    QTest::keyClick(m_pane, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(recipe->GetExtras()->m_pictures.size(), size_t(2));
+    QCOMPARE(m_doc->History().count(), 2);
+    m_doc->Undo();
+    m_doc->Undo();
+    QVERIFY(!recipe->GetExtras());
+    QVERIFY(!m_doc->IsModified());
+    QVERIFY(!RecipePictures::HasPictures(*m_pane->document()));
+
+    // Without a recipe shown the pane takes no picture.
+    m_doc->SetCurRecipe(nullptr, &m_tree);
+    QDragEnterEvent refused(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &refused);
+    QVERIFY(!refused.isAccepted());
+}
+
+void TestRecipeView::sourceOpensInTheBrowser()
+{
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "Open");
+    RcpRecipeExtras extras;
+    extras.m_strSource = QStringLiteral("https://example.org/shchi");
+    m_recipe->SetExtras(&extras);
+    Show("Щи", "капуста", "", "");
+    const int address = int(m_pane->toPlainText().indexOf(QStringLiteral("https")));
+    QTextCursor cursor(m_pane->document());
+    cursor.setPosition(address + 3);
+    const QRect where = m_pane->cursorRect(cursor);
+    QTest::mouseClick(m_pane->viewport(), Qt::LeftButton, {}, where.center());
+    QTRY_COMPARE(catcher.opened, QList<QUrl>{QUrl(extras.m_strSource)});
+    // The keyboard's Enter on it too.
+    m_pane->setTextCursor(cursor);
+    QTest::keyClick(m_pane, Qt::Key_Return);
+    QCOMPARE(catcher.opened.size(), 2);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+}
+
+// On paper the picture takes its share of the paper's width, not of the
+// pane's, and the lines drawn one by one leave it out nowhere.
+void TestRecipeView::printsThePictures()
+{
+    RcpRecipeExtras extras;
+    extras.m_pictures.push_back(PictureFixtures::SolidPicture(900, 600, Qt::red));
+    extras.m_pictures.push_back(PictureFixtures::SolidPicture(300, 100, Qt::green));
+    m_recipe->SetExtras(&extras);
+    Show("Щи", "капуста", "варить", "");
+    QImage paper(850, 1100, QImage::Format_RGB32); // letter at 100 dots an inch
+    paper.setDotsPerMeterX(3937);
+    paper.setDotsPerMeterY(3937);
+    paper.fill(Qt::white);
+    const RecipePager pager(*m_pane->document(), paper, QMargins(1440, 1440, 1440, 1440));
+    QCOMPARE(pager.PageCount(), 1);
+    {
+        QPainter painter(&paper);
+        pager.DrawPage(painter, 0, false);
+    }
+    const QRect print = pager.PrintRect();
+    const int third = print.width() / 3;
+    // The whole picture a third of the text's width, at its right edge.
+    QRect right(print.right() - third + 3, print.top() + 3, third - 6, third * 2 / 3 - 6);
+    QVERIFY(Pixels(paper, right, Qt::red) > right.width() * right.height() * 9 / 10);
+    QCOMPARE(Pixels(paper, QRect(print.left(), print.top(), print.width() - third - 12, print.height()), Qt::red), 0);
+    QVERIFY(Pixels(paper, print, Qt::green) > 0);
 }
 
 QTEST_MAIN(TestRecipeView)

@@ -6,6 +6,7 @@
 #include "recipeview/RecipeView.h"
 #include "res/CommandIds.h"
 #include "search/SearchDlg.h"
+#include "search/TagsDlg.h"
 #include "tree/LeftView.h"
 
 #include <QAbstractButton>
@@ -17,6 +18,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include <functional>
@@ -80,6 +82,7 @@ private slots:
     void tabFollowsTheTemplate();
     void resultsWindowsAreNumbered();
     void resultsAreAnOrdinaryCollection();
+    void tagsOfTheActiveCollection();
 
 private:
     CTarvelDoc* Open(const QString& name, const std::function<void(RcpBookList&)>& fill);
@@ -405,11 +408,17 @@ void TestSearchWindow::resultsWindowsAreNumbered()
 
 void TestSearchWindow::resultsAreAnOrdinaryCollection()
 {
-    CTarvelDoc* source = Open(QStringLiteral("a.tvl"), [](RcpBookList& books) {
+    const QByteArray picture("\x89PNG bytes as the file holds them");
+    CTarvelDoc* source = Open(QStringLiteral("a.tvl"), [&picture](RcpBookList& books) {
         RecipeNode* recipe = AddRecipe(*AddBook(books, "Супы"), "Щи", 2);
         recipe->m_strIngredients = QStringLiteral("капуста");
         recipe->m_strMethod = QStringLiteral("варить");
         recipe->m_strNotes = QStringLiteral("кислые");
+        RcpRecipeExtras extras;
+        extras.m_tags = QStringList{QStringLiteral("суп")};
+        extras.m_nCookMinutes = 90;
+        extras.m_pictures.push_back(RcpPicture::FromBytes(QStringLiteral("image/png"), picture));
+        recipe->SetExtras(&extras);
     });
     QCOMPARE(Search(QStringLiteral("щи")), QString());
     CTarvelDoc* results = Documents().back();
@@ -424,6 +433,10 @@ void TestSearchWindow::resultsAreAnOrdinaryCollection()
     QCOMPARE(QStringList({copy->m_strName, copy->m_strIngredients, copy->m_strMethod, copy->m_strNotes}),
              QStringList({original->m_strName, original->m_strIngredients, original->m_strMethod, original->m_strNotes}));
     QCOMPARE(copy->m_nRating, qint16(2));
+    // The extras come along, the picture read from the file when wanted.
+    QVERIFY(copy->GetExtras() && original->GetExtras());
+    QVERIFY(*copy->GetExtras() == *original->GetExtras());
+    QVERIFY(copy->GetExtras()->m_pictures[0].IsInSource());
 
     // The results book is open in the tree, its recipe under it.
     QTreeView* tree = m_app->GetMainFrame()->ActiveChildFrame()->GetTreePane();
@@ -432,9 +445,63 @@ void TestSearchWindow::resultsAreAnOrdinaryCollection()
     QVERIFY(tree->isExpanded(top));
     QCOMPARE(tree->model()->rowCount(top), 1);
 
+    // The collection it came from closed, the results still have their
+    // picture, and the file it was read from may even be gone.
+    QVERIFY(m_app->CloseDocument(source));
+    QVERIFY(QFile::remove(m_dir.filePath(QStringLiteral("a.tvl"))));
+    QCOMPARE(copy->GetExtras()->m_pictures[0].Bytes(), picture);
+
     // Closing it unchanged asks nothing.
     QVERIFY(m_app->CloseDocument(results));
-    QCOMPARE(Documents().size(), size_t(1));
+    QCOMPARE(Documents().size(), size_t(0));
+}
+
+void TestSearchWindow::tagsOfTheActiveCollection()
+{
+    CMainFrame* main = m_app->GetMainFrame();
+    QVERIFY(!main->CommandState(ID_VIEW_TAGS).m_bEnabled);
+    const auto tag = [](RecipeNode* recipe, const QStringList& tags) {
+        RcpRecipeExtras extras;
+        extras.m_tags = tags;
+        recipe->SetExtras(&extras);
+    };
+    CTarvelDoc* soups = Open(QStringLiteral("a.tvl"), [&tag](RcpBookList& books) {
+        RcpBookNode* book = AddBook(books, "Супы");
+        tag(AddRecipe(*book, "Щи"), {"постное", "быстро"});
+        AddRecipe(*book, "Борщ");
+        tag(AddRecipe(*AddBook(book->m_chapters, "Грибные"), "Грибной суп"), {"Постное"});
+    });
+    Open(QStringLiteral("b.tvl"), [&tag](RcpBookList& books) { tag(AddRecipe(*AddBook(books, "Разное"), "Каша"), {"постное"}); });
+    // The tags are those of the active collection only.
+    for (CChildFrame* frame : main->ChildFrames())
+        if (frame->GetDocument() == soups)
+            frame->ActivateFrame();
+    QCOMPARE(main->ActiveChildFrame()->GetDocument(), soups);
+    QVERIFY(main->CommandState(ID_VIEW_TAGS).m_bEnabled);
+
+    QStringList listed;
+    QTimer poll;
+    poll.setInterval(10);
+    connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<CTagsDlg*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible() || !listed.isEmpty())
+            return;
+        QTreeWidget* list = dialog->List();
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            listed << list->topLevelItem(i)->text(0) + ' ' + list->topLevelItem(i)->text(1);
+        list->setCurrentItem(list->topLevelItem(1));
+        QTest::keyClick(list, Qt::Key_Return);
+    });
+    poll.start();
+    QVERIFY(main->ExecuteCommand(ID_VIEW_TAGS));
+    poll.stop();
+    // Written as the tree first shows it: chapters come before a book's own recipes.
+    QCOMPARE(listed, (QStringList{"быстро 1", "Постное 2"}));
+    CTarvelDoc* results = Documents().back();
+    QCOMPARE(results->GetTitle(), QStringLiteral("#Постное - 2 found"));
+    QCOMPARE(ResultNames(results), (QStringList{"[#Постное]", "Грибной суп", "Щи"}));
+    QVERIFY(!results->IsModified());
+    QCOMPARE(main->ActiveChildFrame()->GetDocument(), results);
 }
 
 QTEST_MAIN(TestSearchWindow)

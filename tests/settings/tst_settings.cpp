@@ -68,6 +68,7 @@ AppSettings Sample()
     s.m_bCookbookFollowOn = true;
     s.m_nGlassMillilitres = 250;
     s.m_bMetricUnits = true;
+    s.m_bShrinkPictures = false;
     return s;
 }
 
@@ -268,6 +269,7 @@ void TestSettings::roundTrip()
     QCOMPARE(loaded.m_bCookbookFollowOn, saved.m_bCookbookFollowOn);
     QCOMPARE(loaded.m_nGlassMillilitres, saved.m_nGlassMillilitres);
     QCOMPARE(loaded.m_bMetricUnits, saved.m_bMetricUnits);
+    QCOMPARE(loaded.m_bShrinkPictures, saved.m_bShrinkPictures);
 }
 
 // Other runs and other versions of the program read these names and types.
@@ -283,7 +285,7 @@ void TestSettings::savedLayout()
 
     QStringList expected = {"Options/Units", "Options/Maximized", "Options/FrameRect", "Options/PageMargin",
                             "Options/AutosaveSeconds", "Options/BackupCount", "Options/CookbookFollowOn",
-                            "Options/GlassMillilitres", "Options/MetricUnits",
+                            "Options/GlassMillilitres", "Options/MetricUnits", "Options/ShrinkPictures",
                             "Settings/Recipe View/Background/Color", "Settings/Recipe View/Background/Default"};
     for (const QString& group : kFontGroups)
         for (const char* value : {"Effects", "Height", "Offset", "Color", "CharSet", "PitchAndFamily", "FaceName",
@@ -299,6 +301,7 @@ void TestSettings::savedLayout()
     QCOMPARE(reg->value("Options/AutosaveSeconds").toString(), QStringLiteral("0"));
     QCOMPARE(reg->value("Options/BackupCount").toString(), QStringLiteral("12"));
     QCOMPARE(reg->value("Options/CookbookFollowOn").toString(), QStringLiteral("1"));
+    QCOMPARE(reg->value("Options/ShrinkPictures").toString(), QStringLiteral("0"));
     QCOMPARE(reg->value("Options/FrameRect").toByteArray(), Blob({-8, -8, 1500, 900}));
     QCOMPARE(reg->value("Options/PageMargin").toByteArray(), Blob({720, -10, 2160, 100000}));
     const QString font = kFontGroups.at(1) + '/';

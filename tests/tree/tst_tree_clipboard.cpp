@@ -174,6 +174,7 @@ private slots:
 
     void clipboard_data();
     void clipboard();
+    void extrasTravelWithTheItems();
     void commandStates_data();
     void commandStates();
     void treePaneStates_data();
@@ -320,6 +321,57 @@ void TestTreeClipboard::clipboard()
     QCOMPARE(m_pA->doc->IsModified(), firstModified);
     QCOMPARE(m_pB->doc->IsModified(), secondModified);
     QCOMPARE(active->pane->GetSelectedItem().data().toString(), selected);
+    m_pA->VerifyMirrors();
+    m_pB->VerifyMirrors();
+}
+
+// Pictures, tags and the rest go wherever the recipe or chapter goes: copied
+// and cut into another collection, dropped elsewhere in its own, and back
+// with an undo.
+void TestTreeClipboard::extrasTravelWithTheItems()
+{
+    RcpRecipeExtras recipeExtras;
+    recipeExtras.m_tags = QStringList{QStringLiteral("рыба")};
+    recipeExtras.m_dServings = 4;
+    recipeExtras.m_strSource = QStringLiteral("https://example.org/ukha");
+    recipeExtras.m_pictures.push_back(RcpPicture::FromBytes(QStringLiteral("image/png"), "png", QStringLiteral("Уха")));
+    RcpBookExtras bookExtras;
+    bookExtras.m_strDescription = QStringLiteral("Горячие и холодные.");
+    bookExtras.m_pictures.push_back(RcpPicture::FromBytes(QStringLiteral("image/jpeg"), "jpeg"));
+    RecipeNode* ukha = CLeftView::GetRecipeRecord(m_pA->Item(QStringLiteral("Уха")));
+    ukha->SetExtras(&recipeExtras);
+    CLeftView::GetBookRecord(m_pA->Item(QStringLiteral("Супы")))->SetExtras(&bookExtras);
+
+
+    m_pA->pane->SelectItem(m_pA->Item(QStringLiteral("Супы")));
+    QVERIFY(CommandRouter::Execute(ID_COPY_ITEM, m_pA->Route()));
+    m_pB->pane->SelectItem(m_pB->Item(QStringLiteral("Глава")));
+    CommandRouter::Execute(ID_PASTE_ITEM, m_pB->Route());
+    const RcpBookNode* pasted = CLeftView::GetBookRecord(m_pB->Item(QStringLiteral("Супы")));
+    QVERIFY(pasted && pasted->GetExtras());
+    QVERIFY(*pasted->GetExtras() == bookExtras);
+    const RecipeNode* pastedUkha = CLeftView::GetRecipeRecord(m_pB->Item(QStringLiteral("Уха")));
+    QVERIFY(pastedUkha && pastedUkha != ukha && pastedUkha->GetExtras());
+    QVERIFY(*pastedUkha->GetExtras() == recipeExtras);
+
+    // Cut from the first, pasted into the second's book: the same extras.
+    m_pA->pane->SelectItem(m_pA->Item(QStringLiteral("Уха")));
+    QVERIFY(CommandRouter::Execute(ID_CUT_ITEM, m_pA->Route()));
+    m_pB->pane->SelectItem(m_pB->Item(QStringLiteral("Чай")));
+    CommandRouter::Execute(ID_PASTE_ITEM, m_pB->Route());
+    QCOMPARE(Shape(m_pB->doc->m_books), QStringLiteral("Другая[Глава[Супы[Холодные[Окрошка] Уха]] Чай Уха]"));
+    const RecipeNode* moved = m_pB->doc->m_books.m_pHead->m_recipes.m_pHead->m_pNext;
+    QVERIFY(moved->GetExtras() && *moved->GetExtras() == recipeExtras);
+    QVERIFY(moved->GetExtras()->m_pictures[0].Bytes() == "png");
+    m_pA->doc->Undo();
+    ukha = CLeftView::GetRecipeRecord(m_pA->Item(QStringLiteral("Уха")));
+    QVERIFY(ukha && ukha->GetExtras() && *ukha->GetExtras() == recipeExtras);
+
+    // Dropped in its own collection, the record moves with all it has.
+    m_pA->pane->expandAll();
+    const QModelIndex dropped = m_pA->pane->DropItem(m_pA->Item(QStringLiteral("Уха")), m_pA->Item(QStringLiteral("Выпечка")));
+    QCOMPARE(CLeftView::GetRecipeRecord(dropped), ukha);
+    QVERIFY(*ukha->GetExtras() == recipeExtras);
     m_pA->VerifyMirrors();
     m_pB->VerifyMirrors();
 }

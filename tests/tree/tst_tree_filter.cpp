@@ -27,6 +27,7 @@ private slots:
     void choosingLeavesTheTreeAsItWas();
     void enterGoesToTheRecipe();
     void followsChangesOfTheCollection();
+    void findsTagsAsTheyChange();
 
 private:
     QModelIndex Item(const QString& label) const;
@@ -190,6 +191,20 @@ void TestTreeFilter::followsChangesOfTheCollection()
     // again on the collection as it is now.
     QCOMPARE(ResultLines(), QStringList{});
     QTRY_COMPARE(ResultLines(), (QStringList{"Книга", "  Щи из капусты"}));
+    QCOMPARE(m_pFilter->CountText(), QStringLiteral("1"));
+}
+
+void TestTreeFilter::findsTagsAsTheyChange()
+{
+    Type(QStringLiteral("#постное"));
+    QTRY_COMPARE(m_pFilter->CountText(), QStringLiteral("0"));
+    // A tag given to a recipe is found at once, in the name-only filter too.
+    CollectionModel* model = m_pTree->GetModel();
+    const QModelIndex porridge = Item(QStringLiteral("Каша"));
+    RcpRecipeExtras extras;
+    extras.m_tags = QStringList{QStringLiteral("Постное")};
+    QVERIFY(model->Edit().ChangeRecipeExtras(*model->ParentFolder(porridge), porridge.row(), &extras));
+    QTRY_COMPARE(ResultLines(), (QStringList{"Книга", "  Каша"}));
     QCOMPARE(m_pFilter->CountText(), QStringLiteral("1"));
 }
 

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "model/RcpPicture.h"
+
+#include <QStringList>
+
+#include <vector>
+
+class QMimeData;
+
+// The pictures a drop or the clipboard brings: image files named by their
+// addresses (local files only), the bytes of an image type, or an image the
+// toolkit holds. Each comes in through PictureImport.
+namespace PictureMime {
+
+// True when the data may hold a picture, without reading any file; with
+// byFormatsOnly not even the addresses it names (for a quick look at the
+// clipboard).
+bool MayHold(const QMimeData& data, bool byFormatsOnly = false);
+
+// The pictures; what could not be taken is told in errors, one line each.
+std::vector<RcpPicture> Read(const QMimeData& data, bool shrink, QStringList* errors = nullptr);
+
+} // namespace PictureMime
