@@ -333,7 +333,8 @@ private slots:
         ImportedRecipe recipe;
         QString why;
         QVERIFY(PaprikaReader::FromJson(Json(PaprikaSoup()), &recipe, &why));
-        QCOMPARE(recipe.picture, QByteArray("\x89PNG picture"));
+        QCOMPARE(recipe.pictures.size(), size_t(1));
+        QCOMPARE(recipe.pictures[0].bytes, QByteArray("\x89PNG picture"));
         QCOMPARE(recipe.tags, QStringList({"Soups", "Russian"}));
     }
 
