@@ -54,7 +54,7 @@ int JsonLdExportCommand::Run(const QStringList& args, QIODevice& out, QIODevice&
                 if (!folder.Open(dir, &why))
                     throw PictureFolder::WriteFailure{why};
                 const QString base = PictureLinkBase(parser.value(QStringLiteral("o")), dir);
-                sink.SetPictureHook([&](const Recipe& recipe) {
+                sink.SetPictureHook([&folder, &err, base](const Recipe& recipe) {
                     QStringList links;
                     if (!recipe.GetExtras())
                         return links;
