@@ -230,8 +230,17 @@ QString ExtrasText::IsoMinutes(qint32 minutes)
 {
     if (minutes <= 0)
         return QString();
-    const qint32 hours = minutes / 60;
+    const qint32 days = minutes / 1440;
+    const qint32 hours = minutes / 60 % 24;
     const qint32 rest = minutes % 60;
-    return QStringLiteral("PT") + (hours ? QString::number(hours) + u'H' : QString())
-        + (rest ? QString::number(rest) + u'M' : QString());
+    QString iso = QStringLiteral("P");
+    if (days)
+        iso += QString::number(days) + u'D';
+    if (hours || rest)
+        iso += u'T';
+    if (hours)
+        iso += QString::number(hours) + u'H';
+    if (rest)
+        iso += QString::number(rest) + u'M';
+    return iso;
 }

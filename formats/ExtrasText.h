@@ -23,6 +23,6 @@ public:
     static qint32 ParseMinutes(QStringView text);
     // "1 ч 30 мин", "45 мин", "26 ч"; empty for 0.
     static QString Minutes(qint32 minutes);
-    // "PT1H30M"; empty for 0.
+    // "PT1H30M", "P1DT2H"; empty for 0.
     static QString IsoMinutes(qint32 minutes);
 };

@@ -92,23 +92,14 @@ void AppendNames(ExportBuffer& out, const char* key, const QStringList& names)
     out.AppendLiteral("]");
 }
 
-// The categories: the chapter's name, then those of a notes line
-// "Категории: ..." when the record has no tags of its own; its tags, but
-// the chapter's name, are its keywords.
+// The category is the chapter's name; the recipe's tags but that one are
+// its keywords, or where it has none those of a notes line "Категории: ...".
 void AppendCategories(ExportBuffer& out, const QString& category, const NoteLines& lines, const QStringList& tags)
 {
-    QStringList names;
-    if (!category.isEmpty())
-        names.append(category);
-    if (tags.isEmpty()) {
-        for (const QString& name : lines.CategoryNames())
-            if (!names.contains(name))
-                names.append(name);
-    }
-    AppendNames(out, "recipeCategory", names);
+    AppendNames(out, "recipeCategory", category.isEmpty() ? QStringList() : QStringList{category});
     QStringList keywords;
-    for (const QString& tag : tags)
-        if (tag != category)
+    for (const QString& tag : tags.isEmpty() ? lines.CategoryNames() : tags)
+        if (tag != category && !keywords.contains(tag))
             keywords.append(tag);
     AppendNames(out, "keywords", keywords);
 }

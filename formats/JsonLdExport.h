@@ -19,8 +19,8 @@ class QIODevice;
 // HowToStep per paragraph of the method). Where the record has no tags,
 // servings, source or times of its own, the labelled notes lines an import
 // wrote for them before the records had them give them (the categories of
-// "Категории: ..." then join recipeCategory), and the description leaves
-// those lines out. An export read back and exported again is the same.
+// "Категории: ..." the keywords), and the description leaves those lines
+// out. An export read back and exported again is the same.
 // Characters that would read as the start of an HTML tag or entity are
 // written as entities, since readers take these texts for HTML.
 void AppendRecipeJsonLd(ExportBuffer& out, const Recipe& recipe, const QString& category,
