@@ -233,8 +233,9 @@ void AddSchemaRecipe(ChapterIndex& index, SchemaRecipe& source, const QString& a
     // The page the user took the recipe from, before the address it gives itself.
     recipe.url = address.isEmpty() ? source.url : address;
     recipe.source = source.basedOn;
-    // Every picture given in the document, and the first one it names by a
-    // web address (pages give the same picture in several sizes).
+    // Every picture given in the document; where it gives none, the first
+    // one it names by a web address (pages name the same picture in
+    // several sizes).
     QUrl picture;
     for (const SchemaRecipe::Image& image : source.images) {
         if (PictureBytes::IsDataAddress(image.address)) {
@@ -250,7 +251,8 @@ void AddSchemaRecipe(ChapterIndex& index, SchemaRecipe& source, const QString& a
     RecipeNode* node = index.RecipesFor(recipe.Chapter()).InsertNew(nullptr, false);
     recipe.MakeRecipe(*node);
     const QString scheme = picture.scheme().toLower();
-    if (picture.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")))
+    if (recipe.pictures.empty() && picture.isValid()
+        && (scheme == QLatin1String("http") || scheme == QLatin1String("https")))
         result.pictures.push_back({node, picture});
 }
 

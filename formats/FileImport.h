@@ -79,7 +79,8 @@ public:
     // when given, is where they came from: a schema.org recipe takes it as
     // its source, and its picture's address is read relative to it; a
     // picture given as a data: address is decoded (up to
-    // PictureBytes::kMaxSize). encoding may name the charset a server declared.
+    // PictureBytes::kMaxSize); one that gives none by a data: address has
+    // its first web address in the result. encoding may name the charset a server declared.
     static Result ReadBytes(const QByteArray& bytes, const QString& address, const QString& encoding, RcpBook& book,
                             const ProblemHook& problem, ImportBudget* budget = nullptr);
 

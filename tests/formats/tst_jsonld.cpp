@@ -313,8 +313,8 @@ private slots:
     // A recipe's categories and keywords are its tags, its yield its
     // servings, its times in minutes, the page it came from (or else the
     // address it gives, or the work it names) its source, and a picture
-    // given in the document its picture; one named by a web address is left
-    // to be fetched, resolved against the page. What reads as none of these
+    // given in the document its picture; where it gives none, the first one
+    // named by a web address is left to be fetched, resolved against the page. What reads as none of these
     // stays a labelled notes line, as does all a recipe has no field for.
     void fields_data()
     {
@@ -333,7 +333,7 @@ private slots:
                    + png + "','caption':'Готовые <b>щи</b>'},'https://example.org/shchi.jpg']"
             << QString() << "Описание: Red soup.|Hot.|Автор: Анна, Boris"
             << "Супы,Обеды,постное,быстро|4 порции|90/20/110|https://example.org/shchi|image/png:16:Готовые щи"
-            << "https://example.org/shchi.jpg";
+            << "";
         QTest::newRow("yield a number, author an object, a time in words")
             << QByteArray("'recipeYield':6,'author':{'@type':'Person','name':'Vera'},'prepTime':'10 minutes',"
                           "'cookTime':'1 hr 5 mins'")
