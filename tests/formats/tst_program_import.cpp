@@ -335,6 +335,63 @@ private slots:
         QCOMPARE(Import(single).tree, QString("file[|Tea]"));
     }
 
+    // Servings and times as the files word them become the record's fields;
+    // what reads as no amount, or as no time of whole minutes the records
+    // keep, stays a labelled notes line. A picture the records take (by its
+    // bytes, not what a file calls it) is kept.
+    void makeRecipe_data()
+    {
+        QTest::addColumn<QString>("servings");
+        QTest::addColumn<QString>("time");
+        QTest::addColumn<QByteArray>("picture");
+        QTest::addColumn<QString>("fields");  // amount, unit, minutes, picture type
+        QTest::addColumn<QString>("notes");
+        QTest::newRow("a number alone") << "4" << "45" << QByteArray("\x89PNG\r\n\x1A\n") << "4||45|image/png" << "";
+        QTest::newRow("an amount and its word, ISO time")
+            << "4 порции" << "PT1H30M" << QByteArray("\xFF\xD8\xFF") << "4|порции|90|image/jpeg" << "";
+        QTest::newRow("a decimal comma, words")
+            << "1,5 л" << "1 ч 30 мин" << QByteArray("RIFF\x10\x01\x01\x01WEBPVP8 ") << "1.5|л|90|image/webp" << "";
+        QTest::newRow("fractions, English words") << "1 1/2 cups" << "1 hr 15 mins" << QByteArray() << "1.5|cups|75|" << "";
+        QTest::newRow("a fraction, joined words") << "1/2 cake" << "1h30m" << QByteArray() << "0.5|cake|90|" << "";
+        QTest::newRow("hours and minutes") << "12 Stück" << "1:30" << QByteArray() << "12|Stück|90|" << "";
+        QTest::newRow("days, and") << "2 loaves" << "2 дн 3 ч" << QByteArray() << "2|loaves|3060|" << "";
+        QTest::newRow("words joined by and") << "6" << "1 hour and 30 minutes" << QByteArray() << "6||90|" << "";
+        QTest::newRow("German minutes") << "6" << "30 Min." << QByteArray() << "6||30|" << "";
+        QTest::newRow("a time of none") << "6" << "P0DT0H0M" << QByteArray() << "6||0|" << "";
+        QTest::newRow("a range, a night")
+            << "4-6" << "ночь" << QByteArray() << "" << "Выход: 4-6|Время подготовки: ночь";
+        QTest::newRow("words first, months")
+            << "Serves 4" << "P1M" << QByteArray() << "" << "Выход: Serves 4|Время подготовки: P1M";
+        QTest::newRow("no amount, seconds, a GIF")
+            << "0 portions" << "10 s" << QByteArray("GIF89a") << "" << "Выход: 0 portions|Время подготовки: 10 s";
+        QTest::newRow("longer than the records keep, minutes past the hour")
+            << "4 (large)" << "99999999 мин" << QByteArray() << ""
+            << "Выход: 4 (large)|Время подготовки: 99999999 мин";
+        QTest::newRow("not hours and minutes") << "" << "1:75" << QByteArray() << "" << "Время подготовки: 1:75";
+    }
+    void makeRecipe()
+    {
+        QFETCH(QString, servings);
+        QFETCH(QString, time);
+        QFETCH(QByteArray, picture);
+        QFETCH(QString, fields);
+        QFETCH(QString, notes);
+        ImportedRecipe imported;
+        imported.name = "Щи";
+        imported.servings = servings;
+        imported.prepTime = time;
+        if (!picture.isEmpty())
+            imported.pictures.push_back({picture + " bytes", QString()});
+        RecipeNode recipe;
+        imported.MakeRecipe(recipe);
+        QString got;
+        if (const RcpRecipeExtras* e = recipe.GetExtras())
+            got = QString::number(e->m_dServings) + "|" + e->m_strServingsUnit + "|" + QString::number(e->m_nPrepMinutes)
+                + "|" + (e->m_pictures.empty() ? QString() : e->m_pictures[0].m_strType);
+        QCOMPARE(got, fields);
+        QCOMPARE(QString(recipe.m_strNotes).replace("\r\n", "|"), notes);
+    }
+
     // The photo is read with the recipe, for the records to keep.
     void paprikaPhoto()
     {
