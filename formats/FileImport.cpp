@@ -26,6 +26,7 @@
 #include <QStringDecoder>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -300,7 +301,9 @@ FileImport::Result ReadSchema(QIODevice& device, bool page, const QString& addre
     ImportBudget::Hold hold(&budget);
     hold.Charge(device.size());
     bool ok = false;
-    const QByteArray text = AsUtf8(device.read(limit), encoding, problem, hold, &ok);
+    // As much as the device holds: a read of the limit would take that much
+    // memory first, however small the file.
+    const QByteArray text = AsUtf8(device.read(std::min(limit, device.size())), encoding, problem, hold, &ok);
     if (!ok)
         return result;
     ChapterIndex index(book);

@@ -14,6 +14,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <new>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <zip.h>
 #include <zlib.h>
 
@@ -390,6 +394,39 @@ private slots:
                 + "|" + (e->m_pictures.empty() ? QString() : e->m_pictures[0].m_strType);
         QCOMPARE(got, fields);
         QCOMPARE(QString(recipe.m_strNotes).replace("\r\n", "|"), notes);
+    }
+
+    // A small file takes memory in proportion to itself, not to the largest
+    // file its format allows.
+    void smallFileSmallMemory_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("JSON-LD") << QByteArray(R"({"@type":"Recipe","name":"Щи"})");
+        QTest::newRow("a Paprika recipe") << Gzip(Json(QJsonObject{{"name", "Щи"}}));
+        QTest::newRow("Cooklang") << QByteArray(">> servings: 4\nAdd @salt.\n");
+    }
+    void smallFileSmallMemory()
+    {
+        QFETCH(QByteArray, bytes);
+        rlimit old;
+        QCOMPARE(getrlimit(RLIMIT_AS, &old), 0);
+        QFile statm("/proc/self/statm");
+        QVERIFY(statm.open(QIODevice::ReadOnly));
+        const qint64 mapped = statm.readAll().split(' ').first().toLongLong() * sysconf(_SC_PAGESIZE);
+        rlimit low = old;
+        low.rlim_cur = rlim_t(mapped + (qint64(40) << 20));
+        QCOMPARE(setrlimit(RLIMIT_AS, &low), 0);
+        RcpBook book;
+        FileImport::Result result;
+        bool refused = false;
+        try {
+            result = FileImport::ReadBytes(bytes, QString(), QString(), book, [](qint64, const QString&) {});
+        } catch (const std::bad_alloc&) {
+            refused = true;
+        }
+        QCOMPARE(setrlimit(RLIMIT_AS, &old), 0);
+        QVERIFY(!refused);
+        QCOMPARE(result.recipes, 1);
     }
 
     // The photo is read with the recipe, for the records to keep.
