@@ -88,7 +88,8 @@ void AddContents(const RcpBook& book, bool everything, QStringList& out)
             line += u'|' + r->m_strNotes + u'|' + QString::number(r->m_nRating);
             if (const RcpRecipeExtras* extras = r->GetExtras())
                 line += u'|' + extras->m_tags.join(u',') + u'|'
-                    + ExtrasText::Servings(extras->m_dServings, extras->m_strServingsUnit);
+                    + ExtrasText::Servings(extras->m_dServings, extras->m_strServingsUnit) + u'|' + extras->m_strSource
+                    + QStringLiteral("|%1/%2/%3").arg(extras->m_nPrepMinutes).arg(extras->m_nCookMinutes).arg(extras->m_nTotalMinutes);
         }
         out.append(line);
     }
@@ -176,6 +177,9 @@ void Generate(RcpBookList& books, int recipes, bool beyond1251)
             extras.m_dServings = i % 2 ? 1.5 : i % 6 + 1;
             extras.m_strServingsUnit = i % 2 ? QStringLiteral("л") : QString();
             extras.m_tags = QStringList{"постное", "на праздник"}.mid(i % 2);
+            // Only the JSON export carries these; Meal-Master has no place for them.
+            extras.m_strSource = i % 2 ? QStringLiteral("https://example.org/%1").arg(i) : QString();
+            extras.m_nPrepMinutes = i;
             recipe->SetExtras(std::move(extras));
         }
         if (i % 2)
@@ -592,11 +596,16 @@ private slots:
         QCOMPARE(first->GetExtras()->m_tags.mid(0, 2), QStringList({"Книга 0", "Глава 0"}));
     }
 
-    // export-json then import gives back everything, notes and ratings too.
+    // export-json then import gives back everything, notes and ratings too,
+    // the recipes' tags, servings, sources and times, and the books'
+    // descriptions.
     void jsonRoundTrip()
     {
         RcpBookList books;
         Generate(books, 30, true);
+        RcpBookExtras description;
+        description.m_strDescription = "Супы и щи\r\nна каждый день";
+        books.m_pHead->SetExtras(&description);
         QTemporaryDir dir;
         {
             QFile file(dir.filePath("out.json"));
@@ -610,6 +619,8 @@ private slots:
         });
         QCOMPARE(result.recipes, 30);
         QCOMPARE(Contents(back, true), Contents(books, true));
+        QVERIFY(book->m_chapters.m_pHead->GetExtras());
+        QCOMPARE(*book->m_chapters.m_pHead->GetExtras(), description);
     }
 
     void writerLayout()
