@@ -1,5 +1,6 @@
 #include "kitchen/RecipeServings.h"
 
+#include "formats/ExtrasText.h"
 #include "kitchen/AmountReader.h"
 #include "model/Recipe.h"
 
@@ -34,6 +35,15 @@ bool LabelValue(QStringView line, QStringView* value)
 
 RecipeServings RecipeServings::Of(const Recipe& recipe)
 {
+    // The record's own servings, else a notes line an import wrote before
+    // the records had them.
+    const RcpRecipeExtras* extras = recipe.GetExtras();
+    if (extras && extras->m_dServings > 0) {
+        RecipeServings servings;
+        servings.amount = extras->m_dServings;
+        servings.text = ExtrasText::Servings(extras->m_dServings, extras->m_strServingsUnit);
+        return servings;
+    }
     return FromNotes(recipe.m_strNotes.ToString());
 }
 

@@ -7,8 +7,9 @@
 
 class Recipe;
 
-// How many a recipe is for: "4 порции", "12 cookies". Read from a notes line
-// ("Выход: 4 порции", "Порций: 6", "Servings: 4", "Yield: 12 cookies").
+// How many a recipe is for: "4 порции", "12 cookies". The record's own
+// servings, or where it has none, read from a notes line ("Выход: 4 порции",
+// "Порций: 6", "Servings: 4", "Yield: 12 cookies").
 struct RecipeServings {
     double amount = 0;  // the first number of the text; 0 when there is none
     QString text;       // what follows the label, as written
