@@ -1,6 +1,8 @@
 #include "find/RecipeTags.h"
 
-QStringList RecipeTags(const Recipe&)
+#include "model/Recipe.h"
+
+QStringList RecipeTags(const Recipe& recipe)
 {
-    return {};
+    return recipe.GetExtras() ? recipe.GetExtras()->m_tags : QStringList();
 }

@@ -40,13 +40,15 @@ RcpBookNode* AddBook(RcpBookList& books, const char* name)
     return book;
 }
 
-void AddRecipe(RcpBook& book, const char* name, const char* ingredients, qint16 rating = 0, const char* method = "")
+RecipeNode* AddRecipe(RcpBook& book, const char* name, const char* ingredients, qint16 rating = 0,
+                      const char* method = "")
 {
     RecipeNode* recipe = book.m_recipes.InsertNew(nullptr, false);
     recipe->m_strName = QString::fromUtf8(name);
     recipe->m_strIngredients = QString::fromUtf8(ingredients);
     recipe->m_strMethod = QString::fromUtf8(method);
     recipe->m_nRating = rating;
+    return recipe;
 }
 
 QString Found(const QByteArray& json)
@@ -66,7 +68,10 @@ void TestFindCli::initTestCase()
     RcpBookNode* soups = AddBook(books, "Супы");
     AddRecipe(*soups, "Щи из капусты", "капуста 500 г\nкартофель 3 шт\nлук\nмясо 300 г", 1);
     AddRecipe(*soups, "Борщ", "свёкла\nкартофель\nлук репчатый", 2);
-    AddRecipe(*soups, "Суп грибной", "грибы\nкартофель", 0, "Как борщ, но с грибами.");
+    RecipeNode* mushroom = AddRecipe(*soups, "Суп грибной", "грибы\nкартофель", 0, "Как борщ, но с грибами.");
+    RcpRecipeExtras tags;
+    tags.m_tags = QStringList{"Постное", "на праздник"};
+    mushroom->SetExtras(&tags);
     RcpBookNode* other = AddBook(books, "Разное");
     AddRecipe(*other, "Ragù alla bolognese", "beef\nonions", 0, "Cook the sauce slowly.");
     AddRecipe(*other, "Блины", "мука\nмолоко\nяйца", -1, "Подать с капустой.");
@@ -123,7 +128,9 @@ void TestFindCli::find_data()
     QTest::newRow("words with ingredients") << "щи есть: лук" << "Щи из капусты";
     QTest::newRow("without only") << "без: картофель, мука, фарш, beef" << "";
     QTest::newRow("keyword in capitals, no space") << "ЕСТЬ:рис" << "Ёжики";
-    QTest::newRow("a tag: recipes have none yet") << "#суп" << "";
+    QTest::newRow("a tag") << "#постное" << "Суп грибной";
+    QTest::newRow("a tag no recipe has") << "#суп" << "";
+    QTest::newRow("a word that is a tag") << "постное" << "Суп грибной";
 }
 
 void TestFindCli::find()
