@@ -325,7 +325,8 @@ int RunCli(const QStringList& args, QIODevice& out, QIODevice& err)
                                        QStringLiteral("FILE"));
     const QCommandLineOption jsonLdOption(QStringLiteral("export-jsonld"),
                                           QStringLiteral("Write the collection FILE as a JSON array of schema.org "
-                                                         "Recipe objects."),
+                                                         "Recipe objects, the pictures as data: addresses or, with "
+                                                         "--pictures DIR, as files in DIR."),
                                           QStringLiteral("FILE"));
     const QCommandLineOption ingredientsOption(
         QStringLiteral("ingredients"),
@@ -379,7 +380,7 @@ int RunCli(const QStringList& args, QIODevice& out, QIODevice& err)
                                     "       tarvel --export-json FILE [-o OUT]\n"
                                     "       tarvel --pictures FILE -o DIR\n"
                                     "       tarvel --export-mmf FILE [-o OUT] [--encoding NAME]\n"
-                                    "       tarvel --export-jsonld FILE [-o OUT]\n"
+                                    "       tarvel --export-jsonld FILE [-o OUT] [--pictures DIR]\n"
                                     "       tarvel --export-markdown FILE -o DIR\n"
                                     "       tarvel --export-html FILE -o DIR\n"
                                     "       tarvel --ingredients FILE [--factor F | --servings N] "

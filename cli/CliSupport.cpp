@@ -1,5 +1,6 @@
 #include "cli/CliSupport.h"
 
+#include "cli/PictureFolder.h"
 #include "storage/BackupRotation.h"
 #include "storage/CliFiles.h"
 #include "storage/CollectionFile.h"
@@ -101,6 +102,9 @@ int WriteOutputOrSay(QIODevice& out, const QString& output, QIODevice& err,
         return 1;
     } catch (const FileException& e) {
         Say(err, DescribeFileError(e));
+        return 1;
+    } catch (const PictureFolder::WriteFailure& failure) {
+        Say(err, failure.message);
         return 1;
     } catch (...) {
         Say(err, DescribeSaveFailure(std::current_exception()));

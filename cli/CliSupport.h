@@ -52,7 +52,8 @@ bool CopyCollectionKeepingBackupsOrSay(const QString& input, const QString& outp
 // Runs write on OUT through OutputFile (an old OUT stays until the new one is
 // whole), or on out, standard output, when output is empty; shownName stands
 // for the device in messages. Says what went wrong, InputReadFailure as the
-// window says a failed open; 0 written, 1 not.
+// window says a failed open, PictureFolder::WriteFailure by its message; 0
+// written, 1 not.
 int WriteOutputOrSay(QIODevice& out, const QString& output, QIODevice& err,
                      const std::function<void(QIODevice& device, const QString& shownName)>& write);
 // A file name as one line of output: as it is, or, when it holds a line

@@ -4,8 +4,10 @@
 
 class QIODevice;
 
-// tarvel --export-jsonld FILE [-o OUT]: the collection as one JSON array of
-// schema.org Recipe objects.
+// tarvel --export-jsonld FILE [-o OUT] [--pictures DIR]: the collection as
+// one JSON array of schema.org Recipe objects, the pictures in them as data:
+// addresses, or with --pictures written into DIR (as --pictures FILE names
+// them) and named in image by their address from where OUT is.
 class JsonLdExportCommand
 {
 public:

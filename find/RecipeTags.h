@@ -9,8 +9,8 @@
 
 class Recipe;
 
-// The tags of a recipe, as the find's "#tag" looks for them: the one place
-// that reads them from a record.
+// The tags of a recipe, as the find's "#tag" looks for them and its words
+// beside the texts: the one place the find reads them.
 QStringList RecipeTags(const Recipe& recipe);
 
 // A tag the recipes of a collection use, and how many of them carry it.

@@ -1,6 +1,8 @@
 #include "formats/ExportedRecipe.h"
 
+#include "formats/ExtrasText.h"
 #include "formats/NoteLines.h"
+#include "formats/PictureBytes.h"
 #include "formats/SchemaRecipeReader.h"
 #include "model/Recipe.h"
 
@@ -28,22 +30,48 @@ ExportedRecipe ExportedRecipe::From(const Recipe& recipe)
     out.ingredients = LinesOf(recipe.m_strIngredients);
     out.method = LinesOf(recipe.m_strMethod);
     out.rating = recipe.m_nRating;
+    const RcpRecipeExtras none;
+    const RcpRecipeExtras& extras = recipe.GetExtras() ? *recipe.GetExtras() : none;
+    // A field the record holds itself is taken from there; a notes line an
+    // import wrote for it before the records had it gives it otherwise.
+    const qint32 minutes[] = {extras.m_nPrepMinutes, extras.m_nCookMinutes, extras.m_nTotalMinutes};
+    QString* const times[] = {&out.prepTime, &out.cookTime, &out.totalTime};
+    const NoteLines::Field timeFields[] = {NoteLines::PrepTime, NoteLines::CookTime, NoteLines::TotalTime};
+    unsigned fields = NoteLines::Bit(NoteLines::Author);
+    if (extras.m_tags.isEmpty())
+        fields |= NoteLines::Bit(NoteLines::Categories);
+    if (extras.m_dServings == 0 && extras.m_strServingsUnit.isEmpty())
+        fields |= NoteLines::Bit(NoteLines::Yield);
+    if (extras.m_strSource.isEmpty())
+        fields |= NoteLines::Bit(NoteLines::Source);
+    for (int i = 0; i < 3; ++i)
+        if (minutes[i] == 0)
+            fields |= NoteLines::Bit(timeFields[i]);
     const QString notes = recipe.m_strNotes.UpToZero().ToString();
-    const unsigned fields = NoteLines::Bit(NoteLines::Yield) | NoteLines::Bit(NoteLines::PrepTime)
-        | NoteLines::Bit(NoteLines::CookTime) | NoteLines::Bit(NoteLines::TotalTime)
-        | NoteLines::Bit(NoteLines::Author) | NoteLines::Bit(NoteLines::Source)
-        | NoteLines::Bit(NoteLines::Categories);
     const NoteLines lines(notes, fields);
-    out.tags = lines.CategoryNames();
-    out.servings = lines.Value(NoteLines::Yield).toString();
-    out.source = lines.Value(NoteLines::Source).toString();
+    out.tags = extras.m_tags.isEmpty() ? lines.CategoryNames() : extras.m_tags;
+    out.servings = ExtrasText::Servings(extras.m_dServings, extras.m_strServingsUnit);
+    if (out.servings.isEmpty())
+        out.servings = lines.Value(NoteLines::Yield).toString();
+    out.source = extras.m_strSource.isEmpty() ? lines.Value(NoteLines::Source).toString() : extras.m_strSource;
     out.author = lines.Value(NoteLines::Author).toString();
-    out.prepTime = lines.Value(NoteLines::PrepTime).toString();
-    out.cookTime = lines.Value(NoteLines::CookTime).toString();
-    out.totalTime = lines.Value(NoteLines::TotalTime).toString();
+    for (int i = 0; i < 3; ++i)
+        *times[i] = minutes[i] ? ExtrasText::Minutes(minutes[i]) : lines.Value(timeFields[i]).toString();
     for (const QStringView line : lines.Others())
         out.notes.append(line.toString());
+    // A picture whose bytes can no longer be read is left out.
+    for (const RcpPicture& picture : extras.m_pictures) {
+        QByteArray bytes = picture.Bytes();
+        if (!bytes.isEmpty() && bytes.size() == picture.Size())
+            out.pictures.push_back({std::move(bytes), PictureBytes::Suffix(picture.m_strType), picture.m_strCaption});
+    }
     return out;
+}
+
+bool ExportedRecipe::IsAddress(QStringView text)
+{
+    return text.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
+        || text.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
 }
 
 QString ExportedRecipe::IsoTime(const QString& words)

@@ -10,13 +10,14 @@ class Recipe;
 
 // A recipe as the exports that give it a document of its own (Markdown, a
 // page of the web book) lay it out: its texts in lines and paragraphs, and
-// the fields they show apart from the notes. Today these come from the
-// labelled notes lines an import writes (NoteLines); a field a recipe holds
-// itself goes into From beside them.
+// the fields they show apart from the notes. These come from the record's
+// extras, or where it has none of a field, from the labelled notes line an
+// import wrote for it before the records had such fields (NoteLines).
 struct ExportedRecipe {
     struct Picture {
         QByteArray bytes;
         QString suffix; // with its dot: ".jpg"
+        QString caption;
     };
 
     QString name;
@@ -26,15 +27,17 @@ struct ExportedRecipe {
     int rating = 0;
     QStringList tags;
     QString servings;
-    QString source; // a web address
+    QString source; // a web address, or a book and page (IsAddress tells)
     QString author;
-    // As the notes have them ("1 ч 30 мин"); IsoTime gives the ISO 8601 form.
+    // In words ("1 ч 30 мин"); IsoTime gives the ISO 8601 form.
     QString prepTime;
     QString cookTime;
     QString totalTime;
     std::vector<Picture> pictures;
 
     static ExportedRecipe From(const Recipe& recipe);
+    // Whether a source is a web address, to be shown as a link.
+    static bool IsAddress(QStringView text);
     // "PT1H30M" for "1 ч 30 мин", the words themselves when they are no
     // such time.
     static QString IsoTime(const QString& words);

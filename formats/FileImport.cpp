@@ -5,15 +5,17 @@
 #include "formats/CooklangReader.h"
 #include "formats/EncodingGuess.h"
 #include "formats/ImportBudget.h"
+#include "formats/ImportedRecipe.h"
 #include "formats/Inflate.h"
 #include "formats/MasterCookTextReader.h"
 #include "formats/MasterCookXmlReader.h"
 #include "formats/MealMasterReader.h"
-#include "formats/NoteLines.h"
+#include "formats/PictureBytes.h"
 #include "formats/ProgramImport.h"
 #include "formats/RezKonvReader.h"
 #include "formats/SchemaRecipeReader.h"
 #include "formats/ZipArchive.h"
+#include "model/RcpExtrasCodec.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -23,6 +25,9 @@
 #include <QJsonObject>
 #include <QStringDecoder>
 #include <QStringList>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -36,11 +41,6 @@ QByteArray SkipSpace(const QByteArray& head)
     while (i < head.size() && (head[i] == ' ' || head[i] == '\t' || head[i] == '\r' || head[i] == '\n'))
         ++i;
     return head.mid(i, 4096);
-}
-
-QString Lines(const QStringList& lines)
-{
-    return lines.join(QLatin1String("\r\n"));
 }
 
 // What a recipe added to the book keeps: the record and its texts.
@@ -77,20 +77,17 @@ qsizetype LineEnd(const QByteArray& text, qsizetype pos)
 
 void AddMealMasterRecipe(ChapterIndex& index, MealMasterRecipe& source, ImportBudget& budget)
 {
-    budget.Charge(TextsCost({&source.ingredients, &source.method, &source.categories}));
-    RecipeList& list = index.RecipesFor(source.categories.value(0));
-    RecipeNode* recipe = list.InsertNew(nullptr, false);
-    recipe->m_strName = source.title;
-    recipe->m_strIngredients = Lines(source.ingredients);
-    recipe->m_strMethod = Lines(source.method);
-    QStringList notes;
-    if (!source.categories.isEmpty())
-        notes.append(NoteLines::Line(NoteLines::Categories, source.categories.join(QLatin1String(", "))));
-    if (!source.yield.isEmpty())
-        notes.append(NoteLines::Line(NoteLines::Yield, source.yield));
-    notes += source.notes;
-    recipe->m_strNotes = Lines(notes);
-    recipe->m_nRating = qint16(source.rating);
+    budget.Charge(TextsCost({&source.ingredients, &source.method, &source.categories, &source.notes}));
+    ImportedRecipe recipe;
+    recipe.line = source.line;
+    recipe.name = source.title;
+    recipe.ingredients = source.ingredients;
+    recipe.method = source.method;
+    recipe.notes = source.notes;
+    recipe.tags = source.categories;
+    recipe.servings = source.yield;
+    recipe.rating = source.rating;
+    recipe.MakeRecipe(*index.RecipesFor(recipe.Chapter()).InsertNew(nullptr, false));
 }
 
 FileImport::Result ReadMealMaster(QIODevice& file, const QByteArray& head, const QString& encoding, RcpBook& book,
@@ -133,19 +130,47 @@ QString JsonString(const QJsonObject& object, const char* key)
     return object.value(QLatin1String(key)).toString();
 }
 
+// The extras the JSON export writes after a recipe's rating; those of
+// pictures name them only, without their bytes, and are left out.
+void JsonRecipeExtras(const QJsonObject& object, Recipe& recipe)
+{
+    RcpRecipeExtras extras;
+    for (const QJsonValue& tag : object.value(QLatin1String("tags")).toArray())
+        if (tag.isString() && !tag.toString().isEmpty())
+            extras.m_tags.append(tag.toString());
+    const QJsonObject servings = object.value(QLatin1String("servings")).toObject();
+    const double amount = servings.value(QLatin1String("amount")).toDouble();
+    extras.m_dServings = std::isfinite(amount) && amount > 0 ? amount : 0;
+    extras.m_strServingsUnit = JsonString(servings, "unit");
+    extras.m_strSource = JsonString(object, "source");
+    const std::pair<const char*, qint32*> times[] = {{"prepMinutes", &extras.m_nPrepMinutes},
+                                                     {"cookMinutes", &extras.m_nCookMinutes},
+                                                     {"totalMinutes", &extras.m_nTotalMinutes}};
+    for (const auto& [key, minutes] : times) {
+        const double value = object.value(QLatin1String(key)).toDouble();
+        *minutes = value >= 0 && value <= RcpExtrasCodec::kMaxMinutes ? qint32(value) : 0;
+    }
+    recipe.SetExtras(std::move(extras));
+}
+
 // A book of the JSON export becomes a chapter, its chapters nested below it.
 void AddJsonBook(RcpBook& into, const QJsonObject& source, qint64& recipes, ImportBudget& budget)
 {
-    budget.Charge(kRecordCost);
+    budget.Charge(kRecordCost + ImportBudget::TextCost(JsonString(source, "description").size()));
     RcpBookNode* chapter = into.m_chapters.InsertNew(nullptr, false);
     chapter->m_strName = JsonString(source, "name");
+    RcpBookExtras bookExtras;
+    bookExtras.m_strDescription = JsonString(source, "description");
+    chapter->SetExtras(std::move(bookExtras));
     for (const QJsonValue& value : source.value(QLatin1String("chapters")).toArray())
         AddJsonBook(*chapter, value.toObject(), recipes, budget);
     for (const QJsonValue& value : source.value(QLatin1String("recipes")).toArray()) {
         const QJsonObject object = value.toObject();
         qint64 size = 0;
-        for (const char* key : {"name", "ingredients", "method", "notes"})
+        for (const char* key : {"name", "ingredients", "method", "notes", "source"})
             size += object.value(QLatin1String(key)).toString().size();
+        for (const QJsonValue& tag : object.value(QLatin1String("tags")).toArray())
+            size += tag.toString().size() + 16;
         budget.Charge(kRecordCost + ImportBudget::TextCost(size));
         if (recipes % 1024 == 0)
             budget.CheckTime();
@@ -155,6 +180,7 @@ void AddJsonBook(RcpBook& into, const QJsonObject& source, qint64& recipes, Impo
         recipe->m_strMethod = JsonString(object, "method");
         recipe->m_strNotes = JsonString(object, "notes");
         recipe->m_nRating = qint16(qBound(-32768, object.value(QLatin1String("rating")).toInt(), 32767));
+        JsonRecipeExtras(object, *recipe);
         ++recipes;
     }
 }
@@ -187,31 +213,48 @@ FileImport::Result ReadTarvelJson(QIODevice& file, RcpBook& book, const FileImpo
     return result;
 }
 
-void AddSchemaRecipe(ChapterIndex& index, SchemaRecipe& source, const QString& address, ImportBudget& budget)
+void AddSchemaRecipe(ChapterIndex& index, SchemaRecipe& source, const QString& address, ImportBudget& budget,
+                     FileImport::Result& result)
 {
-    const QStringList texts = {source.name, source.description, source.yield, source.author, source.url};
-    budget.Charge(TextsCost({&source.ingredients, &source.method, &source.categories, &texts}));
-    RecipeList& list = index.RecipesFor(source.categories.value(0));
-    RecipeNode* recipe = list.InsertNew(nullptr, false);
-    recipe->m_strName = source.name;
-    recipe->m_strIngredients = Lines(source.ingredients);
-    recipe->m_strMethod = Lines(source.method);
-    QStringList notes;
-    const auto note = [&](NoteLines::Field field, const QString& text) {
-        if (!text.isEmpty())
-            notes.append(NoteLines::Line(field, text));
-    };
-    // A description's own lines stay lines.
-    note(NoteLines::Description, QString(source.description).replace(u'\n', QLatin1String("\r\n")));
-    note(NoteLines::Yield, source.yield);
-    note(NoteLines::PrepTime, source.prepTime);
-    note(NoteLines::CookTime, source.cookTime);
-    note(NoteLines::TotalTime, source.totalTime);
-    note(NoteLines::Author, source.author);
+    const QStringList texts = {source.name, source.description, source.yield, source.author, source.url, source.basedOn};
+    budget.Charge(TextsCost({&source.ingredients, &source.method, &source.categories, &source.keywords, &texts}));
+    ImportedRecipe recipe;
+    recipe.line = source.line;
+    recipe.name = source.name;
+    recipe.ingredients = source.ingredients;
+    recipe.method = source.method;
+    recipe.description = source.description;
+    // The first category names the chapter.
+    recipe.tags = source.categories + source.keywords;
+    recipe.servings = source.yield;
+    recipe.prepTime = source.prepTime;
+    recipe.cookTime = source.cookTime;
+    recipe.totalTime = source.totalTime;
+    recipe.author = source.author;
     // The page the user took the recipe from, before the address it gives itself.
-    note(NoteLines::Source, address.isEmpty() ? source.url : address);
-    note(NoteLines::Categories, source.categories.join(QLatin1String(", ")));
-    recipe->m_strNotes = Lines(notes);
+    recipe.url = address.isEmpty() ? source.url : address;
+    recipe.source = source.basedOn;
+    // Every picture given in the document; where it gives none, the first
+    // one it names by a web address (pages name the same picture in
+    // several sizes).
+    QUrl picture;
+    for (const SchemaRecipe::Image& image : source.images) {
+        if (PictureBytes::IsDataAddress(image.address)) {
+            ImportedRecipe::Picture decoded{QByteArray(), image.caption};
+            if (!PictureBytes::FromDataAddress(image.address, &decoded.bytes))
+                continue;
+            budget.Charge(decoded.bytes.size());
+            recipe.pictures.push_back(std::move(decoded));
+        } else if (picture.isEmpty()) {
+            picture = address.isEmpty() ? QUrl(image.address) : QUrl(address).resolved(QUrl(image.address));
+        }
+    }
+    RecipeNode* node = index.RecipesFor(recipe.Chapter()).InsertNew(nullptr, false);
+    recipe.MakeRecipe(*node);
+    const QString scheme = picture.scheme().toLower();
+    if (recipe.pictures.empty() && picture.isValid()
+        && (scheme == QLatin1String("http") || scheme == QLatin1String("https")))
+        result.pictures.push_back({node, picture});
 }
 
 // The bytes as UTF-8: in the code page named, else as they are when they are
@@ -258,13 +301,15 @@ FileImport::Result ReadSchema(QIODevice& device, bool page, const QString& addre
     ImportBudget::Hold hold(&budget);
     hold.Charge(device.size());
     bool ok = false;
-    const QByteArray text = AsUtf8(device.read(limit), encoding, problem, hold, &ok);
+    // As much as the device holds: a read of the limit would take that much
+    // memory first, however small the file.
+    const QByteArray text = AsUtf8(device.read(std::min(limit, device.size())), encoding, problem, hold, &ok);
     if (!ok)
         return result;
     ChapterIndex index(book);
     SchemaRecipeReader reader(
         [&](SchemaRecipe& recipe) {
-            AddSchemaRecipe(index, recipe, address, budget);
+            AddSchemaRecipe(index, recipe, address, budget, result);
             ++result.recipes;
         },
         [&](qint64 line, const QString& why, bool lost) {

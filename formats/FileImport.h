@@ -4,8 +4,10 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QUrl>
 
 #include <functional>
+#include <vector>
 
 class ImportBudget;
 
@@ -46,9 +48,18 @@ public:
     // (line 0), and why.
     using ProblemHook = std::function<void(qint64 line, const QString& why)>;
 
+    // A picture a recipe names by its web address, which a read never
+    // fetches: the caller may (WebImport does). The recipe is one of the
+    // records read, valid as long as they are.
+    struct PictureAddress {
+        Recipe* recipe = nullptr;
+        QUrl url;
+    };
+
     struct Result {
         qint64 recipes = 0;
         qint64 skipped = 0;
+        std::vector<PictureAddress> pictures;
     };
 
     // Reads the file at path and adds what it holds to book: a recipe goes
@@ -65,8 +76,11 @@ public:
                        const ProblemHook& problem, ImportBudget* budget = nullptr);
 
     // The same for bytes already read, such as a fetched web page. address,
-    // when given, is where they came from: it goes into each recipe's notes
-    // as its source. encoding may name the charset a server declared.
+    // when given, is where they came from: a schema.org recipe takes it as
+    // its source, and its picture's address is read relative to it; a
+    // picture given as a data: address is decoded (up to
+    // PictureBytes::kMaxSize); one that gives none by a data: address has
+    // its first web address in the result. encoding may name the charset a server declared.
     static Result ReadBytes(const QByteArray& bytes, const QString& address, const QString& encoding, RcpBook& book,
                             const ProblemHook& problem, ImportBudget* budget = nullptr);
 

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 class Recipe;
 
 // One recipe as another recipe program's file holds it, with every field the
@@ -11,6 +13,11 @@ class Recipe;
 // files all fill this, and MakeRecipe alone decides where each field goes in
 // the record.
 struct ImportedRecipe {
+    struct Picture {
+        QByteArray bytes;  // an image file's (JPEG, PNG, WebP) as the file holds it
+        QString caption;
+    };
+
     qint64 line = 0;  // where it starts in its file, from 1; 0 in formats without lines
     QString name;
     QStringList ingredients;  // one line each; a section's name is a line of its own
@@ -28,13 +35,17 @@ struct ImportedRecipe {
     QString nutrition;
     QString cookware;  // what to cook it in, "pot, frying pan"
     int rating = 0;  // -2 to 2
-    QByteArray picture;  // the bytes of an image file (JPEG, PNG) as the file holds it
+    std::vector<Picture> pictures;  // the recipe's own first
 
     // The chapter a recipe of this kind goes into; empty: the book itself.
     QString Chapter() const { return tags.value(0); }
 
-    // Fills the record: the name, ingredients and method; the notes get a
-    // labelled line (NoteLines) for each field the record has no place for,
-    // then the recipe's own notes; the rating as it is.
+    // Fills the record: the name, ingredients and method; the tags, the
+    // servings and times (ExtrasText), the source (the address before a
+    // name) and the pictures (those that are JPEG, PNG or WebP) in the record's extras;
+    // the notes get a labelled line (NoteLines) for each field the record
+    // has no place for, and for servings or a time that reads as none, a
+    // name of the source beside its address, then the recipe's own notes;
+    // the rating as it is.
     void MakeRecipe(Recipe& recipe) const;
 };

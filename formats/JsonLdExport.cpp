@@ -1,14 +1,18 @@
 #include "formats/JsonLdExport.h"
 
 #include "formats/ExportBuffer.h"
+#include "formats/ExportedRecipe.h"
+#include "formats/ExtrasText.h"
 #include "formats/JsonExport.h"
 #include "formats/JsonLdExportSink.h"
 #include "formats/NoteLines.h"
+#include "formats/PictureBytes.h"
 #include "formats/SchemaRecipeReader.h"
 
 #include <QStringList>
 #include <QStringView>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -66,20 +70,15 @@ void ForEachLine(const QString& text, Visit visit)
     }
 }
 
-// The categories: the chapter's name, then those of a notes line
-// "Категории: ..."; one text, or an array when there are more or a name
-// holds a comma that would split it.
-void AppendCategories(ExportBuffer& out, const QString& category, const NoteLines& lines)
+// A list of names under key: one text, or an array when there are more or
+// a name holds a comma that would split it.
+void AppendNames(ExportBuffer& out, const char* key, const QStringList& names)
 {
-    QStringList names;
-    if (!category.isEmpty())
-        names.append(category);
-    for (const QString& name : lines.CategoryNames())
-        if (!names.contains(name))
-            names.append(name);
     if (names.isEmpty())
         return;
-    out.AppendLiteral(",\"recipeCategory\":");
+    out.AppendLiteral(",\"");
+    out.Append(key, qsizetype(std::strlen(key)));
+    out.AppendLiteral("\":");
     if (names.size() == 1 && !names.first().contains(u',')) {
         AppendText(out, names.first());
         return;
@@ -91,6 +90,62 @@ void AppendCategories(ExportBuffer& out, const QString& category, const NoteLine
         AppendText(out, names[i]);
     }
     out.AppendLiteral("]");
+}
+
+// The category is the chapter's name; the recipe's tags but that one are
+// its keywords, or where it has none those of a notes line "Категории: ...".
+void AppendCategories(ExportBuffer& out, const QString& category, const NoteLines& lines, const QStringList& tags)
+{
+    AppendNames(out, "recipeCategory", category.isEmpty() ? QStringList() : QStringList{category});
+    QStringList keywords;
+    for (const QString& tag : tags.isEmpty() ? lines.CategoryNames() : tags)
+        if (tag != category && !keywords.contains(tag))
+            keywords.append(tag);
+    AppendNames(out, "keywords", keywords);
+}
+
+// The pictures under image: the addresses given, or each as a data: address;
+// one with a caption as an ImageObject. A picture whose bytes can no longer
+// be read is left out.
+void AppendImages(ExportBuffer& out, const std::vector<RcpPicture>& pictures, const QStringList* addresses)
+{
+    const qsizetype count = addresses ? std::min<qsizetype>(addresses->size(), qsizetype(pictures.size()))
+                                      : qsizetype(pictures.size());
+    bool first = true;
+    for (qsizetype i = 0; i < count; ++i) {
+        const RcpPicture& picture = pictures[size_t(i)];
+        QByteArray data;
+        if (addresses && addresses->at(i).isEmpty())
+            continue;
+        if (!addresses) {
+            const QByteArray bytes = picture.Bytes();
+            if (bytes.isEmpty() || bytes.size() != picture.Size())
+                continue;
+            data = PictureBytes::DataAddress(picture.m_strType, bytes);
+        }
+        if (first)
+            out.AppendLiteral(",\"image\":[");
+        else
+            out.AppendLiteral(",");
+        first = false;
+        if (!picture.m_strCaption.isEmpty())
+            out.AppendLiteral("{\"@type\":\"ImageObject\",\"url\":");
+        if (addresses) {
+            AppendText(out, addresses->at(i));
+        } else {
+            // Base64 and the type hold nothing a JSON string escapes.
+            out.AppendLiteral("\"");
+            out.Append(data.constData(), data.size());
+            out.AppendLiteral("\"");
+        }
+        if (!picture.m_strCaption.isEmpty()) {
+            out.AppendLiteral(",\"caption\":");
+            AppendText(out, picture.m_strCaption);
+            out.AppendLiteral("}");
+        }
+    }
+    if (!first)
+        out.AppendLiteral("]");
 }
 
 void AppendField(ExportBuffer& out, const char* key, QStringView text)
@@ -111,15 +166,32 @@ void AppendDuration(ExportBuffer& out, const char* key, QStringView words)
 
 } // namespace
 
-void AppendRecipeJsonLd(ExportBuffer& out, const Recipe& recipe, const QString& category)
+void AppendRecipeJsonLd(ExportBuffer& out, const Recipe& recipe, const QString& category, const QStringList* pictures)
 {
     out.AppendLiteral("{\"@context\":\"https://schema.org\",\"@type\":\"Recipe\",\"name\":");
     AppendText(out, recipe.m_strName.ToString().simplified());
+    const RcpRecipeExtras none;
+    const RcpRecipeExtras& extras = recipe.GetExtras() ? *recipe.GetExtras() : none;
+    const bool servings = extras.m_dServings != 0 || !extras.m_strServingsUnit.isEmpty();
     // What an import put into labelled notes lines goes back into its
-    // fields; the rest of the notes is the description.
+    // fields, where the record has none of its own; the rest of the notes
+    // is the description.
+    unsigned fields = ~0u;
+    if (!extras.m_tags.isEmpty())
+        fields &= ~NoteLines::Bit(NoteLines::Categories);
+    if (servings)
+        fields &= ~NoteLines::Bit(NoteLines::Yield);
+    if (!extras.m_strSource.isEmpty())
+        fields &= ~NoteLines::Bit(NoteLines::Source);
+    if (extras.m_nPrepMinutes)
+        fields &= ~NoteLines::Bit(NoteLines::PrepTime);
+    if (extras.m_nCookMinutes)
+        fields &= ~NoteLines::Bit(NoteLines::CookTime);
+    if (extras.m_nTotalMinutes)
+        fields &= ~NoteLines::Bit(NoteLines::TotalTime);
     const QString notes = recipe.m_strNotes.ToString();
-    const NoteLines lines(notes, ~0u);
-    AppendCategories(out, category, lines);
+    const NoteLines lines(notes, fields);
+    AppendCategories(out, category, lines, extras.m_tags);
     QString description;
     for (const QStringView line : lines.Others()) {
         if (!description.isEmpty())
@@ -127,16 +199,30 @@ void AppendRecipeJsonLd(ExportBuffer& out, const Recipe& recipe, const QString& 
         description += line;
     }
     AppendField(out, "description", description);
-    AppendField(out, "recipeYield", lines.Value(NoteLines::Yield));
-    AppendDuration(out, "prepTime", lines.Value(NoteLines::PrepTime));
-    AppendDuration(out, "cookTime", lines.Value(NoteLines::CookTime));
-    AppendDuration(out, "totalTime", lines.Value(NoteLines::TotalTime));
+    AppendImages(out, extras.m_pictures, pictures);
+    AppendField(out, "recipeYield",
+                servings ? ExtrasText::Servings(extras.m_dServings, extras.m_strServingsUnit)
+                         : lines.Value(NoteLines::Yield).toString());
+    const std::pair<const char*, qint32> times[] = {{"prepTime", extras.m_nPrepMinutes},
+                                                    {"cookTime", extras.m_nCookMinutes},
+                                                    {"totalTime", extras.m_nTotalMinutes}};
+    const NoteLines::Field timeFields[] = {NoteLines::PrepTime, NoteLines::CookTime, NoteLines::TotalTime};
+    for (int i = 0; i < 3; ++i) {
+        if (times[i].second)
+            AppendField(out, times[i].first, ExtrasText::IsoMinutes(times[i].second));
+        else
+            AppendDuration(out, times[i].first, lines.Value(timeFields[i]));
+    }
     if (!lines.Value(NoteLines::Author).isEmpty()) {
         out.AppendLiteral(",\"author\":{\"@type\":\"Person\",\"name\":");
         AppendText(out, lines.Value(NoteLines::Author));
         out.AppendLiteral("}");
     }
-    AppendField(out, "url", lines.Value(NoteLines::Source));
+    // A source that is no address is the work the recipe was taken from.
+    if (extras.m_strSource.isEmpty())
+        AppendField(out, "url", lines.Value(NoteLines::Source));
+    else
+        AppendField(out, ExportedRecipe::IsAddress(extras.m_strSource) ? "url" : "isBasedOn", extras.m_strSource);
     out.AppendLiteral(",\"recipeIngredient\":[");
     bool first = true;
     ForEachLine(recipe.m_strIngredients, [&](QStringView line) {

@@ -23,7 +23,12 @@ void JsonLdExportSink::AddRecipe(const Recipe& recipe)
         m_out.AppendLiteral(",");
     m_bFirst = false;
     m_out.AppendLiteral("\n");
-    AppendRecipeJsonLd(m_out, recipe, m_names.constLast());
+    if (m_pictureHook) {
+        const QStringList pictures = m_pictureHook(recipe);
+        AppendRecipeJsonLd(m_out, recipe, m_names.constLast(), &pictures);
+    } else {
+        AppendRecipeJsonLd(m_out, recipe, m_names.constLast());
+    }
     m_out.CountRecipe();
 }
 

@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 class ExportBuffer;
 
 // Lays out a collection as the schema.org array as its records come, in the
@@ -14,6 +16,12 @@ class JsonLdExportSink : public CollectionSink
 public:
     explicit JsonLdExportSink(ExportBuffer& out);
 
+    // Puts a recipe's pictures where they can be named and gives their
+    // addresses (AppendRecipeJsonLd); without one they go into the objects
+    // as data: addresses.
+    using PictureHook = std::function<QStringList(const Recipe& recipe)>;
+    void SetPictureHook(PictureHook hook) { m_pictureHook = std::move(hook); }
+
     void Start();
     void BeginBook(const RcpBook& book, int depth) override;
     void AddRecipe(const Recipe& recipe) override;
@@ -23,6 +31,7 @@ public:
 private:
     ExportBuffer& m_out;
     bool m_bFirst = true;
+    PictureHook m_pictureHook;
     // The names of the open books, innermost last.
     QStringList m_names;
 };

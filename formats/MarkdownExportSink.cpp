@@ -128,9 +128,11 @@ QByteArray MarkdownExportSink::RecipeFile(const ExportedRecipe& recipe, const QS
         field("  total", ExportedRecipe::IsoTime(recipe.totalTime));
     }
     text += QStringLiteral("rating: %1\n---\n\n# ").arg(recipe.rating) + Escaped(recipe.name) + QStringLiteral("\n\n");
-    for (const QString& picture : pictures)
-        text += QStringLiteral("![") + Escaped(recipe.name) + QStringLiteral("](") + FolderExportSink::LinkPart(picture)
-            + QStringLiteral(")\n\n");
+    for (qsizetype i = 0; i < pictures.size(); ++i) {
+        const QString caption = size_t(i) < recipe.pictures.size() ? recipe.pictures[size_t(i)].caption : QString();
+        text += QStringLiteral("![") + Escaped(caption.isEmpty() ? recipe.name : caption) + QStringLiteral("](")
+            + FolderExportSink::LinkPart(pictures[i]) + QStringLiteral(")\n\n");
+    }
     if (!recipe.ingredients.isEmpty()) {
         text += QStringLiteral("## Ингредиенты\n\n");
         for (const QString& line : recipe.ingredients)

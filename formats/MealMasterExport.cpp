@@ -2,6 +2,7 @@
 
 #include "formats/CodePage.h"
 #include "formats/ExportBuffer.h"
+#include "formats/ExtrasText.h"
 #include "formats/MealMasterEncodingCheck.h"
 #include "formats/MealMasterExportSink.h"
 #include "formats/MealMasterReader.h"
@@ -140,26 +141,40 @@ void AppendParagraph(QString& out, QStringView text)
 
 void AppendRecipe(QString& out, const Recipe& recipe, const QString& categories)
 {
-    // The notes' lines of yield and categories go into the fields; the
-    // others after the directions.
+    // The record's tags and servings go into the fields; where it has none,
+    // the notes' lines of yield and categories an import wrote for them
+    // before, and the other lines after the directions.
+    const RcpRecipeExtras* extras = recipe.GetExtras();
+    const QStringList tags = extras ? extras->m_tags : QStringList();
+    const QString servings = extras ? ExtrasText::Servings(extras->m_dServings, extras->m_strServingsUnit) : QString();
+    unsigned fields = 0;
+    if (tags.isEmpty())
+        fields |= NoteLines::Bit(NoteLines::Categories);
+    if (servings.isEmpty())
+        fields |= NoteLines::Bit(NoteLines::Yield);
     const QString notes = recipe.m_strNotes.ToString();
-    const NoteLines lines(notes, NoteLines::Bit(NoteLines::Yield) | NoteLines::Bit(NoteLines::Categories));
+    const NoteLines lines(notes, fields);
     out += QLatin1String("MMMMM----- Recipe via Meal-Master (tm) v8.05\r\n\r\n      Title: ");
     out += recipe.m_strName.ToString().simplified();
     out += QLatin1String("\r\n Categories: ");
-    if (lines.Value(NoteLines::Categories).isEmpty()) {
+    const QStringList more = tags.isEmpty() ? lines.CategoryNames() : tags;
+    if (more.isEmpty()) {
         out += categories;
     } else {
         QStringList names = categories.isEmpty() ? QStringList() : categories.split(QLatin1String(", "));
-        for (const QString& name : lines.CategoryNames())
-            if (!names.contains(name))
-                names.append(name);
+        for (const QString& name : more) {
+            // A comma would split the name when it is read again.
+            const QString tidy = QString(name).replace(u',', u';').simplified();
+            if (!tidy.isEmpty() && !names.contains(tidy))
+                names.append(tidy);
+        }
         out += names.join(QLatin1String(", "));
     }
     out += QLatin1String("\r\n");
-    if (!lines.Value(NoteLines::Yield).isEmpty()) {
+    const QString yield = servings.isEmpty() ? lines.Value(NoteLines::Yield).toString() : servings;
+    if (!yield.isEmpty()) {
         out += QLatin1String("      Yield: ");
-        out += lines.Value(NoteLines::Yield);
+        out += yield;
         out += QLatin1String("\r\n");
     }
     out += QLatin1String("\r\n");

@@ -11,8 +11,9 @@ class QIODevice;
 
 // The whole collection as Meal-Master text in the classic one-column layout:
 // per recipe a header, Title, Categories (the book's and chapters' names from
-// the outermost in, then those of a notes line "Категории: ..."), Yield when
-// a notes line "Выход: ..." gives one, the ingredient lines in the ingredient
+// the outermost in, then the recipe's tags, or where it has none those of a
+// notes line "Категории: ..."), Yield (the servings, or where it has none
+// what a notes line "Выход: ..." gives), the ingredient lines in the ingredient
 // columns with "-" continuation lines, the method's lines as paragraphs
 // wrapped at 80 columns, the other lines of the notes as paragraphs after
 // "Notes:", the rating as "Rating: N" unless it is 0, and the MMMMM footer.

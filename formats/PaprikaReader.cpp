@@ -92,7 +92,9 @@ bool PaprikaReader::FromJson(const QByteArray& json, ImportedRecipe* recipe, QSt
     recipe->cookTime = Text(object, "cook_time");
     recipe->totalTime = Text(object, "total_time");
     recipe->rating = Rating(object.value(QLatin1String("rating")).toInt());
-    recipe->picture = QByteArray::fromBase64(object.value(QLatin1String("photo_data")).toString().toLatin1());
+    QByteArray photo = QByteArray::fromBase64(object.value(QLatin1String("photo_data")).toString().toLatin1());
+    if (!photo.isEmpty())
+        recipe->pictures.push_back({std::move(photo), QString()});
     return true;
 }
 

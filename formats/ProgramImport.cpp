@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QIODevice>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -124,7 +125,9 @@ bool ReadWhole(QIODevice& device, qint64 limit, const QString& what, QByteArray*
         problem(0, device.errorString());
         return false;
     }
-    *bytes = device.read(limit + 1);
+    // One byte more than the device holds tells a file that grew; a read of
+    // the limit would take that much memory first, however small the file.
+    *bytes = device.read(std::min(limit, device.size()) + 1);
     if (bytes->size() > limit) {
         problem(0, QStringLiteral("%1 larger than %2 MB").arg(what).arg(limit >> 20));
         return false;

@@ -222,6 +222,32 @@ QStringList Categories(const QJsonValue& value, Hold& hold)
     return all;
 }
 
+// The pictures: a text, an ImageObject (its url or contentUrl, and its
+// caption), or an array of these. Not cleaned: a data: address may be long.
+std::vector<SchemaRecipe::Image> Images(const QJsonValue& value, Hold& hold)
+{
+    std::vector<SchemaRecipe::Image> images;
+    const QJsonArray all = value.isArray() ? value.toArray() : QJsonArray{value};
+    for (const QJsonValue& each : all) {
+        SchemaRecipe::Image image;
+        QJsonValue address = each;
+        if (each.isObject()) {
+            const QJsonObject object = each.toObject();
+            address = object.contains(QLatin1String("url")) ? object.value(QLatin1String("url"))
+                                                            : object.value(QLatin1String("contentUrl"));
+            if (address.isArray())
+                address = address.toArray().at(0);
+            image.caption = Clean(Scalar(object.value(QLatin1String("caption"))), hold);
+        }
+        image.address = address.toString().trimmed();
+        if (image.address.isEmpty())
+            continue;
+        hold.Charge(ImportBudget::TextCost(image.address.size()));
+        images.push_back(std::move(image));
+    }
+    return images;
+}
+
 qint64 LineAt(const QByteArray& text, qsizetype offset)
 {
     return text.left(offset).count('\n');
@@ -387,6 +413,9 @@ void SchemaRecipeReader::Take(const QJsonObject& object)
     recipe.totalTime = Duration(Scalar(at("totalTime")), m_pBudget);
     recipe.author = Names(at("author"), hold);
     recipe.url = Clean(Scalar(at("url")), hold);
+    recipe.basedOn = Names(at("isBasedOn"), hold);
     recipe.categories = Categories(at("recipeCategory"), hold);
+    recipe.keywords = Categories(at("keywords"), hold);
+    recipe.images = Images(at("image"), hold);
     m_recipeHook(recipe);
 }

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 class ImportBudget;
 class QJsonObject;
@@ -25,7 +26,16 @@ struct SchemaRecipe {
     QString totalTime;
     QString author;
     QString url;
+    QString basedOn;  // a work it was taken from, by name, when it gives no address
     QStringList categories;
+    QStringList keywords;
+    // Its pictures' addresses as the document gives them, the recipe's own
+    // first: a web address, perhaps relative to the page, or a data: address.
+    struct Image {
+        QString address;
+        QString caption;
+    };
+    std::vector<Image> images;
 };
 
 // Finds the recipes of JSON-LD documents and of the JSON-LD blocks of web

@@ -82,17 +82,21 @@ QByteArray WebBookExportSink::RecipePage(const ExportedRecipe& recipe, const QSt
         page += QStringLiteral(" › ") + Html(book);
     page += QStringLiteral("</nav>\n<article class=\"recipe\">\n<h1 class=\"name\">") + Html(recipe.name)
         + QStringLiteral("</h1>\n");
-    for (const QString& picture : pictures)
-        page += QStringLiteral("<img class=\"picture\" src=\"") + LinkPart(picture) + QStringLiteral("\" alt=\"")
-            + Html(recipe.name) + QStringLiteral("\">\n");
+    for (qsizetype i = 0; i < pictures.size(); ++i) {
+        const QString caption = size_t(i) < recipe.pictures.size() ? recipe.pictures[size_t(i)].caption : QString();
+        page += QStringLiteral("<img class=\"picture\" src=\"") + LinkPart(pictures[i]) + QStringLiteral("\" alt=\"")
+            + Html(caption.isEmpty() ? recipe.name : caption) + QStringLiteral("\">\n");
+    }
     QString facts = Fact(QStringLiteral("Выход"), recipe.servings)
         + Fact(QStringLiteral("Время подготовки"), recipe.prepTime)
         + Fact(QStringLiteral("Время приготовления"), recipe.cookTime)
         + Fact(QStringLiteral("Общее время"), recipe.totalTime) + Fact(QStringLiteral("Автор"), recipe.author)
         + Fact(QStringLiteral("Категории"), recipe.tags.join(QLatin1String(", ")));
-    if (!recipe.source.isEmpty())
+    if (ExportedRecipe::IsAddress(recipe.source))
         facts += QStringLiteral("<dt>Источник</dt><dd><a href=\"") + Html(recipe.source) + QStringLiteral("\">")
             + Html(recipe.source) + QStringLiteral("</a></dd>\n");
+    else
+        facts += Fact(QStringLiteral("Источник"), recipe.source);
     if (recipe.rating != 0)
         facts += QStringLiteral("<dt>Оценка</dt><dd>%1%2</dd>\n").arg(recipe.rating > 0 ? "+" : "").arg(recipe.rating);
     if (!facts.isEmpty())
@@ -155,7 +159,11 @@ void WebBookExportSink::WriteRecipe(const ExportedRecipe& recipe, const Recipe& 
         QBuffer device(&jsonLd);
         device.open(QIODevice::WriteOnly);
         ExportBuffer out(device);
-        AppendRecipeJsonLd(out, record, BookNames().isEmpty() ? QString() : BookNames().constLast());
+        // The page names its pictures where they were written beside it.
+        QStringList links;
+        for (const QString& picture : pictures)
+            links << LinkPart(picture);
+        AppendRecipeJsonLd(out, record, BookNames().isEmpty() ? QString() : BookNames().constLast(), &links);
         out.Flush();
     }
     Folder().WriteFile(file, RecipePage(recipe, m_strTitle, UpToTop(), BookNames(), jsonLd, pictures));

@@ -1,10 +1,13 @@
 // Any bytes given to the Meal-Master reader, as UTF-8 or as code page 1251
 // (the first byte chooses), give recipes with a title and problems at lines
 // the input has. The recipes read, exported as Meal-Master again and read
-// back, give the same titles and ratings.
+// back, give the same titles and ratings; each recipe becomes a record as an
+// import makes it, its categories and yield its tags and servings, which the
+// export writes back.
 
 #include "formats/CodePage.h"
 #include "formats/ExportBuffer.h"
+#include "formats/ImportedRecipe.h"
 #include "formats/MealMasterExport.h"
 #include "formats/MealMasterReader.h"
 #include "model/RcpBook.h"
@@ -34,12 +37,15 @@ QStringList Read(const QByteArray& bytes, const CodePage& page, RcpBookList* int
                 std::abort();
             titles.append(recipe.title.simplified() + u'|' + QString::number(recipe.rating));
             if (book) {
-                RecipeNode* node = book->m_recipes.InsertNew(nullptr, false);
-                node->m_strName = recipe.title;
-                node->m_strIngredients = recipe.ingredients.join(QLatin1String("\r\n"));
-                node->m_strMethod = recipe.method.join(QLatin1String("\r\n"));
-                node->m_strNotes = recipe.notes.join(QLatin1String("\r\n"));
-                node->m_nRating = qint16(recipe.rating);
+                ImportedRecipe imported;
+                imported.name = recipe.title;
+                imported.ingredients = recipe.ingredients;
+                imported.method = recipe.method;
+                imported.notes = recipe.notes;
+                imported.tags = recipe.categories;
+                imported.servings = recipe.yield;
+                imported.rating = recipe.rating;
+                imported.MakeRecipe(*book->m_recipes.InsertNew(nullptr, false));
             }
         },
         [&](qint64 line, const QString& why) {

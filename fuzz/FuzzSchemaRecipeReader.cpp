@@ -1,10 +1,13 @@
 // Any bytes given to the schema.org reader, as a web page when they start
 // with '<', else as JSON-LD, give recipes with a name and problems at lines the
 // input has. The recipes read, exported as JSON-LD and read back, give the
-// same names, ingredients and methods.
+// same names, ingredients and methods. Imported as a page of a site, each
+// recipe keeps only pictures the records take, and the pictures left to be
+// fetched are web addresses of records it made.
 
 #include "formats/FileImport.h"
 #include "formats/JsonLdExport.h"
+#include "formats/PictureBytes.h"
 #include "formats/SchemaRecipeReader.h"
 #include "model/RcpBook.h"
 
@@ -12,6 +15,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <new>
 
 namespace {
 
@@ -44,6 +48,40 @@ QStringList Read(const QByteArray& bytes, bool page, RcpBookList* into)
     return recipes;
 }
 
+bool Holds(const RcpBook& book, const Recipe* recipe)
+{
+    for (const RcpBookNode* chapter = book.m_chapters.m_pHead; chapter; chapter = chapter->m_pNext)
+        if (Holds(*chapter, recipe))
+            return true;
+    for (const RecipeNode* node = book.m_recipes.m_pHead; node; node = node->m_pNext) {
+        if (node != recipe)
+            continue;
+        if (node->GetExtras())
+            for (const RcpPicture& picture : node->GetExtras()->m_pictures)
+                if (PictureBytes::Type(picture.Bytes()) != picture.m_strType)
+                    std::abort();
+        return true;
+    }
+    return false;
+}
+
+void Import(const QByteArray& bytes)
+{
+    RcpBook book;
+    try {
+        const FileImport::Result result = FileImport::ReadBytes(bytes, QStringLiteral("https://example.org/page"),
+                                                                QStringLiteral("utf-8"), book,
+                                                                [](qint64, const QString&) {});
+        for (const FileImport::PictureAddress& picture : result.pictures) {
+            const QString scheme = picture.url.scheme();
+            if ((scheme != QLatin1String("http") && scheme != QLatin1String("https")) || !Holds(book, picture.recipe))
+                std::abort();
+        }
+    } catch (const std::bad_alloc&) {
+        // More than its share of memory: refused, as it should be.
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -58,5 +96,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     WriteCollectionJsonLd(exported, books);
     if (Read(exported.data(), false, nullptr) != recipes)
         std::abort();
+    Import(input);
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "kitchen/RecipeServings.h"
 
+#include "formats/ExtrasText.h"
 #include "kitchen/AmountReader.h"
 #include "kitchen/TextChars.h"
 #include "model/CodePage1251.h"

@@ -429,7 +429,10 @@ private slots:
         QVERIFY(m_app->GetMainFrame()->ExecuteCommand(ID_IMPORT_WEB));
         QCOMPARE(BookNames(*doc), QStringList({"Старое", "borscht"}));
         const RecipeNode* recipe = doc->m_books.m_pHead->m_pNext->m_chapters.m_pHead->m_recipes.m_pHead;
-        QCOMPARE(recipe->m_strNotes, "Категории: Супы\r\nИсточник: " + address);
+        QCOMPARE(recipe->m_strNotes, QString());
+        QVERIFY(recipe->GetExtras());
+        QCOMPARE(recipe->GetExtras()->m_tags, QStringList{"Супы"});
+        QCOMPARE(recipe->GetExtras()->m_strSource, address);
 
         // A page that is not there brings the dialog back, saying why under
         // the address as typed; another try may mend it. Cancel changes nothing.

@@ -135,6 +135,7 @@ void TestFindCli::find_data()
     QTest::newRow("a tag, case aside") << "#суп" << "Борщ,Суп грибной";
     QTest::newRow("a tag with a word") << "#суп грибы" << "Суп грибной";
     QTest::newRow("a tag no recipe carries") << "#сладкое" << "";
+    QTest::newRow("a word that is a tag") << "постное" << "Суп грибной";
 }
 
 void TestFindCli::find()

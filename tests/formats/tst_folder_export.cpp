@@ -190,6 +190,7 @@ private slots:
     void markdownEscapes_data();
     void markdownEscapes();
     void picturesAreLinked();
+    void recordsOwnFields();
     void webBookImportsBack();
     void sectionFontsAsCss();
     void commandLine_data();
@@ -450,6 +451,52 @@ void TestFolderExport::picturesAreLinked()
     QVERIFY(md.contains("# Борщ \\[зимний\\]\n\n![Борщ \\[зимний\\]](Борщ%20_зимний_.jpg)\n\n## Ингредиенты"));
 }
 
+// The record's own tags, servings, times, source and pictures come before
+// the notes lines an import once wrote for them, which then stay notes; the
+// pictures are written beside the page, shown with their captions and named
+// in its JSON-LD.
+void TestFolderExport::recordsOwnFields()
+{
+    RcpBookList books;
+    RecipeNode* recipe = AddRecipe(*AddBook(books, "Супы"), "Щи");
+    recipe->m_strNotes = "Выход: 4 порции\r\nКатегории: Обеды\r\nВремя подготовки: 20 мин";
+    RcpRecipeExtras extras;
+    extras.m_pictures = {RcpPicture::FromBytes("image/jpeg", "\xFF\xD8\xFF one", "Готовые щи"),
+                         RcpPicture::FromBytes("image/png", "\x89PNG\r\n\x1A\n two")};
+    extras.m_tags = QStringList{"постное", "зимнее"};
+    extras.m_dServings = 1.5;
+    extras.m_strServingsUnit = "л";
+    extras.m_nCookMinutes = 90;
+    extras.m_strSource = "«Книга о вкусной и здоровой пище», с. 12";
+    recipe->SetExtras(&extras);
+    QTemporaryDir dir;
+    WriteMarkdown(books, dir.filePath("md"), "Сборник");
+    WriteWebBook(books, dir.filePath("web"), "Сборник", QString());
+    for (const QString& top : {dir.filePath("md"), dir.filePath("web")}) {
+        QCOMPARE(ReadAll(top + "/Супы/Щи.jpg"), QByteArray("\xFF\xD8\xFF one"));
+        QCOMPARE(ReadAll(top + "/Супы/Щи.png"), QByteArray("\x89PNG\r\n\x1A\n two"));
+    }
+
+    const QJsonObject front = FrontMatters(dir.filePath("md")).value("Супы/Щи.md").toObject();
+    QCOMPARE(front.value("tags").toArray(), QJsonArray({"постное", "зимнее"}));
+    QCOMPARE(front.value("servings").toString(), QString("1,5 л"));
+    QCOMPARE(front.value("source").toString(), extras.m_strSource);
+    QCOMPARE(front.value("times").toObject(), QJsonObject({{"prep", "PT20M"}, {"cook", "PT1H30M"}}));
+    const QString md = QString::fromUtf8(ReadAll(dir.filePath("md/Супы/Щи.md")));
+    QVERIFY(md.contains("![Готовые щи](Щи.jpg)\n\n![Щи](Щи.png)"));
+    QVERIFY2(md.endsWith("## Примечания\n\nВыход: 4 порции\n\nКатегории: Обеды\n\n"), qPrintable(md));
+
+    const QString page = QString::fromUtf8(ReadAll(dir.filePath("web/Супы/Щи.html")));
+    QVERIFY(page.contains("<img class=\"picture\" src=\"Щи.jpg\" alt=\"Готовые щи\">\n"
+                          "<img class=\"picture\" src=\"Щи.png\" alt=\"Щи\">"));
+    QVERIFY(page.contains("\"image\":[{\"@type\":\"ImageObject\",\"url\":\"Щи.jpg\",\"caption\":\"Готовые щи\"},"
+                          "\"Щи.png\"]"));
+    QVERIFY(page.contains("<dt>Выход</dt><dd>1,5 л</dd>"));
+    // A source that is no address is no link.
+    QVERIFY(page.contains("<dt>Источник</dt><dd>«Книга о вкусной и здоровой пище», с. 12</dd>"));
+    QVERIFY(page.contains("<dt>Категории</dt><dd>постное, зимнее</dd>"));
+}
+
 void TestFolderExport::webBookImportsBack()
 {
     RcpBookList books;
@@ -503,7 +550,8 @@ void TestFolderExport::webBookImportsBack()
         QCOMPARE(QString(recipe->m_strName), e.name);
         QCOMPARE(recipe->m_strIngredients.ToString().split("\r\n", Qt::SkipEmptyParts).join('|'), e.ingredients);
         QCOMPARE(recipe->m_strMethod.ToString().split("\r\n", Qt::SkipEmptyParts).join('|'), e.method);
-        QVERIFY2(recipe->m_strNotes.ToString().contains("Категории: " + e.categories), qPrintable(recipe->m_strNotes));
+        QVERIFY(recipe->GetExtras());
+        QCOMPARE(recipe->GetExtras()->m_tags, e.categories.split(", "));
     }
     // The page shows the recipe without any script of its own, the fields
     // beside the notes in their font.

@@ -387,7 +387,9 @@ private slots:
         QCOMPARE(got.m_strName, recipe->m_strName);
         QCOMPARE(got.m_strIngredients, recipe->m_strIngredients);
         QCOMPARE(got.m_strMethod, recipe->m_strMethod);
-        QCOMPARE(got.m_strNotes, QString("Категории: Супы"));
+        QCOMPARE(got.m_strNotes, QString());
+        QVERIFY(got.GetExtras());
+        QCOMPARE(got.GetExtras()->m_tags, QStringList{"Супы"});
     }
 
     // export-jsonld writes to standard output or OUT, in the tree's order;
@@ -419,13 +421,64 @@ private slots:
         QCOMPARE(Collection(dir.filePath("back.tvl")), QString("out[Супы[Щи],Книга[Чай]]"));
     }
 
+    // A recipe's picture, caption, tags, servings, times and source go out
+    // in the JSON-LD and come back with its import; with --pictures the
+    // pictures are files named in image by their way from OUT, never
+    // written over another file.
+    void jsonLdExtras()
+    {
+        QTemporaryDir dir;
+        const QString tvl = dir.filePath("c.tvl");
+        RcpBookList books;
+        RecipeNode* recipe = AddRecipe(*AddBook(books, "Супы"), "Щи");
+        recipe->m_strIngredients = "капуста";
+        const QByteArray png("\x89PNG\r\n\x1A\n picture");
+        RcpRecipeExtras extras;
+        extras.m_pictures = {RcpPicture::FromBytes("image/png", png, "Готовые"),
+                             RcpPicture::FromBytes("image/jpeg", "\xFF\xD8\xFF jpeg")};
+        extras.m_tags = QStringList{"постное", "на праздник"};
+        extras.m_dServings = 4;
+        extras.m_strServingsUnit = "порции";
+        extras.m_nPrepMinutes = 90;
+        extras.m_nTotalMinutes = 150;
+        extras.m_strSource = "https://example.org/shchi";
+        recipe->SetExtras(&extras);
+        WriteCollectionFile(tvl, books);
+
+        CliResult r = Run({"--export-jsonld", tvl, "-o", dir.filePath("out.json")});
+        QCOMPARE(r.code, 0);
+        r = Run({"--import", dir.filePath("out.json"), "--into", dir.filePath("back.tvl")});
+        QCOMPARE(r.code, 0);
+        RcpBookList back;
+        ReadCollectionFile(dir.filePath("back.tvl"), back);
+        const Recipe& got = *back.m_pHead->m_chapters.m_pHead->m_recipes.m_pHead;
+        QVERIFY(got.GetExtras());
+        // The chapter's name came back as the first category.
+        extras.m_tags.prepend("Супы");
+        QCOMPARE(*got.GetExtras(), extras);
+
+        QVERIFY(QDir(dir.path()).mkdir("out"));
+        r = Run({"--export-jsonld", tvl, "-o", dir.filePath("out/c.json"), "--pictures", dir.filePath("pics")});
+        QVERIFY2(r.code == 0, r.err.constData());
+        QCOMPARE(ReadAll(dir.filePath("pics/0001 Щи.png")), png);
+        QCOMPARE(ReadAll(dir.filePath("pics/0002 Щи 2.jpg")), QByteArray("\xFF\xD8\xFF jpeg"));
+        QVERIFY(ReadAll(dir.filePath("out/c.json"))
+                    .contains("\"image\":[{\"@type\":\"ImageObject\",\"url\":\"../pics/0001%20Щи.png\","
+                              "\"caption\":\"Готовые\"},\"../pics/0002%20Щи%202.jpg\"]"));
+        const QByteArray before = ReadAll(dir.filePath("out/c.json"));
+        r = Run({"--export-jsonld", tvl, "-o", dir.filePath("out/c.json"), "--pictures", dir.filePath("pics")});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains("0001 Щи.png exists already; it is not overwritten."), r.err.constData());
+        QCOMPARE(ReadAll(dir.filePath("out/c.json")), before);
+    }
+
     void helpNamesTheCommands()
     {
         const CliResult r = Run({"--help"});
         QCOMPARE(r.code, 0);
         QVERIFY(r.out.contains("tarvel --import FILE... --into COLLECTION [--encoding NAME]\n"));
         QVERIFY(r.out.contains("tarvel --export-mmf FILE [-o OUT] [--encoding NAME]\n"));
-        QVERIFY(r.out.contains("tarvel --export-jsonld FILE [-o OUT]\n"));
+        QVERIFY(r.out.contains("tarvel --export-jsonld FILE [-o OUT] [--pictures DIR]\n"));
     }
 };
 

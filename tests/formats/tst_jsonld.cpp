@@ -2,6 +2,7 @@
 
 #include "formats/CodePage.h"
 #include "formats/ExportBuffer.h"
+#include "formats/ExtrasText.h"
 #include "formats/FileImport.h"
 #include "formats/HtmlReader.h"
 #include "formats/ImportBudget.h"
@@ -309,39 +310,86 @@ private slots:
         QCOMPARE(got.result.skipped, qint64(problems.contains("1: recipe without a name")));
     }
 
-    // The rest of a recipe goes into its notes, a labelled line each; the
-    // address a page came from stands before the one it gives itself.
-    void notes_data()
+    // A recipe's categories and keywords are its tags, its yield its
+    // servings, its times in minutes, the page it came from (or else the
+    // address it gives, or the work it names) its source, and a picture
+    // given in the document its picture; where it gives none, the first one
+    // named by a web address is left to be fetched, resolved against the page. What reads as none of these
+    // stays a labelled notes line, as does all a recipe has no field for.
+    void fields_data()
     {
         QTest::addColumn<QByteArray>("fields");
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("notes");
+        QTest::addColumn<QString>("extras");
+        QTest::addColumn<QString>("fetch");
+        const QByteArray png = QByteArray("\x89PNG\r\n\x1A\n picture").toBase64();
         QTest::newRow("everything")
             << QByteArray("'description':'Red <i>soup</i>.\\nHot.','recipeYield':['4','4 порции'],"
                  "'prepTime':'PT1H30M','cookTime':'P0DT0H20M','totalTime':'PT110M',"
                  "'author':[{'@type':'Person','name':'Анна'},'Boris'],'url':'https://example.org/shchi',"
-                 "'recipeCategory':'Супы, Обеды'")
-            << QString()
-            << "Описание: Red soup.|Hot.|Выход: 4 порции|Время подготовки: 1 ч 30 мин|Время приготовления: 20 мин|"
-               "Общее время: 110 мин|Автор: Анна, Boris|Источник: https://example.org/shchi|Категории: Супы, Обеды";
-        QTest::newRow("yield a number, author an object, odd time")
-            << QByteArray("'recipeYield':6,'author':{'@type':'Person','name':'Vera'},'prepTime':'10 minutes'")
-            << QString() << "Выход: 6|Время подготовки: 10 minutes|Автор: Vera";
-        QTest::newRow("yield a string, the page's address")
-            << QByteArray("'recipeYield':'2 loaves','url':'https://example.org/own'") << "https://example.org/page"
-            << "Выход: 2 loaves|Источник: https://example.org/page";
-        QTest::newRow("nothing beyond the texts") << QByteArray("'recipeYield':[],'author':[]") << QString()
-                                                   << QString();
+                 "'recipeCategory':'Супы, Обеды','keywords':'постное, Обеды, быстро',"
+                 "'image':[{'@type':'ImageObject','url':'data:image/png;base64,")
+                   + png + "','caption':'Готовые <b>щи</b>'},'https://example.org/shchi.jpg']"
+            << QString() << "Описание: Red soup.|Hot.|Автор: Анна, Boris"
+            << "Супы,Обеды,постное,быстро|4 порции|90/20/110|https://example.org/shchi|image/png:16:Готовые щи"
+            << "";
+        QTest::newRow("yield a number, author an object, a time in words")
+            << QByteArray("'recipeYield':6,'author':{'@type':'Person','name':'Vera'},'prepTime':'10 minutes',"
+                          "'cookTime':'1 hr 5 mins'")
+            << QString() << "Автор: Vera" << "|6|10/65/0||" << "";
+        QTest::newRow("yield a string, the page's address, a picture beside it")
+            << QByteArray("'recipeYield':'2 loaves','url':'https://example.org/own','image':'img/bread.jpg'")
+            << "https://example.org/recipes/page" << "" << "|2 loaves|0/0/0|https://example.org/recipes/page|"
+            << "https://example.org/recipes/img/bread.jpg";
+        QTest::newRow("what reads as no amount or time stays a line; a work named")
+            << QByteArray("'recipeYield':'4-6','prepTime':'ночь','totalTime':'P1M','isBasedOn':{'name':'Книга'}")
+            << QString() << "Выход: 4-6|Время подготовки: ночь|Общее время: 1 мес" << "||0/0/0|Книга|" << "";
+        QTest::newRow("pictures that are none, or of no web address")
+            << QByteArray("'image':['data:text/plain;base64,aGVsbG8=','data:image/png;base64,%%%',"
+                          "{'contentUrl':'file:///etc/passwd'}]")
+            << QString() << "" << "" << "";
+        QTest::newRow("a data: picture larger than a page's pictures may be")
+            << "'image':'data:image/png;base64," + QByteArray("\x89PNG\r\n\x1A\n").toBase64()
+                   + QByteArray(14 << 20, 'A') + "'"
+            << QString() << "" << "" << "";
+        QTest::newRow("nothing beyond the texts") << QByteArray("'recipeYield':[],'author':[],'image':[]")
+                                                   << QString() << "" << "" << "";
     }
 
-    void notes()
+    void fields()
     {
         QFETCH(QByteArray, fields);
         QFETCH(QString, address);
         QFETCH(QString, notes);
-        const Imported got = Import(J("{'@type':'Recipe','name':'Щи',") + J(fields.constData()) + "}", address);
-        QCOMPARE(got.problems, QStringList{});
-        QCOMPARE(got.notes, QStringList{notes});
+        QFETCH(QString, extras);
+        QFETCH(QString, fetch);
+        RcpBook book;
+        QStringList problems;
+        const auto result = FileImport::ReadBytes(J("{'@type':'Recipe','name':'Щи',") + J(fields.constData()) + "}",
+                                                  address, QString(), book, [&](qint64, const QString& why) {
+            problems << why;
+        });
+        QCOMPARE(problems, QStringList{});
+        const RecipeNode* recipe = book.m_chapters.m_pHead ? book.m_chapters.m_pHead->m_recipes.m_pHead
+                                                           : book.m_recipes.m_pHead;
+        QVERIFY(recipe);
+        QCOMPARE(QString(recipe->m_strNotes).replace("\r\n", "|"), notes);
+        QString got;
+        if (const RcpRecipeExtras* e = recipe->GetExtras()) {
+            QStringList pictures;
+            for (const RcpPicture& picture : e->m_pictures)
+                pictures << picture.m_strType + ":" + QString::number(picture.Size()) + ":" + picture.m_strCaption;
+            got = e->m_tags.join(",") + "|" + ExtrasText::Servings(e->m_dServings, e->m_strServingsUnit) + "|"
+                + QStringLiteral("%1/%2/%3").arg(e->m_nPrepMinutes).arg(e->m_nCookMinutes).arg(e->m_nTotalMinutes)
+                + "|" + e->m_strSource + "|" + pictures.join(",");
+        }
+        QCOMPARE(got, extras);
+        QCOMPARE(result.pictures.size(), size_t(fetch.isEmpty() ? 0 : 1));
+        if (!fetch.isEmpty()) {
+            QCOMPARE(result.pictures[0].recipe, static_cast<const Recipe*>(recipe));
+            QCOMPARE(result.pictures[0].url.toString(), fetch);
+        }
     }
 
     void exportImportExport_data()
@@ -358,6 +406,8 @@ private slots:
         QTest::newRow("odd times, a second yield, a source that is a book")
             << QByteArray()
             << "Время подготовки: ночь\r\nОбщее время: 2 дн 3 ч\r\nВыход: 2\r\nВыход: 3\r\nИсточник: «Книга о вкусной и здоровой пище»";
+        // Fields of the record's own beside an old line for one of them.
+        QTest::newRow("the record's own fields") << QByteArray("extras") << "Выход: 4 порции\r\nОстрое.";
     }
 
     // An export read back and exported again comes out the same: the lines
@@ -369,7 +419,20 @@ private slots:
         QFETCH(QString, notes);
         RcpBookList books;
         RcpBookNode* book = AddBook(books, "Книга");
-        if (notes.isEmpty()) {
+        RcpRecipeExtras extras;
+        if (fields == "extras") {
+            extras.m_pictures = {RcpPicture::FromBytes("image/jpeg", "\xFF\xD8\xFF one"),
+                                 RcpPicture::FromBytes("image/webp", "RIFF\x04\x01\x01\x01WEBP two", "Вторая, «лучшая»")};
+            extras.m_tags = QStringList{"постное", "на праздник, летом"};
+            extras.m_dServings = 1.5;
+            extras.m_strServingsUnit = "л";
+            extras.m_nPrepMinutes = 90;
+            extras.m_nTotalMinutes = 1500;
+            extras.m_strSource = "«Книга о вкусной и здоровой пище», с. 12";
+            RecipeNode* recipe = AddRecipe(*AddBook(book->m_chapters, "Супы"), "Щи");
+            recipe->m_strNotes = notes;
+            recipe->SetExtras(&extras);
+        } else if (notes.isEmpty()) {
             const QByteArray page = J("{'@type':'Recipe','name':'Щи','recipeIngredient':['капуста'],") + fields + "}";
             FileImport::ReadBytes(page, QString(), QString(), *book, [](qint64, const QString& why) {
                 QFAIL(qPrintable(why));
@@ -390,6 +453,14 @@ private slots:
         QVERIFY(again);
         if (notes.isEmpty())
             QCOMPARE(again->m_strNotes, recipe->m_strNotes);
+        if (notes.isEmpty() || fields == "extras") {
+            QVERIFY(again->GetExtras());
+            RcpRecipeExtras want = recipe->GetExtras() ? *recipe->GetExtras() : RcpRecipeExtras();
+            // The chapter it stood in is its first category now.
+            if (fields == "extras")
+                want.m_tags.prepend("Супы");
+            QCOMPARE(*again->GetExtras(), want);
+        }
         QCOMPARE(Exported(back), first);
     }
 
@@ -609,6 +680,31 @@ private slots:
                          "\"recipeIngredient\":[\"500 г капусты\","
                          "\"Salt & pepper &lt;to taste>\"],\"recipeInstructions\":[{\"@type\":\"HowToStep\",\"text\":\"Варить.\"},"
                          "{\"@type\":\"HowToStep\",\"text\":\"Подать &amp;amp; есть.\"}]}"));
+
+        // The record's own fields, where its notes have lines for them too.
+        RcpRecipeExtras extras;
+        extras.m_pictures = {RcpPicture::FromBytes("image/png", "\x89PNG")};
+        extras.m_tags = QStringList{"Супы", "острое"};
+        extras.m_dServings = 6;
+        extras.m_nPrepMinutes = 1530;
+        extras.m_strSource = "https://example.org/shchi";
+        recipe.SetExtras(&extras);
+        recipe.m_strMethod = QString();
+        recipe.m_strIngredients = QString();
+        buffer.buffer().clear();
+        buffer.seek(0);
+        {
+            ExportBuffer out(buffer);
+            AppendRecipeJsonLd(out, recipe, "Супы");
+            out.Flush();
+        }
+        QCOMPARE(QString::fromUtf8(buffer.data()),
+                 QString("{\"@context\":\"https://schema.org\",\"@type\":\"Recipe\",\"name\":\"Щи \\\"суточные\\\"\","
+                         "\"recipeCategory\":\"Супы\",\"keywords\":\"острое\","
+                         "\"description\":\"Выход: 4\\nОстрое.\\nВремя подготовки: 1 ч 30 мин\","
+                         "\"image\":[\"data:image/png;base64,iVBORw==\"],\"recipeYield\":\"6\",\"prepTime\":\"P1DT1H30M\","
+                         "\"author\":{\"@type\":\"Person\",\"name\":\"Анна\"},\"url\":\"https://example.org/shchi\","
+                         "\"recipeIngredient\":[],\"recipeInstructions\":[]}"));
     }
 
     // Two readers written by others find the same names, ingredients and

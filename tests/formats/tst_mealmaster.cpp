@@ -2,6 +2,7 @@
 
 #include "formats/CodePage.h"
 #include "formats/EncodingGuess.h"
+#include "formats/ExtrasText.h"
 #include "formats/FileImport.h"
 #include "formats/JsonExport.h"
 #include "formats/MealMasterExport.h"
@@ -83,8 +84,13 @@ void AddContents(const RcpBook& book, bool everything, QStringList& out)
         AddContents(*c, everything, out);
     for (const RecipeNode* r = book.m_recipes.m_pHead; r; r = r->m_pNext) {
         QString line = Squeezed(r->m_strName) + u'|' + Squeezed(r->m_strIngredients) + u'|' + Squeezed(r->m_strMethod);
-        if (everything)
+        if (everything) {
             line += u'|' + r->m_strNotes + u'|' + QString::number(r->m_nRating);
+            if (const RcpRecipeExtras* extras = r->GetExtras())
+                line += u'|' + extras->m_tags.join(u',') + u'|'
+                    + ExtrasText::Servings(extras->m_dServings, extras->m_strServingsUnit) + u'|' + extras->m_strSource
+                    + QStringLiteral("|%1/%2/%3").arg(extras->m_nPrepMinutes).arg(extras->m_nCookMinutes).arg(extras->m_nTotalMinutes);
+        }
         out.append(line);
     }
 }
@@ -97,17 +103,28 @@ QStringList Contents(const RcpBookList& books, bool everything)
     return out;
 }
 
-// Each recipe's rating and notes, a line at a time with its spacing tidied,
-// without the categories line an import writes.
+// Each recipe's rating, servings (its own, or a notes line's), its tags but
+// those an export wrote for its books and chapters ("Книга 7", "Глава 9"),
+// and its notes a line at a time with their spacing tidied.
 void AddNotes(const RcpBook& book, QStringList& out)
 {
     for (const RcpBookNode* c = book.m_chapters.m_pHead; c; c = c->m_pNext)
         AddNotes(*c, out);
     for (const RecipeNode* r = book.m_recipes.m_pHead; r; r = r->m_pNext) {
-        QStringList lines{QString::number(r->m_nRating)};
-        for (const QString& line : r->m_strNotes.ToString().split(u'\n'))
-            if (!line.simplified().isEmpty() && !line.startsWith(QStringLiteral("Категории:")))
+        const RcpRecipeExtras* extras = r->GetExtras();
+        QString servings = extras ? ExtrasText::Servings(extras->m_dServings, extras->m_strServingsUnit) : QString();
+        QStringList tags = extras ? extras->m_tags : QStringList();
+        QStringList lines;
+        for (const QString& line : r->m_strNotes.ToString().split(u'\n')) {
+            if (line.startsWith(QStringLiteral("Выход: ")) && servings.isEmpty())
+                servings = line.mid(7).simplified();
+            else if (!line.simplified().isEmpty())
                 lines.append(line.simplified());
+        }
+        tags.removeIf([](const QString& tag) { return tag.startsWith("Книга ") || tag.startsWith("Глава "); });
+        lines.prepend(tags.join(u','));
+        lines.prepend(servings);
+        lines.prepend(QString::number(r->m_nRating));
         out.append(lines.join(u'|'));
     }
 }
@@ -151,7 +168,20 @@ void Generate(RcpBookList& books, int recipes, bool beyond1251)
             ingredients.append(QStringLiteral("Crème brûlée 🍮 ½ ţ"));
         recipe->m_strIngredients = ingredients.join(QLatin1String("\r\n"));
         recipe->m_strMethod = phrase(40) + QLatin1String("\r\n") + phrase(3) + QLatin1String("\r\n\r\n") + phrase(12);
-        recipe->m_strNotes = QStringLiteral("Выход: %1 порции").arg(i % 6 + 1);
+        // Servings and tags as the record keeps them, or as an import wrote
+        // them into the notes before the records had them.
+        if (i % 3) {
+            recipe->m_strNotes = QStringLiteral("Выход: %1 порции").arg(i % 6 + 1);
+        } else {
+            RcpRecipeExtras extras;
+            extras.m_dServings = i % 2 ? 1.5 : i % 6 + 1;
+            extras.m_strServingsUnit = i % 2 ? QStringLiteral("л") : QString();
+            extras.m_tags = QStringList{"постное", "на праздник"}.mid(i % 2);
+            // Only the JSON export carries these; Meal-Master has no place for them.
+            extras.m_strSource = i % 2 ? QStringLiteral("https://example.org/%1").arg(i) : QString();
+            extras.m_nPrepMinutes = i;
+            recipe->SetExtras(std::move(extras));
+        }
         if (i % 2)
             recipe->m_strNotes = recipe->m_strNotes.ToString() + QLatin1String("\r\n") + phrase(30)
                                  + QLatin1String("\r\n\r\n") + phrase(2);
@@ -274,17 +304,17 @@ private slots:
         QTest::addColumn<int>("rating");
         QTest::newRow("notes and rating") << QStringList{"  Boil.", "", "  Notes: Serve", "  hot.", "",
                                                          "  Keeps a week.", "", "  Rating: -1"}
-                                          << "Boil." << "Выход: 4|Serve hot.|Keeps a week." << -1;
+                                          << "Boil." << "Serve hot.|Keeps a week." << -1;
         QTest::newRow("other programs' notes") << QStringList{"  Boil.", "", "  NOTES : From a friend.",
                                                               "  Rating: 5", "", "  Rating: 1"}
-                                               << "Boil." << "Выход: 4|From a friend. Rating: 5" << 1;
+                                               << "Boil." << "From a friend. Rating: 5" << 1;
         QTest::newRow("notes start a paragraph, once")
             << QStringList{"  Boil and see the", "  notes: below.", "", "  Notes: A.", "", "  Notes: B."}
-            << "Boil and see the notes: below." << "Выход: 4|A.|Notes: B." << 0;
+            << "Boil and see the notes: below." << "A.|Notes: B." << 0;
         QTest::newRow("a rating out of range is text") << QStringList{"  Boil.", "", "  Rating: 3"}
-                                                       << "Boil.|Rating: 3" << "Выход: 4" << 0;
+                                                       << "Boil.|Rating: 3" << "" << 0;
         QTest::newRow("a rating without notes") << QStringList{"  Boil.", "  Rating: 2", "", "  Rating: +2"}
-                                                << "Boil. Rating: 2" << "Выход: 4" << 2;
+                                                << "Boil. Rating: 2" << "" << 2;
     }
 
     // After the directions, from a paragraph that starts "Notes:", the
@@ -306,6 +336,53 @@ private slots:
         QCOMPARE(QString(recipe->m_strMethod).replace("\r\n", "|"), method);
         QCOMPARE(QString(recipe->m_strNotes).replace("\r\n", "|"), notes);
         QCOMPARE(int(recipe->m_nRating), rating);
+        QVERIFY(recipe->GetExtras());
+        QCOMPARE(recipe->GetExtras()->m_dServings, 4.0);
+    }
+
+    void readerFields_data()
+    {
+        QTest::addColumn<QStringList>("header");
+        QTest::addColumn<QString>("chapter");
+        QTest::addColumn<QStringList>("tags");
+        QTest::addColumn<double>("servings");
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<QString>("notes");
+        QTest::newRow("categories and a yield")
+            << QStringList{" Categories: Soups, Russian, Soups", "      Yield: 2 loaves"} << "Soups"
+            << QStringList{"Soups", "Russian"} << 2.0 << "loaves" << "";
+        QTest::newRow("servings, a fraction")
+            << QStringList{"   Servings: 1 1/2 л"} << "" << QStringList{} << 1.5 << "л" << "";
+        QTest::newRow("a yield that is no amount stays a line")
+            << QStringList{" Categories: Супы", "      Yield: 4-6 servings"} << "Супы" << QStringList{"Супы"} << 0.0
+            << "" << "Выход: 4-6 servings";
+    }
+
+    // The header's categories are the recipe's tags, the first naming its
+    // chapter; its yield or servings, read as an amount and a word, its servings.
+    void readerFields()
+    {
+        QFETCH(QStringList, header);
+        QFETCH(QString, chapter);
+        QFETCH(QStringList, tags);
+        QFETCH(double, servings);
+        QFETCH(QString, unit);
+        QFETCH(QString, notes);
+        RcpBook book;
+        const QString text = Mmf(QStringList{"MMMMM----- Recipe via Meal-Master (tm) v8.05", "      Title: Щи"} + header
+                                 + QStringList{"", Ing("1", "", "капуста"), "", "  Boil.", "MMMMM"});
+        const auto result = FileImport::ReadBytes(text.toUtf8(), QString(), "utf-8", book,
+                                                  [](qint64, const QString& why) { QFAIL(qPrintable(why)); });
+        QCOMPARE(result.recipes, 1);
+        const RecipeNode* recipe = chapter.isEmpty() ? book.m_recipes.m_pHead : book.m_chapters.m_pHead->m_recipes.m_pHead;
+        QVERIFY(recipe);
+        if (!chapter.isEmpty())
+            QCOMPARE(book.m_chapters.m_pHead->m_strName, chapter);
+        QVERIFY(recipe->GetExtras());
+        QCOMPARE(recipe->GetExtras()->m_tags, tags);
+        QCOMPARE(recipe->GetExtras()->m_dServings, servings);
+        QCOMPARE(recipe->GetExtras()->m_strServingsUnit, unit);
+        QCOMPARE(QString(recipe->m_strNotes).replace("\r\n", "|"), notes);
     }
 
     // Bytes split at any place between reads give the same recipes; CR LF
@@ -514,15 +591,21 @@ private slots:
         // Each of the books became a chapter named after it.
         QCOMPARE(book->m_chapters.m_nCount, books.m_nCount);
         QCOMPARE(book->m_chapters.m_pHead->m_strName, books.m_pHead->m_strName);
-        QCOMPARE(book->m_chapters.m_pHead->m_recipes.m_pHead->m_strNotes.ToString().section(u'\r', 0, 0),
-                 QStringLiteral("Категории: Книга 0, Глава 0"));
+        const RecipeNode* first = book->m_chapters.m_pHead->m_recipes.m_pHead;
+        QVERIFY(first->GetExtras());
+        QCOMPARE(first->GetExtras()->m_tags.mid(0, 2), QStringList({"Книга 0", "Глава 0"}));
     }
 
-    // export-json then import gives back everything, notes and ratings too.
+    // export-json then import gives back everything, notes and ratings too,
+    // the recipes' tags, servings, sources and times, and the books'
+    // descriptions.
     void jsonRoundTrip()
     {
         RcpBookList books;
         Generate(books, 30, true);
+        RcpBookExtras description;
+        description.m_strDescription = "Супы и щи\r\nна каждый день";
+        books.m_pHead->SetExtras(&description);
         QTemporaryDir dir;
         {
             QFile file(dir.filePath("out.json"));
@@ -536,6 +619,8 @@ private slots:
         });
         QCOMPARE(result.recipes, 30);
         QCOMPARE(Contents(back, true), Contents(books, true));
+        QVERIFY(book->m_chapters.m_pHead->GetExtras());
+        QCOMPARE(*book->m_chapters.m_pHead->GetExtras(), description);
     }
 
     void writerLayout()
@@ -551,6 +636,15 @@ private slots:
         // The rating 0 is written only where the last paragraph would read
         // as one.
         AddRecipe(*book, "Уха")->m_strNotes = "Rating: 2";
+        // The record's own tags and servings come before the lines an
+        // import once wrote for them, which then stay notes.
+        RecipeNode* okroshka = AddRecipe(*book, "Окрошка");
+        okroshka->m_strNotes = "Выход: 4 порции\r\nКатегории: Обеды";
+        RcpRecipeExtras extras;
+        extras.m_tags = QStringList{"Супы; щи", "летнее, холодное"};
+        extras.m_dServings = 1.5;
+        extras.m_strServingsUnit = "л";
+        okroshka->SetExtras(std::move(extras));
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
         WriteCollectionMealMaster(buffer, books, *CodePage::Named("utf-8"));
@@ -560,7 +654,10 @@ private slots:
             "           " + QString(68, u'я'), "           -" + QString(32, u'я'), "", "  Варить.", "",
             "  Notes: Источник: бабушка", "", "  Подавать со сметаной.", "", "  Rating: -1", "", "MMMMM", "",
             "MMMMM----- Recipe via Meal-Master (tm) v8.05", "", "      Title: Уха", " Categories: Супы; щи", "", "",
-            "  Notes: Rating: 2", "", "  Rating: 0", "", "MMMMM", "", ""}.join("\r\n");
+            "  Notes: Rating: 2", "", "  Rating: 0", "", "MMMMM", "",
+            "MMMMM----- Recipe via Meal-Master (tm) v8.05", "", "      Title: Окрошка",
+            " Categories: Супы; щи, летнее; холодное", "      Yield: 1,5 л", "", "", "  Notes: Выход: 4 порции", "",
+            "  Категории: Обеды", "", "MMMMM", "", ""}.join("\r\n");
         QCOMPARE(QString::fromUtf8(buffer.data()), expected);
     }
 };

@@ -2,6 +2,7 @@
 
 #include "cli/CliCommands.h"
 #include "formats/CodePage.h"
+#include "formats/ExtrasText.h"
 #include "formats/FileImport.h"
 #include "formats/PaprikaReader.h"
 
@@ -12,6 +13,10 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <new>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <zip.h>
 #include <zlib.h>
@@ -182,7 +187,7 @@ QJsonObject PaprikaSoup()
         {"prep_time", "15 mins"},
         {"cook_time", "1 hr"},
         {"total_time", "1 hr 15 mins"},
-        {"photo_data", QString::fromLatin1(QByteArray("\x89PNG picture").toBase64())},
+        {"photo_data", QString::fromLatin1(QByteArray("\x89PNG\r\n\x1A\n picture").toBase64())},
         {"uid", "ABC-1"},
     };
 }
@@ -249,8 +254,17 @@ QStringList FirstRecipe(const QString& path, QString* tree = nullptr)
     const RecipeNode* recipe = book.m_chapters.m_pHead ? book.m_chapters.m_pHead->m_recipes.m_pHead : book.m_recipes.m_pHead;
     if (!recipe)
         return {};
+    QString extras;
+    if (const RcpRecipeExtras* e = recipe->GetExtras()) {
+        QStringList pictures;
+        for (const RcpPicture& picture : e->m_pictures)
+            pictures << picture.m_strType + ":" + QString::number(picture.Size());
+        extras = e->m_tags.join(",") + "|" + ExtrasText::Servings(e->m_dServings, e->m_strServingsUnit) + "|"
+            + QStringLiteral("%1/%2/%3").arg(e->m_nPrepMinutes).arg(e->m_nCookMinutes).arg(e->m_nTotalMinutes) + "|"
+            + e->m_strSource + "|" + pictures.join(",");
+    }
     return {recipe->m_strName, recipe->m_strIngredients, recipe->m_strMethod, recipe->m_strNotes,
-            QString::number(recipe->m_nRating)};
+            QString::number(recipe->m_nRating), extras};
 }
 
 QString Lines(const QStringList& lines)
@@ -300,8 +314,8 @@ private slots:
         QCOMPARE(int(FileImport::Detect(head)), format);
     }
 
-    // Every field a Paprika recipe has finds its place: the texts, the notes
-    // lines, the rating on its own scale, the first category the chapter;
+    // Every field a Paprika recipe has finds its place: the texts, the tags,
+    // servings, times, source and photo, the notes lines, the rating on its own scale, the first category the chapter;
     // blank ingredient lines go and spacing is tidied.
     void paprikaArchive()
     {
@@ -315,16 +329,104 @@ private slots:
         QString tree;
         QCOMPARE(FirstRecipe(path, &tree),
                  QStringList({"Щи", Lines({"500 g cabbage", "2 carrots"}), Lines({"Chop the cabbage.", "Simmer for an hour."}),
-                              Lines({"Описание: A cabbage soup.", "Выход: 4 servings", "Время подготовки: 15 mins",
-                                     "Время приготовления: 1 hr", "Общее время: 1 hr 15 mins", "Источник: Grandma",
-                                     "Источник: https://example.com/shchi", "Категории: Soups, Russian",
-                                     "Пищевая ценность: 120 kcal", "Better the next day."}),
-                              "1"}));
+                              Lines({"Описание: A cabbage soup.", "Источник: Grandma", "Пищевая ценность: 120 kcal",
+                                     "Better the next day."}),
+                              "1", "Soups,Russian|4 servings|15/60/75|https://example.com/shchi|image/png:16"}));
 
         // A single recipe, gzip JSON alone, the same way.
         const QString single = dir.filePath("one.paprikarecipe");
         WriteAll(single, Gzip(Json(second)));
         QCOMPARE(Import(single).tree, QString("file[|Tea]"));
+    }
+
+    // Servings and times as the files word them become the record's fields;
+    // what reads as no amount, or as no time of whole minutes the records
+    // keep, stays a labelled notes line. A picture the records take (by its
+    // bytes, not what a file calls it) is kept.
+    void makeRecipe_data()
+    {
+        QTest::addColumn<QString>("servings");
+        QTest::addColumn<QString>("time");
+        QTest::addColumn<QByteArray>("picture");
+        QTest::addColumn<QString>("fields");  // amount, unit, minutes, picture type
+        QTest::addColumn<QString>("notes");
+        QTest::newRow("a number alone") << "4" << "45" << QByteArray("\x89PNG\r\n\x1A\n") << "4||45|image/png" << "";
+        QTest::newRow("an amount and its word, ISO time")
+            << "4 порции" << "PT1H30M" << QByteArray("\xFF\xD8\xFF") << "4|порции|90|image/jpeg" << "";
+        QTest::newRow("a decimal comma, words")
+            << "1,5 л" << "1 ч 30 мин" << QByteArray("RIFF\x10\x01\x01\x01WEBPVP8 ") << "1.5|л|90|image/webp" << "";
+        QTest::newRow("fractions, English words") << "1 1/2 cups" << "1 hr 15 mins" << QByteArray() << "1.5|cups|75|" << "";
+        QTest::newRow("a fraction, joined words") << "1/2 cake" << "1h30m" << QByteArray() << "0.5|cake|90|" << "";
+        QTest::newRow("hours and minutes") << "12 Stück" << "1:30" << QByteArray() << "12|Stück|90|" << "";
+        QTest::newRow("days, and") << "2 loaves" << "2 дн 3 ч" << QByteArray() << "2|loaves|3060|" << "";
+        QTest::newRow("words joined by and") << "6" << "1 hour and 30 minutes" << QByteArray() << "6||90|" << "";
+        QTest::newRow("German minutes") << "6" << "30 Min." << QByteArray() << "6||30|" << "";
+        QTest::newRow("a time of none") << "6" << "P0DT0H0M" << QByteArray() << "6||0|" << "";
+        QTest::newRow("a range, a night")
+            << "4-6" << "ночь" << QByteArray() << "" << "Выход: 4-6|Время подготовки: ночь";
+        QTest::newRow("words first, months")
+            << "Serves 4" << "P1M" << QByteArray() << "" << "Выход: Serves 4|Время подготовки: P1M";
+        QTest::newRow("no amount, seconds, a GIF")
+            << "0 portions" << "10 s" << QByteArray("GIF89a") << "" << "Выход: 0 portions|Время подготовки: 10 s";
+        QTest::newRow("longer than the records keep, minutes past the hour")
+            << "4 (large)" << "99999999 мин" << QByteArray() << ""
+            << "Выход: 4 (large)|Время подготовки: 99999999 мин";
+        QTest::newRow("not hours and minutes") << "" << "1:75" << QByteArray() << "" << "Время подготовки: 1:75";
+    }
+    void makeRecipe()
+    {
+        QFETCH(QString, servings);
+        QFETCH(QString, time);
+        QFETCH(QByteArray, picture);
+        QFETCH(QString, fields);
+        QFETCH(QString, notes);
+        ImportedRecipe imported;
+        imported.name = "Щи";
+        imported.servings = servings;
+        imported.prepTime = time;
+        if (!picture.isEmpty())
+            imported.pictures.push_back({picture + " bytes", QString()});
+        RecipeNode recipe;
+        imported.MakeRecipe(recipe);
+        QString got;
+        if (const RcpRecipeExtras* e = recipe.GetExtras())
+            got = QString::number(e->m_dServings) + "|" + e->m_strServingsUnit + "|" + QString::number(e->m_nPrepMinutes)
+                + "|" + (e->m_pictures.empty() ? QString() : e->m_pictures[0].m_strType);
+        QCOMPARE(got, fields);
+        QCOMPARE(QString(recipe.m_strNotes).replace("\r\n", "|"), notes);
+    }
+
+    // A small file takes memory in proportion to itself, not to the largest
+    // file its format allows.
+    void smallFileSmallMemory_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("JSON-LD") << QByteArray(R"({"@type":"Recipe","name":"Щи"})");
+        QTest::newRow("a Paprika recipe") << Gzip(Json(QJsonObject{{"name", "Щи"}}));
+        QTest::newRow("Cooklang") << QByteArray(">> servings: 4\nAdd @salt.\n");
+    }
+    void smallFileSmallMemory()
+    {
+        QFETCH(QByteArray, bytes);
+        rlimit old;
+        QCOMPARE(getrlimit(RLIMIT_AS, &old), 0);
+        QFile statm("/proc/self/statm");
+        QVERIFY(statm.open(QIODevice::ReadOnly));
+        const qint64 mapped = statm.readAll().split(' ').first().toLongLong() * sysconf(_SC_PAGESIZE);
+        rlimit low = old;
+        low.rlim_cur = rlim_t(mapped + (qint64(40) << 20));
+        QCOMPARE(setrlimit(RLIMIT_AS, &low), 0);
+        RcpBook book;
+        FileImport::Result result;
+        bool refused = false;
+        try {
+            result = FileImport::ReadBytes(bytes, QString(), QString(), book, [](qint64, const QString&) {});
+        } catch (const std::bad_alloc&) {
+            refused = true;
+        }
+        QCOMPARE(setrlimit(RLIMIT_AS, &old), 0);
+        QVERIFY(!refused);
+        QCOMPARE(result.recipes, 1);
     }
 
     // The photo is read with the recipe, for the records to keep.
@@ -333,7 +435,8 @@ private slots:
         ImportedRecipe recipe;
         QString why;
         QVERIFY(PaprikaReader::FromJson(Json(PaprikaSoup()), &recipe, &why));
-        QCOMPARE(recipe.picture, QByteArray("\x89PNG picture"));
+        QCOMPARE(recipe.pictures.size(), size_t(1));
+        QCOMPARE(recipe.pictures[0].bytes, QByteArray("\x89PNG\r\n\x1A\n picture"));
         QCOMPARE(recipe.tags, QStringList({"Soups", "Russian"}));
     }
 
@@ -511,12 +614,10 @@ private slots:
                  QStringList({"Beef Stew",
                               Lines({"2 pounds beef chuck -- cubed", "salt and pepper -- to taste", "1/2 cup red wine"}),
                               Lines({"Toss the beef with flour.", "Brown in batches; “simmer” two hours."}),
-                              Lines({"Выход: 6", "Время подготовки: 2:30", "Общее время: 3:00", "Автор: Jane Doe",
-                                     "Источник: The Stew Book", "Источник: http://example.com/stew",
-                                     "Категории: Main Dish, Beef, Stews",
+                              Lines({"Автор: Jane Doe", "Источник: The Stew Book",
                                      "Пищевая ценность: Per Serving (excluding unknown items): 350 Calories; 12g Fat",
                                      "Freezes well.", "Better the next day.", "Yield: 6 bowls"}),
-                              "2"}));
+                              "2", "Main Dish,Beef,Stews|6|150/0/180|http://example.com/stew|"}));
         // Without Overall, the ratings' mean (3 and 2 round to 3: -1).
         QCOMPARE(tree, QString("file[Main Dish[|Beef Stew:2],Breakfast[|Toast:-1]|]"));
     }
@@ -558,12 +659,10 @@ private slots:
         QCOMPARE(FirstRecipe(path, &tree),
                  QStringList({"Crème brûlée €", Lines({"2 cups cream -- cold", "For the top", "4 tbsp sugar & spice"}),
                               Lines({"Heat the cream.", "Bake.", "Burn the top."}),
-                              Lines({"Описание: Rich.", "Выход: 4", "Время подготовки: 0:20",
-                                     "Время приготовления: 0:40", "Общее время: 1:00", "Автор: Chef",
-                                     "Источник: Paris book", "Источник: https://example.com/cb",
-                                     "Категории: Desserts, French", "Пищевая ценность: 300 kcal", "Cuisine: French",
-                                     "Chill first.", "Yield: 4 ramekins"}),
-                              "1"}));
+                              Lines({"Описание: Rich.", "Автор: Chef", "Источник: Paris book",
+                                     "Пищевая ценность: 300 kcal", "Cuisine: French", "Chill first.",
+                                     "Yield: 4 ramekins"}),
+                              "1", "Desserts,French|4|20/40/60|https://example.com/cb|"}));
         QCOMPARE(tree, QString("file[Desserts[|Crème brûlée €:1]|Plain]"));
     }
 
@@ -616,10 +715,9 @@ private slots:
                               Lines({"Crack eggs into a large bowl, add plain flour and milk.",
                                      "Whisk, then rest for 30 minutes. Add salt and eggs.", "Serving",
                                      "Serve with maple syrup on a plate."}),
-                              Lines({"Выход: 4", "Время подготовки: 10 minutes", "Источник: Grandma",
-                                     "Источник: https://example.com/pancakes", "Категории: breakfast, sweet",
-                                     "Посуда: large bowl, plate", "Diet: vegetarian", "Any milk will do."}),
-                              "0"}));
+                              Lines({"Источник: Grandma", "Посуда: large bowl, plate", "Diet: vegetarian",
+                                     "Any milk will do."}),
+                              "0", "breakfast,sweet|4|10/0/0|https://example.com/pancakes|"}));
         QCOMPARE(tree, QString("file[breakfast[|Pancakes]|]"));
     }
 
@@ -709,9 +807,8 @@ private slots:
         QCOMPARE(FirstRecipe(path, &tree),
                  QStringList({"Apfelkuchen", Lines({"TEIG", "250 g Mehl", "1 Ei verquirlt", "BELAG", "1 kg Äpfel"}),
                               Lines({"Den Teig kneten und ausrollen.", "Äpfel darauf, backen."}),
-                              Lines({"Выход: 1 Blech", "Источник: Omas Backbuch Erfasst *RK* 01.03.2010 von Hans Müller",
-                                     "Категории: Kuchen, Backen", "Пищевая ценность: Pro Portion: 250 kcal"}),
-                              "0"}));
+                              Lines({"Пищевая ценность: Pro Portion: 250 kcal"}),
+                              "0", "Kuchen,Backen|1 Blech|0/0/0|Omas Backbuch Erfasst *RK* 01.03.2010 von Hans Müller|"}));
         QCOMPARE(tree, QString("file[Kuchen[|Apfelkuchen]|]"));
         QCOMPARE(Import(path).problems, QStringList({"30: recipe without a title"}));
     }

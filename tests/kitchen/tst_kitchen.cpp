@@ -356,35 +356,50 @@ void TestKitchen::agreesRussianUnitWords()
 void TestKitchen::findsTheServings_data()
 {
     QTest::addColumn<QString>("notes");
+    QTest::addColumn<double>("own");  // the record's own servings, and their word
+    QTest::addColumn<QString>("word");
     QTest::addColumn<double>("amount");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("Выход") << "Категории: Супы\r\nВыход: 4 порции" << 4.0 << "4 порции";
-    QTest::newRow("Порций") << "Порций: 6" << 6.0 << "6";
-    QTest::newRow("Servings") << "Servings: 4" << 4.0 << "4";
-    QTest::newRow("Yield") << "Yield: 12 cookies" << 12.0 << "12 cookies";
-    QTest::newRow("range") << "Выход: 4-6 порций" << 4.0 << "4-6 порций";
-    QTest::newRow("no number") << "Выход: много" << 0.0 << "";
-    QTest::newRow("not a label") << "Выходные — лучшее время для пирога на 8 порций" << 0.0 << "";
-    QTest::newRow("none") << "" << 0.0 << "";
-    QTest::newRow("second line") << "Суп на каждый день\nПорций: 6" << 6.0 << "6";
-    QTest::newRow("after a lone CR") << "Суп\r  \u00A0Servings: 3" << 3.0 << "3";
-    QTest::newRow("beyond the code page") << "Суп 🍲\r\nВыход: 2 порции" << 2.0 << "2 порции";
+    QTest::newRow("Выход") << "Категории: Супы\r\nВыход: 4 порции" << 0.0 << "" << 4.0 << "4 порции";
+    QTest::newRow("Порций") << "Порций: 6" << 0.0 << "" << 6.0 << "6";
+    QTest::newRow("Servings") << "Servings: 4" << 0.0 << "" << 4.0 << "4";
+    QTest::newRow("Yield") << "Yield: 12 cookies" << 0.0 << "" << 12.0 << "12 cookies";
+    QTest::newRow("range") << "Выход: 4-6 порций" << 0.0 << "" << 4.0 << "4-6 порций";
+    QTest::newRow("no number") << "Выход: много" << 0.0 << "" << 0.0 << "";
+    QTest::newRow("not a label") << "Выходные — лучшее время для пирога на 8 порций" << 0.0 << "" << 0.0 << "";
+    QTest::newRow("none") << "" << 0.0 << "" << 0.0 << "";
+    QTest::newRow("the record's own before a notes line") << "Выход: 4 порции" << 1.5 << "л" << 1.5 << "1,5 л";
+    QTest::newRow("the record's own alone") << "" << 6.0 << "" << 6.0 << "6";
+    QTest::newRow("a word without an amount") << "Выход: 4 порции" << 0.0 << "много" << 4.0 << "4 порции";
+    QTest::newRow("second line") << "Суп на каждый день\nПорций: 6" << 0.0 << "" << 6.0 << "6";
+    QTest::newRow("after a lone CR") << "Суп\r  \u00A0Servings: 3" << 0.0 << "" << 3.0 << "3";
+    QTest::newRow("beyond the code page") << "Суп 🍲\r\nВыход: 2 порции" << 0.0 << "" << 2.0 << "2 порции";
 }
 
 void TestKitchen::findsTheServings()
 {
     QFETCH(QString, notes);
+    QFETCH(double, own);
+    QFETCH(QString, word);
     QFETCH(double, amount);
     QFETCH(QString, text);
-    const RecipeServings servings = RecipeServings::FromNotes(notes);
+    RecipeNode recipe;
+    recipe.m_strNotes = notes;
+    RcpRecipeExtras extras;
+    extras.m_dServings = own;
+    extras.m_strServingsUnit = word;
+    recipe.SetExtras(&extras);
+    const RecipeServings servings = RecipeServings::Of(recipe);
     QCOMPARE(servings.amount, amount);
     QCOMPARE(servings.text, text);
-    // A recipe's notes, kept in the code page or beyond it, say the same.
-    Recipe recipe;
-    recipe.m_strNotes = notes;
-    QCOMPARE(RecipeServings::Of(recipe).amount, amount);
-    QCOMPARE(RecipeServings::Of(recipe).text, text);
+    // Notes alone, kept in the code page or beyond it, say the same.
+    if (own == 0) {
+        Recipe plain;
+        plain.m_strNotes = notes;
+        QCOMPARE(RecipeServings::Of(plain).amount, amount);
+        QCOMPARE(RecipeServings::Of(plain).text, text);
+    }
 }
 
 void TestKitchen::takesTheRecipesOwnServingsFirst_data()

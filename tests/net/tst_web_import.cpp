@@ -87,15 +87,34 @@ qint64 PeakMemoryMb()
     return 0;
 }
 
-// Recipe names and notes of a book, chapters first.
+// Recipe names, notes, tags and sources of a book, chapters first.
 QStringList Recipes(const RcpBook& book)
 {
     QStringList names;
     for (const RcpBookNode* c = book.m_chapters.m_pHead; c; c = c->m_pNext)
         names << Recipes(*c);
-    for (const RecipeNode* r = book.m_recipes.m_pHead; r; r = r->m_pNext)
-        names << r->m_strName + " | " + QString(r->m_strNotes).replace("\r\n", " | ");
+    for (const RecipeNode* r = book.m_recipes.m_pHead; r; r = r->m_pNext) {
+        QStringList parts{r->m_strName};
+        if (!r->m_strNotes.isEmpty())
+            parts << QString(r->m_strNotes).replace("\r\n", " | ");
+        if (const RcpRecipeExtras* extras = r->GetExtras())
+            parts << "tags: " + extras->m_tags.join(", ") << "source: " + extras->m_strSource;
+        names << parts.join(" | ");
+    }
     return names;
+}
+
+const QByteArray kJpeg = QByteArray("\xFF\xD8\xFF\xE0 a dish") + QByteArray(100000, 'j');
+
+// A recipe page whose recipe names its picture at image.
+QByteArray PictureRecipe(const QByteArray& image)
+{
+    return "<!DOCTYPE html><html><head><script type=\"application/ld+json\">"
+           "{\"@context\": \"https://schema.org\", \"@type\": \"Recipe\", \"name\": \"Щи\","
+           " \"image\": [\"" + image + "\", \"/other-size.jpg\"], \"recipeCategory\": \"Супы\","
+           " \"keywords\": \"постное, зимнее\", \"recipeYield\": [\"4\", \"4 порции\"], \"prepTime\": \"PT20M\","
+           " \"cookTime\": \"PT1H\", \"totalTime\": \"PT1H20M\", \"recipeIngredient\": [\"капуста\"]}"
+           "</script></head><body>Щи</body></html>";
 }
 
 } // namespace
@@ -133,6 +152,15 @@ private slots:
                        "{\"@context\": \"https://schema.org\", \"@type\": \"Recipe\", \"name\": \"Щи\","
                        " \"recipeCategory\": \"Супы\", \"recipeIngredient\": [\"капуста\"]}"
                        "</script></head><body>Щи</body></html>");
+        m_server.Serve("/img/shchi.jpg", "image/jpeg", kJpeg);
+        m_server.Serve("/img/not-a-picture.jpg", "image/jpeg", "<html>a page</html>");
+        m_server.Serve("/recipes/shchi", "text/html", PictureRecipe("../img/shchi.jpg"));
+        m_server.Serve("/recipes/missing", "text/html", PictureRecipe("/img/missing.jpg"));
+        m_server.Serve("/recipes/not-a-picture", "text/html", PictureRecipe("/img/not-a-picture.jpg"));
+        m_server.Serve("/recipes/endless", "text/html", PictureRecipe("/endless"));
+        m_server.Serve("/recipes/local", "text/html", PictureRecipe("file:///etc/passwd"));
+        m_server.Serve("/recipes/inline", "text/html",
+                       PictureRecipe("data:image/jpeg;base64," + kJpeg.toBase64()));
 
         const QByteArray soup = MmfRecipe("Щи", "Супы");
         const QByteArray plain = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n";
@@ -240,7 +268,7 @@ private slots:
         QTest::addColumn<QString>("recipes");
         QTest::addColumn<QString>("problem");
         QTest::addColumn<int>("timeoutMs");
-        const QString soup = "Щи | Категории: Супы | Источник: ";
+        const QString soup = "Щи | tags: Супы | source: ";
         const int deadline = PageFetch::kTimeoutMs;
         QTest::newRow("page") << QByteArray("/page") << soup + "/page" << "" << deadline;
         QTest::newRow("charset of the reply") << QByteArray("/iso") << soup + "/iso" << "" << deadline;
@@ -256,7 +284,7 @@ private slots:
             << deadline;
         // One deadline for the fetch and the reading together.
         QTest::newRow("read past the deadline") << QByteArray("/long") << "" << "not read within 0.3 s" << 300;
-        QTest::newRow("schema.org page") << QByteArray("/schema") << "Щи | Источник: /schema | Категории: Супы" << ""
+        QTest::newRow("schema.org page") << QByteArray("/schema") << "Щи | tags: Супы | source: /schema" << ""
                                          << deadline;
         QTest::newRow("no recipe") << QByteArray("/html") << ""
                                    << "not a recipe page: a web page without a schema.org recipe" << deadline;
@@ -448,6 +476,57 @@ private slots:
             QVERIFY2(page.Error().startsWith(problem), qPrintable(page.Error()));
     }
 
+    // A recipe page brings its recipe's picture, fetched as the page was
+    // (its first address only, read relative to the page), its tags,
+    // servings, times and source; a picture that cannot be had is said
+    // and the recipe kept without it.
+    void pagePicture_data()
+    {
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<QByteArray>("picture");
+        QTest::addColumn<QString>("problem");  // how it starts
+        QTest::newRow("a picture beside the page") << QByteArray("/recipes/shchi") << kJpeg << "";
+        QTest::newRow("a picture in the page") << QByteArray("/recipes/inline") << kJpeg << "";
+        QTest::newRow("missing") << QByteArray("/recipes/missing") << QByteArray()
+                                 << "picture /img/missing.jpg not fetched: HTTP status 404 Not Found";
+        QTest::newRow("not a picture") << QByteArray("/recipes/not-a-picture") << QByteArray()
+                                       << "picture /img/not-a-picture.jpg is no JPEG, PNG or WebP image";
+        QTest::newRow("larger than a picture may be")
+            << QByteArray("/recipes/endless") << QByteArray() << "picture /endless not fetched: ";
+        QTest::newRow("no web address") << QByteArray("/recipes/local") << QByteArray() << "";
+    }
+    void pagePicture()
+    {
+        QFETCH(QByteArray, path);
+        QFETCH(QByteArray, picture);
+        QFETCH(QString, problem);
+        RcpBook book;
+        QStringList problems;
+        const FileImport::Result result =
+            WebImport::Import(m_server.Url(path), book, [&](qint64, const QString& why) { problems << why; });
+        QCOMPARE(result.recipes, 1);
+        QCOMPARE(problems.size(), problem.isEmpty() ? 0 : 1);
+        if (!problem.isEmpty())
+            QVERIFY2(problems[0].replace(m_server.Url("").toString(), "").startsWith(problem), qPrintable(problems[0]));
+        QVERIFY(book.m_chapters.m_pHead);
+        const RecipeNode* recipe = book.m_chapters.m_pHead->m_recipes.m_pHead;
+        QVERIFY(recipe && recipe->GetExtras());
+        const RcpRecipeExtras& extras = *recipe->GetExtras();
+        QCOMPARE(extras.m_pictures.size(), size_t(picture.isEmpty() ? 0 : 1));
+        if (!picture.isEmpty()) {
+            QCOMPARE(extras.m_pictures[0].m_strType, QString("image/jpeg"));
+            QCOMPARE(extras.m_pictures[0].Bytes(), picture);
+        }
+        QCOMPARE(extras.m_tags, QStringList({"Супы", "постное", "зимнее"}));
+        QCOMPARE(extras.m_dServings, 4.0);
+        QCOMPARE(extras.m_strServingsUnit, QString("порции"));
+        QCOMPARE(extras.m_nPrepMinutes, 20);
+        QCOMPARE(extras.m_nCookMinutes, 60);
+        QCOMPARE(extras.m_nTotalMinutes, 80);
+        QCOMPARE(extras.m_strSource, m_server.Url(path).toString());
+        QCOMPARE(recipe->m_strNotes, QString());
+    }
+
     void noConnection()
     {
         QTcpServer closed;
@@ -481,7 +560,7 @@ private slots:
         ReadCollectionFile(tvl, books);
         QVERIFY(books.m_pHead);
         QCOMPARE(books.m_pHead->m_strName, QString("page"));
-        QCOMPARE(Recipes(*books.m_pHead), QStringList("Щи | Категории: Супы | Источник: " + page));
+        QCOMPARE(Recipes(*books.m_pHead), QStringList("Щи | tags: Супы | source: " + page));
         QVERIFY(!books.m_pHead->m_pNext);
     }
 };
