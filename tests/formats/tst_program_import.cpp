@@ -511,7 +511,7 @@ private slots:
                  QStringList({"Beef Stew",
                               Lines({"2 pounds beef chuck -- cubed", "salt and pepper -- to taste", "1/2 cup red wine"}),
                               Lines({"Toss the beef with flour.", "Brown in batches; “simmer” two hours."}),
-                              Lines({"Выход: 6", "Время подготовки: 2:30", "Общее время: 3:00", "Автор: Jane Doe",
+                              Lines({"Выход: 6", "Время подготовки: 2 ч 30 мин", "Общее время: 3 ч", "Автор: Jane Doe",
                                      "Источник: The Stew Book", "Источник: http://example.com/stew",
                                      "Категории: Main Dish, Beef, Stews",
                                      "Пищевая ценность: Per Serving (excluding unknown items): 350 Calories; 12g Fat",
@@ -558,8 +558,8 @@ private slots:
         QCOMPARE(FirstRecipe(path, &tree),
                  QStringList({"Crème brûlée €", Lines({"2 cups cream -- cold", "For the top", "4 tbsp sugar & spice"}),
                               Lines({"Heat the cream.", "Bake.", "Burn the top."}),
-                              Lines({"Описание: Rich.", "Выход: 4", "Время подготовки: 0:20",
-                                     "Время приготовления: 0:40", "Общее время: 1:00", "Автор: Chef",
+                              Lines({"Описание: Rich.", "Выход: 4", "Время подготовки: 20 мин",
+                                     "Время приготовления: 40 мин", "Общее время: 1 ч", "Автор: Chef",
                                      "Источник: Paris book", "Источник: https://example.com/cb",
                                      "Категории: Desserts, French", "Пищевая ценность: 300 kcal", "Cuisine: French",
                                      "Chill first.", "Yield: 4 ramekins"}),
@@ -582,7 +582,7 @@ private slots:
     }
 
     // A Cooklang file: front matter and ">>" metadata, the marks of the
-    // steps made words and the ingredients lines, comments gone, a section
+    // steps and notes made words and the ingredients lines, comments gone, a section
     // a line of its own in both, the timer its time.
     void cooklang()
     {
@@ -603,7 +603,7 @@ private slots:
                                 "\n"
                                 "Whisk, then rest for ~{30%minutes}. Add @salt and @eggs{3}. [- not\n"
                                 "this -]\n"
-                                "> Any milk will do.\n"
+                                "> Any milk will do; serve with @sour cream{2%tbsp}.\n"
                                 "== Serving ==\n"
                                 "Serve with @maple syrup{} on a #plate.\n";
         QTemporaryDir dir;
@@ -612,13 +612,15 @@ private slots:
         QString tree;
         QCOMPARE(FirstRecipe(path, &tree),
                  QStringList({"Pancakes",
-                              Lines({"3 eggs", "125 g plain flour", "250 ml milk (cold)", "salt", "Serving", "maple syrup"}),
+                              Lines({"3 eggs", "125 g plain flour", "250 ml milk (cold)", "salt", "2 tbsp sour cream", "Serving",
+                                     "maple syrup"}),
                               Lines({"Crack eggs into a large bowl, add plain flour and milk.",
                                      "Whisk, then rest for 30 minutes. Add salt and eggs.", "Serving",
                                      "Serve with maple syrup on a plate."}),
                               Lines({"Выход: 4", "Время подготовки: 10 minutes", "Источник: Grandma",
                                      "Источник: https://example.com/pancakes", "Категории: breakfast, sweet",
-                                     "Посуда: large bowl, plate", "Diet: vegetarian", "Any milk will do."}),
+                                     "Посуда: large bowl, plate", "Diet: vegetarian",
+                                     "Any milk will do; serve with sour cream."}),
                               "0"}));
         QCOMPARE(tree, QString("file[breakfast[|Pancakes]|]"));
     }
