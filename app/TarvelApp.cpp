@@ -234,18 +234,25 @@ CTarvelDoc* CTarvelApp::OpenDocumentFile(const QString& path)
     return pDoc;
 }
 
+CTarvelDoc* CTarvelApp::FindDocument(const QString& path) const
+{
+    const QString full = QFileInfo(path).absoluteFilePath();
+    for (const auto& doc : m_documents)
+        if (!doc->GetPathName().isEmpty() && QFileInfo(doc->GetPathName()).absoluteFilePath() == full)
+            return doc.get();
+    return nullptr;
+}
+
 CTarvelApp::OpenResult CTarvelApp::OpenFile(const QString& path, CTarvelDoc** ppDoc)
 {
     const QString full = QFileInfo(path).absoluteFilePath();
-    for (const auto& doc : m_documents) {
-        if (!doc->GetPathName().isEmpty() && QFileInfo(doc->GetPathName()).absoluteFilePath() == full) {
-            const auto frames = FramesOf(doc.get());
-            if (!frames.empty())
-                frames.front()->ActivateFrame();
-            if (ppDoc)
-                *ppDoc = doc.get();
-            return OpenResult::opened;
-        }
+    if (CTarvelDoc* open = FindDocument(full)) {
+        const auto frames = FramesOf(open);
+        if (!frames.empty())
+            frames.front()->ActivateFrame();
+        if (ppDoc)
+            *ppDoc = open;
+        return OpenResult::opened;
     }
 
     auto doc = std::make_unique<CTarvelDoc>();
@@ -785,7 +792,19 @@ void CTarvelApp::OfferRecovery()
         // file: it gets no file name, so a save asks for one. Nor when the
         // file named is not the one the base was made from: a header names
         // whatever its bytes say.
-        doc->SetPathName(baseMissing || !fileMatches ? QString() : header.path);
+        QString path = baseMissing || !fileMatches ? QString() : header.path;
+        // One window per file: the recovered collection takes the place of
+        // a window of the same file that has nothing unsaved (the file named
+        // on the command line, read before the offer). One with changes of
+        // its own is left alone, and the recovered one opens untitled, so the
+        // two never save over each other.
+        if (CTarvelDoc* same = path.isEmpty() ? nullptr : FindDocument(path)) {
+            if (same->IsModified())
+                path.clear();
+            else
+                DestroyDocument(same);
+        }
+        doc->SetPathName(path);
         doc->SetTitle(name);
         doc->SetModifiedFlag(true);
         const QString journal = m_pRecovery->NewJournalPath();

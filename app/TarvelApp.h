@@ -99,7 +99,9 @@ public:
     CChildFrame* CreateFrame(CTarvelDoc* pDoc);
     std::vector<CChildFrame*> FramesOf(const CTarvelDoc* pDoc) const;
     // Offers the unsaved work of instances that are gone ("Восстановление")
-    // and reopens, discards or keeps it as the user chooses.
+    // and reopens, discards or keeps it as the user chooses. A recovered
+    // collection replaces an unmodified window of its file; beside a window
+    // of that file with changes of its own, it opens untitled.
     void OfferRecovery();
     // Where this instance keeps its unsaved work (null before InitInstance).
     RecoverySession* GetRecoverySession() const { return m_pRecovery.get(); }
@@ -111,6 +113,8 @@ private:
     // main window, so it is never left unpainted.
     static constexpr int kShowSlowStartAfterMs = 150;
 
+    // The open document of the file at path, if any.
+    CTarvelDoc* FindDocument(const QString& path) const;
     // As OpenDocumentFile, telling a cancel from a failure.
     OpenResult OpenFile(const QString& path, CTarvelDoc** ppDoc = nullptr);
     // Runs a read or write on a worker thread under the main window's

@@ -313,9 +313,11 @@ int RunCli(const QStringList& args, QIODevice& out, QIODevice& err)
     // Listed so that --help names them; their own commands read them.
     const QCommandLineOption importOption(QStringLiteral("import"),
                                           QStringLiteral("Add the recipes of each FILE (Meal-Master, schema.org "
-                                                         "JSON-LD, a web page holding it, or the JSON of "
-                                                         "--export-json) to COLLECTION, one new book per FILE; "
-                                                         "a FILE may be an http:// or https:// address."),
+                                                         "JSON-LD, a web page holding it, the JSON of "
+                                                         "--export-json, Paprika, MasterCook, Cooklang or "
+                                                         "RezKonv) to COLLECTION, one new book per FILE; "
+                                                         "a FILE may be a folder of Cooklang files or an "
+                                                         "http:// or https:// address."),
                                           QStringLiteral("FILE..."));
     const QCommandLineOption intoOption(QStringLiteral("into"),
                                         QStringLiteral("The collection --import adds to (made when missing)."),

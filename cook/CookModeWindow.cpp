@@ -11,6 +11,7 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTouchEvent>
@@ -58,6 +59,8 @@ CCookModeWindow::CCookModeWindow(const CookRecipe& recipe, QWidget* parent)
     auto* ingredientsScroll = new QScrollArea(this);
     ingredientsScroll->setWidget(m_pIngredients);
     ingredientsScroll->setWidgetResizable(true);
+    // Long lines wrap to the column instead.
+    ingredientsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ingredientsScroll->setFrameShape(QFrame::NoFrame);
     ingredientsScroll->setFocusPolicy(Qt::NoFocus);
     ingredientsScroll->setBackgroundRole(QPalette::Base);
@@ -212,9 +215,23 @@ void CCookModeWindow::BuildIngredients()
             addHeading(line.text, line.heading);
             continue;
         }
-        auto* box = new QCheckBox(line.text, m_pIngredients);
+        // A tick box draws its text on one line; the line is a label beside
+        // it that wraps, and a click on it ticks the box as well.
+        auto* row = new QWidget(m_pIngredients);
+        auto* rowLayout = new QHBoxLayout(row);
+        rowLayout->setContentsMargins(0, 0, 0, 0);
+        auto* box = new QCheckBox(row);
         box->setFocusPolicy(Qt::NoFocus);
-        m_pIngredientsLayout->addWidget(box);
+        box->setAccessibleName(line.text);
+        auto* label = new QLabel(line.text, row);
+        label->setObjectName(QStringLiteral("line"));
+        label->setWordWrap(true);
+        label->setTextFormat(Qt::PlainText);
+        label->setProperty("tickBox", QVariant::fromValue<QObject*>(box));
+        label->installEventFilter(this);
+        rowLayout->addWidget(box, 0, Qt::AlignTop);
+        rowLayout->addWidget(label, 1);
+        m_pIngredientsLayout->addWidget(row);
     }
     m_pIngredientsLayout->addStretch(1);
 }
@@ -228,7 +245,7 @@ void CCookModeWindow::ShowStep(int step)
         m_pStepText->clear();
     } else {
         m_pStepNumber->setText(QStringLiteral("Шаг %1 из %2").arg(m_nStep + 1).arg(count));
-        m_pStepText->setText(m_recipe.steps[size_t(m_nStep)].text);
+        m_pStepText->setText(CookRecipe::Shown(m_recipe.steps[size_t(m_nStep)].text, m_nStep + 1));
     }
     m_pPrevious->setEnabled(m_nStep > 0);
     m_pNext->setEnabled(m_nStep + 1 < count);
@@ -387,6 +404,13 @@ void CCookModeWindow::closeEvent(QCloseEvent* event)
 
 bool CCookModeWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (auto* box = qobject_cast<QCheckBox*>(watched->property("tickBox").value<QObject*>())) {
+        if (event->type() == QEvent::MouseButtonRelease
+            && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            box->toggle();
+            return true;
+        }
+    }
     // A swipe across the step: to the left onwards, to the right back.
     if (watched == m_pStepText) {
         switch (event->type()) {

@@ -39,3 +39,16 @@ CookRecipe CookRecipe::Build(const Recipe& recipe, const ScaleOptions& options)
         cook.steps.push_back({text, MethodTimes::Find(text)});
     return cook;
 }
+
+QString CookRecipe::Shown(const QString& text, int number)
+{
+    const QString own = QString::number(number);
+    if (!text.startsWith(own) || text.size() < own.size() + 2)
+        return text;
+    const QChar mark = text.at(own.size());
+    // "1.5 кг" or "1 стакан" is the step's first amount, not its number.
+    if ((mark != u'.' && mark != u')') || !text.at(own.size() + 1).isSpace())
+        return text;
+    const QString rest = text.mid(own.size() + 1).trimmed();
+    return rest.isEmpty() ? text : rest;
+}

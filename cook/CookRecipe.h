@@ -30,4 +30,7 @@ struct CookRecipe {
     std::vector<Step> steps;
 
     static CookRecipe Build(const Recipe& recipe, const ScaleOptions& options);
+    // The step's text under "Шаг N из M": without its own number N when it
+    // begins with one ("1. Смешать", "1) Смешать"), which would say it twice.
+    static QString Shown(const QString& text, int number);
 };

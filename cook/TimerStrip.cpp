@@ -13,22 +13,61 @@ TimerStrip::TimerStrip(CookTimers& timers, QWidget* parent) : QWidget(parent), m
     m_pLayout = new QHBoxLayout(this);
     m_pLayout->setContentsMargins(0, 0, 0, 0);
     m_pLayout->addStretch(1);
+    // The room of one timer is kept while none runs, hidden: the step under
+    // the strip stays where it is when the first timer starts.
+    m_room = MakeEntry(QStringLiteral("Шаг 1"));
+    m_room.left->setText(QStringLiteral("00:00"));
+    QSizePolicy policy = m_room.frame->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    m_room.frame->setSizePolicy(policy);
+    m_room.frame->hide();
+    m_pLayout->addWidget(m_room.frame);
     connect(&m_timers, &CookTimers::Changed, this, &TimerStrip::Refresh);
     Refresh();
+}
+
+TimerStrip::Entry TimerStrip::MakeEntry(const QString& title)
+{
+    auto* frame = new QFrame(this);
+    frame->setFrameShape(QFrame::StyledPanel);
+    frame->setAutoFillBackground(true);
+    auto* row = new QHBoxLayout(frame);
+    auto* name = new QLabel(title, frame);
+    auto* left = new QLabel(frame);
+    left->setObjectName(QStringLiteral("left"));
+    auto* stop = new QToolButton(frame);
+    stop->setObjectName(QStringLiteral("stop"));
+    stop->setText(QStringLiteral("✕"));
+    stop->setToolTip(QStringLiteral("Остановить"));
+    stop->setFocusPolicy(Qt::NoFocus);
+    row->addWidget(name);
+    row->addWidget(left);
+    row->addWidget(stop);
+    const Entry entry{frame, name, left};
+    SetFonts(entry);
+    return entry;
+}
+
+void TimerStrip::SetFonts(const Entry& entry)
+{
+    QFont font = entry.left->font();
+    font.setPointSize(m_nPointSize);
+    font.setBold(true);
+    entry.left->setFont(font);
+    font.setPointSize(std::max(8, m_nPointSize * 2 / 3));
+    font.setBold(false);
+    entry.name->setFont(font);
 }
 
 void TimerStrip::SetPointSize(int points)
 {
     m_nPointSize = points;
-    for (auto& [id, entry] : m_entries) {
-        QFont font = entry.left->font();
-        font.setPointSize(points);
-        font.setBold(true);
-        entry.left->setFont(font);
-        font.setPointSize(std::max(8, points * 2 / 3));
-        font.setBold(false);
-        entry.name->setFont(font);
-    }
+    SetFonts(m_room);
+    for (auto& [id, entry] : m_entries)
+        SetFonts(entry);
+    // A hidden frame does not pass its new size on by itself.
+    m_room.frame->updateGeometry();
+    updateGeometry();
 }
 
 void TimerStrip::Refresh()
@@ -47,27 +86,13 @@ void TimerStrip::Refresh()
     for (const auto& [id, timer] : now) {
         auto it = m_entries.find(id);
         if (it == m_entries.end()) {
-            auto* frame = new QFrame(this);
-            frame->setObjectName(QStringLiteral("timer%1").arg(id));
-            frame->setFrameShape(QFrame::StyledPanel);
-            frame->setAutoFillBackground(true);
-            auto* row = new QHBoxLayout(frame);
-            auto* name = new QLabel(timer->name, frame);
-            auto* left = new QLabel(frame);
-            left->setObjectName(QStringLiteral("left"));
-            auto* stop = new QToolButton(frame);
-            stop->setObjectName(QStringLiteral("stop"));
-            stop->setText(QStringLiteral("✕"));
-            stop->setToolTip(QStringLiteral("Остановить"));
-            stop->setFocusPolicy(Qt::NoFocus);
+            const Entry entry = MakeEntry(timer->name);
+            entry.frame->setObjectName(QStringLiteral("timer%1").arg(id));
             const int timerId = id;
-            connect(stop, &QToolButton::clicked, this, [this, timerId] { m_timers.Remove(timerId); });
-            row->addWidget(name);
-            row->addWidget(left);
-            row->addWidget(stop);
-            m_pLayout->insertWidget(m_pLayout->count() - 1, frame);
-            it = m_entries.emplace(id, Entry{frame, name, left}).first;
-            SetPointSize(m_nPointSize);
+            connect(entry.frame->findChild<QToolButton*>(QStringLiteral("stop")), &QToolButton::clicked, this,
+                    [this, timerId] { m_timers.Remove(timerId); });
+            m_pLayout->insertWidget(m_pLayout->count() - 2, entry.frame);
+            it = m_entries.emplace(id, entry).first;
         }
         const Entry& entry = it->second;
         const QString left = timer->rung ? QStringLiteral("Готово!") : CookTimers::Countdown(CookTimers::RemainingMs(*timer));
@@ -81,5 +106,4 @@ void TimerStrip::Refresh()
         }
         entry.frame->setPalette(palette);
     }
-    setVisible(!m_entries.empty());
 }

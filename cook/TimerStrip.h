@@ -22,16 +22,19 @@ public:
     void SetPointSize(int points);
 
 private:
-    void Refresh();
-
     struct Entry {
         QFrame* frame;
         QLabel* name;
         QLabel* left;
     };
 
+    void Refresh();
+    Entry MakeEntry(const QString& title);
+    void SetFonts(const Entry& entry);
+
     CookTimers& m_timers;
     QHBoxLayout* m_pLayout;
     std::map<int, Entry> m_entries; // by timer id
+    Entry m_room{};                 // hidden, keeps one timer's room
     int m_nPointSize = 16;
 };

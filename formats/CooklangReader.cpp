@@ -254,6 +254,42 @@ bool CooklangReader::Read(QStringView source, const QString& name, ImportedRecip
             recipe->method.append(tidy);
         step.clear();
     };
+    // A line of a step or a note, its marks made words; what they name goes
+    // into the ingredients and cookware.
+    const auto markedText = [&](QStringView line) {
+        QString out;
+        qsizetype i = 0;
+        while (i < line.size()) {
+            const QChar c = line[i];
+            if ((c == u'@' || c == u'#' || c == u'~') && i + 1 < line.size()
+                && (IsWordChar(line[i + 1]) || line[i + 1] == u'{' || (c == u'@' && QStringView(u"?-&+").contains(line[i + 1])))) {
+                const Mark mark = ReadMark(line, i);
+                if (c == u'@') {
+                    out += mark.name;
+                    QString entry = Words({mark.quantity, mark.unit, mark.name});
+                    if (!mark.note.isEmpty())
+                        entry += QLatin1String(" (") + mark.note + u')';
+                    if (!entry.isEmpty() && !seenIngredients.contains(entry)) {
+                        seenIngredients.insert(entry);
+                        ingredients.push_back({entry, false});
+                    }
+                } else if (c == u'#') {
+                    out += mark.name;
+                    if (!mark.name.isEmpty() && !seenCookware.contains(mark.name)) {
+                        seenCookware.insert(mark.name);
+                        cookware.append(mark.name);
+                    }
+                } else {
+                    const QString time = Words({mark.quantity, mark.unit});
+                    out += time.isEmpty() ? mark.name : time;
+                }
+                continue;
+            }
+            out += c;
+            ++i;
+        }
+        return out;
+    };
     for (const QStringView line : QStringView(text).split(u'\n')) {
         const QStringView trimmed = line.trimmed();
         if (trimmed.isEmpty()) {
@@ -270,7 +306,7 @@ bool CooklangReader::Read(QStringView source, const QString& name, ImportedRecip
         }
         if (trimmed.startsWith(u'>')) {
             endStep();
-            recipe->notes.append(trimmed.mid(1).toString().simplified());
+            recipe->notes.append(markedText(trimmed.mid(1)).simplified());
             continue;
         }
         if (trimmed.startsWith(u'=')) {
@@ -287,36 +323,7 @@ bool CooklangReader::Read(QStringView source, const QString& name, ImportedRecip
             continue;
         }
         // A step's line, its marks made words.
-        qsizetype i = 0;
-        while (i < line.size()) {
-            const QChar c = line[i];
-            if ((c == u'@' || c == u'#' || c == u'~') && i + 1 < line.size()
-                && (IsWordChar(line[i + 1]) || line[i + 1] == u'{' || (c == u'@' && QStringView(u"?-&+").contains(line[i + 1])))) {
-                const Mark mark = ReadMark(line, i);
-                if (c == u'@') {
-                    step += mark.name;
-                    QString entry = Words({mark.quantity, mark.unit, mark.name});
-                    if (!mark.note.isEmpty())
-                        entry += QLatin1String(" (") + mark.note + u')';
-                    if (!entry.isEmpty() && !seenIngredients.contains(entry)) {
-                        seenIngredients.insert(entry);
-                        ingredients.push_back({entry, false});
-                    }
-                } else if (c == u'#') {
-                    step += mark.name;
-                    if (!mark.name.isEmpty() && !seenCookware.contains(mark.name)) {
-                        seenCookware.insert(mark.name);
-                        cookware.append(mark.name);
-                    }
-                } else {
-                    const QString time = Words({mark.quantity, mark.unit});
-                    step += time.isEmpty() ? mark.name : time;
-                }
-                continue;
-            }
-            step += c;
-            ++i;
-        }
+        step += markedText(line);
         step += u' ';
     }
     endStep();

@@ -1,5 +1,7 @@
 #include "formats/MasterCookTextReader.h"
 
+#include "formats/SchemaRecipeReader.h"
+
 #include <QRegularExpression>
 
 #include <utility>
@@ -144,6 +146,17 @@ bool MasterCookTextReader::IsHeader(QStringView line)
     return line.size() < 200 && line.contains(u"MasterCook", Qt::CaseInsensitive) && pattern.match(line).hasMatch();
 }
 
+QString MasterCookTextReader::Elapsed(const QString& text)
+{
+    static const QRegularExpression clock(QStringLiteral("^\\s*(\\d{1,4}):(\\d{2})\\s*$"));
+    const QRegularExpressionMatch match = clock.match(text);
+    if (!match.hasMatch())
+        return text;
+    // Zero parts are left out, so "0:45" is minutes alone and "2:00" hours.
+    return SchemaRecipeReader::Duration(
+        QStringLiteral("PT%1H%2M").arg(match.captured(1).toInt()).arg(match.captured(2).toInt()));
+}
+
 int MasterCookTextReader::Rating(int outOfTen)
 {
     if (outOfTen <= 0 || outOfTen > 10)
@@ -223,7 +236,7 @@ void MasterCookTextReader::Parse()
             if (match.captured(1) != QLatin1String("0"))
                 recipe.servings = match.captured(1);
             if (IsTime(match.captured(2)))
-                recipe.prepTime = match.captured(2);
+                recipe.prepTime = Elapsed(match.captured(2));
             inCategories = false;
         } else if (Field(line, QLatin1String("Categories"), &value)) {
             addCategories(value);
@@ -317,7 +330,7 @@ void MasterCookTextReader::Parse()
             else if (label == QLatin1String("yield"))
                 yields.append(text);
             else if (label == QLatin1String("start to finish time"))
-                recipe.totalTime = text;
+                recipe.totalTime = Elapsed(text);
             else if (label == QLatin1String("description"))
                 recipe.description = text;
             else if (label == QLatin1String("copyright"))

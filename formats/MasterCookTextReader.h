@@ -32,6 +32,9 @@ public:
     static bool IsHeader(QStringView line);
     // A rating on MasterCook's scale of 1 to 10 as one from -2 to 2.
     static int Rating(int outOfTen);
+    // MasterCook's "H:MM" in the words the other imports use ("45 мин",
+    // "1 ч 30 мин"); nothing for "0:00", any other text as it is.
+    static QString Elapsed(const QString& text);
 
 private:
     void Parse();

@@ -164,9 +164,7 @@ void MasterCookXmlReader::ReadRecipe()
             Skip();
         } else if (tag == u"PrpT" || tag == u"CTim" || tag == u"TTim") {
             QString& time = tag == u"PrpT" ? recipe.prepTime : tag == u"CTim" ? recipe.cookTime : recipe.totalTime;
-            time = Attribute(m_xml, "elapsed");
-            if (time == QLatin1String("0:00"))
-                time.clear();
+            time = MasterCookTextReader::Elapsed(Attribute(m_xml, "elapsed"));
             Skip();
         } else if (tag == u"CatS" || tag == u"DirS" || tag == u"RatS") {
             const QString list = tag.toString();

@@ -525,6 +525,9 @@ private slots:
         for (const char* command : {"--export-text <FILE>", "--export-json <FILE>", "--resave <FILE>",
                                     "--search <FILE...>", "--ingredients <FILE>", "--version", "-o <OUT>"})
             QVERIFY2(result.out.contains(command), command);
+        // --import names every kind of file it reads.
+        for (const char* kind : {"Meal-Master", "schema.org", "Paprika", "MasterCook", "Cooklang", "RezKonv"})
+            QVERIFY2(result.out.contains(kind), kind);
     }
 
 #ifdef TARVEL_EXE

@@ -17,6 +17,8 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -128,7 +130,7 @@ private slots:
         CCookModeWindow window(Cook());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QCOMPARE(StepText(window), Cook().steps[0].text);
+        QCOMPARE(StepText(window), QStringLiteral("Нарезать мясо кубиками."));
         QCOMPARE(window.findChild<QLabel*>(QStringLiteral("stepNumber"))->text(), QStringLiteral("Шаг 1 из 3"));
         QTest::keyClick(&window, Qt::Key_Left);
         QCOMPARE(window.CurrentStep(), 0);
@@ -138,8 +140,13 @@ private slots:
             QTest::keyClick(&window, key);
             QCOMPARE(window.CurrentStep(), step);
         }
-        // Space reaches the steps even after a tick box was clicked.
+        // Space reaches the steps even after a tick box was clicked; a
+        // click on the line's text ticks it too.
         QCheckBox* beef = window.findChild<QCheckBox*>();
+        QTest::mouseClick(window.findChild<QLabel*>(QStringLiteral("line")), Qt::LeftButton);
+        QVERIFY(beef->isChecked());
+        QTest::mouseClick(beef, Qt::LeftButton);
+        QVERIFY(!beef->isChecked());
         QTest::mouseClick(beef, Qt::LeftButton);
         QVERIFY(beef->isChecked());
         QTest::keyClick(&window, Qt::Key_Space);
@@ -158,6 +165,64 @@ private slots:
         window.SetPointSize(start);
     }
 
+    // The number a step's text begins with is already in "Шаг N из M".
+    void stepNumberSaidOnce_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("its number") << "1. Смешать муку" << 1 << "Смешать муку";
+        QTest::newRow("with a bracket") << "12) Смешать" << 12 << "Смешать";
+        QTest::newRow("another number") << "2. Смешать" << 1 << "2. Смешать";
+        QTest::newRow("a longer number") << "10. Смешать" << 1 << "10. Смешать";
+        QTest::newRow("an amount") << "1.5 кг муки смешать" << 1 << "1.5 кг муки смешать";
+        QTest::newRow("a count") << "1 стакан воды влить" << 1 << "1 стакан воды влить";
+        QTest::newRow("nothing after it") << "1." << 1 << "1.";
+    }
+    void stepNumberSaidOnce()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, number);
+        QTEST(CookRecipe::Shown(text, number), "shown");
+    }
+
+    // A long ingredient line wraps to its column, at a larger type too, and
+    // the first timer coming leaves the step where it was.
+    void pageKeepsItsShape()
+    {
+        Dish dish;
+        dish.m_strIngredients = QStringLiteral("Масло растительное для жарки и для смазывания противня — 3 ст. л.\r\n"
+                                               "Соль — по вкусу");
+        CCookModeWindow window(CookRecipe::Build(dish, ScaleOptions()));
+        const int start = window.PointSize();
+        window.resize(1280, 800);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // The column's scroll area: the ingredients' viewport's parent.
+        auto* scroll = qobject_cast<QScrollArea*>(
+            window.findChild<QWidget*>(QStringLiteral("ingredients"))->parentWidget()->parentWidget());
+        QVERIFY(scroll);
+        for (int zoom = 0; zoom < 3; ++zoom) {
+            QCoreApplication::processEvents();
+            QVERIFY2(scroll->widget()->width() <= scroll->viewport()->width(),
+                     qPrintable(QStringLiteral("at %1 pt").arg(window.PointSize())));
+            QVERIFY(!scroll->horizontalScrollBar()->isVisible());
+            QTest::keyClick(&window, Qt::Key_Plus, Qt::ControlModifier);
+        }
+
+        window.NextStep();
+        QCoreApplication::processEvents();
+        const QLabel* step = window.findChild<QLabel*>(QStringLiteral("stepText"));
+        const QPoint before = step->mapTo(&window, QPoint(0, 0));
+        TimerButton(window, 0)->click();
+        QCoreApplication::processEvents();
+        QVERIFY(window.findChild<QWidget*>(QStringLiteral("timer%1").arg(window.Timers().Timers().front().id))
+                    ->isVisible());
+        QCOMPARE(step->mapTo(&window, QPoint(0, 0)), before);
+        window.Timers().Remove(window.Timers().Timers().front().id);
+        window.SetPointSize(start);
+    }
+
     // Timers started on two steps run at once and show on the strip whatever
     // step is shown; a timer rings, shows as done and can start again.
     void timersRunTogether()
@@ -166,7 +231,6 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QVERIFY(!TimerButton(window, 0)); // the first step gives no time
-        QVERIFY(!window.findChild<QWidget*>(QStringLiteral("timerStrip"))->isVisible());
         window.NextStep();
         QCOMPARE(TimerButton(window, 0)->text(), QStringLiteral("Таймер: 10-15 минут"));
         // The strip coming leaves the window's size hints alone: a window
@@ -263,7 +327,7 @@ private slots:
         QVERIFY(cook);
         QVERIFY(cook->isFullScreen());
         QCOMPARE(cook->findChild<QLabel*>(QStringLiteral("scale"))->text(), QStringLiteral("Порции: 6"));
-        QCOMPARE(cook->findChild<QCheckBox*>()->text(), QStringLiteral("Говядина — 750 г"));
+        QCOMPARE(cook->findChild<QLabel*>(QStringLiteral("line"))->text(), QStringLiteral("Говядина — 750 г"));
         cook->findChild<QCheckBox*>()->click();
         cook->NextStep();
         cook->StartTimer(0);

@@ -681,7 +681,7 @@ private slots:
     }
 
     // A Cooklang file: front matter and ">>" metadata, the marks of the
-    // steps made words and the ingredients lines, comments gone, a section
+    // steps and notes made words and the ingredients lines, comments gone, a section
     // a line of its own in both, the timer its time.
     void cooklang()
     {
@@ -702,7 +702,7 @@ private slots:
                                 "\n"
                                 "Whisk, then rest for ~{30%minutes}. Add @salt and @eggs{3}. [- not\n"
                                 "this -]\n"
-                                "> Any milk will do.\n"
+                                "> Any milk will do; serve with @sour cream{2%tbsp}.\n"
                                 "== Serving ==\n"
                                 "Serve with @maple syrup{} on a #plate.\n";
         QTemporaryDir dir;
@@ -711,12 +711,13 @@ private slots:
         QString tree;
         QCOMPARE(FirstRecipe(path, &tree),
                  QStringList({"Pancakes",
-                              Lines({"3 eggs", "125 g plain flour", "250 ml milk (cold)", "salt", "Serving", "maple syrup"}),
+                              Lines({"3 eggs", "125 g plain flour", "250 ml milk (cold)", "salt", "2 tbsp sour cream", "Serving",
+                                     "maple syrup"}),
                               Lines({"Crack eggs into a large bowl, add plain flour and milk.",
                                      "Whisk, then rest for 30 minutes. Add salt and eggs.", "Serving",
                                      "Serve with maple syrup on a plate."}),
                               Lines({"Источник: Grandma", "Посуда: large bowl, plate", "Diet: vegetarian",
-                                     "Any milk will do."}),
+                                     "Any milk will do; serve with sour cream."}),
                               "0", "breakfast,sweet|4|10/0/0|https://example.com/pancakes|"}));
         QCOMPARE(tree, QString("file[breakfast[|Pancakes]|]"));
     }

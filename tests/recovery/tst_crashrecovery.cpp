@@ -192,6 +192,8 @@ private slots:
     void fileNameOnlyFromItsBase_data();
     void fileNameOnlyFromItsBase();
     void oddFileIsSaidOnce();
+    void oneWindowPerFile_data();
+    void oneWindowPerFile();
 
 private:
     // Starts the child on a new collection in a new home; returns its last
@@ -575,6 +577,78 @@ void TestCrashRecovery::oddFileIsSaidOnce()
     QTest::qWait(100);
     QVERIFY(!again.GetMainFrame()->statusBar()->currentMessage().contains(QLatin1String("set aside")));
     again.OnAppExit();
+}
+
+// A recovered collection takes the place of a window of its file that has
+// nothing unsaved, the file named on the command line too; beside one with
+// changes of its own it opens untitled. Open then finds the one window.
+void TestCrashRecovery::oneWindowPerFile_data()
+{
+    QTest::addColumn<bool>("onCommandLine");
+    QTest::addColumn<bool>("modified");
+    QTest::newRow("named on the command line") << true << false;
+    QTest::newRow("open, unmodified") << false << false;
+    QTest::newRow("open, with changes") << false << true;
+}
+
+void TestCrashRecovery::oneWindowPerFile()
+{
+    QFETCH(bool, onCommandLine);
+    QFETCH(bool, modified);
+    QTemporaryDir home;
+    UseFolders(home.path());
+    const QString folder = RecoverySession::DefaultFolder();
+    QVERIFY(RecoverySession::OpenFolder(folder, true));
+    const QString file = home.filePath(QStringLiteral("x.tvl"));
+    RcpBookList books;
+    BuildBase(books);
+    WriteCollectionFile(file, books);
+    const QString onDisk = books.m_pHead->m_strName.ToString();
+    LeaveEntry(folder, file, QStringLiteral("Восстановленная"), 1);
+
+    const auto answer = [](const QString& button) {
+        WhenModal([button](QWidget* modal) {
+            for (QAbstractButton* b : modal->findChildren<QAbstractButton*>())
+                if (b->text().remove(QLatin1Char('&')) == button)
+                    b->click();
+        }, 10000);
+    };
+    CTarvelApp tarvel;
+    CTarvelDoc* first = nullptr;
+    if (onCommandLine) {
+        answer(QStringLiteral("Восстановить"));
+        QVERIFY(tarvel.InitInstance({file}));
+        QTest::qWait(200);
+    } else {
+        answer(QStringLiteral("Позже"));
+        QVERIFY(tarvel.InitInstance({}));
+        QTest::qWait(200);
+        QVERIFY(tarvel.GetDocuments().empty());
+        first = tarvel.OpenDocumentFile(file);
+        QVERIFY(first);
+        first->SetModifiedFlag(modified);
+        answer(QStringLiteral("Восстановить"));
+        tarvel.OfferRecovery();
+    }
+
+    const auto& docs = tarvel.GetDocuments();
+    QCOMPARE(docs.size(), size_t(modified ? 2 : 1));
+    CTarvelDoc* recovered = docs.back().get();
+    QCOMPARE(recovered->m_books.m_pHead->m_strName.ToString(), QStringLiteral("Восстановленная"));
+    QVERIFY(recovered->IsModified());
+    QCOMPARE(tarvel.GetMainFrame()->FramesOf(recovered).size(), size_t(1));
+    QCOMPARE(recovered->GetPathName(), modified ? QString() : file);
+    if (modified) {
+        QCOMPARE(docs.front().get(), first);
+        QCOMPARE(first->GetPathName(), file);
+        QCOMPARE(first->m_books.m_pHead->m_strName.ToString(), onDisk);
+    }
+    CTarvelDoc* owner = modified ? first : recovered;
+    QCOMPARE(tarvel.OpenDocumentFile(file), owner);
+    QCOMPARE(docs.size(), size_t(modified ? 2 : 1));
+    for (const auto& doc : docs)
+        doc->SetModifiedFlag(false);
+    tarvel.OnAppExit();
 }
 
 int main(int argc, char** argv)
