@@ -57,7 +57,7 @@ int IngredientsCommand::Run(const QStringList& args, QIODevice& out, QIODevice& 
             options.glassMillilitres = GlassMillilitres();
             const double servings = parser.isSet(kServings) ? PositiveNumber(parser.value(kServings)) : 0;
             ExportBuffer buffer(device, name);
-            IngredientsJsonSink sink(buffer, options, servings);
+            IngredientsJsonSink sink(buffer, options, servings, IngredientsJsonSink::WorkersForMachine());
             sink.Start();
             read(sink);
             sink.Finish();
