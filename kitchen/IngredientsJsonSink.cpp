@@ -19,8 +19,10 @@ namespace {
 
 // A batch closes at this many recipes or bytes of their texts, whichever
 // comes first: enough work to make handing it over cheap, little memory.
-constexpr size_t kBatchRecipes = 256;
-constexpr qint64 kBatchBytes = 128 * 1024;
+constexpr size_t kBatchRecipes = 64;
+constexpr qint64 kBatchBytes = 32 * 1024;
+// A batch's JSON keeps its room up to this for the next batch.
+constexpr qsizetype kKeptJsonRoom = qsizetype(4) << 20;
 // A recipe whose texts take more is laid out where it is read.
 constexpr qint64 kHugeRecipeBytes = qint64(1) << 20;
 
@@ -38,7 +40,7 @@ qint64 TextBytes(const Recipe& recipe)
 class IngredientsJsonSink::Workers
 {
 public:
-    Workers(int count, const ScaleOptions& options, double servings) : m_nLimit(size_t(2 * count))
+    Workers(int count, const ScaleOptions& options, double servings) : m_nLimit(size_t(count) + 2)
     {
         m_threads.reserve(size_t(count));
         try {
@@ -53,8 +55,15 @@ public:
 
     void Add(ExportBuffer& out, const QByteArray& book, const Recipe& recipe, bool first)
     {
-        if (!m_pFilling)
-            m_pFilling = std::make_unique<Batch>();
+        if (!m_pFilling) {
+            if (m_spare.empty()) {
+                m_pFilling = std::make_unique<Batch>();
+                m_pFilling->items.reserve(kBatchRecipes);
+            } else {
+                m_pFilling = std::move(m_spare.back());
+                m_spare.pop_back();
+            }
+        }
         m_pFilling->items.push_back(
             {book, recipe.m_strName, recipe.m_strIngredients, recipe.m_strMethod, recipe.m_strNotes, first});
         m_pFilling->bytes += TextBytes(recipe);
@@ -113,7 +122,7 @@ private:
 
     void WriteFront(ExportBuffer& out)
     {
-        const std::unique_ptr<Batch> batch = std::move(m_underWay.front());
+        std::unique_ptr<Batch> batch = std::move(m_underWay.front());
         m_underWay.pop_front();
         {
             std::unique_lock<std::mutex> lock(m_mutex);
@@ -124,12 +133,26 @@ private:
         out.AppendLarge(batch->json.constData(), batch->json.size());
         for (qint64 i = 0; i < batch->recipes; ++i)
             out.CountRecipe();
+        // The batch is filled again, its room kept: fresh memory for every
+        // batch costs more than laying it out (its pages are mapped and
+        // unmapped for all threads).
+        batch->bytes = 0;
+        batch->recipes = 0;
+        batch->json.resize(0);
+        batch->done = false;
+        if (batch->json.capacity() > kKeptJsonRoom)
+            batch->json = QByteArray();
+        m_spare.push_back(std::move(batch));
     }
 
     void Run(const ScaleOptions& options, double servings)
     {
         IngredientsJsonLayout layout(options, servings);
         Recipe recipe;
+        // One buffer for all the batches of this worker, which keeps its room.
+        QBuffer device;
+        device.open(QIODevice::WriteOnly);
+        ExportBuffer out(device);
         for (;;) {
             Batch* batch = nullptr;
             {
@@ -141,9 +164,9 @@ private:
                 m_queue.pop_front();
             }
             try {
-                QBuffer device(&batch->json);
+                device.close();
+                device.setBuffer(&batch->json);
                 device.open(QIODevice::WriteOnly);
-                ExportBuffer out(device);
                 for (const Item& item : batch->items) {
                     recipe.m_strName = item.name;
                     recipe.m_strIngredients = item.ingredients;
@@ -158,7 +181,7 @@ private:
             // The texts' blocks are let go at once, so the reader can fill
             // them again.
             recipe.m_strName = recipe.m_strIngredients = recipe.m_strMethod = recipe.m_strNotes = RcpText();
-            batch->items = std::vector<Item>();
+            batch->items.clear();
             {
                 const std::lock_guard<std::mutex> lock(m_mutex);
                 batch->done = true;
@@ -188,6 +211,7 @@ private:
     bool m_bStop = false;
     // Only the adding thread's.
     std::deque<std::unique_ptr<Batch>> m_underWay;
+    std::vector<std::unique_ptr<Batch>> m_spare; // written, to be filled again
     std::unique_ptr<Batch> m_pFilling;
 };
 

@@ -23,7 +23,7 @@ class ExportBuffer;
 // read.
 //
 // With workers, the recipes are laid out on that many threads of the sink's
-// own: the texts of a few hundred recipes at a time go to a worker, and what
+// own: the texts of a few dozen recipes at a time go to a worker, and what
 // the workers make is written in the order of the read, by the thread that
 // hands the recipes in, with a few batches under way at most. A recipe with
 // huge texts is laid out by that thread itself, so that its JSON goes out
