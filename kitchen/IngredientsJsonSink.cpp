@@ -34,18 +34,22 @@ qint64 TextBytes(const Recipe& recipe)
 
 } // namespace
 
-// The worker threads and the batches under way, in the order of the read.
-// The batches are made, sent and written by the thread that adds the
-// recipes; a worker only lays one out and says it is done.
+// The worker threads, the writer thread and the batches under way, in the
+// order of the read. The adding thread fills and sends the batches, a
+// worker lays one out, and the writer writes them in order and hands them
+// back to be filled again. The buffer is the writer's while batches are under
+// way, and the adding thread's once they are drained.
 class IngredientsJsonSink::Workers
 {
 public:
-    Workers(int count, const ScaleOptions& options, double servings) : m_nLimit(size_t(count) + 2)
+    Workers(ExportBuffer& out, int count, const ScaleOptions& options, double servings)
+        : m_out(out), m_nLimit(size_t(count) + 2)
     {
-        m_threads.reserve(size_t(count));
+        m_threads.reserve(size_t(count) + 1);
         try {
             for (int i = 0; i < count; ++i)
-                m_threads.emplace_back([this, options, servings] { Run(options, servings); });
+                m_threads.emplace_back([this, options, servings] { LayOut(options, servings); });
+            m_threads.emplace_back([this] { Write(); });
         } catch (...) {
             Stop();
             throw;
@@ -53,10 +57,15 @@ public:
     }
     ~Workers() { Stop(); }
 
-    void Add(ExportBuffer& out, const QByteArray& book, const Recipe& recipe, bool first)
+    void Add(const QByteArray& book, const Recipe& recipe, bool first)
     {
         if (!m_pFilling) {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            // Too many under way: the oldest is waited for.
+            m_room.wait(lock, [&] { return m_underWay.size() < m_nLimit || m_error; });
+            Rethrow();
             if (m_spare.empty()) {
+                lock.unlock();
                 m_pFilling = std::make_unique<Batch>();
                 m_pFilling->items.reserve(kBatchRecipes);
             } else {
@@ -68,16 +77,18 @@ public:
             {book, recipe.m_strName, recipe.m_strIngredients, recipe.m_strMethod, recipe.m_strNotes, first});
         m_pFilling->bytes += TextBytes(recipe);
         if (m_pFilling->items.size() >= kBatchRecipes || m_pFilling->bytes >= kBatchBytes)
-            Send(out);
+            Send();
     }
 
-    // Sends the batch being filled and writes out every batch under way.
-    void Drain(ExportBuffer& out)
+    // Sends the batch being filled and waits until every batch under way is
+    // written; throws what laying one out or writing it threw.
+    void Drain()
     {
         if (m_pFilling)
-            Send(out);
-        while (!m_underWay.empty())
-            WriteFront(out);
+            Send();
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_room.wait(lock, [&] { return (m_underWay.empty() && !m_bWriting) || m_error; });
+        Rethrow();
     }
 
 private:
@@ -98,54 +109,72 @@ private:
         bool done = false;
     };
 
-    void Send(ExportBuffer& out)
+    // With the lock held.
+    void Rethrow()
+    {
+        if (m_error)
+            std::rethrow_exception(m_error);
+    }
+
+    void Send()
     {
         Batch* const batch = m_pFilling.get();
         batch->recipes = qint64(batch->items.size());
-        m_underWay.push_back(std::move(m_pFilling));
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
+            m_underWay.push_back(std::move(m_pFilling));
             m_queue.push_back(batch);
         }
         m_work.notify_one();
-        // What is done at the front goes out now; too many under way, and
-        // the oldest is waited for.
-        while (!m_underWay.empty() && (m_underWay.size() > m_nLimit || IsDone(*m_underWay.front())))
-            WriteFront(out);
     }
 
-    bool IsDone(const Batch& batch)
+    void Write()
     {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        return batch.done;
-    }
-
-    void WriteFront(ExportBuffer& out)
-    {
-        std::unique_ptr<Batch> batch = std::move(m_underWay.front());
-        m_underWay.pop_front();
-        {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            m_done.wait(lock, [&] { return batch->done; });
+        for (;;) {
+            std::unique_ptr<Batch> batch;
+            bool failed = false;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_done.wait(lock, [&] { return m_bStop || (!m_underWay.empty() && m_underWay.front()->done); });
+                if (m_bStop)
+                    return;
+                batch = std::move(m_underWay.front());
+                m_underWay.pop_front();
+                m_bWriting = true;
+                failed = bool(m_error);
+            }
+            std::exception_ptr error = batch->error;
+            if (!error && !failed) {
+                try {
+                    m_out.AppendLarge(batch->json.constData(), batch->json.size());
+                    for (qint64 i = 0; i < batch->recipes; ++i)
+                        m_out.CountRecipe();
+                } catch (...) {
+                    error = std::current_exception();
+                }
+            }
+            // The batch is filled again, its room kept: fresh memory for
+            // every batch costs more than laying it out (its pages are
+            // mapped and unmapped for all threads).
+            batch->bytes = 0;
+            batch->recipes = 0;
+            batch->json.resize(0);
+            batch->done = false;
+            batch->error = nullptr;
+            if (batch->json.capacity() > kKeptJsonRoom)
+                batch->json = QByteArray();
+            {
+                const std::lock_guard<std::mutex> lock(m_mutex);
+                m_spare.push_back(std::move(batch));
+                m_bWriting = false;
+                if (error && !m_error)
+                    m_error = error;
+            }
+            m_room.notify_all();
         }
-        if (batch->error)
-            std::rethrow_exception(batch->error);
-        out.AppendLarge(batch->json.constData(), batch->json.size());
-        for (qint64 i = 0; i < batch->recipes; ++i)
-            out.CountRecipe();
-        // The batch is filled again, its room kept: fresh memory for every
-        // batch costs more than laying it out (its pages are mapped and
-        // unmapped for all threads).
-        batch->bytes = 0;
-        batch->recipes = 0;
-        batch->json.resize(0);
-        batch->done = false;
-        if (batch->json.capacity() > kKeptJsonRoom)
-            batch->json = QByteArray();
-        m_spare.push_back(std::move(batch));
     }
 
-    void Run(const ScaleOptions& options, double servings)
+    void LayOut(const ScaleOptions& options, double servings)
     {
         IngredientsJsonLayout layout(options, servings);
         Recipe recipe;
@@ -186,7 +215,7 @@ private:
                 const std::lock_guard<std::mutex> lock(m_mutex);
                 batch->done = true;
             }
-            m_done.notify_all();
+            m_done.notify_one();
         }
     }
 
@@ -197,21 +226,26 @@ private:
             m_bStop = true;
         }
         m_work.notify_all();
+        m_done.notify_all();
         for (std::thread& thread : m_threads)
             thread.join();
         m_threads.clear();
     }
 
+    ExportBuffer& m_out;
     const size_t m_nLimit;
     std::vector<std::thread> m_threads;
     std::mutex m_mutex;
-    std::condition_variable m_work; // a batch was queued, or the workers are to stop
-    std::condition_variable m_done; // a batch was laid out
+    std::condition_variable m_work; // a batch was queued, or the threads are to stop
+    std::condition_variable m_done; // a batch was laid out, for the writer
+    std::condition_variable m_room; // a batch was written, or failed
     std::deque<Batch*> m_queue; // sent and not yet taken by a worker
-    bool m_bStop = false;
-    // Only the adding thread's.
-    std::deque<std::unique_ptr<Batch>> m_underWay;
+    std::deque<std::unique_ptr<Batch>> m_underWay; // sent and not yet written
     std::vector<std::unique_ptr<Batch>> m_spare; // written, to be filled again
+    bool m_bWriting = false;
+    bool m_bStop = false;
+    std::exception_ptr m_error; // the first failure: nothing is written after it
+    // Only the adding thread's.
     std::unique_ptr<Batch> m_pFilling;
 };
 
@@ -219,7 +253,7 @@ IngredientsJsonSink::IngredientsJsonSink(ExportBuffer& out, const ScaleOptions& 
     : m_out(out), m_layout(options, servings)
 {
     if (workers > 0)
-        m_pWorkers = std::make_unique<Workers>(workers, options, servings);
+        m_pWorkers = std::make_unique<Workers>(out, workers, options, servings);
     BookChanged();
 }
 
@@ -273,12 +307,12 @@ void IngredientsJsonSink::AddRecipe(const Recipe& recipe)
     const bool first = m_bFirst;
     m_bFirst = false;
     if (m_pWorkers && TextBytes(recipe) <= kHugeRecipeBytes) {
-        m_pWorkers->Add(m_out, m_bookJson, recipe, first);
+        m_pWorkers->Add(m_bookJson, recipe, first);
         return;
     }
     // Everything before it goes out first.
     if (m_pWorkers)
-        m_pWorkers->Drain(m_out);
+        m_pWorkers->Drain();
     m_layout.Write(m_out, m_bookJson, recipe, first);
     m_out.CountRecipe();
 }
@@ -286,6 +320,6 @@ void IngredientsJsonSink::AddRecipe(const Recipe& recipe)
 void IngredientsJsonSink::Finish()
 {
     if (m_pWorkers)
-        m_pWorkers->Drain(m_out);
+        m_pWorkers->Drain();
     m_out.AppendLiteral("\n]}\n");
 }
