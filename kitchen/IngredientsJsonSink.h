@@ -24,10 +24,12 @@ class ExportBuffer;
 //
 // With workers, the recipes are laid out on that many threads of the sink's
 // own: the texts of a few dozen recipes at a time go to a worker, and what
-// the workers make is written in the order of the read, by the thread that
-// hands the recipes in, with a few batches under way at most. A recipe with
-// huge texts is laid out by that thread itself, so that its JSON goes out
-// piece by piece. Without workers, each recipe is laid out as it comes.
+// the workers make is written to the buffer in the order of the read by one
+// more thread, with a few batches under way at most; the buffer is not to be
+// touched between Start and Finish then (its progress hook is called on that
+// thread). A recipe with huge texts is laid out by the thread that hands it
+// in, once everything before it is written, so that its JSON goes out piece
+// by piece. Without workers, each recipe is laid out as it comes.
 class IngredientsJsonSink : public CollectionSink
 {
 public:
