@@ -237,9 +237,9 @@ void IngredientsJsonLayout::Write(ExportBuffer& buffer, const QByteArray& book, 
         firstLine = false;
     });
     buffer.AppendLiteral("],\"method\":");
-    // The times are read from the method as stored, so it is decoded anyway.
-    m_strText = recipe.m_strMethod.ToString();
-    const QString& method = m_strText;
+    // The times are read from the method as stored, so it is decoded anyway,
+    // into the room the ingredients were decoded into.
+    const QStringView method = TextOf(recipe.m_strMethod, m_strText);
     if (options.IsIdentity())
         AppendJsonString(buffer, recipe.m_strMethod);
     else
