@@ -5,6 +5,7 @@
 #include "formats/ExportBuffer.h"
 #include "kitchen/IngredientsJsonSink.h"
 #include "settings/SettingsStore.h"
+#include "storage/HeapGrowth.h"
 
 #include <QCommandLineParser>
 #include <QSettings>
@@ -57,7 +58,11 @@ int IngredientsCommand::Run(const QStringList& args, QIODevice& out, QIODevice& 
             options.glassMillilitres = GlassMillilitres();
             const double servings = parser.isSet(kServings) ? PositiveNumber(parser.value(kServings)) : 0;
             ExportBuffer buffer(device, name);
-            IngredientsJsonSink sink(buffer, options, servings);
+            // The recipes are laid out on worker threads, each allocating
+            // from a heap of its own: nothing they make outlives the command.
+            const int workers = IngredientsJsonSink::WorkersForMachine();
+            HeapGrowth::AllowThreadHeaps(workers);
+            IngredientsJsonSink sink(buffer, options, servings, workers);
             sink.Start();
             read(sink);
             sink.Finish();

@@ -48,15 +48,30 @@ void ExportBuffer::Resize(qsizetype size)
     m_nSize = size;
 }
 
+void ExportBuffer::WriteOut(const char* data, qsizetype n)
+{
+    errno = 0;
+    const qint64 written = m_device.write(data, n);
+    const int err = errno;
+    if (written != n)
+        ThrowWriteError(err);
+}
+
+void ExportBuffer::AppendLarge(const char* data, qsizetype n)
+{
+    if (n <= m_nSize - m_nUsed || n < kFlushSize) {
+        Append(data, n);
+        return;
+    }
+    Flush();
+    WriteOut(data, n);
+}
+
 void ExportBuffer::Flush()
 {
     if (m_nUsed == 0)
         return;
-    errno = 0;
-    const qint64 written = m_device.write(m_bytes.constData(), m_nUsed);
-    const int err = errno;
-    if (written != m_nUsed)
-        ThrowWriteError(err);
+    WriteOut(m_bytes.constData(), m_nUsed);
     m_nUsed = 0;
     if (m_progress && !m_progress(m_nRecipes, m_nTotal))
         throw ArchiveException(ArchiveException::cancelled);

@@ -37,6 +37,9 @@ public:
         std::memcpy(Reserve(n), data, size_t(n));
         Advance(n);
     }
+    // Bytes laid out elsewhere: a large piece goes straight to the file,
+    // after what is buffered, instead of through the buffer.
+    void AppendLarge(const char* data, qsizetype n);
     template <qsizetype N>
     void AppendLiteral(const char (&text)[N]) { Append(text, N - 1); }
 
@@ -52,6 +55,7 @@ public:
 private:
     void MakeRoom(qsizetype n);
     void Resize(qsizetype size);
+    void WriteOut(const char* data, qsizetype n);
     [[noreturn]] void ThrowWriteError(int errnoValue) const;
 
     QIODevice& m_device;

@@ -2,181 +2,267 @@
 
 #include "formats/ExportBuffer.h"
 #include "formats/JsonExport.h"
-#include "kitchen/IngredientReader.h"
-#include "kitchen/MethodTimes.h"
-#include "kitchen/RecipeScaler.h"
-#include "kitchen/RecipeServings.h"
-#include "kitchen/ScaledRecipe.h"
-#include "kitchen/Unit.h"
-#include "model/CodePage1251.h"
 #include "model/Recipe.h"
 
-#include <charconv>
-#include <cmath>
-#include <cstring>
+#include <QBuffer>
+#include <QThread>
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
 
-// What follows a line's text up to its amount's "min", or its "unit" when
-// it has no amount, by its kind.
-const char* KindAndAmount(IngredientLine::Kind kind, bool hasAmount)
+// A batch closes at this many recipes or bytes of their texts, whichever
+// comes first: enough work to make handing it over cheap, little memory.
+constexpr size_t kBatchRecipes = 64;
+constexpr qint64 kBatchBytes = 32 * 1024;
+// A batch's JSON keeps its room up to this for the next batch.
+constexpr qsizetype kKeptJsonRoom = qsizetype(4) << 20;
+// A recipe whose texts take more is laid out where it is read.
+constexpr qint64 kHugeRecipeBytes = qint64(1) << 20;
+
+qint64 TextBytes(const Recipe& recipe)
 {
-    switch (kind) {
-    case IngredientLine::Ingredient:
-        return hasAmount ? ",\"kind\":\"ingredient\",\"amount\":{\"min\":" : ",\"kind\":\"ingredient\",\"amount\":null,\"unit\":";
-    case IngredientLine::Section:
-        return hasAmount ? ",\"kind\":\"section\",\"amount\":{\"min\":" : ",\"kind\":\"section\",\"amount\":null,\"unit\":";
-    default:
-        return hasAmount ? ",\"kind\":\"note\",\"amount\":{\"min\":" : ",\"kind\":\"note\",\"amount\":null,\"unit\":";
-    }
-}
-
-// A unit's id as JSON, up to the item: "\"g\",\"item\":", or null.
-const QByteArray& UnitAndItem(const Unit* unit)
-{
-    static const std::vector<QByteArray> units = [] {
-        int count = 0;
-        const Unit* all = Unit::All(&count);
-        std::vector<QByteArray> json;
-        for (int i = 0; i < count; ++i)
-            json.push_back("\"" + QByteArray(all[i].id) + "\",\"item\":");
-        json.push_back("null,\"item\":");
-        return json;
-    }();
-    int count = 0;
-    const Unit* all = Unit::All(&count);
-    return units[unit ? size_t(unit - all) : size_t(count)];
-}
-
-// The most room a line's JSON is given at once.
-constexpr qsizetype kMaxLineRoom = qsizetype(1) << 20;
-
-// A text of the record as characters, decoded into scratch when it is in
-// the code page; scratch keeps its room from one text to the next.
-QStringView TextOf(const RcpText& text, QString& scratch)
-{
-    if (text.IsWide())
-        return QStringView(text.Wide(), text.size());
-    scratch.resize(text.size());
-    CodePage1251::DecodeInto(text.Data(), text.Bytes(), reinterpret_cast<char16_t*>(scratch.data()));
-    return scratch;
-}
-
-// The most bytes a number takes: "-1.7976931348623157e+308".
-constexpr qsizetype kNumberRoom = 32;
-
-// A number as JSON writes it in full, at out with kNumberRoom bytes of room.
-char* PutNumber(char* out, double value)
-{
-    if (!std::isfinite(value))
-        value = 0;
-    // Most amounts are whole and small; to_chars writes those in digits too,
-    // up to 99999 (100000 is "1e+05", shorter than its digits).
-    if (value >= 0 && value < 100000 && !std::signbit(value)) {
-        const auto whole = unsigned(value);
-        if (double(whole) == value) {
-            const int length = whole < 10 ? 1 : whole < 100 ? 2 : whole < 1000 ? 3 : whole < 10000 ? 4 : 5;
-            unsigned n = whole;
-            for (int i = length - 1; i >= 0; --i) {
-                out[i] = char('0' + n % 10);
-                n /= 10;
-            }
-            return out + length;
-        }
-    }
-    return std::to_chars(out, out + kNumberRoom, value).ptr;
-}
-
-// Where a line's JSON goes: straight into room asked for up front, its
-// text's JSON copied for "shown"...
-class RoomOut
-{
-public:
-    explicit RoomOut(char* p) : m_p(p) {}
-    char* End() const { return m_p; }
-    void Literal(const char* text) { Literal(text, qsizetype(std::strlen(text))); }
-    void Literal(const char* text, qsizetype n)
-    {
-        std::memcpy(m_p, text, size_t(n));
-        m_p += n;
-    }
-    void String(QStringView text) { m_p = PutJsonString(m_p, text); }
-    void Number(double value) { m_p = PutNumber(m_p, value); }
-    void Text(QStringView line)
-    {
-        m_pText = m_p;
-        String(line);
-        m_nText = m_p - m_pText;
-    }
-    void TextAgain() { Literal(m_pText, m_nText); }
-
-private:
-    char* m_p;
-    const char* m_pText = nullptr;
-    qsizetype m_nText = 0;
-};
-
-// ... or, for a line too long to ask room for at once, piece by piece
-// through the buffer, made again for "shown".
-class BufferOut
-{
-public:
-    explicit BufferOut(ExportBuffer& out) : m_out(out) {}
-    void Literal(const char* text) { Literal(text, qsizetype(std::strlen(text))); }
-    void Literal(const char* text, qsizetype n) { m_out.Append(text, n); }
-    void String(QStringView text) { AppendJsonString(m_out, text); }
-    void Number(double value) { IngredientsJsonSink::AppendNumber(m_out, value); }
-    void Text(QStringView line)
-    {
-        m_text = line;
-        String(line);
-    }
-    void TextAgain() { String(m_text); }
-
-private:
-    ExportBuffer& m_out;
-    QStringView m_text;
-};
-
-// One line's object: {"text":…,"kind":…,"amount":…,"unit":…,"item":…,
-// "comment":…,"scalable":…,"shown":…}; shown null when it is the text.
-template <class Out>
-void WriteLine(Out& out, bool first, QStringView line, const IngredientLine& read, const QString* shown)
-{
-    out.Literal(first ? "{\"text\":" : ",{\"text\":");
-    out.Text(line);
-    out.Literal(KindAndAmount(read.kind, read.hasAmount));
-    if (read.hasAmount) {
-        out.Number(read.amount.min);
-        out.Literal(",\"max\":", 7);
-        out.Number(read.amount.max);
-        out.Literal("},\"unit\":", 9);
-    }
-    const QByteArray& unit = UnitAndItem(read.unit);
-    out.Literal(unit.constData(), unit.size());
-    out.String(read.item);
-    out.Literal(",\"comment\":", 11);
-    out.String(read.comment);
-    out.Literal(read.scalable ? ",\"scalable\":true,\"shown\":" : ",\"scalable\":false,\"shown\":");
-    if (shown)
-        out.String(*shown);
-    else
-        out.TextAgain();
-    out.Literal("}", 1);
+    return qint64(recipe.m_strName.Bytes()) + recipe.m_strIngredients.Bytes() + recipe.m_strMethod.Bytes()
+        + recipe.m_strNotes.Bytes();
 }
 
 } // namespace
 
-IngredientsJsonSink::IngredientsJsonSink(ExportBuffer& out, const ScaleOptions& options, double servings)
-    : m_out(out), m_options(options), m_servings(servings)
+// The worker threads, the writer thread and the batches under way, in the
+// order of the read. The adding thread fills and sends the batches, a
+// worker lays one out, and the writer writes them in order and hands them
+// back to be filled again. The buffer is the writer's while batches are under
+// way, and the adding thread's once they are drained.
+class IngredientsJsonSink::Workers
 {
+public:
+    Workers(ExportBuffer& out, int count, const ScaleOptions& options, double servings)
+        : m_out(out), m_nLimit(size_t(count) + 2)
+    {
+        m_threads.reserve(size_t(count) + 1);
+        try {
+            for (int i = 0; i < count; ++i)
+                m_threads.emplace_back([this, options, servings] { LayOut(options, servings); });
+            m_threads.emplace_back([this] { Write(); });
+        } catch (...) {
+            Stop();
+            throw;
+        }
+    }
+    ~Workers() { Stop(); }
+
+    void Add(const QByteArray& book, const Recipe& recipe, bool first)
+    {
+        if (!m_pFilling) {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            // Too many under way: the oldest is waited for.
+            m_room.wait(lock, [&] { return m_underWay.size() < m_nLimit || m_error; });
+            Rethrow();
+            if (m_spare.empty()) {
+                lock.unlock();
+                m_pFilling = std::make_unique<Batch>();
+                m_pFilling->items.reserve(kBatchRecipes);
+            } else {
+                m_pFilling = std::move(m_spare.back());
+                m_spare.pop_back();
+            }
+        }
+        m_pFilling->items.push_back(
+            {book, recipe.m_strName, recipe.m_strIngredients, recipe.m_strMethod, recipe.m_strNotes, first});
+        m_pFilling->bytes += TextBytes(recipe);
+        if (m_pFilling->items.size() >= kBatchRecipes || m_pFilling->bytes >= kBatchBytes)
+            Send();
+    }
+
+    // Sends the batch being filled and waits until every batch under way is
+    // written; throws what laying one out or writing it threw.
+    void Drain()
+    {
+        if (m_pFilling)
+            Send();
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_room.wait(lock, [&] { return (m_underWay.empty() && !m_bWriting) || m_error; });
+        Rethrow();
+    }
+
+private:
+    struct Item {
+        QByteArray book;
+        RcpText name;
+        RcpText ingredients;
+        RcpText method;
+        RcpText notes;
+        bool first;
+    };
+    struct Batch {
+        std::vector<Item> items;
+        qint64 bytes = 0;
+        qint64 recipes = 0;
+        QByteArray json;
+        std::exception_ptr error;
+        bool done = false;
+    };
+
+    // With the lock held.
+    void Rethrow()
+    {
+        if (m_error)
+            std::rethrow_exception(m_error);
+    }
+
+    void Send()
+    {
+        Batch* const batch = m_pFilling.get();
+        batch->recipes = qint64(batch->items.size());
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_underWay.push_back(std::move(m_pFilling));
+            m_queue.push_back(batch);
+        }
+        m_work.notify_one();
+    }
+
+    void Write()
+    {
+        for (;;) {
+            std::unique_ptr<Batch> batch;
+            bool failed = false;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_done.wait(lock, [&] { return m_bStop || (!m_underWay.empty() && m_underWay.front()->done); });
+                if (m_bStop)
+                    return;
+                batch = std::move(m_underWay.front());
+                m_underWay.pop_front();
+                m_bWriting = true;
+                failed = bool(m_error);
+            }
+            std::exception_ptr error = batch->error;
+            if (!error && !failed) {
+                try {
+                    m_out.AppendLarge(batch->json.constData(), batch->json.size());
+                    for (qint64 i = 0; i < batch->recipes; ++i)
+                        m_out.CountRecipe();
+                } catch (...) {
+                    error = std::current_exception();
+                }
+            }
+            // The batch is filled again, its room kept: fresh memory for
+            // every batch costs more than laying it out (its pages are
+            // mapped and unmapped for all threads).
+            batch->bytes = 0;
+            batch->recipes = 0;
+            batch->json.resize(0);
+            batch->done = false;
+            batch->error = nullptr;
+            if (batch->json.capacity() > kKeptJsonRoom)
+                batch->json = QByteArray();
+            {
+                const std::lock_guard<std::mutex> lock(m_mutex);
+                m_spare.push_back(std::move(batch));
+                m_bWriting = false;
+                if (error && !m_error)
+                    m_error = error;
+            }
+            m_room.notify_all();
+        }
+    }
+
+    void LayOut(const ScaleOptions& options, double servings)
+    {
+        IngredientsJsonLayout layout(options, servings);
+        Recipe recipe;
+        // One buffer for all the batches of this worker, which keeps its room.
+        QBuffer device;
+        device.open(QIODevice::WriteOnly);
+        ExportBuffer out(device);
+        for (;;) {
+            Batch* batch = nullptr;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_work.wait(lock, [&] { return m_bStop || !m_queue.empty(); });
+                if (m_bStop)
+                    return;
+                batch = m_queue.front();
+                m_queue.pop_front();
+            }
+            try {
+                device.close();
+                device.setBuffer(&batch->json);
+                device.open(QIODevice::WriteOnly);
+                for (const Item& item : batch->items) {
+                    recipe.m_strName = item.name;
+                    recipe.m_strIngredients = item.ingredients;
+                    recipe.m_strMethod = item.method;
+                    recipe.m_strNotes = item.notes;
+                    layout.Write(out, item.book, recipe, item.first);
+                }
+                out.Flush();
+            } catch (...) {
+                batch->error = std::current_exception();
+            }
+            // The texts' blocks are let go at once, so the reader can fill
+            // them again.
+            recipe.m_strName = recipe.m_strIngredients = recipe.m_strMethod = recipe.m_strNotes = RcpText();
+            batch->items.clear();
+            {
+                const std::lock_guard<std::mutex> lock(m_mutex);
+                batch->done = true;
+            }
+            m_done.notify_one();
+        }
+    }
+
+    void Stop()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_bStop = true;
+        }
+        m_work.notify_all();
+        m_done.notify_all();
+        for (std::thread& thread : m_threads)
+            thread.join();
+        m_threads.clear();
+    }
+
+    ExportBuffer& m_out;
+    const size_t m_nLimit;
+    std::vector<std::thread> m_threads;
+    std::mutex m_mutex;
+    std::condition_variable m_work; // a batch was queued, or the threads are to stop
+    std::condition_variable m_done; // a batch was laid out, for the writer
+    std::condition_variable m_room; // a batch was written, or failed
+    std::deque<Batch*> m_queue; // sent and not yet taken by a worker
+    std::deque<std::unique_ptr<Batch>> m_underWay; // sent and not yet written
+    std::vector<std::unique_ptr<Batch>> m_spare; // written, to be filled again
+    bool m_bWriting = false;
+    bool m_bStop = false;
+    std::exception_ptr m_error; // the first failure: nothing is written after it
+    // Only the adding thread's.
+    std::unique_ptr<Batch> m_pFilling;
+};
+
+IngredientsJsonSink::IngredientsJsonSink(ExportBuffer& out, const ScaleOptions& options, double servings, int workers)
+    : m_out(out), m_layout(options, servings)
+{
+    if (workers > 0)
+        m_pWorkers = std::make_unique<Workers>(out, workers, options, servings);
+    BookChanged();
 }
 
-void IngredientsJsonSink::AppendNumber(ExportBuffer& out, double value)
+IngredientsJsonSink::~IngredientsJsonSink() = default;
+
+int IngredientsJsonSink::WorkersForMachine()
 {
-    char* const start = out.Reserve(kNumberRoom);
-    out.Advance(PutNumber(start, value) - start);
+    const int cores = QThread::idealThreadCount();
+    return cores < 2 ? 0 : std::min(cores, 8);
 }
 
 void IngredientsJsonSink::Start()
@@ -188,110 +274,52 @@ void IngredientsJsonSink::Start()
 void IngredientsJsonSink::BeginBook(const RcpBook& book, int)
 {
     m_path.append(book.m_strName.ToString());
+    BookChanged();
 }
 
 void IngredientsJsonSink::EndBook()
 {
     if (!m_path.isEmpty())
         m_path.removeLast();
+    BookChanged();
+}
+
+void IngredientsJsonSink::BookChanged()
+{
+    qsizetype room = 2;
+    for (const QString& name : m_path)
+        room += JsonStringRoom(name.size()) + 1;
+    QByteArray json(room, Qt::Uninitialized);
+    char* p = json.data();
+    *p++ = '[';
+    for (qsizetype i = 0; i < m_path.size(); ++i) {
+        if (i)
+            *p++ = ',';
+        p = PutJsonString(p, m_path[i]);
+    }
+    *p++ = ']';
+    json.truncate(p - json.constData());
+    m_bookJson = json;
 }
 
 void IngredientsJsonSink::AddRecipe(const Recipe& recipe)
 {
-    if (!m_bFirst)
-        m_out.AppendLiteral(",");
+    const bool first = m_bFirst;
     m_bFirst = false;
-    m_out.AppendLiteral("\n{\"book\":[");
-    for (qsizetype i = 0; i < m_path.size(); ++i) {
-        if (i)
-            m_out.AppendLiteral(",");
-        AppendJsonString(m_out, m_path[i]);
+    if (m_pWorkers && TextBytes(recipe) <= kHugeRecipeBytes) {
+        m_pWorkers->Add(m_bookJson, recipe, first);
+        return;
     }
-    m_out.AppendLiteral("],\"name\":");
-    AppendJsonString(m_out, recipe.m_strName);
-
-    const RecipeServings servings = RecipeServings::Of(recipe);
-    m_out.AppendLiteral(",\"servings\":");
-    if (servings.IsKnown()) {
-        m_out.AppendLiteral("{\"amount\":");
-        AppendNumber(m_out, servings.amount);
-        m_out.AppendLiteral(",\"text\":");
-        AppendJsonString(m_out, servings.text);
-        m_out.AppendLiteral("}");
-    } else {
-        m_out.AppendLiteral("null");
-    }
-
-    ScaleOptions options = m_options;
-    if (m_servings > 0)
-        options.factor = servings.IsKnown() ? m_servings / servings.amount : 1;
-    const RecipeScaler scaler(options);
-
-    m_out.AppendLiteral(",\"lines\":[");
-    bool firstLine = true;
-    ShownText& shown = m_shown;
-    ScaledRecipe::ForEachLine(TextOf(recipe.m_strIngredients, m_strText), [&](QStringView line, QStringView) {
-        IngredientLine& read = m_line;
-        IngredientReader::Read(line, read);
-        const bool same = options.IsIdentity() || !read.scalable;
-        if (!same) {
-            shown.text.resize(0);
-            shown.marks.clear();
-            scaler.AppendLine(line, read, shown);
-        }
-        // The room for the whole line is asked for once, and the line's
-        // JSON made once for "text" and "shown" when they are the same;
-        // a huge line goes piece by piece.
-        const qsizetype room = JsonStringRoom(line.size()) * 2 + JsonStringRoom(read.item.size())
-            + JsonStringRoom(read.comment.size()) + (same ? 0 : JsonStringRoom(shown.text.size())) + 2 * kNumberRoom
-            + 256;
-        const QString* const shownText = same ? nullptr : &shown.text;
-        if (room <= kMaxLineRoom) {
-            char* const start = m_out.Reserve(room);
-            RoomOut out(start);
-            WriteLine(out, firstLine, line, read, shownText);
-            m_out.Advance(out.End() - start);
-        } else {
-            BufferOut out(m_out);
-            WriteLine(out, firstLine, line, read, shownText);
-        }
-        firstLine = false;
-    });
-    m_out.AppendLiteral("],\"method\":");
-    // The times are read from the method as stored, so it is decoded anyway.
-    m_strText = recipe.m_strMethod.ToString();
-    const QString& method = m_strText;
-    if (options.IsIdentity())
-        AppendJsonString(m_out, recipe.m_strMethod);
-    else
-        AppendJsonString(m_out, scaler.Method(method).text);
-    // Times never scale: they are read from the method as stored.
-    m_out.AppendLiteral(",\"timers\":[");
-    bool firstTime = true;
-    for (const MethodTime& time : MethodTimes::Find(method)) {
-        if (!firstTime)
-            m_out.AppendLiteral(",");
-        firstTime = false;
-        m_out.AppendLiteral("{\"text\":");
-        AppendJsonString(m_out, time.In(method));
-        m_out.AppendLiteral(",\"seconds\":{\"min\":");
-        AppendNumber(m_out, time.minSeconds);
-        m_out.AppendLiteral(",\"max\":");
-        AppendNumber(m_out, time.maxSeconds);
-        m_out.AppendLiteral("}}");
-    }
-    m_out.AppendLiteral("]}");
+    // Everything before it goes out first.
+    if (m_pWorkers)
+        m_pWorkers->Drain();
+    m_layout.Write(m_out, m_bookJson, recipe, first);
     m_out.CountRecipe();
-    // A huge text's room is not kept for the rest of the collection.
-    if (m_strText.capacity() > kMaxLineRoom || m_line.item.capacity() > kMaxLineRoom
-        || m_line.comment.capacity() > kMaxLineRoom || m_shown.text.capacity() > kMaxLineRoom) {
-        m_strText = QString();
-        m_line = IngredientLine();
-        m_shown = ShownText();
-    }
 }
 
 void IngredientsJsonSink::Finish()
 {
+    if (m_pWorkers)
+        m_pWorkers->Drain();
     m_out.AppendLiteral("\n]}\n");
 }

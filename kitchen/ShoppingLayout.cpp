@@ -3,7 +3,7 @@
 #include "formats/ExportBuffer.h"
 #include "formats/JsonExport.h"
 #include "kitchen/AmountFormat.h"
-#include "kitchen/IngredientsJsonSink.h"
+#include "kitchen/IngredientsJsonLayout.h"
 #include "kitchen/UnitWords.h"
 
 #include <cstring>
@@ -52,9 +52,9 @@ void AppendPartJson(ExportBuffer& out, const ShoppingMerge::Item& item, const Sh
     out.AppendLiteral(",\"amount\":");
     if (part.hasAmount) {
         out.AppendLiteral("{\"min\":");
-        IngredientsJsonSink::AppendNumber(out, part.min);
+        IngredientsJsonLayout::AppendNumber(out, part.min);
         out.AppendLiteral(",\"max\":");
-        IngredientsJsonSink::AppendNumber(out, part.max);
+        IngredientsJsonLayout::AppendNumber(out, part.max);
         out.AppendLiteral("}");
     } else {
         out.AppendLiteral("null");

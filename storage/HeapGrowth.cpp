@@ -31,6 +31,17 @@ void HeapGrowth::Configure()
 #endif
 }
 
+void HeapGrowth::AllowThreadHeaps(int threads)
+{
+#ifdef TARVEL_HEAP_ADVICE
+    // The C library settles the number of heaps when a thread first asks
+    // for one, so this holds only before any other thread has allocated.
+    mallopt(M_ARENA_MAX, threads + 1);
+#else
+    (void)threads;
+#endif
+}
+
 void HeapGrowth::AdviseHugePages()
 {
 #ifdef TARVEL_HEAP_ADVICE

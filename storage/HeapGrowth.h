@@ -14,6 +14,10 @@ public:
     // main heap (a worker's records live on in the window, and the main heap
     // grows in large steps), which grows by at least 64 MiB at a time.
     static void Configure();
+    // Before the first worker thread of a command that keeps nothing of
+    // what its workers allocate: up to threads of them get a heap of their
+    // own, instead of taking turns at the main heap's lock.
+    static void AllowThreadHeaps(int threads);
     // Marks the heap's mapped part, including what it has grown by since,
     // for huge pages. A system call; meant for every megabyte or so of a load.
     static void AdviseHugePages();
