@@ -223,7 +223,11 @@ void ShoppingListDock::Add(CChildFrame* frame)
     } else if (const RcpBookNode* book = CLeftView::GetBookRecord(selected)) {
         AddBranch(collection, BooksAbove(selected) + QStringList{book->m_strName.ToString()}, *book, entries);
     }
-    m_list.AddAll(entries);
+    const QStringList already = m_list.AddAll(entries);
+    if (already.size() == 1)
+        m_say(QStringLiteral("«%1» уже в списке покупок").arg(already.first()));
+    else if (already.size() > 1)
+        m_say(QStringLiteral("«%1» и ещё %2 уже в списке покупок").arg(already.first()).arg(already.size() - 1));
     if (!m_pDock->isVisible())
         m_pDock->show();
 }

@@ -2,6 +2,7 @@
 
 #include "kitchen/Unit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -143,6 +144,64 @@ QString AmountFormat::Format(double value, const Unit* unit, const Amount& writt
         decimals += 2;
     const QChar point = written.notation == Amount::Decimals ? written.point : QChar(u',');
     return DecimalText(rounded, decimals, point);
+}
+
+QString AmountFormat::FormatAtLeast(double value, const Unit* unit, double* shown)
+{
+    if (!std::isfinite(value) || value < 0)
+        value = 0;
+    // The noise of the sums is no need: 3,0000001 is 3.
+    constexpr double kNoise = 1e-6;
+    double result = 0;
+    QString text;
+    if (!unit || unit->style == Unit::Fractions) {
+        // 1e15 and more has no fractions left to show.
+        double whole = std::floor(value + kNoise);
+        const double rest = std::max(0.0, value - whole);
+        int best = 0;
+        if (rest > kNoise && whole < 1e15) {
+            best = 7;
+            for (int i = 1; i < 7; ++i) {
+                if (i == 1 && whole > 0)
+                    continue;
+                if (kFractions[i].value >= rest - kNoise) {
+                    best = i;
+                    break;
+                }
+            }
+        }
+        if (best == 7) {
+            whole += 1;
+            best = 0;
+        }
+        result = whole + kFractions[best].value;
+        text = whole > 0 || best == 0 ? QString::number(whole, 'f', 0) : QString();
+        text += QString::fromUtf16(kFractions[best].glyph);
+    } else {
+        const QLatin1String id(unit->id);
+        const bool small = id == QLatin1String("g") || id == QLatin1String("ml") || id == QLatin1String("mg");
+        int decimals = Decimals(value, unit);
+        double scale = 1;
+        for (int i = 0; i < decimals; ++i)
+            scale *= 10;
+        if (small && value >= 1000) {
+            scale = 0.1;
+            decimals = 0;
+        }
+        result = std::ceil(value * scale - kNoise) / scale;
+        // A small amount never rounds away to nothing.
+        while (result <= 0 && value > 0 && decimals < 6) {
+            scale *= 10;
+            ++decimals;
+            result = std::ceil(value * scale - kNoise) / scale;
+        }
+        if (result <= 0 && value > 0)
+            result = value;
+        text = DecimalText(result, decimals, u',');
+    }
+    if (shown)
+        *shown = result;
+    return text;
 }
 
 QString AmountFormat::FormatRange(const Amount& amount, const Unit* unit, const Amount& written)

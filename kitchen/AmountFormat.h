@@ -19,4 +19,9 @@ public:
     static QString FormatRange(const Amount& amount, const Unit* unit, const Amount& written);
     // The value as the text shows it, rounded as Format rounds it.
     static double Rounded(double value, const Unit* unit, const Amount& written);
+
+    // What is to be bought: never less than value. Halves, thirds and
+    // quarters at any size ("18⅓ ст. л."), or decimals with a comma, always
+    // rounded up; the value shown is given in *shown.
+    static QString FormatAtLeast(double value, const Unit* unit, double* shown = nullptr);
 };

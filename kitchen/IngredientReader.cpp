@@ -407,6 +407,25 @@ bool IngredientReader::SaysToTaste(QStringView text)
     return false;
 }
 
+QString IngredientReader::PurposeOf(QStringView text)
+{
+    static const WordList kPurposes = {u"для ", u"for ", u"to serve"};
+    const WordList& markers = TasteMarkers();
+    bool inWord = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (!inWord && markers.MayStartWith(c) && markers.StartOf(text.mid(i)) && kPurposes.StartOf(text.mid(i))) {
+            qsizetype end = i;
+            while (end < text.size() && text[end] != u',' && text[end] != u';' && text[end] != u'('
+                   && text[end] != u')')
+                ++end;
+            return text.mid(i, end - i).trimmed().toString();
+        }
+        inWord = TextChars::IsLetterOrNumber(c);
+    }
+    return QString();
+}
+
 IngredientLine IngredientReader::Read(QStringView line)
 {
     IngredientLine r;

@@ -24,4 +24,7 @@ public:
     // Whether the text says the amount is the cook's to judge ("по вкусу",
     // "to taste", "для жарки", "для подачи"): such a line never scales.
     static bool SaysToTaste(QStringView text);
+    // What the text says the item is for, from the phrase that says it to
+    // the next comma: "для жарки", "for serving"; empty when it says none.
+    static QString PurposeOf(QStringView text);
 };

@@ -67,6 +67,10 @@ void AppendPartJson(ExportBuffer& out, const ShoppingMerge::Item& item, const Sh
     } else {
         out.AppendLiteral("null");
     }
+    if (!part.hasAmount && !part.uses.isEmpty()) {
+        out.AppendLiteral(",\"for\":");
+        AppendJsonString(out, part.uses.join(QStringLiteral(", ")));
+    }
     out.AppendLiteral(",\"from\":[");
     bool first = true;
     for (const ShoppingMerge::Source& source : part.from) {
@@ -93,17 +97,25 @@ QString Capitalized(QString text)
 
 QString ShoppingLayout::PartText(const ShoppingMerge::Part& part, bool russian)
 {
-    if (!part.hasAmount)
-        return part.toTaste ? (russian ? QStringLiteral("по вкусу") : QStringLiteral("to taste")) : QString();
-    Amount amount;
-    amount.min = part.min;
-    amount.max = part.max;
-    const Amount written;
-    QString text = AmountFormat::FormatRange(amount, part.unit, written);
+    if (!part.hasAmount) {
+        QStringList words;
+        if (part.toTaste)
+            words.append(russian ? QStringLiteral("по вкусу") : QStringLiteral("to taste"));
+        words.append(part.uses);
+        return words.join(QStringLiteral(", "));
+    }
+    // Never less than the recipes need: rounded up, not to the nearest.
+    double shown = 0;
+    QString text = AmountFormat::FormatAtLeast(part.min, part.unit, &shown);
+    if (part.max > part.min) {
+        const QString high = AmountFormat::FormatAtLeast(part.max, part.unit, &shown);
+        if (high != text)
+            text += u'-' + high;
+    }
     // A count without a unit: "5 шт." in Russian, "5" in English.
     const Unit* unit = part.unit ? part.unit : (russian ? Unit::ById(u"piece") : nullptr);
     if (unit)
-        text += u' ' + UnitWord(*unit, russian, AmountFormat::Rounded(part.max, part.unit, written));
+        text += u' ' + UnitWord(*unit, russian, shown);
     return text;
 }
 

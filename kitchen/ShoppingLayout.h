@@ -19,8 +19,9 @@ class ShoppingLayout
 public:
     using Groups = std::vector<ShoppingMerge::Group>;
 
-    // "500 г", "2-3 шт.", "по вкусу"; empty for a part without an amount
-    // that nobody said was to taste.
+    // "500 г", "2-3 шт.", "по вкусу", "для жарки"; empty for a part
+    // without an amount that nobody said was to taste or what it is for.
+    // An amount is never shown less than it is.
     static QString PartText(const ShoppingMerge::Part& part, bool russian);
     // "мука: 300 г + 2 стакана", "зелень".
     static QString ItemText(const ShoppingMerge::Item& item);
@@ -31,7 +32,8 @@ public:
     static QString Markdown(const Groups& groups, const QSet<QString>& bought = {});
 
     // {"groups":[{"name":…,"items":[{"item":…,"amount":{"min":…,"max":…} or
-    // null,"unit":"g" or null,"from":[{"recipe":…,"line":…}]}]}]}: an item
+    // null,"unit":"g" or null,"for":"для жарки" where a part without an
+    // amount says what it is for,"from":[{"recipe":…,"line":…}]}]}]}: an item
     // whose amounts could not all be added has one entry per part.
     static void Json(ExportBuffer& out, const Groups& groups);
 };

@@ -102,7 +102,16 @@ void ShoppingMerge::AddRecipe(const QString& recipe, QStringView ingredients, do
             item.lines.push_back(std::move(line));
             return;
         }
-        line.toTaste = IngredientReader::SaysToTaste(text);
+        if (!read.hasAmount && !read.unit) {
+            // "для жарки" is no "по вкусу": the list keeps it.
+            line.use = IngredientReader::PurposeOf(text);
+            QString rest = text.toString();
+            if (!line.use.isEmpty())
+                rest.remove(line.use);
+            line.toTaste = IngredientReader::SaysToTaste(rest);
+        } else {
+            line.toTaste = IngredientReader::SaysToTaste(text);
+        }
         if (read.hasAmount) {
             const double times = read.scalable ? factor : 1;
             line.hasAmount = true;
@@ -151,6 +160,8 @@ ShoppingMerge::Item ShoppingMerge::Merged(const Gathered& gathered) const
     for (const Line& line : gathered.lines) {
         if (!line.hasAmount) {
             bare.toTaste = bare.toTaste || line.toTaste;
+            if (!line.use.isEmpty() && !bare.uses.contains(line.use, Qt::CaseInsensitive))
+                bare.uses.append(line.use);
             bare.from.push_back(line.source);
             continue;
         }
@@ -228,6 +239,11 @@ ShoppingMerge::Item ShoppingMerge::Merged(const Gathered& gathered) const
         part.unit = unit;
         part.min = Clean(low / per);
         part.max = Clean(high / per);
+        if (slot.kind == Unit::Count) {
+            // Half an egg or half a can is not sold: whole pieces, up.
+            part.min = std::ceil(part.min);
+            part.max = std::ceil(part.max);
+        }
         item.parts.push_back(std::move(part));
     }
     if (!bare.from.empty())

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <vector>
@@ -13,12 +14,13 @@
 // item (ItemWords) are added up where their units are of one kind: 200 г
 // and 0,3 кг are 500 г, 1 ст. л. and 1 ч. л. are 4 ч. л. (the largest unit
 // used in which the total is whole, else grams and millilitres where the
-// lines used them, else the smallest), 2 шт. and 3 are 5 шт.; a count adds
+// lines used them, else the smallest), 2 шт. and 3 are 5 шт. (a count in
+// whole pieces, rounded up: half an egg is not sold); a count adds
 // only to the same count ("зубчик" to "зубчик"). Units of other kinds stay
 // apart ("мука: 300 г + 2 стакана") unless the density table turns the
 // volume into a weight (or, for a liquid, the weight into a volume). Lines
-// without an amount ("соль по вкусу", "зелень") give one part without an
-// amount. Ranges add up at both ends. Lines the reader was not sure of are
+// without an amount ("соль по вкусу", "зелень", "масло для жарки") give
+// one part without an amount, which keeps what they said it is for. Ranges add up at both ends. Lines the reader was not sure of are
 // listed as written, each on its own.
 class ShoppingMerge
 {
@@ -35,6 +37,7 @@ public:
         double max = 0;
         const Unit* unit = nullptr; // null: pieces without a unit ("3 яйца")
         bool toTaste = false;       // without an amount, and some line said "по вкусу"
+        QStringList uses;           // without an amount: what the lines said it is for ("для жарки"), each once
         std::vector<Source> from;
     };
     struct Item {
@@ -66,6 +69,7 @@ private:
         double max = 0;
         const Unit* unit = nullptr;
         bool toTaste = false;
+        QString use; // "для жарки"
     };
     struct Gathered {
         QString key;

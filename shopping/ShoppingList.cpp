@@ -35,8 +35,8 @@ void ShoppingList::Remember()
     m_redo.clear();
 }
 
-void ShoppingList::Add(const QString& collection, const QStringList& path, const RecipeData& data, double servings,
-                       double factor)
+QStringList ShoppingList::Add(const QString& collection, const QStringList& path, const RecipeData& data,
+                              double servings, double factor)
 {
     Entry entry;
     entry.collection = collection;
@@ -45,16 +45,38 @@ void ShoppingList::Add(const QString& collection, const QStringList& path, const
     entry.data = data;
     entry.servings = Usable(servings) ? servings : data.servings.amount;
     entry.factor = Usable(factor) ? factor : 1;
-    AddAll({entry});
+    return AddAll({entry});
 }
 
-void ShoppingList::AddAll(const std::vector<Entry>& entries)
+bool ShoppingList::Contains(const QString& collection, const QStringList& path) const
 {
-    if (entries.empty())
-        return;
+    for (const Entry& entry : m_state.entries)
+        if (entry.collection == collection && entry.path == path)
+            return true;
+    return false;
+}
+
+QStringList ShoppingList::AddAll(const std::vector<Entry>& entries)
+{
+    QStringList already;
+    std::vector<Entry> fresh;
+    QSet<QString> adding;
+    for (const Entry& entry : entries) {
+        const QString key = entry.collection + QChar(0) + entry.path.join(QChar(0));
+        if (Contains(entry.collection, entry.path) || adding.contains(key)) {
+            if (!already.contains(entry.Name()))
+                already.append(entry.Name());
+            continue;
+        }
+        adding.insert(key);
+        fresh.push_back(entry);
+    }
+    if (fresh.empty())
+        return already;
     Remember();
-    m_state.entries.insert(m_state.entries.end(), entries.begin(), entries.end());
+    m_state.entries.insert(m_state.entries.end(), fresh.begin(), fresh.end());
     emit Changed();
+    return already;
 }
 
 void ShoppingList::Remove(int index)

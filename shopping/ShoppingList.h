@@ -53,10 +53,13 @@ public:
 
     // Puts a found recipe on the list, for the servings given (those of the
     // recipe when 0) or times factor when its servings are unknown.
-    void Add(const QString& collection, const QStringList& path, const RecipeData& data, double servings,
-             double factor = 1);
+    // A recipe already on the list (the same path of the same collection)
+    // stays as it is, once; the names of those are returned.
+    QStringList Add(const QString& collection, const QStringList& path, const RecipeData& data, double servings,
+                    double factor = 1);
     // Several at once, one step to undo.
-    void AddAll(const std::vector<Entry>& entries);
+    QStringList AddAll(const std::vector<Entry>& entries);
+    bool Contains(const QString& collection, const QStringList& path) const;
     void Remove(int index);
     // Servings, or the factor for a recipe without them.
     void SetServings(int index, double servings);

@@ -237,6 +237,8 @@ void CShoppingPane::RebuildItems()
             for (const ShoppingMerge::Part& part : item.parts)
                 for (const ShoppingMerge::Source& source : part.from)
                     from << QStringLiteral("%1: %2").arg(source.recipe, source.line);
+            // A line written twice in a recipe is named once.
+            from.removeDuplicates();
             line->setToolTip(0, from.join(u'\n'));
         }
         heading->setExpanded(true);

@@ -192,6 +192,40 @@ private slots:
         QCOMPARE(file.readAll(), result.out);
     }
 
+    // A total as the text shows it is never less than the recipes need, and
+    // what is counted in pieces is bought whole.
+    void writesTotalsThatAreEnough_data()
+    {
+        QTest::addColumn<QStringList>("recipes");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("spoons and a glass: a third of a spoon kept")
+            << QStringList{"5 ст. л. сахара", "Сахар — 1 стакан"} << "сахар: 18⅓ ст. л.";
+        QTest::newRow("a third past ten") << QStringList{"Сахар — 15⅓ ст. л."} << "сахар: 15⅓ ст. л.";
+        QTest::newRow("up to the next fraction") << QStringList{"Сахар — 2,4 ч. л."} << "сахар: 2½ ч. л.";
+        QTest::newRow("grams up") << QStringList{"Сыр — 100,2 г", "Сыр — 20 г"} << "сыр: 121 г";
+        QTest::newRow("kilos up") << QStringList{"Мука — 1,231 кг"} << "мука: 1,24 кг";
+        QTest::newRow("half an egg is a whole one") << QStringList{"Яйца — 4,5 шт."} << "яйца: 5 шт.";
+        QTest::newRow("a merged count up") << QStringList{"Яйца — 4,25 шт.", "Яйца — 6 шт."} << "яйца: 11 шт.";
+        QTest::newRow("cans") << QStringList{"Горошек — ½ банки", "Горошек — 1 банка"} << "горошек: 2 банки";
+        QTest::newRow("what it is for, once")
+            << QStringList{"Масло растительное для жарки", "масло растительное — для жарки|Зелень для подачи"}
+            << "масло растительное: для жарки";
+        QTest::newRow("to taste and what it is for")
+            << QStringList{"Соль по вкусу", "Соль для посыпки"} << "соль: по вкусу, для посыпки";
+        QTest::newRow("to taste alone") << QStringList{"Перец по вкусу"} << "перец: по вкусу";
+        QTest::newRow("a range of cloves") << QStringList{"Чеснок — 1,5-2,5 зубчика"} << "чеснок: 2-3 зубчика";
+    }
+    void writesTotalsThatAreEnough()
+    {
+        QFETCH(QStringList, recipes);
+        QFETCH(QString, line);
+        const CliResult result = Run({"--shopping-list", Collection(recipes)});
+        QCOMPARE(result.err, QByteArray());
+        QCOMPARE(result.code, 0);
+        const QStringList lines = QString::fromUtf8(result.out).split('\n');
+        QVERIFY2(lines.contains("  " + line), result.out.constData());
+    }
+
     void refusesWhatItCannotDo_data()
     {
         QTest::addColumn<QStringList>("args");

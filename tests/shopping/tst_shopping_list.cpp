@@ -150,6 +150,29 @@ private slots:
         QVERIFY(list.Entries()[1].found);
     }
 
+    // A recipe already on the list is not added again, alone or with its
+    // book, and says which it was; its servings stay those it had.
+    void addsARecipeOnce()
+    {
+        ShoppingList list;
+        FillList(list);
+        const QString before = ListText(list);
+        const ShoppingList::Entry borscht = list.Entries()[0];
+        ShoppingList::Entry again = borscht;
+        again.servings = 2;
+        QCOMPARE(list.Add(borscht.collection, borscht.path, borscht.data, 2), QStringList{"Борщ"});
+        QCOMPARE(list.Entries().size(), size_t(2));
+        QCOMPARE(ListText(list), before);
+
+        ShoppingList::Entry other = borscht;
+        other.path = QStringList{"Супы", "Горячие", "Щи"};
+        QCOMPARE(list.AddAll({again, other, other}), QStringList({"Борщ", "Щи"}));
+        QCOMPARE(list.Entries().size(), size_t(3));
+        QCOMPARE(list.Entries()[0].servings, 8.0);
+        list.Undo();
+        QCOMPARE(ListText(list), before);
+    }
+
     // Every change goes back with Undo and forward again with Redo.
     void undoesEachChange()
     {
