@@ -20,6 +20,7 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <cmath>
 
 namespace {
 
@@ -270,4 +271,19 @@ bool CopyCollectionKeepingBackupsOrSay(const QString& input, const QString& outp
         };
         WriteCollectionFile(output, copy, QFileInfo(input).size(), options);
     });
+}
+
+double PositiveNumber(QString text)
+{
+    text.replace(u',', u'.');
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    return ok && std::isfinite(value) && value > 0 && value <= 1e6 ? value : 0;
+}
+
+int GlassMillilitres()
+{
+    QSettings store(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Morvane Software"),
+                    QStringLiteral("Tarvel"));
+    return LoadGlassMillilitres(store);
 }

@@ -63,3 +63,8 @@ QByteArray OnOneLine(const QByteArray& name);
 // True when args (program name first) give option as --option or
 // --option=VALUE before any "--".
 bool NamesOption(const QStringList& args, QLatin1String option);
+// A number above zero (up to a million), with a dot or a comma, as a
+// factor or servings are given; 0 when it is none.
+double PositiveNumber(QString text);
+// The glass the settings say a "стакан" is, in millilitres.
+int GlassMillilitres();

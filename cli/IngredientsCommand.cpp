@@ -8,32 +8,12 @@
 #include "storage/HeapGrowth.h"
 
 #include <QCommandLineParser>
-#include <QSettings>
-
-#include <cmath>
 
 namespace {
 
 const QString kFactor = QStringLiteral("factor");
 const QString kServings = QStringLiteral("servings");
 const QString kUnits = QStringLiteral("units");
-
-// A number above zero, with a dot or a comma; 0 when it is none.
-double PositiveNumber(QString text)
-{
-    text.replace(u',', u'.');
-    bool ok = false;
-    const double value = text.toDouble(&ok);
-    return ok && std::isfinite(value) && value > 0 && value <= 1e6 ? value : 0;
-}
-
-// The glass the settings say a "стакан" is.
-int GlassMillilitres()
-{
-    QSettings store(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Morvane Software"),
-                    QStringLiteral("Tarvel"));
-    return LoadGlassMillilitres(store);
-}
 
 } // namespace
 

@@ -13,9 +13,6 @@
 #include <QCommandLineParser>
 #include <QHash>
 #include <QIODevice>
-#include <QSettings>
-
-#include <cmath>
 
 namespace {
 
@@ -23,21 +20,6 @@ const QString kList = QStringLiteral("shopping-list");
 const QString kRecipe = QStringLiteral("recipe");
 const QString kServings = QStringLiteral("servings");
 const QString kJson = QStringLiteral("json");
-
-double PositiveNumber(QString text)
-{
-    text.replace(u',', u'.');
-    bool ok = false;
-    const double value = text.toDouble(&ok);
-    return ok && std::isfinite(value) && value > 0 && value <= 1e6 ? value : 0;
-}
-
-int GlassMillilitres()
-{
-    QSettings store(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Morvane Software"),
-                    QStringLiteral("Tarvel"));
-    return LoadGlassMillilitres(store);
-}
 
 } // namespace
 
