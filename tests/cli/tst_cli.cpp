@@ -1,6 +1,7 @@
 #include "model/ModelFixtures.h"
 
 #include "cli/CliCommands.h"
+#include "support/CliRun.h"
 #include "formats/CodePage.h"
 #include "formats/ExportBuffer.h"
 #include "formats/JsonExport.h"
@@ -24,22 +25,6 @@
 namespace {
 
 const QByteArray kExample26 = Hex("54564C00 01 01000000 0141 00000000 01000000 0142 00 00 00 FEFF");
-
-struct CliResult {
-    int code;
-    QByteArray out;
-    QByteArray err;
-};
-
-CliResult Run(const QStringList& args)
-{
-    QBuffer out;
-    QBuffer err;
-    out.open(QIODevice::WriteOnly);
-    err.open(QIODevice::WriteOnly);
-    const int code = RunCli(QStringList{"tarvel"} + args, out, err);
-    return {code, out.data(), err.data()};
-}
 
 QByteArray ReadAll(const QString& path)
 {

@@ -1,6 +1,7 @@
 #include "model/ModelFixtures.h"
 
 #include "cli/CliCommands.h"
+#include "support/CliRun.h"
 
 #include <QBuffer>
 #include <QJsonArray>
@@ -10,22 +11,6 @@
 #include <QtTest>
 
 namespace {
-
-struct CliResult {
-    int code;
-    QByteArray out;
-    QByteArray err;
-};
-
-CliResult Run(const QStringList& args)
-{
-    QBuffer out;
-    QBuffer err;
-    out.open(QIODevice::WriteOnly);
-    err.open(QIODevice::WriteOnly);
-    const int code = RunCli(QStringList{"tarvel"} + args, out, err);
-    return {code, out.data(), err.data()};
-}
 
 // Each entry of the JSON list in one line: "group/item: min-max unit ×sources",
 // "-" for no amount or no unit.
