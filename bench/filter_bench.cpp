@@ -44,7 +44,12 @@ int main(int argc, char** argv)
     std::printf("%-44s %9.1f ms  (window thread, once per change)\n", "picture of the collection", Ms(timer));
     timer.restart();
     index->Build();
-    std::printf("%-44s %9.1f ms  (worker, once per change)\n", "index of the names", Ms(timer));
+    std::printf("%-44s %9.1f ms  (worker, once)\n", "index of the names", Ms(timer));
+    timer.restart();
+    index->Build(true);
+    std::printf("%-44s %9.1f ms  (worker, once, when first needed)\n", "index of the other texts", Ms(timer));
+    std::printf("%-44s %9.1f MB  (%zu runs)\n", "picture and postings", double(index->MemoryUse()) / 1e6,
+                index->Segments().size());
 
     FilterTreeModel model(nullptr);
     QTreeView view;
@@ -54,50 +59,63 @@ int main(int argc, char** argv)
     view.show();
 
     WordStemmer stemmer;
-    const char* const typed[] = {"б", "бо", "бор", "борщ", "борщ у", "борщ укр", "борщ украинский", "борщи",
-                                 "брощ украинский", "pasta", "risoto", "#суп", "есть: картофель",
-                                 "борщ без: говядина"};
-    std::printf("\n%-24s %9s %9s %9s %9s\n", "typed", "found", "worker", "window", "whole");
-    double worst = 0;
-    for (const char* text : typed) {
-        double best = 1e18;
-        double bestWindow = 0;
-        double bestWorker = 0;
-        qsizetype found = 0;
-        for (int run = 0; run < 3; ++run) {
-            timer.restart();
-            const FindQuery query = FindQuery::Parse(QString::fromUtf8(text), stemmer, true);
-            const FilterIndex::Result result = index->Find(query, RecipeFinder::Scope::Name, stemmer);
-            std::unique_ptr<FilterTreeModel::Rows> rows =
-                FilterTreeModel::Make(*index, result.entries, CTreeFilter::kMaxShown);
-            const double worker = Ms(timer);
-            timer.restart();
-            model.Show(std::move(rows));
-            view.expandAll();
-            app.processEvents();
-            const double window = Ms(timer);
-            if (worker + window < best) {
-                best = worker + window;
-                bestWorker = worker;
-                bestWindow = window;
+    const auto keystrokes = [&](RecipeFinder::Scope scope, const std::vector<const char*>& typed) {
+        std::printf("\n%-24s %9s %9s %9s %9s\n", "typed", "found", "worker", "window", "whole");
+        double worst = 0;
+        for (const char* text : typed) {
+            double best = 1e18;
+            double bestWindow = 0;
+            double bestWorker = 0;
+            qsizetype found = 0;
+            for (int run = 0; run < 3; ++run) {
+                timer.restart();
+                const FindQuery query = FindQuery::Parse(QString::fromUtf8(text), stemmer, true);
+                const FilterIndex::Result result = index->Find(query, scope, stemmer);
+                std::unique_ptr<FilterTreeModel::Rows> rows =
+                    FilterTreeModel::Make(*index, result.entries, CTreeFilter::kMaxShown);
+                const double worker = Ms(timer);
+                timer.restart();
+                model.Show(std::move(rows));
+                view.expandAll();
+                app.processEvents();
+                const double window = Ms(timer);
+                if (worker + window < best) {
+                    best = worker + window;
+                    bestWorker = worker;
+                    bestWindow = window;
+                }
+                found = qsizetype(result.entries.size());
             }
-            found = qsizetype(result.entries.size());
+            worst = std::max(worst, best);
+            std::printf("%s %9lld %7.1fms %7.1fms %7.1fms\n",
+                        QString::fromUtf8(text).leftJustified(24).toUtf8().constData(),
+                        static_cast<long long>(found), bestWorker, bestWindow, best);
         }
-        worst = std::max(worst, best);
-        std::printf("%s %9lld %7.1fms %7.1fms %7.1fms\n",
-                    QString::fromUtf8(text).leftJustified(24).toUtf8().constData(), static_cast<long long>(found),
-                    bestWorker, bestWindow, best);
-    }
-    std::printf("\nslowest keystroke over the names: %.1f ms\n", worst);
+        return worst;
+    };
+    const double names = keystrokes(RecipeFinder::Scope::Name,
+                                    {"б", "бо", "бор", "борщ", "борщ у", "борщ укр", "борщ украинский", "борщи",
+                                     "брощ украинский", "pasta", "risoto", "#суп", "есть: картофель",
+                                     "есть: картофель, лук", "борщ без: говядина", "без: говядина"});
+    std::printf("\nslowest keystroke over the names: %.1f ms\n", names);
+    const double all = keystrokes(RecipeFinder::Scope::AllTexts,
+                                  {"с", "см", "сме", "смета", "сметана", "сметана ук", "сметаной", "сметанв",
+                                   "борщ", "картофель есть: лук", "сметана без: говядина"});
+    std::printf("\nslowest keystroke over every text: %.1f ms\n", all);
 
-    // Every text, each recipe read in turn: off the window thread, cancelled
-    // by the next keystroke.
-    for (const char* text : {"борщ", "сметана"}) {
-        timer.restart();
-        const FindQuery query = FindQuery::Parse(QString::fromUtf8(text), stemmer, false);
-        const FilterIndex::Result result = index->Find(query, RecipeFinder::Scope::AllTexts, stemmer);
-        std::printf("all texts, \"%s\": %lld found in %.1f ms (worker)\n", text,
-                    static_cast<long long>(result.entries.size()), Ms(timer));
-    }
+    // An edit while filtering: a new picture, sharing the postings of every
+    // run the edit left alone.
+    CollectionFolder* folder = edit.Root().m_chapters[edit.Root().m_chapters.size() / 2].get();
+    while (folder->m_recipes.empty() && !folder->m_chapters.empty())
+        folder = folder->m_chapters.front().get();
+    edit.Rename(*folder, folder->RowCount() - 1, QStringLiteral("Борщ переименованный"));
+    timer.restart();
+    std::shared_ptr<FilterIndex> after = FilterIndex::Take(edit.Root(), index);
+    std::printf("\n%-44s %9.1f ms  (window thread, once per change)\n", "picture after a rename", Ms(timer));
+    index.reset();
+    timer.restart();
+    after->Build(true);
+    std::printf("%-44s %9.1f ms  (worker; %zu of %zu runs shared)\n", "postings after a rename", Ms(timer),
+                after->SharedSegments(), after->Segments().size());
     return 0;
 }

@@ -5,28 +5,54 @@
 #include "find/WordStemmer.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <system_error>
 #include <thread>
 
 namespace {
-
-constexpr qsizetype kTypoMinLetters = 5;
 
 bool Cancelled(const std::atomic<bool>* cancel)
 {
     return cancel && cancel->load(std::memory_order_relaxed);
 }
 
+// Spreads a record's address over all bits, so that runs end at a steady
+// rate whatever the allocator's alignment.
+std::uint64_t RecordMix(const void* record)
+{
+    std::uint64_t x = std::uint64_t(reinterpret_cast<std::uintptr_t>(record));
+    x ^= x >> 30;
+    x *= 0xbf58476d1ce4e5b9ull;
+    x ^= x >> 27;
+    x *= 0x94d049bb133111ebull;
+    return x ^ (x >> 31);
+}
+
 } // namespace
 
-std::shared_ptr<FilterIndex> FilterIndex::Take(const CollectionFolder& root)
+std::shared_ptr<FilterIndex> FilterIndex::Take(const CollectionFolder& root, std::shared_ptr<const FilterIndex> previous)
 {
     auto index = std::make_shared<FilterIndex>();
+    index->m_pPrevious = std::move(previous);
     struct Level {
         const CollectionFolder* folder;
         std::uint32_t id;
         size_t next;
     };
+    // Counted first, so the entries are laid out once.
+    size_t recipes = 0;
+    size_t folders = 0;
+    std::vector<const CollectionFolder*> count{&root};
+    while (!count.empty()) {
+        const CollectionFolder* folder = count.back();
+        count.pop_back();
+        recipes += folder->m_recipes.size();
+        folders += folder->m_chapters.size();
+        for (const auto& chapter : folder->m_chapters)
+            count.push_back(chapter.get());
+    }
+    index->m_folders.reserve(folders);
+    index->m_entries.reserve(recipes);
     std::vector<Level> stack{{&root, kNone, 0}};
     while (!stack.empty()) {
         Level& top = stack.back();
@@ -44,115 +70,107 @@ std::shared_ptr<FilterIndex> FilterIndex::Take(const CollectionFolder& root)
                                         recipe->m_strMethod, recipe->m_strNotes, RecipeTags(*recipe)});
         }
     }
+    std::uint32_t first = 0;
+    const std::uint32_t n = std::uint32_t(index->m_entries.size());
+    for (std::uint32_t e = 0; e < n; ++e) {
+        const std::uint32_t length = e + 1 - first;
+        if (e + 1 == n || length == kMaxSegment
+            || (length >= kMinSegment && (RecordMix(index->m_entries[e].record) & kSegmentEndMask) == 0)) {
+            index->m_segments.emplace_back(first, length);
+            first = e + 1;
+        }
+    }
     return index;
 }
 
-void FilterIndex::Build()
+void FilterIndex::ShareWithPrevious()
+{
+    if (!m_pPrevious)
+        return;
+    const FilterIndex& previous = *m_pPrevious;
+    // Only what the previous picture had finished building is taken.
+    const bool names = previous.IsBuilt();
+    const bool texts = previous.AreTextsBuilt();
+    if (names || texts) {
+        std::unordered_map<const RecipeNode*, size_t> byFirst;
+        for (size_t s = 0; s < previous.m_segments.size(); ++s)
+            byFirst.emplace(previous.m_entries[previous.m_segments[s].First()].record, s);
+        for (FilterSegment& segment : m_segments) {
+            const auto it = byFirst.find(m_entries[segment.First()].record);
+            if (it == byFirst.end())
+                continue;
+            const FilterSegment& old = previous.m_segments[it->second];
+            if (old.Count() != segment.Count())
+                continue;
+            bool same = true;
+            for (std::uint32_t e = 0; e < segment.Count() && same; ++e)
+                same = m_entries[segment.First() + e].IsSameAs(previous.m_entries[old.First() + e]);
+            if (same) {
+                segment.Adopt(old);
+                ++m_nShared;
+            }
+        }
+    }
+    m_pPrevious.reset();
+}
+
+void FilterIndex::Build(bool texts)
 {
     const std::lock_guard<std::mutex> lock(m_buildLock);
-    if (IsBuilt())
+    if (IsBuilt() && (!texts || AreTextsBuilt()))
         return;
-    WordStemmer stemmer;
-    QHash<QString, std::uint32_t> ids;
-    for (std::uint32_t e = 0; e < m_entries.size(); ++e) {
-        TextFolding::ForEachWord(m_entries[e].name.ToString(), [&](const QString& word) {
-            auto it = ids.find(word);
-            if (it == ids.end()) {
-                it = ids.insert(word, std::uint32_t(m_words.size()));
-                m_words.push_back({word, stemmer.Stem(word), {}});
-            }
-            std::vector<std::uint32_t>& entries = m_words[*it].entries;
-            if (entries.empty() || entries.back() != e)
-                entries.push_back(e);
-        });
-    }
-    m_sorted.resize(m_words.size());
-    for (std::uint32_t w = 0; w < m_words.size(); ++w) {
-        m_sorted[w] = w;
-        m_byStem[m_words[w].stem].push_back(w);
-    }
-    std::sort(m_sorted.begin(), m_sorted.end(),
-              [this](std::uint32_t a, std::uint32_t b) { return m_words[a].text < m_words[b].text; });
-    m_bBuilt.store(true, std::memory_order_release);
-}
-
-FilterIndex::Bits FilterIndex::NameMatches(const FindQuery::Term& term, bool typos, WordStemmer& stemmer) const
-{
-    Bits bits((m_entries.size() + 63) / 64, 0);
-    auto add = [&](std::uint32_t w) {
-        for (const std::uint32_t e : m_words[w].entries)
-            bits[e / 64] |= std::uint64_t(1) << (e % 64);
+    ShareWithPrevious();
+    // Each run left to build on the next thread free, each thread with a
+    // stemmer of its own.
+    std::atomic<size_t> next{0};
+    const auto buildRuns = [&](WordStemmer& stemmer) {
+        for (size_t s; (s = next.fetch_add(1)) < m_segments.size();) {
+            FilterSegment& segment = m_segments[s];
+            if (!segment.HasNames())
+                segment.BuildNames(m_entries, stemmer);
+            if (texts && !segment.HasTexts())
+                segment.BuildTexts(m_entries, stemmer);
+        }
     };
-    if (!typos) {
-        const auto byStem = m_byStem.constFind(term.stem);
-        if (byStem != m_byStem.constEnd()) {
-            for (const std::uint32_t w : *byStem)
-                add(w);
-        }
-        // The word itself, and every word it begins while it is typed.
-        auto it = std::lower_bound(m_sorted.begin(), m_sorted.end(), term.word,
-                                   [this](std::uint32_t w, const QString& text) { return m_words[w].text < text; });
-        for (; it != m_sorted.end() && m_words[*it].text.startsWith(term.word); ++it) {
-            if (term.prefix || m_words[*it].text == term.word)
-                add(*it);
-            else
-                break;
-        }
-        return bits;
+    const unsigned threads = unsigned(std::min<size_t>({std::max(1u, std::thread::hardware_concurrency()),
+                                                        size_t(kMaxScanThreads), m_segments.size()}));
+    std::vector<std::thread> workers;
+    try {
+        for (unsigned t = 1; t < threads; ++t)
+            workers.emplace_back([&] {
+                WordStemmer own;
+                buildRuns(own);
+            });
+    } catch (const std::system_error&) {
+        // No thread to be had: what is left is built here.
     }
-    // A word being typed is taken as whole here: one letter off it, or
-    // beginning a longer word as before.
-    if (term.word.size() < kTypoMinLetters)
-        return NameMatches(term, false, stemmer);
-    if (term.prefix)
-        bits = NameMatches(term, false, stemmer);
-    for (std::uint32_t w = 0; w < m_words.size(); ++w) {
-        const Word& word = m_words[w];
-        if (word.text == term.word || word.stem == term.stem || RecipeFinder::AtMostOneEdit(word.text, term.word)
-            || (qAbs(word.text.size() - term.word.size()) <= 3 && RecipeFinder::AtMostOneEdit(word.stem, term.stem)))
-            add(w);
-    }
-    return bits;
+    WordStemmer stemmer;
+    buildRuns(stemmer);
+    for (std::thread& worker : workers)
+        worker.join();
+    m_bBuilt.store(true, std::memory_order_release);
+    if (texts)
+        m_bTextsBuilt.store(true, std::memory_order_release);
 }
 
-bool FilterIndex::PassesRest(RecipeFinder& rest, const Entry& entry) const
+size_t FilterIndex::MemoryUse() const
 {
-    return rest.Match(entry.name, entry.ingredients, entry.method, entry.notes, entry.tags, false)
-        != RecipeFinder::NoHit;
+    size_t bytes = m_entries.capacity() * sizeof(Entry) + m_folders.capacity() * sizeof(Folder);
+    for (const FilterSegment& segment : m_segments)
+        bytes += segment.MemoryUse();
+    return bytes;
 }
 
-FilterIndex::Result FilterIndex::FindInNames(const FindQuery& query, bool typos, WordStemmer& stemmer,
-                                             const std::atomic<bool>* cancel) const
+FilterIndex::Result FilterIndex::FindInSegments(const FindQuery& query, RecipeFinder::Scope scope, bool typos,
+                                                const std::atomic<bool>* cancel) const
 {
     Result result;
-    Bits all;
-    for (const FindQuery::Term& term : query.words) {
-        Bits bits = NameMatches(term, typos, stemmer);
-        if (all.empty()) {
-            all = std::move(bits);
-        } else {
-            for (size_t i = 0; i < all.size(); ++i)
-                all[i] &= bits[i];
-        }
+    for (const FilterSegment& segment : m_segments) {
         if (Cancelled(cancel)) {
             result.cancelled = true;
             return result;
         }
-    }
-    FindQuery rest = query;
-    rest.words.clear();
-    const bool checkRest = !rest.IsEmpty();
-    RecipeFinder restFinder(rest, RecipeFinder::Scope::Name, stemmer);
-    for (size_t i = 0; i < all.size(); ++i) {
-        for (std::uint64_t word = all[i]; word; word &= word - 1) {
-            const std::uint32_t e = std::uint32_t(i * 64 + size_t(__builtin_ctzll(word)));
-            if (!checkRest || PassesRest(restFinder, m_entries[e]))
-                result.entries.push_back(e);
-        }
-        if ((i & 0xFF) == 0 && Cancelled(cancel)) {
-            result.cancelled = true;
-            return result;
-        }
+        segment.Find(query, scope, typos, result.entries);
     }
     return result;
 }
@@ -211,10 +229,11 @@ FilterIndex::Result FilterIndex::Scan(const FindQuery& query, RecipeFinder::Scop
 FilterIndex::Result FilterIndex::Find(const FindQuery& query, RecipeFinder::Scope scope, WordStemmer& stemmer,
                                       const std::atomic<bool>* cancel) const
 {
-    // The index holds the names' words; anything else reads the recipes.
-    const bool byIndex = IsBuilt() && scope == RecipeFinder::Scope::Name && !query.words.empty();
+    if (query.IsEmpty())
+        return {};
+    const bool byIndex = IsBuilt() && (!FilterSegment::NeedsTexts(query, scope) || AreTextsBuilt());
     for (const bool typos : {false, true}) {
-        Result result = byIndex ? FindInNames(query, typos, stemmer, cancel) : Scan(query, scope, typos, stemmer, cancel);
+        Result result = byIndex ? FindInSegments(query, scope, typos, cancel) : Scan(query, scope, typos, stemmer, cancel);
         if (result.cancelled || !result.entries.empty()) {
             result.typos = typos;
             return result;

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "model/CollectionFolder.h"
+#include "find/FilterSegment.h"
 #include "find/RecipeFinder.h"
 
-#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -15,10 +15,12 @@
 
 // What the tree's filter looks through: a still picture of a collection,
 // taken on the window thread (Take: records and their texts, which share the
-// collection's bytes and so cost little), and an index of the words of the
-// names, built from it anywhere (Build). Finding (Find) needs no records,
-// only the picture, and so runs on any thread while the collection changes;
-// a picture older than the collection is thrown away, never used.
+// collection's bytes and so cost little), and word postings built from it
+// anywhere (Build), in runs of consecutive recipes (FilterSegment). Finding
+// (Find) needs no records, only the picture, and so runs on any thread while
+// the collection changes; a picture older than the collection is thrown
+// away, never used. A picture taken after a change shares the postings of
+// every run the change left as it was.
 class FilterIndex
 {
 public:
@@ -27,64 +29,62 @@ public:
         RcpText name;
         std::uint32_t parent; // kNone for a book
     };
-    struct Entry {
-        RecipeNode* record;
-        std::uint32_t folder;
-        RcpText name;
-        RcpText ingredients;
-        RcpText method;
-        RcpText notes;
-        QStringList tags;
-    };
+    using Entry = FilterEntry;
     static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
     // A scan of every text is split over threads, each taking at least so
     // many recipes.
     static constexpr std::uint32_t kEntriesPerThread = 20000;
     static constexpr unsigned kMaxScanThreads = 8;
+    // Runs end where a record's address says so, not at fixed counts, so a
+    // recipe added or taken away moves the ends of no other run.
+    static constexpr std::uint32_t kMinSegment = 4096;
+    static constexpr std::uint32_t kSegmentEndMask = 0x3FFF;
+    static constexpr std::uint32_t kMaxSegment = 65536;
 
-    // The recipes of the collection below root, in the tree's order.
-    static std::shared_ptr<FilterIndex> Take(const CollectionFolder& root);
-    // Indexes the words of the names, once, whichever thread asks first;
-    // another asking meanwhile waits for it.
-    void Build();
+    // The recipes of the collection below root, in the tree's order. The
+    // postings of previous, an earlier picture of the same collection, are
+    // shared where its runs hold the same recipes with the same texts.
+    static std::shared_ptr<FilterIndex> Take(const CollectionFolder& root,
+                                             std::shared_ptr<const FilterIndex> previous = nullptr);
+    // Builds the postings of the names, and with texts those of the other
+    // texts and tags too, once, whichever thread asks first; another asking
+    // meanwhile waits for it.
+    void Build(bool texts = false);
     bool IsBuilt() const { return m_bBuilt.load(std::memory_order_acquire); }
+    bool AreTextsBuilt() const { return m_bTextsBuilt.load(std::memory_order_acquire); }
 
     struct Result {
         std::vector<std::uint32_t> entries; // in the tree's order
         bool typos = false;                 // found only with a typo forgiven
         bool cancelled = false;
     };
-    // The entries that answer query, in the names (through the index) or in
-    // every text and tag (each recipe read in turn). A typo is forgiven only
-    // when nothing is found without.
+    // The entries that answer query: through the postings when those it
+    // needs are built, else by reading every recipe in turn. A typo is
+    // forgiven only when nothing is found without.
     Result Find(const FindQuery& query, RecipeFinder::Scope scope, WordStemmer& stemmer,
                 const std::atomic<bool>* cancel = nullptr) const;
 
     const std::vector<Folder>& Folders() const { return m_folders; }
     const std::vector<Entry>& Entries() const { return m_entries; }
+    const std::vector<FilterSegment>& Segments() const { return m_segments; }
+    // How many runs took their postings from the previous picture.
+    size_t SharedSegments() const { return m_nShared; }
+    // Bytes the postings hold, roughly.
+    size_t MemoryUse() const;
 
 private:
-    using Bits = std::vector<std::uint64_t>;
-    // The entries with a name word that matches term, as bits.
-    Bits NameMatches(const FindQuery::Term& term, bool typos, WordStemmer& stemmer) const;
-    Result FindInNames(const FindQuery& query, bool typos, WordStemmer& stemmer, const std::atomic<bool>* cancel) const;
+    Result FindInSegments(const FindQuery& query, RecipeFinder::Scope scope, bool typos,
+                          const std::atomic<bool>* cancel) const;
     Result Scan(const FindQuery& query, RecipeFinder::Scope scope, bool typos, WordStemmer& stemmer,
                 const std::atomic<bool>* cancel) const;
-    // Whether an entry also answers the parts of query the index does not
-    // hold: the tags and the ingredients.
-    bool PassesRest(RecipeFinder& rest, const Entry& entry) const;
+    void ShareWithPrevious();
 
     std::vector<Folder> m_folders;
     std::vector<Entry> m_entries;
-
-    struct Word {
-        QString text;
-        QString stem;
-        std::vector<std::uint32_t> entries;
-    };
-    std::vector<Word> m_words;
-    QHash<QString, std::vector<std::uint32_t>> m_byStem; // stem -> words
-    std::vector<std::uint32_t> m_sorted;                 // words in the order of their text
+    std::vector<FilterSegment> m_segments;
+    std::shared_ptr<const FilterIndex> m_pPrevious; // until its postings are shared
+    size_t m_nShared = 0;
     std::mutex m_buildLock;
     std::atomic<bool> m_bBuilt{false};
+    std::atomic<bool> m_bTextsBuilt{false};
 };

@@ -161,7 +161,7 @@ void CTreeFilter::Start()
     }
     CancelJob();
     if (!m_pIndex)
-        m_pIndex = FilterIndex::Take(collection->Edit().Root());
+        m_pIndex = FilterIndex::Take(collection->Edit().Root(), std::move(m_pPrevious));
 
     auto job = std::make_shared<Job>();
     m_pJob = job;
@@ -172,8 +172,10 @@ void CTreeFilter::Start()
     QThreadPool::globalInstance()->start([job, index, text, scope] {
         WordStemmer stemmer;
         const FindQuery query = FindQuery::Parse(text, stemmer, true);
-        if (scope == RecipeFinder::Scope::Name)
-            index->Build();
+        // The postings are built once per picture, those of the other
+        // texts only when a find first needs them.
+        if (!job->cancel.load())
+            index->Build(FilterSegment::NeedsTexts(query, scope));
         FilterIndex::Result result;
         if (!query.IsEmpty() && !job->cancel.load())
             result = index->Find(query, scope, stemmer, &job->cancel);
@@ -242,7 +244,9 @@ void CTreeFilter::CancelJob()
 
 void CTreeFilter::CollectionChanging()
 {
-    m_pIndex.reset();
+    // The next picture shares the postings of what the change leaves alone.
+    if (m_pIndex)
+        m_pPrevious = std::move(m_pIndex);
     if (!m_bFiltering)
         return;
     CancelJob();

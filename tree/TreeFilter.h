@@ -20,10 +20,11 @@ class QTreeView;
 // expansion and selection it had. A result chosen shows in the recipe pane;
 // Enter on it ends the filter there, selected in the whole tree.
 //
-// The find runs on a worker thread over a picture of the collection
-// (FilterIndex), each keystroke cancelling the one before; the window only
-// takes the picture and shows the result. Any change of the collection
-// throws the picture away, and an open filter is run again on a new one.
+// The find runs on a worker thread over a picture of the collection and its
+// word postings (FilterIndex), each keystroke cancelling the one before; the
+// window only takes the picture and shows the result. Any change of the
+// collection throws the picture away, and an open filter is run again on a
+// new one, which shares the postings of all the change left alone.
 class CTreeFilter : public QWidget
 {
     Q_OBJECT
@@ -73,6 +74,7 @@ private:
     QTimer* m_pPoll;
     QTimer* m_pRerun;
     std::shared_ptr<FilterIndex> m_pIndex;
+    std::shared_ptr<const FilterIndex> m_pPrevious; // the picture before the last change
     std::shared_ptr<Job> m_pJob;
     qsizetype m_nFound = 0;
     // The pane's selection when the filter began.

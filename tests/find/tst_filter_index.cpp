@@ -2,8 +2,76 @@
 #include "find/FindQuery.h"
 #include "find/WordStemmer.h"
 #include "model/CollectionEdit.h"
+#include "model/Recipe.h"
 
+#include "model/RcpExtras.h"
+
+#include <QRandomGenerator>
 #include <QtTest>
+
+namespace {
+
+// A collection of many short recipes made of a few words in several forms,
+// some tagged, with ingredient lines of one and of several words.
+void FillRandom(RcpBookList& books, int count, quint32 seed)
+{
+    static const char* const words[] = {"борщ", "борщи", "картофель", "картофеля", "картошка", "лук", "луковица",
+                                        "сметана", "сметаной", "говядина", "говядины", "масло", "сливочное",
+                                        "растительное", "ragù", "ёжик", "pasta", "пасты", "соль", "украинский"};
+    static const char* const tags[] = {"Суп", "быстро", "ужин на двоих", "Постное"};
+    QRandomGenerator random(seed);
+    const auto word = [&] { return QString::fromUtf8(words[random.bounded(int(std::size(words)))]); };
+    const auto phrase = [&](int most) {
+        QStringList out;
+        for (int i = random.bounded(1, most + 1); i > 0; --i)
+            out << word();
+        return out.join(QLatin1Char(' '));
+    };
+    RcpBookNode* book = nullptr;
+    RcpBookNode* chapter = nullptr;
+    for (int i = 0; i < count; ++i) {
+        if (i % 5000 == 0) {
+            book = books.InsertNew(nullptr, false);
+            book->m_strName = QStringLiteral("Книга %1").arg(i);
+            chapter = book->m_chapters.InsertNew(nullptr, false);
+            chapter->m_strName = QStringLiteral("Глава");
+        }
+        RcpBook& into = i % 3 ? *chapter : *book;
+        RecipeNode* recipe = into.m_recipes.InsertNew(nullptr, false);
+        recipe->m_strName = phrase(3);
+        QStringList lines;
+        for (int l = random.bounded(0, 4); l > 0; --l)
+            lines << QStringLiteral("%1 г %2").arg(random.bounded(1, 500)).arg(phrase(2));
+        if (random.bounded(10) == 0)
+            lines << QStringLiteral("---");
+        recipe->m_strIngredients = lines.join(QStringLiteral("\r\n"));
+        if (random.bounded(2))
+            recipe->m_strMethod = phrase(6);
+        if (random.bounded(4) == 0)
+            recipe->m_strNotes = phrase(2);
+        if (random.bounded(3) == 0) {
+            RcpRecipeExtras extras;
+            extras.m_tags << QString::fromUtf8(tags[random.bounded(int(std::size(tags)))]);
+            recipe->SetExtras(std::move(extras));
+        }
+    }
+}
+
+// What the postings answer, next to what reading every recipe answers.
+void CompareWithScan(const CollectionFolder& root, const FilterIndex& built, const QString& typed,
+                     RecipeFinder::Scope scope)
+{
+    WordStemmer stemmer;
+    const FindQuery query = FindQuery::Parse(typed, stemmer, true);
+    const std::shared_ptr<FilterIndex> unbuilt = FilterIndex::Take(root);
+    const FilterIndex::Result read = unbuilt->Find(query, scope, stemmer);
+    const FilterIndex::Result looked = built.Find(query, scope, stemmer);
+    QCOMPARE(looked.typos, read.typos);
+    QCOMPARE(looked.entries.size(), read.entries.size());
+    QVERIFY(looked.entries == read.entries);
+}
+
+} // namespace
 
 // The filter's look through every text, on a collection large enough to be
 // read by several threads at once.
@@ -13,6 +81,9 @@ class TestFilterIndex : public QObject
 private slots:
     void scanOverThreadsKeepsTheTreeOrder_data();
     void scanOverThreadsKeepsTheTreeOrder();
+    void postingsAnswerAsReading_data();
+    void postingsAnswerAsReading();
+    void changeRebuildsOnlyItsRun();
 };
 
 void TestFilterIndex::scanOverThreadsKeepsTheTreeOrder_data()
@@ -64,6 +135,77 @@ void TestFilterIndex::scanOverThreadsKeepsTheTreeOrder()
     // Asked to stop, every part stops and nothing is taken for found.
     std::atomic<bool> cancel{true};
     QVERIFY(index->Find(query, RecipeFinder::Scope::AllTexts, stemmer, &cancel).cancelled);
+}
+
+void TestFilterIndex::postingsAnswerAsReading_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("allTexts");
+    const char* const typed[] = {
+        "б", "бор", "борщ", "борщи", "картошку", "картофель лук", "ragu", "ежик", "ЁЖИК", "pas", "сметанв",
+        "картафель", "говядинв лук", "луко", "#суп", "#у", "#ужин на", "#бястро", "есть: картофель",
+        "есть: картофель, лук", "есть: масло сливочное", "есть: сливочное масло, соль", "есть: картафеля",
+        "без: говядина", "без: масло растительное", "борщ без: говядина", "есть: лук без: сметана",
+        "украинский #постное", "zzz", "есть: zzz", "без: zzz", "1", "300"};
+    for (const char* text : typed) {
+        for (const bool allTexts : {false, true})
+            QTest::newRow(QStringLiteral("%1 %2").arg(QString::fromUtf8(text), allTexts ? "all" : "names").toUtf8())
+                << QString::fromUtf8(text) << allTexts;
+    }
+}
+
+void TestFilterIndex::postingsAnswerAsReading()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, allTexts);
+    // Enough recipes for several runs of postings.
+    static RcpBookList books;
+    static std::unique_ptr<CollectionEdit> edit;
+    static std::shared_ptr<FilterIndex> built;
+    if (!built) {
+        FillRandom(books, 60000, 7);
+        edit = std::make_unique<CollectionEdit>(books);
+        built = FilterIndex::Take(edit->Root());
+        built->Build(true);
+        QVERIFY(built->Segments().size() > 1);
+    }
+    CompareWithScan(edit->Root(), *built, typed,
+                    allTexts ? RecipeFinder::Scope::AllTexts : RecipeFinder::Scope::Name);
+}
+
+void TestFilterIndex::changeRebuildsOnlyItsRun()
+{
+    RcpBookList books;
+    FillRandom(books, 60000, 11);
+    CollectionEdit edit(books);
+    std::shared_ptr<FilterIndex> index = FilterIndex::Take(edit.Root());
+    index->Build(true);
+    CollectionFolder& book = *edit.Root().m_chapters[3];
+    CollectionFolder& chapter = *book.m_chapters[0];
+    Recipe changed;
+    changed.m_strName = QStringLiteral("Жаркое");
+    changed.m_strIngredients = QStringLiteral("2 луковицы\nсметана");
+    const std::function<void()> changes[] = {
+        [&] { QVERIFY(edit.Rename(chapter, 10, QStringLiteral("Борщ переименованный"))); },
+        [&] { QVERIFY(edit.ChangeRecipe(chapter, 11, changed)); },
+        [&] { QVERIFY(edit.Delete(book, book.ChapterCount() + 2)); },
+        [&] { QVERIFY(edit.AddRecipe(chapter, changed)); },
+        [&] { QVERIFY(edit.MoveRow(chapter, 5, *edit.Root().m_chapters[8]->m_chapters[0], 0)); },
+        [&] { QVERIFY(edit.Rename(edit.Root(), 2, QStringLiteral("Другая книга"))); },
+    };
+    for (const auto& change : changes) {
+        change();
+        std::shared_ptr<FilterIndex> next = FilterIndex::Take(edit.Root(), index);
+        index.reset();
+        next->Build(true);
+        // A change touches one run, a move two; the others are shared.
+        QVERIFY2(next->SharedSegments() + 2 >= next->Segments().size(),
+                 qPrintable(QStringLiteral("%1 of %2").arg(next->SharedSegments()).arg(next->Segments().size())));
+        QVERIFY(next->SharedSegments() > 0);
+        for (const char* typed : {"жаркое", "борщ переименованный", "есть: луковица, сметана", "лук"})
+            CompareWithScan(edit.Root(), *next, QString::fromUtf8(typed), RecipeFinder::Scope::AllTexts);
+        index = std::move(next);
+    }
 }
 
 QTEST_APPLESS_MAIN(TestFilterIndex)
