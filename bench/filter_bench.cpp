@@ -103,19 +103,29 @@ int main(int argc, char** argv)
                                    "борщ", "картофель есть: лук", "сметана без: говядина"});
     std::printf("\nslowest keystroke over every text: %.1f ms\n", all);
 
-    // An edit while filtering: a new picture, sharing the postings of every
-    // run the edit left alone.
+    // Edits while filtering: a recipe renamed reads one run again; a recipe
+    // deleted takes a new picture. Either shares the postings of every run
+    // the edit left alone.
     CollectionFolder* folder = edit.Root().m_chapters[edit.Root().m_chapters.size() / 2].get();
     while (folder->m_recipes.empty() && !folder->m_chapters.empty())
         folder = folder->m_chapters.front().get();
     edit.Rename(*folder, folder->RowCount() - 1, QStringLiteral("Борщ переименованный"));
     timer.restart();
-    std::shared_ptr<FilterIndex> after = FilterIndex::Take(edit.Root(), index);
-    std::printf("\n%-44s %9.1f ms  (window thread, once per change)\n", "picture after a rename", Ms(timer));
-    index.reset();
+    std::shared_ptr<FilterIndex> renamed = FilterIndex::Changed(index, *folder, folder->RowCount() - 1);
+    std::printf("\n%-44s %9.1f ms  (window thread)\n", "picture after a rename", Ms(timer));
     timer.restart();
-    after->Build(true);
+    renamed->Build(true);
     std::printf("%-44s %9.1f ms  (worker; %zu of %zu runs shared)\n", "postings after a rename", Ms(timer),
-                after->SharedSegments(), after->Segments().size());
+                renamed->SharedSegments(), renamed->Segments().size());
+    index.reset();
+    edit.Delete(*folder, folder->RowCount() - 1);
+    timer.restart();
+    std::shared_ptr<FilterIndex> deleted = FilterIndex::Take(edit.Root(), renamed);
+    std::printf("%-44s %9.1f ms  (window thread)\n", "picture after a delete", Ms(timer));
+    renamed.reset();
+    timer.restart();
+    deleted->Build(true);
+    std::printf("%-44s %9.1f ms  (worker; %zu of %zu runs shared)\n", "postings after a delete", Ms(timer),
+                deleted->SharedSegments(), deleted->Segments().size());
     return 0;
 }

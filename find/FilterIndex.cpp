@@ -39,48 +39,102 @@ std::shared_ptr<FilterIndex> FilterIndex::Take(const CollectionFolder& root, std
         std::uint32_t id;
         size_t next;
     };
-    // Counted first, so the entries are laid out once.
-    size_t recipes = 0;
-    size_t folders = 0;
-    std::vector<const CollectionFolder*> count{&root};
-    while (!count.empty()) {
-        const CollectionFolder* folder = count.back();
-        count.pop_back();
-        recipes += folder->m_recipes.size();
-        folders += folder->m_chapters.size();
-        for (const auto& chapter : folder->m_chapters)
-            count.push_back(chapter.get());
-    }
-    index->m_folders.reserve(folders);
-    index->m_entries.reserve(recipes);
+    auto run = std::make_shared<FilterSegment::Entries>();
+    run->reserve(kMinSegment * 2);
+    std::uint32_t taken = 0;
+    // A run ends where its last record says so (see kSegmentEndMask).
+    const auto add = [&](RecipeNode* recipe, std::uint32_t folder) {
+        run->push_back({recipe, folder, recipe->m_strName, recipe->m_strIngredients, recipe->m_strMethod,
+                        recipe->m_strNotes, RecipeTags(*recipe)});
+        ++taken;
+        const size_t length = run->size();
+        if (length == kMaxSegment || (length >= kMinSegment && (RecordMix(recipe) & kSegmentEndMask) == 0)) {
+            index->m_segments.emplace_back(taken - std::uint32_t(length), std::move(run));
+            run = std::make_shared<FilterSegment::Entries>();
+            run->reserve(kMinSegment * 2);
+        }
+    };
     std::vector<Level> stack{{&root, kNone, 0}};
     while (!stack.empty()) {
         Level& top = stack.back();
         if (top.next < top.folder->m_chapters.size()) {
             const CollectionFolder* chapter = top.folder->m_chapters[top.next++].get();
             const std::uint32_t id = std::uint32_t(index->m_folders.size());
-            index->m_folders.push_back({chapter->m_pBook, chapter->m_pBook->m_strName, top.id});
+            index->m_folders.push_back({chapter->m_pBook, chapter->m_pBook->m_strName, top.id, 0});
+            index->m_folderIds.insert(chapter->m_pBook, id);
             stack.push_back({chapter, id, 0});
             continue;
         }
         const Level done = top;
         stack.pop_back();
-        for (RecipeNode* recipe : done.folder->m_recipes) {
-            index->m_entries.push_back({recipe, done.id, recipe->m_strName, recipe->m_strIngredients,
-                                        recipe->m_strMethod, recipe->m_strNotes, RecipeTags(*recipe)});
-        }
+        if (done.id != kNone)
+            index->m_folders[done.id].firstEntry = taken;
+        for (RecipeNode* recipe : done.folder->m_recipes)
+            add(recipe, done.id);
     }
-    std::uint32_t first = 0;
-    const std::uint32_t n = std::uint32_t(index->m_entries.size());
-    for (std::uint32_t e = 0; e < n; ++e) {
-        const std::uint32_t length = e + 1 - first;
-        if (e + 1 == n || length == kMaxSegment
-            || (length >= kMinSegment && (RecordMix(index->m_entries[e].record) & kSegmentEndMask) == 0)) {
-            index->m_segments.emplace_back(first, length);
-            first = e + 1;
-        }
-    }
+    if (!run->empty())
+        index->m_segments.emplace_back(taken - std::uint32_t(run->size()), std::move(run));
+    index->m_nEntries = taken;
     return index;
+}
+
+std::shared_ptr<FilterIndex> FilterIndex::Changed(std::shared_ptr<const FilterIndex> previous,
+                                                  const CollectionFolder& parent, int row)
+{
+    if (!previous)
+        return nullptr;
+    const std::uint32_t folder = parent.IsRoot() ? kNone : previous->m_folderIds.value(parent.m_pBook, kNone);
+    if (!parent.IsRoot() && folder == kNone)
+        return nullptr;
+    auto index = std::make_shared<FilterIndex>();
+    index->m_folders = previous->m_folders;
+    index->m_folderIds = previous->m_folderIds;
+    index->m_nEntries = previous->m_nEntries;
+    if (const CollectionFolder* chapter = parent.ChapterAt(row)) {
+        const std::uint32_t id = previous->m_folderIds.value(chapter->m_pBook, kNone);
+        if (id == kNone)
+            return nullptr;
+        index->m_folders[id].name = chapter->m_pBook->m_strName;
+        index->m_segments = previous->m_segments;
+        index->m_bBuilt.store(previous->IsBuilt());
+        index->m_bTextsBuilt.store(previous->AreTextsBuilt());
+        if (!index->IsBuilt() || !index->AreTextsBuilt()) {
+            // What previous had not finished is built again from its runs.
+            index->m_segments.clear();
+            for (const FilterSegment& segment : previous->m_segments)
+                index->m_segments.emplace_back(segment.First(), segment.SharedRecipes());
+            index->m_bBuilt = index->m_bTextsBuilt = false;
+            index->m_pPrevious = std::move(previous);
+        }
+        return index;
+    }
+    RecipeNode* recipe = parent.RecipeAt(row);
+    if (!recipe || folder == kNone)
+        return nullptr;
+    const std::uint32_t entry = previous->m_folders[folder].firstEntry + std::uint32_t(row - parent.ChapterCount());
+    if (entry >= previous->m_nEntries || previous->EntryAt(entry).record != recipe)
+        return nullptr;
+    const Entry now{recipe, folder, recipe->m_strName, recipe->m_strIngredients, recipe->m_strMethod,
+                    recipe->m_strNotes, RecipeTags(*recipe)};
+    for (const FilterSegment& segment : previous->m_segments) {
+        if (entry >= segment.First() && entry < segment.First() + segment.Count()) {
+            auto run = std::make_shared<FilterSegment::Entries>(segment.Recipes());
+            (*run)[entry - segment.First()] = now;
+            index->m_segments.emplace_back(segment.First(), std::move(run));
+        } else {
+            index->m_segments.emplace_back(segment.First(), segment.SharedRecipes());
+        }
+    }
+    index->m_pPrevious = std::move(previous);
+    return index;
+}
+
+const FilterIndex::Entry& FilterIndex::EntryAt(std::uint32_t entry) const
+{
+    const auto after = std::upper_bound(m_segments.begin(), m_segments.end(), entry,
+                                        [](std::uint32_t e, const FilterSegment& s) { return e < s.First(); });
+    const FilterSegment& segment = *(after - 1);
+    return segment.Recipes()[entry - segment.First()];
 }
 
 void FilterIndex::ShareWithPrevious()
@@ -89,23 +143,16 @@ void FilterIndex::ShareWithPrevious()
         return;
     const FilterIndex& previous = *m_pPrevious;
     // Only what the previous picture had finished building is taken.
-    const bool names = previous.IsBuilt();
-    const bool texts = previous.AreTextsBuilt();
-    if (names || texts) {
+    if (previous.IsBuilt() || previous.AreTextsBuilt()) {
         std::unordered_map<const RecipeNode*, size_t> byFirst;
         for (size_t s = 0; s < previous.m_segments.size(); ++s)
-            byFirst.emplace(previous.m_entries[previous.m_segments[s].First()].record, s);
+            byFirst.emplace(previous.m_segments[s].Recipes().front().record, s);
         for (FilterSegment& segment : m_segments) {
-            const auto it = byFirst.find(m_entries[segment.First()].record);
+            const auto it = byFirst.find(segment.Recipes().front().record);
             if (it == byFirst.end())
                 continue;
             const FilterSegment& old = previous.m_segments[it->second];
-            if (old.Count() != segment.Count())
-                continue;
-            bool same = true;
-            for (std::uint32_t e = 0; e < segment.Count() && same; ++e)
-                same = m_entries[segment.First() + e].IsSameAs(previous.m_entries[old.First() + e]);
-            if (same) {
+            if (segment.HoldsTheSameAs(old)) {
                 segment.Adopt(old);
                 ++m_nShared;
             }
@@ -127,9 +174,9 @@ void FilterIndex::Build(bool texts)
         for (size_t s; (s = next.fetch_add(1)) < m_segments.size();) {
             FilterSegment& segment = m_segments[s];
             if (!segment.HasNames())
-                segment.BuildNames(m_entries, stemmer);
+                segment.BuildNames(stemmer);
             if (texts && !segment.HasTexts())
-                segment.BuildTexts(m_entries, stemmer);
+                segment.BuildTexts(stemmer);
         }
     };
     const unsigned threads = unsigned(std::min<size_t>({std::max(1u, std::thread::hardware_concurrency()),
@@ -155,9 +202,9 @@ void FilterIndex::Build(bool texts)
 
 size_t FilterIndex::MemoryUse() const
 {
-    size_t bytes = m_entries.capacity() * sizeof(Entry) + m_folders.capacity() * sizeof(Folder);
+    size_t bytes = m_folders.capacity() * sizeof(Folder);
     for (const FilterSegment& segment : m_segments)
-        bytes += segment.MemoryUse();
+        bytes += segment.Recipes().capacity() * sizeof(Entry) + segment.MemoryUse();
     return bytes;
 }
 
@@ -181,7 +228,7 @@ FilterIndex::Result FilterIndex::Scan(const FindQuery& query, RecipeFinder::Scop
     // Each part of the recipes on a thread of its own, with its own
     // stemmer and finder (neither is shared between threads); the parts'
     // matches joined in order. A small picture is read right here.
-    const std::uint32_t n = std::uint32_t(m_entries.size());
+    const std::uint32_t n = m_nEntries;
     const unsigned threads = n < kEntriesPerThread ? 1u
         : std::min({std::max(1u, std::thread::hardware_concurrency()), kMaxScanThreads, unsigned(n / kEntriesPerThread)});
     std::vector<std::vector<std::uint32_t>> parts(threads);
@@ -190,12 +237,18 @@ FilterIndex::Result FilterIndex::Scan(const FindQuery& query, RecipeFinder::Scop
         const std::uint32_t first = std::uint32_t(std::uint64_t(n) * part / threads);
         const std::uint32_t end = std::uint32_t(std::uint64_t(n) * (part + 1) / threads);
         RecipeFinder finder(query, scope, partStemmer);
+        if (first == end)
+            return;
+        auto run = std::upper_bound(m_segments.begin(), m_segments.end(), first,
+                                    [](std::uint32_t e, const FilterSegment& s) { return e < s.First(); }) - 1;
         for (std::uint32_t e = first; e < end; ++e) {
             if ((e & 0x3FF) == 0 && (Cancelled(cancel) || stopped.load(std::memory_order_relaxed))) {
                 stopped = true;
                 return;
             }
-            const Entry& entry = m_entries[e];
+            if (e >= run->First() + run->Count())
+                ++run;
+            const Entry& entry = run->Recipes()[e - run->First()];
             if (finder.Match(entry.name, entry.ingredients, entry.method, entry.notes, entry.tags, typos))
                 parts[part].push_back(e);
         }

@@ -4,6 +4,7 @@
 #include "find/FilterSegment.h"
 #include "find/RecipeFinder.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -27,7 +28,8 @@ public:
     struct Folder {
         RcpBookNode* record;
         RcpText name;
-        std::uint32_t parent; // kNone for a book
+        std::uint32_t parent;     // kNone for a book
+        std::uint32_t firstEntry; // its own recipes follow on from here
     };
     using Entry = FilterEntry;
     static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
@@ -46,6 +48,12 @@ public:
     // shared where its runs hold the same recipes with the same texts.
     static std::shared_ptr<FilterIndex> Take(const CollectionFolder& root,
                                              std::shared_ptr<const FilterIndex> previous = nullptr);
+    // The picture after row of parent changed its name, texts, rating or
+    // extras (and nothing else changed since previous was taken): previous's
+    // runs again, that row's read anew; null when previous does not know
+    // the row. Costs a run, not the collection.
+    static std::shared_ptr<FilterIndex> Changed(std::shared_ptr<const FilterIndex> previous,
+                                                const CollectionFolder& parent, int row);
     // Builds the postings of the names, and with texts those of the other
     // texts and tags too, once, whichever thread asks first; another asking
     // meanwhile waits for it.
@@ -65,7 +73,8 @@ public:
                 const std::atomic<bool>* cancel = nullptr) const;
 
     const std::vector<Folder>& Folders() const { return m_folders; }
-    const std::vector<Entry>& Entries() const { return m_entries; }
+    std::uint32_t EntryCount() const { return m_nEntries; }
+    const Entry& EntryAt(std::uint32_t entry) const;
     const std::vector<FilterSegment>& Segments() const { return m_segments; }
     // How many runs took their postings from the previous picture.
     size_t SharedSegments() const { return m_nShared; }
@@ -80,8 +89,9 @@ private:
     void ShareWithPrevious();
 
     std::vector<Folder> m_folders;
-    std::vector<Entry> m_entries;
+    QHash<const RcpBook*, std::uint32_t> m_folderIds;
     std::vector<FilterSegment> m_segments;
+    std::uint32_t m_nEntries = 0;
     std::shared_ptr<const FilterIndex> m_pPrevious; // until its postings are shared
     size_t m_nShared = 0;
     std::mutex m_buildLock;

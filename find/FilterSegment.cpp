@@ -31,24 +31,24 @@ bool FilterEntry::IsSameAs(const FilterEntry& other) const
         && SameText(method, other.method) && SameText(notes, other.notes) && tags == other.tags;
 }
 
-void FilterSegment::BuildNames(const std::vector<FilterEntry>& entries, WordStemmer& stemmer)
+void FilterSegment::BuildNames(WordStemmer& stemmer)
 {
     WordPostings::Builder words;
     for (std::uint32_t e = 0; e < m_nCount; ++e)
-        TextFolding::ForEachWord(entries[m_nFirst + e].name.ToString(), [&](const QString& word) { words.Add(e, word); });
+        TextFolding::ForEachWord((*m_pEntries)[e].name.ToString(), [&](const QString& word) { words.Add(e, word); });
     auto names = std::make_shared<Names>();
     names->words = words.Finish(stemmer);
     m_pNames = std::move(names);
 }
 
-void FilterSegment::BuildTexts(const std::vector<FilterEntry>& entries, WordStemmer& stemmer)
+void FilterSegment::BuildTexts(WordStemmer& stemmer)
 {
     auto texts = std::make_shared<Texts>();
     WordPostings::Builder lines;
     WordPostings::Builder others;
     WordPostings::Builder tags;
     for (std::uint32_t e = 0; e < m_nCount; ++e) {
-        const FilterEntry& entry = entries[m_nFirst + e];
+        const FilterEntry& entry = (*m_pEntries)[e];
         // A line without a word has no number, as the finder skips it too.
         const QString ingredients = entry.ingredients.ToString();
         for (QStringView line : QStringView(ingredients).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
@@ -73,6 +73,18 @@ void FilterSegment::BuildTexts(const std::vector<FilterEntry>& entries, WordStem
     texts->otherWords = others.Finish(stemmer);
     texts->tags = tags.Finish(stemmer);
     m_pTexts = std::move(texts);
+}
+
+bool FilterSegment::HoldsTheSameAs(const FilterSegment& other) const
+{
+    if (m_pEntries == other.m_pEntries)
+        return true;
+    if (m_nCount != other.m_nCount)
+        return false;
+    for (std::uint32_t e = 0; e < m_nCount; ++e)
+        if (!(*m_pEntries)[e].IsSameAs((*other.m_pEntries)[e]))
+            return false;
+    return true;
 }
 
 void FilterSegment::Adopt(const FilterSegment& other)

@@ -30,23 +30,32 @@ struct FilterEntry {
     bool IsSameAs(const FilterEntry& other) const;
 };
 
-// The word postings of a run of consecutive recipes of the picture: of
-// their names, and (built only when a find needs them) of the ingredient
-// lines, the method and notes, and the tags. The parts are shared with the
-// same run of a later picture, so a change rebuilds only the runs it
-// touched.
+// A run of consecutive recipes of the picture, with the word postings of
+// their names and (built only when a find needs them) of the ingredient
+// lines, the method and notes, and the tags. The recipes and the postings
+// are shared with the same run of a later picture, so a change rebuilds only
+// the runs it touched.
 class FilterSegment
 {
 public:
-    FilterSegment(std::uint32_t first, std::uint32_t count) : m_nFirst(first), m_nCount(count) {}
+    using Entries = std::vector<FilterEntry>;
+    FilterSegment(std::uint32_t first, std::shared_ptr<const Entries> entries)
+        : m_nFirst(first), m_nCount(std::uint32_t(entries->size())), m_pEntries(std::move(entries))
+    {
+    }
 
+    // The number of the run's first recipe in the picture.
     std::uint32_t First() const { return m_nFirst; }
     std::uint32_t Count() const { return m_nCount; }
+    const Entries& Recipes() const { return *m_pEntries; }
+    const std::shared_ptr<const Entries>& SharedRecipes() const { return m_pEntries; }
 
     bool HasNames() const { return m_pNames != nullptr; }
     bool HasTexts() const { return m_pTexts != nullptr; }
-    void BuildNames(const std::vector<FilterEntry>& entries, WordStemmer& stemmer);
-    void BuildTexts(const std::vector<FilterEntry>& entries, WordStemmer& stemmer);
+    void BuildNames(WordStemmer& stemmer);
+    void BuildTexts(WordStemmer& stemmer);
+    // True when other holds the same recipes with the same texts.
+    bool HoldsTheSameAs(const FilterSegment& other) const;
     // Takes the parts other has built for the same recipes.
     void Adopt(const FilterSegment& other);
 
@@ -75,6 +84,7 @@ private:
 
     std::uint32_t m_nFirst;
     std::uint32_t m_nCount;
+    std::shared_ptr<const Entries> m_pEntries;
     std::shared_ptr<const Names> m_pNames;
     std::shared_ptr<const Texts> m_pTexts;
 };

@@ -42,7 +42,7 @@ std::unique_ptr<FilterTreeModel::Rows> FilterTreeModel::Make(const FilterIndex& 
     for (const std::uint32_t e : entries) {
         if (rows->recipes >= maxRecipes)
             break;
-        const FilterIndex::Entry& entry = index.Entries()[e];
+        const FilterIndex::Entry& entry = index.EntryAt(e);
         const int parent = folderNode(entry.folder);
         Node node;
         node.recipe = true;

@@ -108,7 +108,7 @@ void CTreeFilter::ModelAttached()
     for (auto signal : {&QAbstractItemModel::rowsAboutToBeInserted, &QAbstractItemModel::rowsAboutToBeRemoved})
         connect(collection, signal, this, &CTreeFilter::CollectionChanging);
     connect(collection, &QAbstractItemModel::rowsAboutToBeMoved, this, &CTreeFilter::CollectionChanging);
-    connect(collection, &QAbstractItemModel::dataChanged, this, &CTreeFilter::CollectionChanging);
+    connect(collection, &QAbstractItemModel::dataChanged, this, &CTreeFilter::RowChanged);
     connect(collection, &QAbstractItemModel::modelAboutToBeReset, this, &CTreeFilter::CollectionChanging);
     connect(collection, &QAbstractItemModel::layoutAboutToBeChanged, this, &CTreeFilter::CollectionChanging);
 }
@@ -160,6 +160,7 @@ void CTreeFilter::Start()
         m_bFiltering = true;
     }
     CancelJob();
+    m_nChangedRows = 0;
     if (!m_pIndex)
         m_pIndex = FilterIndex::Take(collection->Edit().Root(), std::move(m_pPrevious));
 
@@ -253,6 +254,27 @@ void CTreeFilter::CollectionChanging()
     // Rows shown may name records about to go: none is shown until the
     // filter has run again on the changed collection.
     m_pModel->Clear();
+    m_pRerun->start();
+}
+
+void CTreeFilter::RowChanged(const QModelIndex& first, const QModelIndex& last)
+{
+    // A row that changed in place costs the picture one run read again; a
+    // burst of them (links followed by a rename) a new picture.
+    CollectionModel* collection = m_pTree->GetModel();
+    CollectionFolder* parent = collection ? collection->ParentFolder(first) : nullptr;
+    std::shared_ptr<FilterIndex> changed;
+    if (m_pIndex && parent && first == last && m_nChangedRows < kMaxChangedRows)
+        changed = FilterIndex::Changed(m_pIndex, *parent, first.row());
+    if (!changed) {
+        CollectionChanging();
+        return;
+    }
+    ++m_nChangedRows;
+    m_pIndex = std::move(changed);
+    if (!m_bFiltering)
+        return;
+    CancelJob();
     m_pRerun->start();
 }
 

@@ -60,6 +60,7 @@ private:
     void Poll();
     void Show(Job& job);
     void CollectionChanging();
+    void RowChanged(const QModelIndex& first, const QModelIndex& last);
     void ResultChosen(const QModelIndex& index);
     void GoToResult();
     void CancelJob();
@@ -77,6 +78,9 @@ private:
     std::shared_ptr<const FilterIndex> m_pPrevious; // the picture before the last change
     std::shared_ptr<Job> m_pJob;
     qsizetype m_nFound = 0;
+    // Rows changed in place since the filter last ran.
+    int m_nChangedRows = 0;
+    static constexpr int kMaxChangedRows = 16;
     // The pane's selection when the filter began.
     QPersistentModelIndex m_hBefore;
     bool m_bHadSelection = false;

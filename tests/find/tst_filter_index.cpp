@@ -84,6 +84,7 @@ private slots:
     void postingsAnswerAsReading_data();
     void postingsAnswerAsReading();
     void changeRebuildsOnlyItsRun();
+    void rowChangedInPlaceReadsOneRun();
 };
 
 void TestFilterIndex::scanOverThreadsKeepsTheTreeOrder_data()
@@ -206,6 +207,56 @@ void TestFilterIndex::changeRebuildsOnlyItsRun()
             CompareWithScan(edit.Root(), *next, QString::fromUtf8(typed), RecipeFinder::Scope::AllTexts);
         index = std::move(next);
     }
+}
+
+void TestFilterIndex::rowChangedInPlaceReadsOneRun()
+{
+    RcpBookList books;
+    FillRandom(books, 30000, 13);
+    CollectionEdit edit(books);
+    std::shared_ptr<FilterIndex> index = FilterIndex::Take(edit.Root());
+    index->Build(true);
+    CollectionFolder& book = *edit.Root().m_chapters[4];
+    CollectionFolder& chapter = *book.m_chapters[0];
+    Recipe changed;
+    changed.m_strName = QStringLiteral("Жаркое");
+    changed.m_strMethod = QStringLiteral("тушить со сметаной");
+    RcpRecipeExtras tags;
+    tags.m_tags << QStringLiteral("Праздничное");
+    struct Change {
+        std::function<bool()> make;
+        CollectionFolder* parent;
+        int row;
+        size_t rebuilt; // runs read again
+    };
+    const Change changes[] = {
+        {[&] { return edit.Rename(chapter, 7, QStringLiteral("Борщ переименованный")); }, &chapter, 7, 1},
+        {[&] { return edit.ChangeRecipe(book, book.ChapterCount() + 3, changed); }, &book, book.ChapterCount() + 3, 1},
+        {[&] { return edit.ChangeRecipeExtras(chapter, 9, &tags); }, &chapter, 9, 1},
+        {[&] { return edit.Rename(book, 0, QStringLiteral("Глава вторая")); }, &book, 0, 0},
+        {[&] { return edit.Rename(edit.Root(), 1, QStringLiteral("Книга вторая")); }, &edit.Root(), 1, 0},
+    };
+    for (const Change& change : changes) {
+        QVERIFY(change.make());
+        std::shared_ptr<FilterIndex> next = FilterIndex::Changed(index, *change.parent, change.row);
+        QVERIFY(next);
+        // A folder renamed leaves every run's postings as they were.
+        QCOMPARE(next->AreTextsBuilt(), change.rebuilt == 0);
+        next->Build(true);
+        if (change.rebuilt)
+            QCOMPARE(next->SharedSegments() + change.rebuilt, next->Segments().size());
+        for (const char* typed : {"жаркое", "борщ переименованный", "сметаной", "#праздничное", "лук"})
+            CompareWithScan(edit.Root(), *next, QString::fromUtf8(typed), RecipeFinder::Scope::AllTexts);
+        // The folders shown on the way carry their names as they are now.
+        const std::shared_ptr<FilterIndex> fresh = FilterIndex::Take(edit.Root());
+        QCOMPARE(next->Folders().size(), fresh->Folders().size());
+        for (size_t f = 0; f < fresh->Folders().size(); ++f)
+            QCOMPARE(next->Folders()[f].name.ToString(), fresh->Folders()[f].name.ToString());
+        index = std::move(next);
+    }
+    // A row the picture does not hold where it says is left to a new picture.
+    QVERIFY(edit.Delete(chapter, 2));
+    QVERIFY(!FilterIndex::Changed(index, chapter, 2));
 }
 
 QTEST_APPLESS_MAIN(TestFilterIndex)

@@ -192,6 +192,19 @@ void TestTreeFilter::followsChangesOfTheCollection()
     QCOMPARE(ResultLines(), QStringList{});
     QTRY_COMPARE(ResultLines(), (QStringList{"Книга", "  Щи из капусты"}));
     QCOMPARE(m_pFilter->CountText(), QStringLiteral("1"));
+
+    // Rows changed in place: a recipe renamed into the filter, its book
+    // renamed, and the first recipe renamed out of it.
+    const QModelIndex porridge = Item(QStringLiteral("Каша"));
+    QVERIFY(model->Edit().Rename(*model->ParentFolder(porridge), porridge.row(), QStringLiteral("Каша с капустой")));
+    QTRY_COMPARE(ResultLines(), (QStringList{"Книга", "  Щи из капусты", "  Каша с капустой"}));
+    const QModelIndex book = model->index(0, 0);
+    QVERIFY(model->Edit().Rename(*model->ParentFolder(book), book.row(), QStringLiteral("Поваренная книга")));
+    QTRY_COMPARE(ResultLines(), (QStringList{"Поваренная книга", "  Щи из капусты", "  Каша с капустой"}));
+    const QModelIndex soup = Item(QStringLiteral("Щи из капусты"));
+    QVERIFY(model->Edit().Rename(*model->ParentFolder(soup), soup.row(), QStringLiteral("Щи")));
+    QTRY_COMPARE(ResultLines(), (QStringList{"Поваренная книга", "  Каша с капустой"}));
+    QCOMPARE(m_pFilter->CountText(), QStringLiteral("1"));
 }
 
 void TestTreeFilter::findsTagsAsTheyChange()
