@@ -103,8 +103,8 @@ int main(int argc, char** argv)
                                    "борщ", "картофель есть: лук", "сметана без: говядина"});
     std::printf("\nslowest keystroke over every text: %.1f ms\n", all);
 
-    // Edits while filtering: a recipe renamed reads one run again; a recipe
-    // deleted takes a new picture. Either shares the postings of every run
+    // Edits while filtering: a recipe renamed or deleted reads one run
+    // again. Either shares the postings of every run
     // the edit left alone.
     CollectionFolder* folder = edit.Root().m_chapters[edit.Root().m_chapters.size() / 2].get();
     while (folder->m_recipes.empty() && !folder->m_chapters.empty())
@@ -118,9 +118,10 @@ int main(int argc, char** argv)
     std::printf("%-44s %9.1f ms  (worker; %zu of %zu runs shared)\n", "postings after a rename", Ms(timer),
                 renamed->SharedSegments(), renamed->Segments().size());
     index.reset();
-    edit.Delete(*folder, folder->RowCount() - 1);
     timer.restart();
-    std::shared_ptr<FilterIndex> deleted = FilterIndex::Take(edit.Root(), renamed);
+    std::shared_ptr<FilterIndex> deleted =
+        FilterIndex::RecipesRemoved(renamed, *folder, folder->RowCount() - 1, folder->RowCount() - 1);
+    edit.Delete(*folder, folder->RowCount() - 1);
     std::printf("%-44s %9.1f ms  (window thread)\n", "picture after a delete", Ms(timer));
     renamed.reset();
     timer.restart();

@@ -33,7 +33,7 @@ std::uint64_t RecordMix(const void* record)
 std::shared_ptr<FilterIndex> FilterIndex::Take(const CollectionFolder& root, std::shared_ptr<const FilterIndex> previous)
 {
     auto index = std::make_shared<FilterIndex>();
-    index->m_pPrevious = std::move(previous);
+    index->m_pPrevious = SharingSource(std::move(previous));
     struct Level {
         const CollectionFolder* folder;
         std::uint32_t id;
@@ -54,21 +54,24 @@ std::shared_ptr<FilterIndex> FilterIndex::Take(const CollectionFolder& root, std
             run->reserve(kMinSegment * 2);
         }
     };
+    std::uint32_t order = 0;
     std::vector<Level> stack{{&root, kNone, 0}};
     while (!stack.empty()) {
         Level& top = stack.back();
         if (top.next < top.folder->m_chapters.size()) {
             const CollectionFolder* chapter = top.folder->m_chapters[top.next++].get();
             const std::uint32_t id = std::uint32_t(index->m_folders.size());
-            index->m_folders.push_back({chapter->m_pBook, chapter->m_pBook->m_strName, top.id, 0});
+            index->m_folders.push_back({chapter->m_pBook, chapter->m_pBook->m_strName, top.id, 0, 0});
             index->m_folderIds.insert(chapter->m_pBook, id);
             stack.push_back({chapter, id, 0});
             continue;
         }
         const Level done = top;
         stack.pop_back();
-        if (done.id != kNone)
+        if (done.id != kNone) {
             index->m_folders[done.id].firstEntry = taken;
+            index->m_folders[done.id].order = order++;
+        }
         for (RecipeNode* recipe : done.folder->m_recipes)
             add(recipe, done.id);
     }
@@ -104,7 +107,7 @@ std::shared_ptr<FilterIndex> FilterIndex::Changed(std::shared_ptr<const FilterIn
             for (const FilterSegment& segment : previous->m_segments)
                 index->m_segments.emplace_back(segment.First(), segment.SharedRecipes());
             index->m_bBuilt = index->m_bTextsBuilt = false;
-            index->m_pPrevious = std::move(previous);
+            index->m_pPrevious = SharingSource(std::move(previous));
         }
         return index;
     }
@@ -125,8 +128,126 @@ std::shared_ptr<FilterIndex> FilterIndex::Changed(std::shared_ptr<const FilterIn
             index->m_segments.emplace_back(segment.First(), segment.SharedRecipes());
         }
     }
-    index->m_pPrevious = std::move(previous);
+    index->m_pPrevious = SharingSource(std::move(previous));
     return index;
+}
+
+bool FilterIndex::FolderId(const CollectionFolder& folder, std::uint32_t& id) const
+{
+    id = folder.IsRoot() ? kNone : m_folderIds.value(folder.m_pBook, kNone);
+    return folder.IsRoot() || id != kNone;
+}
+
+void FilterIndex::AddRuns(std::uint32_t first, std::vector<Entry> entries)
+{
+    auto run = std::make_shared<FilterSegment::Entries>();
+    for (Entry& entry : entries) {
+        const RecipeNode* record = entry.record;
+        run->push_back(std::move(entry));
+        const size_t length = run->size();
+        if (length == kMaxSegment || (length >= kMinSegment && (RecordMix(record) & kSegmentEndMask) == 0)) {
+            m_segments.emplace_back(first, std::move(run));
+            first += std::uint32_t(length);
+            run = std::make_shared<FilterSegment::Entries>();
+        }
+    }
+    if (!run->empty())
+        m_segments.emplace_back(first, std::move(run));
+}
+
+std::shared_ptr<FilterIndex> FilterIndex::Splice(std::shared_ptr<const FilterIndex> previous, std::uint32_t folder,
+                                                 std::uint32_t position, std::uint32_t count,
+                                                 const std::vector<Entry>& added)
+{
+    auto index = std::make_shared<FilterIndex>();
+    index->m_folders = previous->m_folders;
+    index->m_folderIds = previous->m_folderIds;
+    const std::int64_t shift = std::int64_t(added.size()) - std::int64_t(count);
+    index->m_nEntries = std::uint32_t(previous->m_nEntries + shift);
+    // The folders whose recipes come after the folder's move by the change.
+    const std::uint32_t after = folder == kNone ? 0 : previous->m_folders[folder].order;
+    for (Folder& f : index->m_folders)
+        if (f.order > after)
+            f.firstEntry = std::uint32_t(f.firstEntry + shift);
+    // The runs the change touches are laid out again, as Take would; those
+    // before keep their place, those after move.
+    const std::vector<FilterSegment>& runs = previous->m_segments;
+    const std::uint32_t end = position + count;
+    size_t firstTouched = runs.size();
+    size_t lastTouched = 0;
+    for (size_t r = 0; r < runs.size(); ++r) {
+        const std::uint32_t runEnd = runs[r].First() + runs[r].Count();
+        const bool touched = count ? runs[r].First() < end && runEnd > position
+                                   : position >= runs[r].First() && position < runEnd;
+        if (touched) {
+            firstTouched = std::min(firstTouched, r);
+            lastTouched = r;
+        }
+    }
+    if (firstTouched == runs.size() && !runs.empty()) // added after the last recipe
+        firstTouched = lastTouched = runs.size() - 1;
+    for (size_t r = 0; r < std::min(firstTouched, runs.size()); ++r)
+        index->m_segments.emplace_back(runs[r].First(), runs[r].SharedRecipes());
+    if (runs.empty()) {
+        index->AddRuns(0, added);
+    } else {
+        std::vector<Entry> laidOut;
+        for (size_t r = firstTouched; r <= lastTouched; ++r) {
+            for (std::uint32_t e = 0; e < runs[r].Count(); ++e) {
+                const std::uint32_t at = runs[r].First() + e;
+                if (at == position)
+                    laidOut.insert(laidOut.end(), added.begin(), added.end());
+                if (at < position || at >= end)
+                    laidOut.push_back(runs[r].Recipes()[e]);
+            }
+        }
+        if (position == runs[lastTouched].First() + runs[lastTouched].Count())
+            laidOut.insert(laidOut.end(), added.begin(), added.end());
+        index->AddRuns(runs[firstTouched].First(), std::move(laidOut));
+        for (size_t r = lastTouched + 1; r < runs.size(); ++r)
+            index->m_segments.emplace_back(std::uint32_t(runs[r].First() + shift), runs[r].SharedRecipes());
+    }
+    index->m_pPrevious = SharingSource(std::move(previous));
+    return index;
+}
+
+std::shared_ptr<FilterIndex> FilterIndex::RecipesRemoved(std::shared_ptr<const FilterIndex> previous,
+                                                         const CollectionFolder& parent, int first, int last)
+{
+    std::uint32_t folder;
+    if (!previous || !previous->FolderId(parent, folder) || folder == kNone || !parent.IsRecipeRow(first)
+        || !parent.IsRecipeRow(last) || last < first)
+        return nullptr;
+    const std::uint32_t position = previous->m_folders[folder].firstEntry + std::uint32_t(first - parent.ChapterCount());
+    const std::uint32_t count = std::uint32_t(last - first + 1);
+    if (position + count > previous->m_nEntries || previous->EntryAt(position).record != parent.RecipeAt(first)
+        || previous->EntryAt(position + count - 1).record != parent.RecipeAt(last))
+        return nullptr;
+    return Splice(std::move(previous), folder, position, count, {});
+}
+
+std::shared_ptr<FilterIndex> FilterIndex::RecipesInserted(std::shared_ptr<const FilterIndex> previous,
+                                                          const CollectionFolder& parent, int first, int last)
+{
+    std::uint32_t folder;
+    if (!previous || !previous->FolderId(parent, folder) || folder == kNone || !parent.IsRecipeRow(first)
+        || !parent.IsRecipeRow(last) || last < first)
+        return nullptr;
+    // The picture still holds the recipes that were there: the one before
+    // the new rows, if any, must sit just before them.
+    const std::uint32_t position = previous->m_folders[folder].firstEntry + std::uint32_t(first - parent.ChapterCount());
+    if (position > previous->m_nEntries)
+        return nullptr;
+    if (first > parent.ChapterCount()
+        && (position == 0 || previous->EntryAt(position - 1).record != parent.RecipeAt(first - 1)))
+        return nullptr;
+    std::vector<Entry> added;
+    for (int row = first; row <= last; ++row) {
+        RecipeNode* recipe = parent.RecipeAt(row);
+        added.push_back({recipe, folder, recipe->m_strName, recipe->m_strIngredients, recipe->m_strMethod,
+                         recipe->m_strNotes, RecipeTags(*recipe)});
+    }
+    return Splice(std::move(previous), folder, position, 0, added);
 }
 
 const FilterIndex::Entry& FilterIndex::EntryAt(std::uint32_t entry) const
@@ -135,6 +256,14 @@ const FilterIndex::Entry& FilterIndex::EntryAt(std::uint32_t entry) const
                                         [](std::uint32_t e, const FilterSegment& s) { return e < s.First(); });
     const FilterSegment& segment = *(after - 1);
     return segment.Recipes()[entry - segment.First()];
+}
+
+std::shared_ptr<const FilterIndex> FilterIndex::SharingSource(std::shared_ptr<const FilterIndex> previous)
+{
+    if (!previous)
+        return nullptr;
+    const std::lock_guard<std::mutex> lock(previous->m_buildLock);
+    return previous->IsBuilt() ? previous : previous->m_pPrevious;
 }
 
 void FilterIndex::ShareWithPrevious()

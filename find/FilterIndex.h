@@ -30,6 +30,7 @@ public:
         RcpText name;
         std::uint32_t parent;     // kNone for a book
         std::uint32_t firstEntry; // its own recipes follow on from here
+        std::uint32_t order;      // after the chapters below it, as the entries run
     };
     using Entry = FilterEntry;
     static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
@@ -54,6 +55,12 @@ public:
     // the row. Costs a run, not the collection.
     static std::shared_ptr<FilterIndex> Changed(std::shared_ptr<const FilterIndex> previous,
                                                 const CollectionFolder& parent, int row);
+    // The same for recipe rows first..last of parent about to be taken
+    // away, or just put in.
+    static std::shared_ptr<FilterIndex> RecipesRemoved(std::shared_ptr<const FilterIndex> previous,
+                                                       const CollectionFolder& parent, int first, int last);
+    static std::shared_ptr<FilterIndex> RecipesInserted(std::shared_ptr<const FilterIndex> previous,
+                                                        const CollectionFolder& parent, int first, int last);
     // Builds the postings of the names, and with texts those of the other
     // texts and tags too, once, whichever thread asks first; another asking
     // meanwhile waits for it.
@@ -87,6 +94,19 @@ private:
     Result Scan(const FindQuery& query, RecipeFinder::Scope scope, bool typos, WordStemmer& stemmer,
                 const std::atomic<bool>* cancel) const;
     void ShareWithPrevious();
+    // What a picture made from previous shares postings with: previous once
+    // it is built, else what previous itself would have shared with.
+    static std::shared_ptr<const FilterIndex> SharingSource(std::shared_ptr<const FilterIndex> previous);
+    // previous with its entries from position on, count of them, replaced
+    // by added, read from folder's records.
+    static std::shared_ptr<FilterIndex> Splice(std::shared_ptr<const FilterIndex> previous, std::uint32_t folder,
+                                               std::uint32_t position, std::uint32_t count,
+                                               const std::vector<Entry>& added);
+    // The folder's number in the picture, kNone for the root, or false
+    // when the picture does not know it.
+    bool FolderId(const CollectionFolder& folder, std::uint32_t& id) const;
+    // Appends entries as runs, ending where Take would.
+    void AddRuns(std::uint32_t first, std::vector<Entry> entries);
 
     std::vector<Folder> m_folders;
     QHash<const RcpBook*, std::uint32_t> m_folderIds;
@@ -94,7 +114,7 @@ private:
     std::uint32_t m_nEntries = 0;
     std::shared_ptr<const FilterIndex> m_pPrevious; // until its postings are shared
     size_t m_nShared = 0;
-    std::mutex m_buildLock;
+    mutable std::mutex m_buildLock;
     std::atomic<bool> m_bBuilt{false};
     std::atomic<bool> m_bTextsBuilt{false};
 };

@@ -103,10 +103,10 @@ void CTreeFilter::ModelAttached()
     m_pResults->setModel(m_pModel);
     connect(m_pResults->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { ResultChosen(current); });
-    // Before any row changes: the picture and the rows shown name records
-    // that may be about to go.
-    for (auto signal : {&QAbstractItemModel::rowsAboutToBeInserted, &QAbstractItemModel::rowsAboutToBeRemoved})
-        connect(collection, signal, this, &CTreeFilter::CollectionChanging);
+    // Before any row goes: the rows shown name records that may be about to
+    // go. Rows put in are read once they are there.
+    connect(collection, &QAbstractItemModel::rowsAboutToBeRemoved, this, &CTreeFilter::RowsRemoving);
+    connect(collection, &QAbstractItemModel::rowsInserted, this, &CTreeFilter::RowsInserted);
     connect(collection, &QAbstractItemModel::rowsAboutToBeMoved, this, &CTreeFilter::CollectionChanging);
     connect(collection, &QAbstractItemModel::dataChanged, this, &CTreeFilter::RowChanged);
     connect(collection, &QAbstractItemModel::modelAboutToBeReset, this, &CTreeFilter::CollectionChanging);
@@ -257,16 +257,33 @@ void CTreeFilter::CollectionChanging()
     m_pRerun->start();
 }
 
+// A change of some recipe rows, or of a row in place, costs the picture the
+// runs it touches; a burst of them (links followed by a rename) or any other
+// change a new picture.
 void CTreeFilter::RowChanged(const QModelIndex& first, const QModelIndex& last)
 {
-    // A row that changed in place costs the picture one run read again; a
-    // burst of them (links followed by a rename) a new picture.
     CollectionModel* collection = m_pTree->GetModel();
     CollectionFolder* parent = collection ? collection->ParentFolder(first) : nullptr;
-    std::shared_ptr<FilterIndex> changed;
-    if (m_pIndex && parent && first == last && m_nChangedRows < kMaxChangedRows)
-        changed = FilterIndex::Changed(m_pIndex, *parent, first.row());
-    if (!changed) {
+    TakeChange(parent && first == last ? FilterIndex::Changed(m_pIndex, *parent, first.row()) : nullptr, false);
+}
+
+void CTreeFilter::RowsRemoving(const QModelIndex& parent, int first, int last)
+{
+    CollectionModel* collection = m_pTree->GetModel();
+    CollectionFolder* folder = collection ? collection->Folder(parent) : nullptr;
+    TakeChange(folder ? FilterIndex::RecipesRemoved(m_pIndex, *folder, first, last) : nullptr, true);
+}
+
+void CTreeFilter::RowsInserted(const QModelIndex& parent, int first, int last)
+{
+    CollectionModel* collection = m_pTree->GetModel();
+    CollectionFolder* folder = collection ? collection->Folder(parent) : nullptr;
+    TakeChange(folder ? FilterIndex::RecipesInserted(m_pIndex, *folder, first, last) : nullptr, false);
+}
+
+void CTreeFilter::TakeChange(std::shared_ptr<FilterIndex> changed, bool recordsGo)
+{
+    if (!changed || m_nChangedRows >= kMaxChangedRows) {
         CollectionChanging();
         return;
     }
@@ -275,6 +292,8 @@ void CTreeFilter::RowChanged(const QModelIndex& first, const QModelIndex& last)
     if (!m_bFiltering)
         return;
     CancelJob();
+    if (recordsGo)
+        m_pModel->Clear();
     m_pRerun->start();
 }
 

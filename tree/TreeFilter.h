@@ -61,6 +61,11 @@ private:
     void Show(Job& job);
     void CollectionChanging();
     void RowChanged(const QModelIndex& first, const QModelIndex& last);
+    void RowsRemoving(const QModelIndex& parent, int first, int last);
+    void RowsInserted(const QModelIndex& parent, int first, int last);
+    // The picture after a change (null: take a new one); recordsGo when the
+    // rows shown may name records about to go.
+    void TakeChange(std::shared_ptr<FilterIndex> changed, bool recordsGo);
     void ResultChosen(const QModelIndex& index);
     void GoToResult();
     void CancelJob();

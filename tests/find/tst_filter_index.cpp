@@ -85,6 +85,7 @@ private slots:
     void postingsAnswerAsReading();
     void changeRebuildsOnlyItsRun();
     void rowChangedInPlaceReadsOneRun();
+    void recipesRemovedAndInsertedKeepThePicture();
 };
 
 void TestFilterIndex::scanOverThreadsKeepsTheTreeOrder_data()
@@ -159,12 +160,12 @@ void TestFilterIndex::postingsAnswerAsReading()
 {
     QFETCH(QString, typed);
     QFETCH(bool, allTexts);
-    // Enough recipes for several runs of postings.
+    // More recipes than a run holds.
     static RcpBookList books;
     static std::unique_ptr<CollectionEdit> edit;
     static std::shared_ptr<FilterIndex> built;
     if (!built) {
-        FillRandom(books, 60000, 7);
+        FillRandom(books, int(FilterIndex::kMaxSegment) + 5000, 7);
         edit = std::make_unique<CollectionEdit>(books);
         built = FilterIndex::Take(edit->Root());
         built->Build(true);
@@ -177,7 +178,7 @@ void TestFilterIndex::postingsAnswerAsReading()
 void TestFilterIndex::changeRebuildsOnlyItsRun()
 {
     RcpBookList books;
-    FillRandom(books, 60000, 11);
+    FillRandom(books, int(FilterIndex::kMaxSegment) + 5000, 11);
     CollectionEdit edit(books);
     std::shared_ptr<FilterIndex> index = FilterIndex::Take(edit.Root());
     index->Build(true);
@@ -194,19 +195,34 @@ void TestFilterIndex::changeRebuildsOnlyItsRun()
         [&] { QVERIFY(edit.MoveRow(chapter, 5, *edit.Root().m_chapters[8]->m_chapters[0], 0)); },
         [&] { QVERIFY(edit.Rename(edit.Root(), 2, QStringLiteral("Другая книга"))); },
     };
+    const auto check = [&](FilterIndex& next) {
+        next.Build(true);
+        // A change touches one run, a move two; the others are shared.
+        QVERIFY2(next.SharedSegments() + 2 >= next.Segments().size(),
+                 qPrintable(QStringLiteral("%1 of %2").arg(next.SharedSegments()).arg(next.Segments().size())));
+        QVERIFY(next.SharedSegments() > 0);
+        for (const char* typed : {"жаркое", "борщ переименованный", "есть: луковица, сметана", "лук"})
+            CompareWithScan(edit.Root(), next, QString::fromUtf8(typed), RecipeFinder::Scope::AllTexts);
+    };
     for (const auto& change : changes) {
         change();
         std::shared_ptr<FilterIndex> next = FilterIndex::Take(edit.Root(), index);
         index.reset();
-        next->Build(true);
-        // A change touches one run, a move two; the others are shared.
-        QVERIFY2(next->SharedSegments() + 2 >= next->Segments().size(),
-                 qPrintable(QStringLiteral("%1 of %2").arg(next->SharedSegments()).arg(next->Segments().size())));
-        QVERIFY(next->SharedSegments() > 0);
-        for (const char* typed : {"жаркое", "борщ переименованный", "есть: луковица, сметана", "лук"})
-            CompareWithScan(edit.Root(), *next, QString::fromUtf8(typed), RecipeFinder::Scope::AllTexts);
+        check(*next);
         index = std::move(next);
     }
+    // The same through the pictures made from the change alone.
+    const int row = chapter.ChapterCount() + 4;
+    std::shared_ptr<FilterIndex> removed = FilterIndex::RecipesRemoved(index, chapter, row, row + 1);
+    QVERIFY(removed);
+    QVERIFY(edit.Delete(chapter, row));
+    QVERIFY(edit.Delete(chapter, row));
+    check(*removed);
+    QVERIFY(edit.AddRecipe(chapter, changed));
+    std::shared_ptr<FilterIndex> inserted =
+        FilterIndex::RecipesInserted(removed, chapter, chapter.RowCount() - 1, chapter.RowCount() - 1);
+    QVERIFY(inserted);
+    check(*inserted);
 }
 
 void TestFilterIndex::rowChangedInPlaceReadsOneRun()
@@ -257,6 +273,59 @@ void TestFilterIndex::rowChangedInPlaceReadsOneRun()
     // A row the picture does not hold where it says is left to a new picture.
     QVERIFY(edit.Delete(chapter, 2));
     QVERIFY(!FilterIndex::Changed(index, chapter, 2));
+}
+
+void TestFilterIndex::recipesRemovedAndInsertedKeepThePicture()
+{
+    RcpBookList books;
+    FillRandom(books, 30000, 17);
+    CollectionEdit edit(books);
+    std::vector<CollectionFolder*> folders;
+    for (const auto& book : edit.Root().m_chapters) {
+        folders.push_back(book.get());
+        for (const auto& chapter : book->m_chapters)
+            folders.push_back(chapter.get());
+    }
+    // An empty chapter, recipes put in and taken out of it again.
+    RcpBookNode* empty = edit.AddChapter(*folders.front(), QStringLiteral("Пустая"));
+    folders.push_back(edit.FolderOf(empty));
+    std::shared_ptr<FilterIndex> index = FilterIndex::Take(edit.Root());
+    index->Build(true);
+    QRandomGenerator random(5);
+    Recipe added;
+    added.m_strIngredients = QStringLiteral("луковица\nсметана");
+    for (int step = 0; step < 300; ++step) {
+        CollectionFolder& folder = *folders[size_t(random.bounded(int(folders.size())))];
+        const int recipes = int(folder.m_recipes.size());
+        std::shared_ptr<FilterIndex> next;
+        if (recipes > 0 && random.bounded(2)) {
+            const int row = folder.ChapterCount() + random.bounded(recipes);
+            next = FilterIndex::RecipesRemoved(index, folder, row, row);
+            QVERIFY(edit.Delete(folder, row));
+        } else {
+            added.m_strName = QStringLiteral("Жаркое %1").arg(step);
+            const int at = random.bounded(recipes + 1);
+            auto recipe = std::make_unique<RecipeNode>();
+            recipe->CopyFrom(added);
+            QVERIFY(edit.InsertRecipe(folder, at, std::move(recipe)));
+            next = FilterIndex::RecipesInserted(index, folder, folder.ChapterCount() + at, folder.ChapterCount() + at);
+        }
+        QVERIFY2(next, qPrintable(QStringLiteral("step %1").arg(step)));
+        index = std::move(next);
+        if (step % 50 != 49)
+            continue;
+        index->Build(true);
+        const std::shared_ptr<FilterIndex> fresh = FilterIndex::Take(edit.Root());
+        QCOMPARE(index->EntryCount(), fresh->EntryCount());
+        for (std::uint32_t e = 0; e < fresh->EntryCount(); ++e) {
+            QVERIFY(index->EntryAt(e).record == fresh->EntryAt(e).record);
+            QCOMPARE(index->EntryAt(e).folder, fresh->EntryAt(e).folder);
+        }
+        for (size_t f = 0; f < fresh->Folders().size(); ++f)
+            QCOMPARE(index->Folders()[f].firstEntry, fresh->Folders()[f].firstEntry);
+        for (const char* typed : {"жаркое", "есть: луковица, сметана", "борщ"})
+            CompareWithScan(edit.Root(), *index, QString::fromUtf8(typed), RecipeFinder::Scope::AllTexts);
+    }
 }
 
 QTEST_APPLESS_MAIN(TestFilterIndex)
