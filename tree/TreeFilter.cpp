@@ -107,7 +107,8 @@ void CTreeFilter::ModelAttached()
     // go. Rows put in are read once they are there.
     connect(collection, &QAbstractItemModel::rowsAboutToBeRemoved, this, &CTreeFilter::RowsRemoving);
     connect(collection, &QAbstractItemModel::rowsInserted, this, &CTreeFilter::RowsInserted);
-    connect(collection, &QAbstractItemModel::rowsAboutToBeMoved, this, &CTreeFilter::CollectionChanging);
+    connect(collection, &QAbstractItemModel::rowsAboutToBeMoved, this, &CTreeFilter::RowsMoving);
+    connect(collection, &QAbstractItemModel::rowsMoved, this, &CTreeFilter::RowsMoved);
     connect(collection, &QAbstractItemModel::dataChanged, this, &CTreeFilter::RowChanged);
     connect(collection, &QAbstractItemModel::modelAboutToBeReset, this, &CTreeFilter::CollectionChanging);
     connect(collection, &QAbstractItemModel::layoutAboutToBeChanged, this, &CTreeFilter::CollectionChanging);
@@ -279,6 +280,26 @@ void CTreeFilter::RowsInserted(const QModelIndex& parent, int first, int last)
     CollectionModel* collection = m_pTree->GetModel();
     CollectionFolder* folder = collection ? collection->Folder(parent) : nullptr;
     TakeChange(folder ? FilterIndex::RecipesInserted(m_pIndex, *folder, first, last) : nullptr, false);
+}
+
+// A recipe moved is taken out of the picture before and put in again after.
+void CTreeFilter::RowsMoving(const QModelIndex& parent, int first, int last)
+{
+    CollectionModel* collection = m_pTree->GetModel();
+    CollectionFolder* folder = collection ? collection->Folder(parent) : nullptr;
+    std::shared_ptr<FilterIndex> removed = folder ? FilterIndex::RecipesRemoved(m_pIndex, *folder, first, last) : nullptr;
+    m_bMoveTaken = removed != nullptr;
+    TakeChange(std::move(removed), false);
+}
+
+void CTreeFilter::RowsMoved(const QModelIndex& parent, int first, int last, const QModelIndex& destination, int row)
+{
+    if (!m_bMoveTaken)
+        return; // a new picture is taken anyway
+    m_bMoveTaken = false;
+    if (parent == destination && row > last)
+        row -= last - first + 1;
+    RowsInserted(destination, row, row + last - first);
 }
 
 void CTreeFilter::TakeChange(std::shared_ptr<FilterIndex> changed, bool recordsGo)

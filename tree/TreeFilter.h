@@ -63,6 +63,8 @@ private:
     void RowChanged(const QModelIndex& first, const QModelIndex& last);
     void RowsRemoving(const QModelIndex& parent, int first, int last);
     void RowsInserted(const QModelIndex& parent, int first, int last);
+    void RowsMoving(const QModelIndex& parent, int first, int last);
+    void RowsMoved(const QModelIndex& parent, int first, int last, const QModelIndex& destination, int row);
     // The picture after a change (null: take a new one); recordsGo when the
     // rows shown may name records about to go.
     void TakeChange(std::shared_ptr<FilterIndex> changed, bool recordsGo);
@@ -85,6 +87,7 @@ private:
     qsizetype m_nFound = 0;
     // Rows changed in place since the filter last ran.
     int m_nChangedRows = 0;
+    bool m_bMoveTaken = false; // the rows being moved are out of the picture
     static constexpr int kMaxChangedRows = 16;
     // The pane's selection when the filter began.
     QPersistentModelIndex m_hBefore;

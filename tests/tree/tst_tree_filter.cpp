@@ -205,6 +205,17 @@ void TestTreeFilter::followsChangesOfTheCollection()
     QVERIFY(model->Edit().Rename(*model->ParentFolder(soup), soup.row(), QStringLiteral("Щи")));
     QTRY_COMPARE(ResultLines(), (QStringList{"Поваренная книга", "  Каша с капустой"}));
     QCOMPARE(m_pFilter->CountText(), QStringLiteral("1"));
+
+    // Moved to another chapter, then put in beside it.
+    const QModelIndex kasha = Item(QStringLiteral("Каша с капустой"));
+    CollectionFolder* baking = model->Folder(Item(QStringLiteral("Выпечка")));
+    QVERIFY(model->Edit().MoveRow(*model->ParentFolder(kasha), kasha.row(), *baking, baking->RowCount()));
+    QTRY_COMPARE(ResultLines(), (QStringList{"Поваренная книга", "  Выпечка", "    Каша с капустой"}));
+    Recipe cabbage;
+    cabbage.m_strName = QStringLiteral("Капуста тушёная");
+    QVERIFY(model->Edit().AddRecipe(*baking, cabbage));
+    QTRY_COMPARE(ResultLines(),
+                 (QStringList{"Поваренная книга", "  Выпечка", "    Каша с капустой", "    Капуста тушёная"}));
 }
 
 void TestTreeFilter::findsTagsAsTheyChange()
