@@ -221,6 +221,12 @@ void CTreeFilter::Show(Job& job)
     m_pModel->Show(std::move(job.rows));
     m_pResults->expandAll();
     m_pResults->setUpdatesEnabled(true);
+    // The other texts' postings are built behind the names' first answer,
+    // so that "Все тексты", #, есть: and без: find them ready.
+    if (m_pIndex && !m_pIndex->AreTextsBuilt() && m_pTextsStarted != m_pIndex.get()) {
+        m_pTextsStarted = m_pIndex.get();
+        QThreadPool::globalInstance()->start([index = m_pIndex] { index->Build(true); });
+    }
     QString count = QString::number(m_nFound);
     if (shown < m_nFound)
         count = QStringLiteral("%1 из %2").arg(shown).arg(m_nFound);

@@ -83,6 +83,7 @@ private:
     QTimer* m_pRerun;
     std::shared_ptr<FilterIndex> m_pIndex;
     std::shared_ptr<const FilterIndex> m_pPrevious; // the picture before the last change
+    const FilterIndex* m_pTextsStarted = nullptr;    // the picture whose other texts are being indexed
     std::shared_ptr<Job> m_pJob;
     qsizetype m_nFound = 0;
     // Rows changed in place since the filter last ran.
