@@ -397,6 +397,14 @@ bool CTreeFilter::eventFilter(QObject* watched, QEvent* event)
                 m_pTree->setFocus();
             return true;
         }
+        // Delete on a recipe found deletes it as in the tree, where it is
+        // selected already; the filter then runs again without it.
+        if (watched == m_pResults && key->key() == Qt::Key_Delete
+            && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            if (m_pModel->SourceIndex(m_pResults->currentIndex()).isValid())
+                m_pTree->OnDeleteItem();
+            return true;
+        }
         if (watched == m_pField && key->key() == Qt::Key_Down && m_pResults->isVisible()) {
             m_pResults->setFocus();
             if (!m_pResults->currentIndex().isValid() && m_pModel->rowCount() > 0)

@@ -6,7 +6,10 @@
 #include "tree/LeftView.h"
 #include "tree/TreeFilter.h"
 
+#include "support/ModalDriver.h"
+
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QStandardPaths>
 #include <QTest>
 #include <QToolButton>
@@ -28,6 +31,7 @@ private slots:
     void enterGoesToTheRecipe();
     void followsChangesOfTheCollection();
     void findsTagsAsTheyChange();
+    void deleteOnAResultDeletesIt();
 
 private:
     QModelIndex Item(const QString& label) const;
@@ -230,6 +234,22 @@ void TestTreeFilter::findsTagsAsTheyChange()
     QVERIFY(model->Edit().ChangeRecipeExtras(*model->ParentFolder(porridge), porridge.row(), &extras));
     QTRY_COMPARE(ResultLines(), (QStringList{"Книга", "  Каша"}));
     QCOMPARE(m_pFilter->CountText(), QStringLiteral("1"));
+}
+
+void TestTreeFilter::deleteOnAResultDeletesIt()
+{
+    Type(QStringLiteral("капуста"));
+    QCOMPARE(m_pFilter->CountText(), QStringLiteral("2"));
+    QTest::keyClick(m_pFilter->Field(), Qt::Key_Down);
+    QTest::keyClick(m_pFilter->Results(), Qt::Key_Down); // the chapter, then its recipe
+    QTest::keyClick(m_pFilter->Results(), Qt::Key_Down);
+    QCOMPARE(m_pTree->GetSelectedItem(), Item(QStringLiteral("Пирог с капустой")));
+    QString asked;
+    AnswerMessageBox(QMessageBox::Ok, &asked);
+    QTest::keyClick(m_pFilter->Results(), Qt::Key_Delete);
+    QVERIFY(!asked.isEmpty());
+    QVERIFY(!Item(QStringLiteral("Пирог с капустой")).isValid());
+    QTRY_COMPARE(ResultLines(), (QStringList{"Книга", "  Щи из капусты"}));
 }
 
 QTEST_MAIN(TestTreeFilter)
