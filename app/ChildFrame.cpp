@@ -5,7 +5,10 @@
 #include "commands/CommandRouter.h"
 #include "cook/CookModeWindow.h"
 #include "cook/CookRecipe.h"
+#include "document/CollectionModel.h"
 #include "document/TarvelDoc.h"
+#include "edit/BookDetailsDlg.h"
+#include "history/ChangeExtrasStep.h"
 #include "recipeview/RecipeView.h"
 #include "recipeview/ServingsBar.h"
 #include "res/CommandIds.h"
@@ -107,6 +110,10 @@ void CChildFrame::BindCommands()
     OnCommand(ID_MOVE_DOWN, [this] { m_pTree->OnMoveDown(); });
     for (int id : {ID_ADD_CHAPTER, ID_ADD_RECIPE, ID_MODIFY_ITEM, ID_DELETE_ITEM, ID_MOVE_UP, ID_MOVE_DOWN})
         OnUpdateCommand(id, [this](CCmdUI& ui) { ui.Enable(m_pTree->HasSelection()); });
+    OnCommand(ID_BOOK_DETAILS, [this] { OnBookDetails(); });
+    OnUpdateCommand(ID_BOOK_DETAILS, [this](CCmdUI& ui) {
+        ui.Enable(SelectedBook() && m_pDocument && !m_pDocument->IsHeld());
+    });
 
     // The printed cookbook: the selected book or chapter, or the whole collection.
     OnCommand(ID_PRINT_BOOK, [this] { BookPrinting::Print(*this); });
@@ -165,6 +172,31 @@ void CChildFrame::OnCookMode()
         return;
     // The recipe as this window's recipe pane shows it: its servings and units.
     CCookModeWindow::Open(window(), CookRecipe::Build(*recipe, m_pRecipe->GetServingsBar()->Options()));
+}
+
+RcpBookNode* CChildFrame::SelectedBook() const
+{
+    const QModelIndex item = m_pTree->GetSelectedItem();
+    return CLeftView::IsBookItem(item) || CLeftView::IsChapterItem(item) ? CLeftView::GetBookRecord(item) : nullptr;
+}
+
+void CChildFrame::OnBookDetails()
+{
+    RcpBookNode* book = SelectedBook();
+    if (!book || !m_pDocument || m_pDocument->IsHeld())
+        return;
+    const RcpBookExtras none;
+    CBookDetailsDlg dialog(book->m_strName, book->GetExtras() ? *book->GetExtras() : none, window());
+    const QPointer<CChildFrame> self(this);
+    if (dialog.exec() != QDialog::Accepted || !self || !m_pDocument)
+        return;
+    // A reload waits for the dialog, but the book may have gone meanwhile
+    // all the same; it is looked up again before it is touched.
+    CollectionEdit& edit = m_pDocument->GetModel()->Edit();
+    if (!edit.FolderOf(book))
+        return;
+    if (m_pDocument->PushStep(std::make_unique<ChangeExtrasStep>(edit, book, dialog.Extras())))
+        m_pDocument->UpdateAllViews(nullptr);
 }
 
 void CChildFrame::PostToTree(int id)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "commands/CommandTarget.h"
+#include "model/RcpBook.h"
 
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -74,6 +75,10 @@ private:
     void BindCommands();
     // Cook mode on the current recipe, as the recipe pane shows it.
     void OnCookMode();
+    // The book or chapter selected in this window's tree; null for none.
+    RcpBookNode* SelectedBook() const;
+    // "Описание и картинка..." for it, as one step of the history.
+    void OnBookDetails();
     void PostToTree(int id);
     void RunRecipePaneCommand(int id);
     void SwitchPane();

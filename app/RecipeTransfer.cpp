@@ -252,6 +252,7 @@ void RecipeTransfer::ExportMarkdown(CChildFrame& frame)
                             [](ExportFolder& folder, const RcpBookList& books, const QString& name,
                                const ProgressHook& progress) {
                                 MarkdownExportSink sink(folder, name);
+                                sink.LinkRecipes([&books](CollectionSink& to) { SendCollection(books, to); });
                                 sink.SetProgressHook(progress, CountAll(books));
                                 SendCollection(books, sink);
                                 sink.Finish();
@@ -265,6 +266,7 @@ void RecipeTransfer::ExportWebBook(CChildFrame& frame)
                             [css](ExportFolder& folder, const RcpBookList& books, const QString& name,
                                   const ProgressHook& progress) {
                                 WebBookExportSink sink(folder, name, css);
+                                sink.LinkRecipes([&books](CollectionSink& to) { SendCollection(books, to); });
                                 sink.SetProgressHook(progress, CountAll(books));
                                 SendCollection(books, sink);
                                 sink.Finish();

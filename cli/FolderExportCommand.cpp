@@ -84,10 +84,12 @@ int FolderExportCommand::Run(const QStringList& args, QIODevice& out, QIODevice&
         ExportFolder folder(output);
         if (html) {
             WebBookExportSink sink(folder, title, SectionFontsCss());
+            sink.LinkRecipes([&input](CollectionSink& to) { StreamCollection(input, to); });
             StreamCollection(input, sink);
             sink.Finish();
         } else {
             MarkdownExportSink sink(folder, title);
+            sink.LinkRecipes([&input](CollectionSink& to) { StreamCollection(input, to); });
             StreamCollection(input, sink);
             sink.Finish();
         }

@@ -26,7 +26,7 @@ QStringList LinesOf(const RcpText& text)
 ExportedRecipe ExportedRecipe::From(const Recipe& recipe)
 {
     ExportedRecipe out;
-    out.name = recipe.m_strName.UpToZero().ToString().simplified();
+    out.name = NameOf(recipe);
     out.ingredients = LinesOf(recipe.m_strIngredients);
     out.method = LinesOf(recipe.m_strMethod);
     out.rating = recipe.m_nRating;
@@ -59,13 +59,18 @@ ExportedRecipe ExportedRecipe::From(const Recipe& recipe)
         *times[i] = minutes[i] ? ExtrasText::Minutes(minutes[i]) : lines.Value(timeFields[i]).toString();
     for (const QStringView line : lines.Others())
         out.notes.append(line.toString());
-    // A picture whose bytes can no longer be read is left out.
     for (const RcpPicture& picture : extras.m_pictures) {
         QByteArray bytes = picture.Bytes();
-        if (!bytes.isEmpty() && bytes.size() == picture.Size())
-            out.pictures.push_back({std::move(bytes), PictureBytes::Suffix(picture.m_strType), picture.m_strCaption});
+        if (bytes.size() != picture.Size())
+            bytes.clear();
+        out.pictures.push_back({std::move(bytes), PictureBytes::Suffix(picture.m_strType), picture.m_strCaption});
     }
     return out;
+}
+
+QString ExportedRecipe::NameOf(const Recipe& recipe)
+{
+    return recipe.m_strName.UpToZero().ToString().simplified();
 }
 
 bool ExportedRecipe::IsAddress(QStringView text)

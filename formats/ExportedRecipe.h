@@ -15,7 +15,7 @@ class Recipe;
 // import wrote for it before the records had such fields (NoteLines).
 struct ExportedRecipe {
     struct Picture {
-        QByteArray bytes;
+        QByteArray bytes; // empty when they can no longer be read
         QString suffix; // with its dot: ".jpg"
         QString caption;
     };
@@ -33,9 +33,11 @@ struct ExportedRecipe {
     QString prepTime;
     QString cookTime;
     QString totalTime;
-    std::vector<Picture> pictures;
+    std::vector<Picture> pictures; // every one of the record's, in its order
 
     static ExportedRecipe From(const Recipe& recipe);
+    // The name as From gives it: the record's, its blanks tidied.
+    static QString NameOf(const Recipe& recipe);
     // Whether a source is a web address, to be shown as a link.
     static bool IsAddress(QStringView text);
     // "PT1H30M" for "1 ч 30 мин", the words themselves when they are no

@@ -1,6 +1,9 @@
 #include "formats/FolderExportSink.h"
 
 #include "formats/ExportedRecipe.h"
+#include "formats/PictureBytes.h"
+#include "model/CollectionEdit.h"
+#include "model/RecipeLinks.h"
 #include "storage/ArchiveException.h"
 #include "storage/ExportFolder.h"
 
@@ -10,6 +13,8 @@ FolderExportSink::FolderExportSink(ExportFolder& folder) : m_folder(folder)
 
 void FolderExportSink::StartTop()
 {
+    m_levels.clear();
+    m_bookNames.clear();
     m_levels.emplace_back();
     for (const QString& name : OwnNames())
         Names().Reserve(name);
@@ -53,23 +58,137 @@ QString FolderExportSink::LinkToCurrent() const
     return link;
 }
 
+void FolderExportSink::LinkRecipes(const Sender& send)
+{
+    m_linkPlaces.clear();
+    m_targets.clear();
+    m_pass = Pass::Targets;
+    try {
+        send(*this);
+        if (!m_targets.isEmpty()) {
+            // A recipe no target can name is of no interest: its name and
+            // place are not kept.
+            for (const QString& target : std::as_const(m_targets))
+                for (const QString& name : RecipeLinks::NamesFound(target))
+                    m_wantedNames.insert(RecipeLinks::NameKey(name));
+            m_pFound = std::make_unique<RcpBookList>();
+            m_pass = Pass::Places;
+            StartTop();
+            send(*this);
+            const QStringList targets(m_targets.begin(), m_targets.end());
+            const CollectionEdit found(*m_pFound);
+            const std::vector<RecipeNode*> recipes = RecipeLinks::Resolve(found.Root(), targets);
+            for (qsizetype i = 0; i < targets.size(); ++i)
+                if (const RecipeNode* recipe = recipes[size_t(i)])
+                    m_linkPlaces.insert(targets.at(i), m_foundPlaces.value(recipe));
+        }
+    } catch (...) {
+        m_pass = Pass::Write;
+        throw;
+    }
+    m_pass = Pass::Write;
+    m_targets.clear();
+    m_wantedNames.clear();
+    m_foundPlaces.clear();
+    m_foundPath.clear();
+    m_pFound.reset();
+    StartTop();
+}
+
+void FolderExportSink::NoteTargets(const Recipe& recipe)
+{
+    // The texts an export shows as text; the name stands as it is.
+    for (const RcpText* text : {&recipe.m_strIngredients, &recipe.m_strMethod, &recipe.m_strNotes}) {
+        if (!RecipeLinks::MayHoldLinks(*text))
+            continue;
+        for (const RecipeLinks::Link& link : RecipeLinks::Find(text->UpToZero().ToString()))
+            m_targets.insert(link.target);
+    }
+}
+
+void FolderExportSink::NotePlace(const Recipe& recipe, const QString& page)
+{
+    if (!m_wantedNames.contains(RecipeLinks::NameKey(recipe.m_strName.ToString())) || m_foundPath.empty())
+        return;
+    RecipeNode* found = m_foundPath.back()->m_recipes.InsertNew(nullptr, false);
+    found->m_strName = recipe.m_strName;
+    m_foundPlaces.insert(found, LinkToCurrent() + LinkPart(page));
+}
+
+QString FolderExportSink::PageFrom(const QString& place) const
+{
+    // Both are made of LinkPart names, so '/' parts them and nothing else.
+    const QStringList to = place.split(u'/');
+    int common = 0;
+    const int depth = Depth();
+    while (common < depth && common + 1 < int(to.size()) && to.at(common) == m_levels[size_t(common) + 1].link)
+        ++common;
+    return QStringLiteral("../").repeated(depth - common) + to.mid(common).join(u'/');
+}
+
+FolderExportSink::PageFinder FolderExportSink::Pages() const
+{
+    if (m_linkPlaces.isEmpty())
+        return {};
+    return [this](const QString& target) {
+        const auto place = m_linkPlaces.constFind(target);
+        return place == m_linkPlaces.constEnd() ? QString() : PageFrom(*place);
+    };
+}
+
 void FolderExportSink::BeginBook(const RcpBook& book, int)
 {
+    if (m_pass == Pass::Targets)
+        return;
     const QString name = book.m_strName.UpToZero().ToString().simplified();
     const QString folder = Names().Take(name, QString());
-    StartFolder(name, folder);
-    m_folder.Enter(folder);
+    if (m_pass == Pass::Write) {
+        StartFolder(name, folder);
+        m_folder.Enter(folder);
+    } else {
+        RcpBookList& list = m_foundPath.empty() ? *m_pFound : m_foundPath.back()->m_chapters;
+        m_foundPath.push_back(list.InsertNew(nullptr, false));
+        m_foundPath.back()->m_strName = book.m_strName;
+    }
     m_levels.emplace_back();
     m_levels.back().link = LinkPart(folder);
     for (const QString& own : OwnNames())
         Names().Reserve(own);
     m_bookNames.append(name);
-    EnterFolder(name);
+    if (m_pass == Pass::Write)
+        EnterFolder(name);
 }
 
 void FolderExportSink::AddRecipe(const Recipe& recipe)
 {
-    WriteRecipe(ExportedRecipe::From(recipe), recipe);
+    if (m_pass == Pass::Targets) {
+        NoteTargets(recipe);
+        return;
+    }
+    // Every picture of the record takes its name, whether its bytes can be
+    // read or not, so that the names come out the same on every pass
+    // without reading any picture.
+    const QString name = ExportedRecipe::NameOf(recipe);
+    QStringList pictures;
+    if (const RcpRecipeExtras* extras = recipe.GetExtras())
+        for (const RcpPicture& picture : extras->m_pictures)
+            pictures << Names().Take(name, PictureBytes::Suffix(picture.m_strType));
+    const QString page = Names().Take(name, PageSuffix());
+    if (m_pass == Pass::Places) {
+        NotePlace(recipe, page);
+        return;
+    }
+    ExportedRecipe exported = ExportedRecipe::From(recipe);
+    QStringList written;
+    std::vector<ExportedRecipe::Picture> readable;
+    for (size_t i = 0; i < exported.pictures.size() && qsizetype(i) < pictures.size(); ++i) {
+        if (exported.pictures[i].bytes.isEmpty())
+            continue;
+        written << pictures.at(qsizetype(i));
+        readable.push_back(std::move(exported.pictures[i]));
+    }
+    exported.pictures = std::move(readable);
+    WriteRecipe(exported, recipe, written, page);
     ++m_nDone;
     if (m_progress && m_nDone % 64 == 0 && !m_progress(m_nDone, m_nTotal))
         throw ArchiveException(ArchiveException::cancelled);
@@ -77,8 +196,14 @@ void FolderExportSink::AddRecipe(const Recipe& recipe)
 
 void FolderExportSink::EndBook()
 {
-    LeaveFolder();
+    if (m_pass == Pass::Targets)
+        return;
+    if (m_pass == Pass::Write)
+        LeaveFolder();
+    else if (!m_foundPath.empty())
+        m_foundPath.pop_back();
     m_bookNames.removeLast();
     m_levels.pop_back();
-    m_folder.Leave();
+    if (m_pass == Pass::Write)
+        m_folder.Leave();
 }

@@ -1,6 +1,7 @@
 #include "formats/MarkdownExportSink.h"
 
 #include "formats/ExportedRecipe.h"
+#include "model/RecipeLinks.h"
 #include "storage/ExportFolder.h"
 
 namespace {
@@ -27,6 +28,23 @@ bool StartsEntity(QStringView rest)
     return i > start && i < rest.size() && rest[i] == u';';
 }
 
+// Markup characters and entities escaped, with no regard to where a line starts.
+QString EscapedInline(QStringView text)
+{
+    QString out;
+    out.reserve(text.size() + 8);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (IsMarkup(c))
+            out += u'\\';
+        // What reads as an entity or a numbered character ("&amp;", "&#38;").
+        if (c == u'&' && StartsEntity(text.mid(i + 1)))
+            out += u'\\';
+        out += c;
+    }
+    return out;
+}
+
 QString Link(const QString& text, const QString& target)
 {
     return u'[' + MarkdownExportSink::Escaped(text) + QStringLiteral("](") + target + u')';
@@ -46,19 +64,14 @@ QStringList MarkdownExportSink::OwnNames() const
     return {kIndex};
 }
 
+QString MarkdownExportSink::PageSuffix() const
+{
+    return QStringLiteral(".md");
+}
+
 QString MarkdownExportSink::Escaped(const QString& text)
 {
-    QString out;
-    out.reserve(text.size() + 8);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (IsMarkup(c))
-            out += u'\\';
-        // What reads as an entity or a numbered character ("&amp;", "&#38;").
-        if (c == u'&' && StartsEntity(QStringView(text).mid(i + 1)))
-            out += u'\\';
-        out += c;
-    }
+    QString out = EscapedInline(text);
     // What starts a heading, a quote, a list, a rule or a code block at the
     // start of a line.
     qsizetype start = 0;
@@ -76,6 +89,26 @@ QString MarkdownExportSink::Escaped(const QString& text)
                 out.insert(end, u'\\');
         }
     }
+    return out;
+}
+
+QString MarkdownExportSink::Linked(const QString& text, const PageFinder& pages)
+{
+    if (!pages || !text.contains(QLatin1String("[[")))
+        return Escaped(text);
+    QString out;
+    qsizetype done = 0;
+    for (const RecipeLinks::Link& link : RecipeLinks::Find(text)) {
+        const QString page = pages(link.target);
+        if (page.isEmpty())
+            continue;
+        const QString before = text.mid(done, link.start - done);
+        // Only what starts the line may read as a heading or a list there.
+        out += done == 0 ? Escaped(before) : EscapedInline(before);
+        out += Link(link.target, page);
+        done = link.start + link.length;
+    }
+    out += done == 0 ? Escaped(text) : EscapedInline(QStringView(text).mid(done));
     return out;
 }
 
@@ -105,7 +138,8 @@ QString MarkdownExportSink::YamlString(const QString& text)
     return out;
 }
 
-QByteArray MarkdownExportSink::RecipeFile(const ExportedRecipe& recipe, const QStringList& pictures)
+QByteArray MarkdownExportSink::RecipeFile(const ExportedRecipe& recipe, const QStringList& pictures,
+                                          const PageFinder& pages)
 {
     QString text = QStringLiteral("---\ntitle: ") + YamlString(recipe.name) + u'\n';
     if (!recipe.tags.isEmpty()) {
@@ -136,15 +170,15 @@ QByteArray MarkdownExportSink::RecipeFile(const ExportedRecipe& recipe, const QS
     if (!recipe.ingredients.isEmpty()) {
         text += QStringLiteral("## Ингредиенты\n\n");
         for (const QString& line : recipe.ingredients)
-            text += QStringLiteral("- ") + Escaped(line) + u'\n';
+            text += QStringLiteral("- ") + Linked(line, pages) + u'\n';
         text += u'\n';
     }
-    const auto paragraphs = [&text](const char* heading, const QStringList& lines) {
+    const auto paragraphs = [&text, &pages](const char* heading, const QStringList& lines) {
         if (lines.isEmpty())
             return;
         text += QStringLiteral("## ") + QString::fromUtf8(heading) + QStringLiteral("\n\n");
         for (const QString& line : lines)
-            text += Escaped(line) + QStringLiteral("\n\n");
+            text += Linked(line, pages) + QStringLiteral("\n\n");
     };
     paragraphs("Приготовление", recipe.method);
     paragraphs("Примечания", recipe.notes);
@@ -184,15 +218,12 @@ void MarkdownExportSink::LeaveFolder()
     m_indexes.pop_back();
 }
 
-void MarkdownExportSink::WriteRecipe(const ExportedRecipe& recipe, const Recipe&)
+void MarkdownExportSink::WriteRecipe(const ExportedRecipe& recipe, const Recipe&, const QStringList& pictures,
+                                     const QString& file)
 {
-    QStringList pictures;
-    for (const ExportedRecipe::Picture& picture : recipe.pictures) {
-        pictures << Names().Take(recipe.name, picture.suffix);
-        Folder().WriteFile(pictures.last(), picture.bytes);
-    }
-    const QString file = Names().Take(recipe.name, QStringLiteral(".md"));
-    Folder().WriteFile(file, RecipeFile(recipe, pictures));
+    for (size_t i = 0; i < recipe.pictures.size(); ++i)
+        Folder().WriteFile(pictures.at(qsizetype(i)), recipe.pictures[i].bytes);
+    Folder().WriteFile(file, RecipeFile(recipe, pictures, Pages()));
     Index& index = m_indexes.back();
     index.pending += ("- " + Link(recipe.name, LinkPart(file)) + u'\n').toUtf8();
     if (index.pending.size() >= kIndexFlush)

@@ -4,6 +4,7 @@
 #include "formats/ExportedRecipe.h"
 #include "formats/JsonLdExport.h"
 #include "model/Recipe.h"
+#include "model/RecipeLinks.h"
 #include "storage/ExportFolder.h"
 
 #include <QBuffer>
@@ -68,9 +69,33 @@ QStringList WebBookExportSink::OwnNames() const
     return {kIndex, kStyle};
 }
 
+QString WebBookExportSink::PageSuffix() const
+{
+    return QStringLiteral(".html");
+}
+
+QString WebBookExportSink::Linked(const QString& text, const PageFinder& pages)
+{
+    if (!pages || !text.contains(QLatin1String("[[")))
+        return Html(text);
+    QString out;
+    qsizetype done = 0;
+    for (const RecipeLinks::Link& link : RecipeLinks::Find(text)) {
+        const QString page = pages(link.target);
+        if (page.isEmpty())
+            continue;
+        out += Html(text.mid(done, link.start - done));
+        out += QStringLiteral("<a class=\"recipe-link\" href=\"") + Html(page) + QStringLiteral("\">")
+            + Html(link.target) + QStringLiteral("</a>");
+        done = link.start + link.length;
+    }
+    out += Html(text.mid(done));
+    return out;
+}
+
 QByteArray WebBookExportSink::RecipePage(const ExportedRecipe& recipe, const QString& title, const QString& up,
                                          const QStringList& books, const QByteArray& jsonLd,
-                                         const QStringList& pictures)
+                                         const QStringList& pictures, const PageFinder& pages)
 {
     QString page = Head(recipe.name, up);
     page += QStringLiteral("<script type=\"application/ld+json\">\n");
@@ -104,15 +129,15 @@ QByteArray WebBookExportSink::RecipePage(const ExportedRecipe& recipe, const QSt
     if (!recipe.ingredients.isEmpty()) {
         page += QStringLiteral("<section class=\"ingredients\">\n<h2>Ингредиенты</h2>\n<ul>\n");
         for (const QString& line : recipe.ingredients)
-            page += QStringLiteral("<li>") + Html(line) + QStringLiteral("</li>\n");
+            page += QStringLiteral("<li>") + Linked(line, pages) + QStringLiteral("</li>\n");
         page += QStringLiteral("</ul>\n</section>\n");
     }
-    const auto paragraphs = [&page](const char* cls, const char* heading, const QStringList& lines) {
+    const auto paragraphs = [&page, &pages](const char* cls, const char* heading, const QStringList& lines) {
         if (lines.isEmpty())
             return;
         page += QStringLiteral("<section class=\"%1\">\n<h2>%2</h2>\n").arg(QLatin1String(cls), QString::fromUtf8(heading));
         for (const QString& line : lines)
-            page += QStringLiteral("<p>") + Html(line) + QStringLiteral("</p>\n");
+            page += QStringLiteral("<p>") + Linked(line, pages) + QStringLiteral("</p>\n");
         page += QStringLiteral("</section>\n");
     };
     paragraphs("method", "Приготовление", recipe.method);
@@ -146,14 +171,11 @@ void WebBookExportSink::LeaveFolder()
     FlushIndex(false);
 }
 
-void WebBookExportSink::WriteRecipe(const ExportedRecipe& recipe, const Recipe& record)
+void WebBookExportSink::WriteRecipe(const ExportedRecipe& recipe, const Recipe& record, const QStringList& pictures,
+                                    const QString& file)
 {
-    QStringList pictures;
-    for (const ExportedRecipe::Picture& picture : recipe.pictures) {
-        pictures << Names().Take(recipe.name, picture.suffix);
-        Folder().WriteFile(pictures.last(), picture.bytes);
-    }
-    const QString file = Names().Take(recipe.name, QStringLiteral(".html"));
+    for (size_t i = 0; i < recipe.pictures.size(); ++i)
+        Folder().WriteFile(pictures.at(qsizetype(i)), recipe.pictures[i].bytes);
     QByteArray jsonLd;
     {
         QBuffer device(&jsonLd);
@@ -166,7 +188,7 @@ void WebBookExportSink::WriteRecipe(const ExportedRecipe& recipe, const Recipe& 
         AppendRecipeJsonLd(out, record, BookNames().isEmpty() ? QString() : BookNames().constLast(), &links);
         out.Flush();
     }
-    Folder().WriteFile(file, RecipePage(recipe, m_strTitle, UpToTop(), BookNames(), jsonLd, pictures));
+    Folder().WriteFile(file, RecipePage(recipe, m_strTitle, UpToTop(), BookNames(), jsonLd, pictures, Pages()));
     m_index += (QStringLiteral("<li class=\"recipe\"><a href=\"") + LinkToCurrent() + LinkPart(file)
                 + QStringLiteral("\">") + Html(recipe.name) + QStringLiteral("</a></li>\n"))
                    .toUtf8();

@@ -8,7 +8,8 @@
 // with no script: index.html holds the whole tree (books and chapters as
 // open <details>, recipes as links), each recipe a page of its own in a
 // folder per book and chapter, with its pictures beside it, and style.css
-// the look. Each page embeds the recipe's schema.org JSON-LD (as the
+// the look; a link [[...]] in a recipe's texts that finds a recipe written
+// too links to its page. Each page embeds the recipe's schema.org JSON-LD (as the
 // schema.org export writes it, the chapter holding it its category), so
 // that a program reading recipe pages imports it back. UTF-8 throughout.
 class WebBookExportSink : public FolderExportSink
@@ -24,16 +25,23 @@ public:
 
     // A recipe's page; up: the way back to the top folder ("../../"),
     // books: the names of the books and chapters holding it, jsonLd its
-    // schema.org object, pictures the names its pictures were written under.
+    // schema.org object, pictures the names its pictures were written under,
+    // pages the pages its links find.
     static QByteArray RecipePage(const ExportedRecipe& recipe, const QString& title, const QString& up,
-                                 const QStringList& books, const QByteArray& jsonLd, const QStringList& pictures);
+                                 const QStringList& books, const QByteArray& jsonLd, const QStringList& pictures,
+                                 const PageFinder& pages = {});
+    // A line of a recipe's text as HTML, each link [[...]] whose page pages
+    // finds a link to it, the target its text.
+    static QString Linked(const QString& text, const PageFinder& pages);
 
 private:
     void StartFolder(const QString& name, const QString& folder) override;
     void EnterFolder(const QString& name) override;
     void LeaveFolder() override;
-    void WriteRecipe(const ExportedRecipe& recipe, const Recipe& record) override;
+    void WriteRecipe(const ExportedRecipe& recipe, const Recipe& record, const QStringList& pictures,
+                     const QString& page) override;
     QStringList OwnNames() const override;
+    QString PageSuffix() const override;
 
     void FlushIndex(bool always);
 

@@ -36,7 +36,7 @@ void Walk(const CollectionFolder& root, Visit visit)
 
 QString Key(const QString& name)
 {
-    return name.toCaseFolded();
+    return RecipeLinks::NameKey(name);
 }
 
 // Whether the folders above a recipe end in the given parts (all but the
@@ -151,7 +151,7 @@ std::vector<RecipeLinks::Found> RecipeLinks::Touching(std::vector<Found> found, 
     QSet<qsizetype> sizes;
     for (size_t i = 0; i < found.size(); ++i) {
         const QString& target = found[i].link.target;
-        for (const QString& name : {Parts(target).back(), target}) {
+        for (const QString& name : NamesFound(target)) {
             std::vector<size_t>& links = wanted[Key(name)];
             if (links.empty() || links.back() != i)
                 links.push_back(i);
@@ -193,6 +193,16 @@ QStringList RecipeLinks::Parts(const QString& target)
     return parts;
 }
 
+QString RecipeLinks::NameKey(const QString& name)
+{
+    return name.toCaseFolded();
+}
+
+QStringList RecipeLinks::NamesFound(const QString& target)
+{
+    return {Parts(target).back(), target};
+}
+
 std::vector<RecipeNode*> RecipeLinks::Resolve(const CollectionFolder& root, const QStringList& targets)
 {
     std::vector<RecipeNode*> byPlace(size_t(targets.size()), nullptr);
@@ -204,7 +214,7 @@ std::vector<RecipeNode*> RecipeLinks::Resolve(const CollectionFolder& root, cons
     QSet<qsizetype> sizes;
     for (qsizetype t = 0; t < targets.size(); ++t) {
         parts.push_back(Parts(targets.at(t)));
-        for (const QString& name : {parts.back().back(), targets.at(t)}) {
+        for (const QString& name : NamesFound(targets.at(t))) {
             wanted[Key(name)].push_back(size_t(t));
             sizes.insert(name.size());
         }

@@ -53,6 +53,11 @@ public:
                                        const QString& newName = QString());
 
     static QStringList Parts(const QString& target);
+    // A name as links compare it (in any case).
+    static QString NameKey(const QString& name);
+    // The names a recipe that target finds may have: its last part, or the
+    // whole target (a name that holds a slash).
+    static QStringList NamesFound(const QString& target);
     // The recipe each target names below root, null for none; one walk over
     // the collection for all of them.
     static std::vector<RecipeNode*> Resolve(const CollectionFolder& root, const QStringList& targets);

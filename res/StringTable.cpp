@@ -76,6 +76,7 @@ constexpr StringEntry kStrings[] = {
     {ID_VIEW_TAGS, "List the tags of the active collection and show the recipes that carry one\nTags"},
     {ID_ADD_PICTURE, "Add pictures from files to the recipe shown\nAdd Picture"},
     {ID_PASTE_PICTURE, "Add the picture on the Clipboard to the recipe shown\nPaste Picture"},
+    {ID_BOOK_DETAILS, "Change the description and the picture of the selected book or chapter\nDescription and Picture"},
     {ID_FIND_DUPLICATES, "Find the recipes of the open collections that are nearly the same\nFind Similar Recipes"},
 
     {IDS_APP_NAME, "Tarvel"},

@@ -315,6 +315,7 @@ private slots:
         QTest::newRow("Import from the web") << int(ID_IMPORT_WEB) << false;
         QTest::newRow("Save As") << int(ID_FILE_SAVE_AS) << false;
         QTest::newRow("Search") << int(ID_SEARCH) << false;
+        QTest::newRow("Book description and picture") << int(ID_BOOK_DETAILS) << true;
     }
     void reloadWaitsForDialogs()
     {

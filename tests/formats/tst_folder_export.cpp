@@ -119,10 +119,26 @@ QJsonObject FrontMatters(const QString& top)
     return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
 }
 
+// A collection whose recipes link to one another: back and forward, up and
+// across books, in another case, by place, to a name that needs escaping,
+// from the start of a line, and to nothing.
+void FillLinked(RcpBookList& books)
+{
+    RcpBookNode* soups = AddBook(books, "Супы");
+    RecipeNode* borscht = AddRecipe(*soups, "Борщ");
+    borscht->m_strIngredients = "1 порция [[Белые/Сметанный соус]]\r\n[[Нет такого]] по вкусу";
+    borscht->m_strMethod = "1. Сварить.\r\n[[щи]] варить так же.\r\nПодать с [[Соус (острый) & <перец>]].";
+    AddRecipe(*soups, "Щи")->m_strNotes = "Как [[борщ]], но с капустой.";
+    RcpBookNode* sauces = AddBook(books, "Соусы");
+    AddRecipe(*AddBook(sauces->m_chapters, "Белые"), "Сметанный соус")->m_strMethod = "К [[Супы/Борщ]].";
+    AddRecipe(*sauces, "Соус (острый) & <перец>");
+}
+
 void WriteMarkdown(const RcpBookList& books, const QString& path, const QString& title)
 {
     ExportFolder folder(path);
     MarkdownExportSink sink(folder, title);
+    sink.LinkRecipes([&books](CollectionSink& to) { SendCollection(books, to); });
     SendCollection(books, sink);
     sink.Finish();
     folder.Commit();
@@ -132,6 +148,7 @@ void WriteWebBook(const RcpBookList& books, const QString& path, const QString& 
 {
     ExportFolder folder(path);
     WebBookExportSink sink(folder, title, css);
+    sink.LinkRecipes([&books](CollectionSink& to) { SendCollection(books, to); });
     SendCollection(books, sink);
     sink.Finish();
     folder.Commit();
@@ -190,6 +207,8 @@ private slots:
     void markdownEscapes_data();
     void markdownEscapes();
     void picturesAreLinked();
+    void recipeLinksLeadToPages_data();
+    void recipeLinksLeadToPages();
     void recordsOwnFields();
     void webBookImportsBack();
     void sectionFontsAsCss();
@@ -449,6 +468,65 @@ void TestFolderExport::picturesAreLinked()
     QVERIFY(page.contains("<a href=\"../index.html\">Сборник</a> › Супы</nav>"));
     const QString md = QString::fromUtf8(MarkdownExportSink::RecipeFile(recipe, {"Борщ _зимний_.jpg"}));
     QVERIFY(md.contains("# Борщ \\[зимний\\]\n\n![Борщ \\[зимний\\]](Борщ%20_зимний_.jpg)\n\n## Ингредиенты"));
+}
+
+// A link [[...]] that finds a recipe of the collection written leads to its
+// page, from the window's export and the command line's alike; one that
+// finds nothing stays as written.
+void TestFolderExport::recipeLinksLeadToPages_data()
+{
+    QTest::addColumn<bool>("web");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("markdown: by place, forward into another book")
+        << false << "Супы/Борщ.md" << "- 1 порция [Белые/Сметанный соус](../Соусы/Белые/Сметанный%20соус.md)\n";
+    QTest::newRow("markdown: found nothing") << false << "Супы/Борщ.md" << "- \\[\\[Нет такого\\]\\] по вкусу\n";
+    QTest::newRow("markdown: at the start of a line, in another case")
+        << false << "Супы/Борщ.md" << "\n[щи](Щи.md) варить так же.\n";
+    QTest::newRow("markdown: a name to escape")
+        << false << "Супы/Борщ.md"
+        << "\nПодать с [Соус (острый) & \\<перец\\>](../Соусы/Соус%20%28острый%29%20%26%20_перец_.md).\n";
+    QTest::newRow("markdown: back in the same folder") << false << "Супы/Щи.md" << "\nКак [борщ](Борщ.md), но с капустой.\n";
+    QTest::newRow("markdown: up from a chapter")
+        << false << "Соусы/Белые/Сметанный соус.md" << "\nК [Супы/Борщ](../../Супы/Борщ.md).\n";
+    QTest::newRow("web book: by place, forward into another book")
+        << true << "Супы/Борщ.html"
+        << "<li>1 порция <a class=\"recipe-link\" href=\"../Соусы/Белые/Сметанный%20соус.html\">Белые/Сметанный "
+           "соус</a></li>";
+    QTest::newRow("web book: found nothing") << true << "Супы/Борщ.html" << "<li>[[Нет такого]] по вкусу</li>";
+    QTest::newRow("web book: a name to escape")
+        << true << "Супы/Борщ.html"
+        << "<p>Подать с <a class=\"recipe-link\" href=\"../Соусы/Соус%20%28острый%29%20%26%20_перец_.html\">Соус "
+           "(острый) &amp; &lt;перец&gt;</a>.</p>";
+    QTest::newRow("web book: up from a chapter")
+        << true << "Соусы/Белые/Сметанный соус.html"
+        << "<p>К <a class=\"recipe-link\" href=\"../../Супы/Борщ.html\">Супы/Борщ</a>.</p>";
+}
+
+void TestFolderExport::recipeLinksLeadToPages()
+{
+    QFETCH(bool, web);
+    QFETCH(QString, page);
+    QFETCH(QString, line);
+    RcpBookList books;
+    FillLinked(books);
+    QTemporaryDir dir;
+    const QString collection = dir.filePath("linked.tvl");
+    WriteCollectionFile(collection, books);
+    const QString window = dir.filePath("window");
+    if (web)
+        WriteWebBook(books, window, "Сборник", QString());
+    else
+        WriteMarkdown(books, window, "Сборник");
+    const QString cli = dir.filePath("cli");
+    QCOMPARE(Run({web ? "--export-html" : "--export-markdown", collection, "-o", cli}).code, 0);
+
+    for (const QString& top : {window, cli}) {
+        const QString text = QString::fromUtf8(ReadAll(top + '/' + page));
+        QVERIFY2(text.contains(line), qPrintable(text));
+    }
+    for (const Link& link : LinksOf(window, web ? R"re((?:href|src)="([^"]+)")re" : R"(\]\(([^)]+)\))"))
+        QVERIFY2(QFileInfo::exists(QDir(window).filePath(link.target)), qPrintable(link.file + " -> " + link.target));
 }
 
 // The record's own tags, servings, times, source and pictures come before

@@ -548,12 +548,13 @@ void TestTreeClipboard::rightPress_data()
                             << QStringList{"Модифицировать...", "Удалить", "Вырезать", "Копировать",
                                            "Копировать текст", "Сохранить как текст...", "Переместить вверх",
                                            "Переместить вниз"};
-    const QStringList itemMenu = {"Добавить главу", "Добавить рецепт...", "Переименовать", "Удалить", "Вырезать",
-                                  "Копировать", "Сохранить как текст...", "Переместить вверх", "Переместить вниз"};
+    const QStringList itemMenu = {"Добавить главу", "Добавить рецепт...", "Переименовать", "Описание и картинка...",
+                                  "Удалить", "Вырезать", "Копировать", "Сохранить как текст...", "Переместить вверх",
+                                  "Переместить вниз"};
     QTest::newRow("chapter with children") << "Супы" << false << false << int(IDR_ITEM_MENU) << "Супы"
                                            << QStringList(itemMenu) + QStringList{"Сортировать"};
     QStringList withPaste = itemMenu;
-    withPaste.insert(6, "Вставить");
+    withPaste.insert(7, "Вставить");
     QTest::newRow("empty book, a book held") << "Пустая" << false << true << int(IDR_ITEM_MENU) << "Пустая"
                                              << withPaste;
     QTest::newRow("below the items") << "" << false << false << 0 << "Книга" << QStringList{};
