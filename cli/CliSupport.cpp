@@ -116,14 +116,11 @@ int WriteOutputOrSay(QIODevice& out, const QString& output, QIODevice& err,
 
 bool RegularFilesOrSay(QIODevice& err, const QStringList& paths)
 {
-    for (const QString& path : paths) {
-        const QString message = path.isEmpty() ? QString() : CliFiles::NotRegularMessage(path);
-        if (!message.isEmpty()) {
-            Say(err, message);
-            return false;
-        }
-    }
-    return true;
+    const QString message = CliFiles::FirstNotRegularMessage(paths);
+    if (message.isEmpty())
+        return true;
+    Say(err, message);
+    return false;
 }
 
 namespace {

@@ -3,16 +3,12 @@
 #include "cli/CliSupport.h"
 #include "find/RecipeDuplicates.h"
 #include "storage/CliFiles.h"
-#include "storage/CollectionFile.h"
 #include "storage/CollectionSink.h"
-#include "storage/DocumentErrors.h"
 
 #include <QCommandLineParser>
-#include <QFileInfo>
 #include <QIODevice>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSet>
 
 #include <vector>
 
@@ -129,21 +125,13 @@ int DuplicatesCommand::Run(const QStringList& args, QIODevice& out, QIODevice& e
             return UsageError(err, QStringLiteral("--threshold takes a number above 0, up to 1"), parser);
     }
     const QString output = parser.value(outputOption);
-    if (parser.isSet(outputOption) && output.isEmpty())
-        return UsageError(err, QStringLiteral("-o takes a file name, not an empty one"), parser);
+    if (const QString usage = CliFiles::EmptyOutputMessage(parser.isSet(outputOption), output); !usage.isEmpty())
+        return UsageError(err, usage, parser);
     QStringList files;
-    QSet<QString> named;
-    for (const QString& file : parser.positionalArguments()) {
-        if (file.isEmpty())
-            return UsageError(err, QStringLiteral("FILE is an empty file name"), parser);
-        if (!output.isEmpty() && CliFiles::SameFile(output, file))
-            return UsageError(err, QStringLiteral("%1 is a collection file looked in; write to another file").arg(output),
-                              parser);
-        const QString full = QFileInfo(file).absoluteFilePath();
-        if (!named.contains(full))
-            files << file;
-        named.insert(full);
-    }
+    if (const QString usage =
+            CliFiles::DistinctCollections(parser.positionalArguments(), output, QStringLiteral("looked in"), &files);
+        !usage.isEmpty())
+        return UsageError(err, usage, parser);
     if (files.isEmpty())
         return UsageError(err, QStringLiteral("no collection file to look in"), parser);
     if (!RegularFilesOrSay(err, files + QStringList{output}))
@@ -153,17 +141,10 @@ int DuplicatesCommand::Run(const QStringList& args, QIODevice& out, QIODevice& e
     // their words and places are kept.
     RecipeDuplicates duplicates(threshold);
     DuplicateSink sink(duplicates);
-    for (int f = 0; f < files.size(); ++f) {
-        sink.StartFile(f);
-        try {
-            ReadCollectionFile(files.at(f), sink);
-        } catch (...) {
-            QString message = DescribeOpenFailure(std::current_exception());
-            if (files.size() > 1 && !message.contains(files.at(f)))
-                message = files.at(f) + QStringLiteral(": ") + message;
-            Say(err, message);
-            return 1;
-        }
+    if (const QString failure = CliFiles::ReadEach(files, sink, [&](int file) { sink.StartFile(file); });
+        !failure.isEmpty()) {
+        Say(err, failure);
+        return 1;
     }
     const std::vector<RecipeDuplicates::Group> groups = duplicates.Groups();
     Say(err, groups.size() == 1 ? QStringLiteral("1 group of near-duplicates found.")

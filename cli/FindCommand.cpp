@@ -6,12 +6,9 @@
 #include "res/StringTable.h"
 #include "find/RecipeFind.h"
 #include "storage/CliFiles.h"
-#include "storage/CollectionFile.h"
-#include "storage/DocumentErrors.h"
 
 #include <QCommandLineParser>
-#include <QFileInfo>
-#include <QSet>
+#include <QIODevice>
 
 bool FindCommand::IsInvocation(const QStringList& args)
 {
@@ -57,8 +54,8 @@ int FindCommand::Run(const QStringList& args, QIODevice& out, QIODevice& err)
     if (files.isEmpty())
         return UsageError(err, QStringLiteral("no collection file to look in"), parser);
     const QString output = parser.value(outputOption);
-    if (parser.isSet(outputOption) && output.isEmpty())
-        return UsageError(err, QStringLiteral("-o takes a file name, not an empty one"), parser);
+    if (const QString usage = CliFiles::EmptyOutputMessage(parser.isSet(outputOption), output); !usage.isEmpty())
+        return UsageError(err, usage, parser);
 
     RecipeFind find(parser.value(findOption), LoadString(IDS_SEARCH_RESULTS));
     if (find.IsEmptyQuery())
@@ -66,32 +63,16 @@ int FindCommand::Run(const QStringList& args, QIODevice& out, QIODevice& err)
 
     // A file named twice is one collection, looked in once.
     QStringList distinct;
-    QSet<QString> named;
-    for (const QString& file : files) {
-        if (file.isEmpty())
-            return UsageError(err, QStringLiteral("FILE is an empty file name"), parser);
-        if (!output.isEmpty() && CliFiles::SameFile(output, file))
-            return UsageError(err, QStringLiteral("%1 is a collection file looked in; write to another file").arg(output),
-                              parser);
-        const QString full = QFileInfo(file).absoluteFilePath();
-        if (!named.contains(full))
-            distinct << file;
-        named.insert(full);
-    }
+    if (const QString usage = CliFiles::DistinctCollections(files, output, QStringLiteral("looked in"), &distinct);
+        !usage.isEmpty())
+        return UsageError(err, usage, parser);
     if (!RegularFilesOrSay(err, distinct + QStringList{output}))
         return 1;
 
     // Each recipe is matched as it is read; only the found ones are kept.
-    for (const QString& file : distinct) {
-        try {
-            ReadCollectionFile(file, find);
-        } catch (...) {
-            QString message = DescribeOpenFailure(std::current_exception());
-            if (distinct.size() > 1 && !message.contains(file))
-                message = file + QStringLiteral(": ") + message;
-            Say(err, message);
-            return 1;
-        }
+    if (const QString failure = CliFiles::ReadEach(distinct, find); !failure.isEmpty()) {
+        Say(err, failure);
+        return 1;
     }
 
     const qsizetype count = find.Count();

@@ -135,7 +135,9 @@ QString Ingredient(QStringView line, const Columns& columns)
 } // namespace
 
 MasterCookTextReader::MasterCookTextReader(RecipeHook recipe, ProblemHook problem)
-    : m_recipeHook(std::move(recipe)), m_problemHook(std::move(problem))
+    : m_recipeHook(std::move(recipe)),
+      m_problemHook(std::move(problem)),
+      m_recipe([this](const std::vector<QString>& lines, qint64 start) { Parse(lines, start); }, m_problemHook)
 {
 }
 
@@ -167,45 +169,26 @@ int MasterCookTextReader::Rating(int outOfTen)
 
 void MasterCookTextReader::AddLine(QStringView line)
 {
-    ++m_nLine;
-    if (IsHeader(line)) {
-        Finish();
-        m_bInRecipe = true;
-        m_nStart = m_nLine;
-        return;
-    }
-    if (!m_bInRecipe)
-        return;
-    if (qsizetype(m_lines.size()) >= kMaxRecipeLines) {
-        m_bCut = true;
-        return;
-    }
-    m_lines.emplace_back(line.toString());
+    m_recipe.Add(line, IsHeader(line) ? RecipeLines::Mark::start : RecipeLines::Mark::inside);
 }
 
 void MasterCookTextReader::Finish()
 {
-    if (m_bInRecipe)
-        Parse();
-    m_bInRecipe = false;
-    m_bCut = false;
-    m_lines.clear();
+    m_recipe.Finish();
 }
 
-void MasterCookTextReader::Parse()
+void MasterCookTextReader::Parse(const std::vector<QString>& lines, qint64 start)
 {
-    if (m_bCut)
-        m_problemHook(m_nStart, QStringLiteral("recipe longer than %1 lines; the rest is passed over").arg(kMaxRecipeLines), false);
     ImportedRecipe recipe;
-    recipe.line = m_nStart;
-    const qsizetype count = qsizetype(m_lines.size());
+    recipe.line = start;
+    const qsizetype count = qsizetype(lines.size());
     qsizetype i = 0;
-    while (i < count && IsBlank(m_lines[i]))
+    while (i < count && IsBlank(lines[i]))
         ++i;
     if (i < count)
-        recipe.name = m_lines[i++].simplified();
+        recipe.name = lines[i++].simplified();
     if (recipe.name.isEmpty()) {
-        m_problemHook(m_nStart, QStringLiteral("recipe without a title"), true);
+        m_problemHook(start, QStringLiteral("recipe without a title"), true);
         return;
     }
 
@@ -223,7 +206,7 @@ void MasterCookTextReader::Parse()
     Columns columns;
     bool ruled = false;
     for (; i < count && !ruled; ++i) {
-        const QString& line = m_lines[i];
+        const QString& line = lines[i];
         QString value;
         if (IsColumnRule(line)) {
             columns = ColumnsOf(line);
@@ -250,22 +233,22 @@ void MasterCookTextReader::Parse()
     }
     recipe.tags.removeDuplicates();
     if (!ruled) {
-        m_problemHook(m_nStart, QStringLiteral("recipe without its ingredient columns"), true);
+        m_problemHook(start, QStringLiteral("recipe without its ingredient columns"), true);
         return;
     }
 
     // The ingredients, in blocks while a block is of ingredient lines.
     while (i < count) {
         qsizetype end = i;
-        while (end < count && !IsBlank(m_lines[end]))
+        while (end < count && !IsBlank(lines[end]))
             ++end;
         bool ingredients = end > i;
         for (qsizetype j = i; j < end && ingredients; ++j)
-            ingredients = IsIngredientLine(m_lines[j], columns);
+            ingredients = IsIngredientLine(lines[j], columns);
         if (!ingredients && end > i)
             break;
         for (qsizetype j = i; j < end; ++j)
-            recipe.ingredients.append(Ingredient(m_lines[j], columns));
+            recipe.ingredients.append(Ingredient(lines[j], columns));
         i = end < count ? end + 1 : end;
     }
 
@@ -275,7 +258,7 @@ void MasterCookTextReader::Parse()
     enum class Area { method, value, notes, nutrition } area = Area::method;
     QStringList yields;
     for (; i < count; ++i) {
-        const QString& line = m_lines[i];
+        const QString& line = lines[i];
         QString value;
         if (IsFieldRule(line)) {
             area = Area::value;
@@ -290,9 +273,9 @@ void MasterCookTextReader::Parse()
         // A label in the directions is one when a quoted value follows it.
         const auto quotedNext = [&] {
             qsizetype next = i + 1;
-            while (next < count && IsBlank(m_lines[next]))
+            while (next < count && IsBlank(lines[next]))
                 ++next;
-            return next < count && m_lines[next].trimmed().startsWith(u'"');
+            return next < count && lines[next].trimmed().startsWith(u'"');
         };
         if (Field(line, QLatin1String("Ratings"), &value)) {
             recipe.rating = Ratings(value);

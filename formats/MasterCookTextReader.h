@@ -1,6 +1,7 @@
 #pragma once
 
 #include "formats/ImportedRecipe.h"
+#include "formats/RecipeLines.h"
 
 #include <QString>
 #include <QStringView>
@@ -14,17 +15,20 @@
 // Measure and Ingredient columns under a rule of dashes, the directions, and
 // after a "- - - -" rule labelled fields ("Source:", "Yield:", ...) with
 // their values in quotes, the ratings, the notes and the nutrition. Only one
-// recipe's lines are held at a time, at most kMaxRecipeLines of them.
+// recipe's lines are held at a time, at most kMaxRecipeLines of them
+// (RecipeLines).
 class MasterCookTextReader
 {
 public:
-    static constexpr qsizetype kMaxRecipeLines = 20000;
+    static constexpr qsizetype kMaxRecipeLines = RecipeLines::kMaxLines;
 
     using RecipeHook = std::function<void(ImportedRecipe&)>;
-    // A line (from 1), what went wrong there, and whether a recipe was lost with it.
-    using ProblemHook = std::function<void(qint64 line, const QString& why, bool lost)>;
+    using ProblemHook = RecipeLines::ProblemHook;
 
     MasterCookTextReader(RecipeHook recipe, ProblemHook problem);
+    // The gathered lines are handed back to this reader where it was made.
+    MasterCookTextReader(const MasterCookTextReader&) = delete;
+    MasterCookTextReader& operator=(const MasterCookTextReader&) = delete;
 
     void AddLine(QStringView line);
     void Finish();
@@ -37,13 +41,9 @@ public:
     static QString Elapsed(const QString& text);
 
 private:
-    void Parse();
+    void Parse(const std::vector<QString>& lines, qint64 start);
 
     RecipeHook m_recipeHook;
     ProblemHook m_problemHook;
-    qint64 m_nLine = 0;
-    qint64 m_nStart = 0;
-    bool m_bInRecipe = false;
-    bool m_bCut = false;
-    std::vector<QString> m_lines;
+    RecipeLines m_recipe;
 };

@@ -95,7 +95,9 @@ QString WithoutDashes(QStringView text)
 } // namespace
 
 RezKonvReader::RezKonvReader(RecipeHook recipe, ProblemHook problem)
-    : m_recipeHook(std::move(recipe)), m_problemHook(std::move(problem))
+    : m_recipeHook(std::move(recipe)),
+      m_problemHook(std::move(problem)),
+      m_recipe([this](const std::vector<QString>& lines, qint64 start) { Parse(lines, start); }, m_problemHook)
 {
 }
 
@@ -108,41 +110,22 @@ bool RezKonvReader::IsHeader(QStringView line, QStringView next)
 
 void RezKonvReader::AddLine(QStringView line)
 {
-    ++m_nLine;
-    if (StartsRecipe(line)) {
-        Finish();
-        m_bInRecipe = true;
-        m_nStart = m_nLine;
-        return;
-    }
-    if (!m_bInRecipe)
-        return;
-    if (IsFooter(line)) {
-        Finish();
-        return;
-    }
-    if (qsizetype(m_lines.size()) >= kMaxRecipeLines) {
-        m_bCut = true;
-        return;
-    }
-    m_lines.emplace_back(line.toString());
+    // A line of equals signs alone ends the recipe; outside one it is passed over.
+    const RecipeLines::Mark mark = StartsRecipe(line) ? RecipeLines::Mark::start
+                                   : IsFooter(line)   ? RecipeLines::Mark::end
+                                                      : RecipeLines::Mark::inside;
+    m_recipe.Add(line, mark);
 }
 
 void RezKonvReader::Finish()
 {
-    if (m_bInRecipe)
-        Parse();
-    m_bInRecipe = false;
-    m_bCut = false;
-    m_lines.clear();
+    m_recipe.Finish();
 }
 
-void RezKonvReader::Parse()
+void RezKonvReader::Parse(const std::vector<QString>& lines, qint64 start)
 {
-    if (m_bCut)
-        m_problemHook(m_nStart, QStringLiteral("recipe longer than %1 lines; the rest is passed over").arg(kMaxRecipeLines), false);
     ImportedRecipe recipe;
-    recipe.line = m_nStart;
+    recipe.line = start;
     enum class Area { fields, ingredients, source, method } area = Area::fields;
     QStringList sourceParts;
     QString paragraph;
@@ -151,7 +134,7 @@ void RezKonvReader::Parse()
             recipe.method.append(paragraph);
         paragraph.clear();
     };
-    for (const QString& line : m_lines) {
+    for (const QString& line : lines) {
         QString value;
         QString title;
         if (area == Area::fields) {
@@ -224,7 +207,7 @@ void RezKonvReader::Parse()
             recipe.source += (recipe.source.isEmpty() ? QString() : QStringLiteral(" ")) + part;
     }
     if (recipe.name.isEmpty()) {
-        m_problemHook(m_nStart, QStringLiteral("recipe without a title"), true);
+        m_problemHook(start, QStringLiteral("recipe without a title"), true);
         return;
     }
     m_recipeHook(recipe);

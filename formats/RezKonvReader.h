@@ -1,6 +1,7 @@
 #pragma once
 
 #include "formats/ImportedRecipe.h"
+#include "formats/RecipeLines.h"
 
 #include <QString>
 #include <QStringView>
@@ -14,17 +15,19 @@
 // ingredients with their section lines ("===== TEIG =====") and "-"
 // continuation lines, a "QUELLE" section naming the source, the
 // directions, and ends at a line of equals signs alone. Only one recipe's
-// lines are held, at most kMaxRecipeLines of them.
+// lines are held, at most kMaxRecipeLines of them (RecipeLines).
 class RezKonvReader
 {
 public:
-    static constexpr qsizetype kMaxRecipeLines = 20000;
+    static constexpr qsizetype kMaxRecipeLines = RecipeLines::kMaxLines;
 
     using RecipeHook = std::function<void(ImportedRecipe&)>;
-    // A line (from 1), what went wrong there, and whether a recipe was lost with it.
-    using ProblemHook = std::function<void(qint64 line, const QString& why, bool lost)>;
+    using ProblemHook = RecipeLines::ProblemHook;
 
     RezKonvReader(RecipeHook recipe, ProblemHook problem);
+    // The gathered lines are handed back to this reader where it was made.
+    RezKonvReader(const RezKonvReader&) = delete;
+    RezKonvReader& operator=(const RezKonvReader&) = delete;
 
     void AddLine(QStringView line);
     void Finish();
@@ -34,13 +37,9 @@ public:
     static bool IsHeader(QStringView line, QStringView next);
 
 private:
-    void Parse();
+    void Parse(const std::vector<QString>& lines, qint64 start);
 
     RecipeHook m_recipeHook;
     ProblemHook m_problemHook;
-    qint64 m_nLine = 0;
-    qint64 m_nStart = 0;
-    bool m_bInRecipe = false;
-    bool m_bCut = false;
-    std::vector<QString> m_lines;
+    RecipeLines m_recipe;
 };

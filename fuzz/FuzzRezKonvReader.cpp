@@ -1,37 +1,10 @@
 // Any bytes given to the reader of RezKonv text, in cp1252,
 // give recipes with a title at lines the input has, and problems there.
 
-#include "formats/CodePage.h"
 #include "formats/RezKonvReader.h"
-#include "formats/TextLines.h"
-#include "model/Recipe.h"
-
-#include <QBuffer>
-
-#include <cstdint>
-#include <cstdlib>
+#include "fuzz/TextReaderFuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const auto page = CodePage::Named(QStringLiteral("cp1252"));
-    const QByteArray input = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
-    const qint64 lines = input.count('\n') + 1;
-    RezKonvReader reader(
-        [&](ImportedRecipe& recipe) {
-            if (recipe.name.isEmpty() || recipe.line < 1 || recipe.line > lines || recipe.rating < -2 || recipe.rating > 2)
-                std::abort();
-            RecipeNode record;
-            recipe.MakeRecipe(record);
-        },
-        [&](qint64 line, const QString& why, bool) {
-            if (line < 1 || line > lines || why.isEmpty())
-                std::abort();
-        });
-    QBuffer buffer;
-    buffer.setData(input);
-    buffer.open(QIODevice::ReadOnly);
-    if (!TextLines::ReadAll(buffer, *page, [&](QStringView line) { reader.AddLine(line); }))
-        std::abort();
-    reader.Finish();
-    return 0;
+    return FuzzTextReader<RezKonvReader>(data, size);
 }

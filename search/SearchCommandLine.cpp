@@ -1,7 +1,6 @@
 #include "search/SearchCommandLine.h"
 
 #include "storage/CliFiles.h"
-#include "storage/CollectionFile.h"
 #include "storage/DocumentErrors.h"
 #include "storage/FileException.h"
 #include "storage/OutputFile.h"
@@ -11,8 +10,6 @@
 #include "search/SearchCriteria.h"
 
 #include <QCommandLineParser>
-#include <QFileInfo>
-#include <QSet>
 
 #include <exception>
 #include <optional>
@@ -134,43 +131,23 @@ int SearchCommandLine::Run(const QStringList& args, QIODevice& out, QIODevice& e
     }
 
     const QString output = parser.value(outputOption);
-    if (parser.isSet(outputOption) && output.isEmpty())
-        return UsageError(err, QStringLiteral("-o takes a file name, not an empty one"), parser);
+    if (const QString usage = CliFiles::EmptyOutputMessage(parser.isSet(outputOption), output); !usage.isEmpty())
+        return UsageError(err, usage, parser);
     // A file named twice is one open collection, searched once.
     QStringList distinct;
-    QSet<QString> named;
-    for (const QString& file : files) {
-        if (file.isEmpty())
-            return UsageError(err, QStringLiteral("FILE is an empty file name"), parser);
-        if (!output.isEmpty() && CliFiles::SameFile(output, file))
-            return UsageError(err, QStringLiteral("%1 is a collection file searched; write to another file").arg(output),
-                              parser);
-        const QString full = QFileInfo(file).absoluteFilePath();
-        if (!named.contains(full))
-            distinct << file;
-        named.insert(full);
-    }
-    for (const QString& path : distinct + QStringList{output}) {
-        const QString message = path.isEmpty() ? QString() : CliFiles::NotRegularMessage(path);
-        if (!message.isEmpty()) {
-            err.write((message + '\n').toLocal8Bit());
-            return 1;
-        }
+    if (const QString usage = CliFiles::DistinctCollections(files, output, QStringLiteral("searched"), &distinct);
+        !usage.isEmpty())
+        return UsageError(err, usage, parser);
+    if (const QString message = CliFiles::FirstNotRegularMessage(distinct + QStringList{output}); !message.isEmpty()) {
+        err.write((message + '\n').toLocal8Bit());
+        return 1;
     }
 
     // Each recipe is matched as it is read; only the found ones are kept.
     RecipeSearch search(crit, LoadString(IDS_SEARCH_RESULTS));
-    for (const QString& file : distinct) {
-        try {
-            ReadCollectionFile(file, search);
-        } catch (...) {
-            // Among several files, the message says which one it is about.
-            QString message = DescribeOpenFailure(std::current_exception());
-            if (distinct.size() > 1 && !message.contains(file))
-                message = file + QStringLiteral(": ") + message;
-            err.write((message + '\n').toLocal8Bit());
-            return 1;
-        }
+    if (const QString failure = CliFiles::ReadEach(distinct, search); !failure.isEmpty()) {
+        err.write((failure + '\n').toLocal8Bit());
+        return 1;
     }
 
     std::unique_ptr<RcpBookNode> results = search.TakeResults();

@@ -8,7 +8,8 @@
 #      and JSON exports; the Meal-Master reader; the schema.org reader of
 #      JSON-LD and web pages; the HTML reader; the recovery journal; the readers
 #      of Paprika, MasterCook text and XML, Cooklang and RezKonv files; the
-#      ingredient reader and the scaling; the reader of a web server's answer)
+#      ingredient reader and the scaling; the reader of a web server's answer;
+#      the reader of the saved shopping list)
 #      and shares FUZZ_SECONDS (420) among them, starting from the seed corpus kept in fuzz/seeds/. The HTML reader
 #      must stay within 1 GB and 2 s an input whatever the page, the ingredient
 #      reader within 1 GB and 2 s for texts of up to 64 KB.
@@ -23,7 +24,7 @@ fuzz_targets=(collection_reader:reader exports:exports mealmaster_reader:mealmas
               html_reader:html recovery_journal:journal paprika_reader:paprika
               mastercook_text_reader:mastercook-text mastercook_xml_reader:mastercook-xml
               cooklang_reader:cooklang rezkonv_reader:rezkonv ingredient_reader:ingredients
-              http_answer:http)
+              http_answer:http shopping_list_file:shopping)
 # Memory and time per input, where a target is held to less than the others.
 declare -A fuzz_limits=([html_reader]="-rss_limit_mb=1024 -timeout=2"
                         [ingredient_reader]="-rss_limit_mb=1024 -timeout=2 -max_len=65536")
@@ -61,7 +62,7 @@ export LSAN_OPTIONS=suppressions=$root/tools/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 run_tests build-sanitize
 
-echo "== Fuzz the collection reader, the exports, the Meal-Master, schema.org and HTML readers, the recovery journal and the other programs' readers and the ingredient reader for ${fuzz_seconds}s each (clang, libFuzzer)"
+echo "== Fuzz the collection reader, the exports, the Meal-Master, schema.org and HTML readers, the recovery journal, the other programs' readers, the ingredient reader, the web server's answer and the shopping list for ${fuzz_seconds}s each (clang, libFuzzer)"
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++-14 -DTARVEL_FUZZ=ON -DTARVEL_TESTS=OFF -DTARVEL_BENCH=OFF
 fuzz_names=()
 for target in "${fuzz_targets[@]}"; do

@@ -437,6 +437,35 @@ private slots:
                                           << "Access to %1/readonly.txt was denied.\n";
         QTest::newRow("read-only OUT") << QStringList{"--resave", "%1/good.tvl", "%1/readonly.txt"} << 1
                                        << "Access to %1/readonly.txt was denied.\n";
+
+        // The commands that look in several collections check them and OUT alike.
+        QTest::newRow("find: an empty FILE") << QStringList{"--find", "a", "%1/good.tvl", ""} << 2
+                                             << "tarvel: FILE is an empty file name\n";
+        QTest::newRow("duplicates: an empty -o") << QStringList{"--duplicates", "%1/good.tvl", "-o", ""} << 2
+                                                 << "tarvel: -o takes a file name, not an empty one\n";
+        QTest::newRow("search: an empty -o") << QStringList{"--search", "%1/good.tvl", "-o", ""} << 2
+                                             << "tarvel: -o takes a file name, not an empty one\n";
+        QTest::newRow("find: -o a collection looked in")
+            << QStringList{"--find", "a", "%1/good.tvl", "-o", "%1/link.tvl"} << 2
+            << "tarvel: %1/link.tvl is a collection file looked in; write to another file\n";
+        QTest::newRow("duplicates: -o a collection looked in")
+            << QStringList{"--duplicates", "%1/random.tvl", "%1/good.tvl", "-o", "%1/./good.tvl"} << 2
+            << "tarvel: %1/./good.tvl is a collection file looked in; write to another file\n";
+        QTest::newRow("search: -o a collection searched") << QStringList{"--search", "%1/good.tvl", "-o", "%1/good.tvl"} << 2
+                                                          << "tarvel: %1/good.tvl is a collection file searched; write to another file\n";
+        QTest::newRow("find: a folder among the collections") << QStringList{"--find", "a", "%1/good.tvl", "%1"} << 1
+                                                              << "%1 is not a regular file.\n";
+        QTest::newRow("duplicates: a pipe as -o") << QStringList{"--duplicates", "%1/good.tvl", "-o", "%1/fifo"} << 1
+                                                  << "%1/fifo is not a regular file.\n";
+        QTest::newRow("search: a pipe among the collections") << QStringList{"--search", "%1/fifo", "%1/good.tvl"} << 1
+                                                              << "%1/fifo is not a regular file.\n";
+        // Among several collections a failed read says which one it is about.
+        QTest::newRow("find: the second no collection") << QStringList{"--find", "a", "%1/good.tvl", "%1/random.tvl"} << 1
+                                                        << "%1/random.tvl: Unexpected file format.\n";
+        QTest::newRow("duplicates: the second missing") << QStringList{"--duplicates", "%1/good.tvl", "%1/none.tvl"} << 1
+                                                        << "%1/none.tvl was not found.\n";
+        QTest::newRow("search: one, no collection") << QStringList{"--search", "%1/random.tvl", "%1/./random.tvl"} << 1
+                                                    << "Unexpected file format.\n";
     }
 
     void failures()

@@ -622,6 +622,52 @@ private slots:
         QCOMPARE(tree, QString("file[Main Dish[|Beef Stew:2],Breakfast[|Toast:-1]|]"));
     }
 
+    // Either reader of a text export holds one recipe's lines at a time: a
+    // recipe is cut after 20,000 lines and said to be, lines are counted on
+    // through the cut, a recipe without a line is said at its header, and
+    // what stands after RezKonv's closing line is no recipe's.
+    void recipeLines_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("tree");
+        QTest::addColumn<QString>("method"); // the first recipe's
+        QTest::addColumn<QStringList>("problems");
+        const QByteArray masterCook = "*  Exported from  MasterCook  *\r\n";
+        const QByteArray rezKonv = "=====  REZKONV-Rezept - RezkonvSuite v1.4\r\n";
+        const auto stirs = [](int count) { return QByteArray("Stir.\r\n").repeated(count); };
+        QTest::newRow("MasterCook, cut")
+            << "long.mxp"
+            << masterCook + "Long\r\n--------  ------------  --------\r\n" + stirs(20002) + masterCook + masterCook
+            << "file[|Long]" << Lines(QStringList(19998, "Stir."))
+            << QStringList({"1: recipe longer than 20000 lines; the rest is passed over", "20006: recipe without a title",
+                            "20007: recipe without a title"});
+        QTest::newRow("RezKonv, cut")
+            << "long.txt" << rezKonv + "Titel: Lang\r\n" + stirs(20001) + "=====\r\n" + rezKonv
+            << "file[|Lang]" << QStringList(19999, "Stir.").join(' ')
+            << QStringList({"1: recipe longer than 20000 lines; the rest is passed over", "20005: recipe without a title"});
+        QTest::newRow("RezKonv, between recipes")
+            << "two.txt" << rezKonv + "Titel: Eins\r\n\r\nStir.\r\n=====\r\nNobody's.\r\n" + rezKonv + "Titel: Zwei\r\n"
+            << "file[|Eins,Zwei]" << "Stir." << QStringList();
+    }
+    void recipeLines()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, text);
+        QFETCH(QString, tree);
+        QFETCH(QString, method);
+        QFETCH(QStringList, problems);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(name);
+        WriteAll(path, text);
+        const Imported imported = Import(path);
+        QCOMPARE(imported.tree, tree);
+        QCOMPARE(imported.problems, problems);
+        const QStringList first = FirstRecipe(path);
+        QVERIFY(first.size() > 2);
+        QCOMPARE(first.at(2), method);
+    }
+
     // MasterCook's XML: the text in cp1252 under the ISO 8859-1 it claims
     // (the euro sign is 0x80 there), every element in its place.
     void masterCookXml_data()
