@@ -11,8 +11,11 @@
 #include "res/CommandIds.h"
 #include "shopping/ShoppingPane.h"
 #include "tree/LeftView.h"
+#include "ModalDriver.h"
 
 #include <QDockWidget>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPrinter>
 #include <QProcess>
 #include <QSettings>
@@ -54,6 +57,24 @@ QStringList Lines(const CShoppingPane& pane)
     return lines;
 }
 
+// Renames an item as F2 in the tree does: the label editor, a new name, Enter.
+bool Rename(CLeftView& tree, const QStringList& item, const QString& name)
+{
+    const QModelIndex index = ItemAt(tree, item);
+    if (!index.isValid())
+        return false;
+    tree.SelectItem(index);
+    tree.EditLabel(index);
+    for (QLineEdit* editor : tree.viewport()->findChildren<QLineEdit*>()) {
+        if (editor->isVisible()) {
+            editor->setText(name);
+            QTest::keyClick(editor, Qt::Key_Return);
+            return true;
+        }
+    }
+    return false;
+}
+
 QStringList Recipes(const CShoppingPane& pane)
 {
     QStringList rows;
@@ -79,6 +100,8 @@ private slots:
         QVERIFY(m_dir.isValid());
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.filePath("config"));
         qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.filePath("data")));
+        // A journal some other run left would be offered at start, modally.
+        qputenv("XDG_STATE_HOME", QFile::encodeName(m_dir.filePath("state")));
         RcpBookList soups;
         RecipeNode* borscht = AddRecipe(*AddBook(AddBook(soups, "Супы")->m_chapters, "Горячие"), "Борщ");
         borscht->m_strIngredients = "Свёкла — 2 шт.\r\n100 г сахара\r\nСоль по вкусу";
@@ -188,6 +211,62 @@ private slots:
         QTRY_COMPARE(Recipes(again), QStringList({"Борщ", "Пирог — нет в коллекции"}));
         QCOMPARE(Lines(again), QStringList({"свёкла: 4 шт.", "☑ сахар: 200 г", "соль: по вкусу"}));
         QVERIFY(QFile::rename(m_strCakes + ".away", m_strCakes));
+    }
+
+    // While its collection is open a recipe on the list follows renames of
+    // itself and of its chapter, and their undo; closed without saving, the
+    // list has the file's names again; a collection opened again is looked in
+    // again.
+    void followsItsRecipes()
+    {
+        m_app = std::make_unique<CTarvelApp>();
+        QVERIFY(m_app->InitInstance({m_strSoups}));
+        CMainFrame* main = m_app->GetMainFrame();
+        ShoppingListDock* shopping = main->GetShoppingList();
+        shopping->List().Clear();
+        CTarvelDoc* doc = m_app->OpenDocumentFile(m_strSoups);
+        CChildFrame* frame = m_app->FramesOf(doc).front();
+        frame->Activate();
+        CLeftView& tree = *frame->GetTreePane();
+        tree.SelectItem(ItemAt(tree, {"Супы", "Горячие", "Борщ"}));
+        QVERIFY(main->ExecuteCommand(ID_ADD_TO_SHOPPING_LIST));
+        CShoppingPane& pane = *shopping->Pane();
+        const QStringList lines = Lines(pane);
+        QCOMPARE(Recipes(pane), QStringList{"Борщ"});
+        const auto path = [shopping] { return shopping->List().Entries().front().path; };
+
+        QVERIFY(Rename(tree, {"Супы", "Горячие", "Борщ"}, "Борщ украинский"));
+        QTRY_COMPARE(path(), QStringList({"Супы", "Горячие", "Борщ украинский"}));
+        QVERIFY(Rename(tree, {"Супы", "Горячие"}, "Первые"));
+        QTRY_COMPARE(path(), QStringList({"Супы", "Первые", "Борщ украинский"}));
+        QCOMPARE(Recipes(pane), QStringList{"Борщ украинский"});
+        QCOMPARE(Lines(pane), lines);
+
+        doc->Undo();
+        doc->Undo();
+        QTRY_COMPARE(path(), QStringList({"Супы", "Горячие", "Борщ"}));
+        QCOMPARE(Recipes(pane), QStringList{"Борщ"});
+        doc->Redo();
+        QTRY_COMPARE(path(), QStringList({"Супы", "Горячие", "Борщ украинский"}));
+
+        // Closed without saving: the file still has borscht by its old name.
+        QString question;
+        AnswerMessageBox(QMessageBox::No, &question);
+        QVERIFY(m_app->CloseDocument(doc));
+        QVERIFY(question.startsWith("Save changes"));
+        QTRY_COMPARE(Recipes(pane), QStringList{"Борщ"});
+        QCOMPARE(Lines(pane), lines);
+
+        // Its file gone once it is closed, and back when it is opened again.
+        doc = m_app->OpenDocumentFile(m_strSoups);
+        QVERIFY(doc);
+        QVERIFY(QFile::rename(m_strSoups, m_strSoups + ".away"));
+        QVERIFY(m_app->CloseDocument(doc));
+        QTRY_COMPARE(Recipes(pane), QStringList{"Борщ — нет в коллекции"});
+        QVERIFY(QFile::rename(m_strSoups + ".away", m_strSoups));
+        QVERIFY(m_app->OpenDocumentFile(m_strSoups));
+        QTRY_COMPARE(Recipes(pane), QStringList{"Борщ"});
+        QCOMPARE(Lines(pane), lines);
     }
 
 private:
