@@ -219,9 +219,9 @@ void ShoppingList::Repath(const QHash<quint64, QStringList>& moved)
         emit Changed();
 }
 
-std::vector<ShoppingMerge::Group> ShoppingList::Merged(int glassMillilitres) const
+std::vector<ShoppingMerge::Group> ShoppingList::Merged(int glassMillilitres, bool metric) const
 {
-    ShoppingMerge merge(glassMillilitres);
+    ShoppingMerge merge(glassMillilitres, metric);
     for (const Entry& entry : m_state.entries)
         if (entry.found)
             merge.AddRecipe(RecipeWalk::PathText(entry.path), entry.data.ingredients, entry.Factor());

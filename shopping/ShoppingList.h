@@ -87,8 +87,8 @@ public:
     // nothing to undo.
     void Repath(const QHash<quint64, QStringList>& moved);
 
-    // The merged list of the found recipes.
-    std::vector<ShoppingMerge::Group> Merged(int glassMillilitres) const;
+    // The merged list of the found recipes, in the recipes' units or metric ones.
+    std::vector<ShoppingMerge::Group> Merged(int glassMillilitres, bool metric = false) const;
 
     bool CanUndo() const { return !m_undo.empty(); }
     bool CanRedo() const { return !m_redo.empty(); }

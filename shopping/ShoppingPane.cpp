@@ -211,12 +211,27 @@ void CShoppingPane::UpdateRecipes()
     }
 }
 
+std::vector<ShoppingMerge::Group> CShoppingPane::Merged() const
+{
+    const AppSettings& settings = GetAppSettings();
+    return m_list.Merged(settings.m_nGlassMillilitres, settings.m_bMetricUnits);
+}
+
+void CShoppingPane::OnSettingsChanged()
+{
+    const AppSettings& settings = GetAppSettings();
+    if (settings.m_bMetricUnits != m_bShownMetric || settings.m_nGlassMillilitres != m_nShownGlass)
+        RebuildItems();
+}
+
 void CShoppingPane::RebuildItems()
 {
+    m_bShownMetric = GetAppSettings().m_bMetricUnits;
+    m_nShownGlass = GetAppSettings().m_nGlassMillilitres;
     m_bFilling = true;
     const int scrolled = m_pItems->verticalScrollBar()->value();
     m_pItems->clear();
-    for (const ShoppingMerge::Group& group : m_list.Merged(GetAppSettings().m_nGlassMillilitres)) {
+    for (const ShoppingMerge::Group& group : Merged()) {
         auto* heading = new QTreeWidgetItem(m_pItems, {ItemWords::GroupName(group.group)});
         QFont bold = heading->font(0);
         bold.setBold(true);
@@ -249,12 +264,12 @@ void CShoppingPane::RebuildItems()
 
 QString CShoppingPane::ListText() const
 {
-    return ShoppingLayout::Text(m_list.Merged(GetAppSettings().m_nGlassMillilitres));
+    return ShoppingLayout::Text(Merged());
 }
 
 QString CShoppingPane::ListMarkdown() const
 {
-    return ShoppingLayout::Markdown(m_list.Merged(GetAppSettings().m_nGlassMillilitres), m_list.Bought());
+    return ShoppingLayout::Markdown(Merged(), m_list.Bought());
 }
 
 void CShoppingPane::OnCopy()
@@ -278,7 +293,7 @@ void CShoppingPane::Print(QPrinter& printer) const
         recipes << line;
     }
     html += recipes.join(QStringLiteral("<br>")) + QStringLiteral("</p>");
-    for (const ShoppingMerge::Group& group : m_list.Merged(GetAppSettings().m_nGlassMillilitres)) {
+    for (const ShoppingMerge::Group& group : Merged()) {
         QString name = ItemWords::GroupName(group.group);
         name[0] = name[0].toUpper();
         html += QStringLiteral("<h3>%1</h3><p>").arg(name.toHtmlEscaped());

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "commands/CommandTarget.h"
+#include "kitchen/ShoppingMerge.h"
 
 #include <QWidget>
+
+#include <vector>
 
 class QLabel;
 class QPrinter;
@@ -38,11 +41,16 @@ public:
 
     // Shows the list as it stands now.
     void Refresh();
+    // The units the recipe panes chose, or the glass, may have changed: the
+    // items are shown again in them.
+    void OnSettingsChanged();
 
 private:
     void RebuildRecipes();
     void UpdateRecipes();
     void RebuildItems();
+    // The merged items in the units the recipe panes last chose.
+    std::vector<ShoppingMerge::Group> Merged() const;
     void SaveAs(const QString& caption, const QString& filter, const QString& suffix, const QString& text);
 
     ShoppingList& m_list;
@@ -50,6 +58,8 @@ private:
     QTreeWidget* m_pItems;
     QLabel* m_pEmpty;
     bool m_bFilling = false;
+    bool m_bShownMetric = false;
+    int m_nShownGlass = 0;
     // What the recipe rows were made for: rebuilt only when this changes,
     // so a servings box keeps its focus while it is changed.
     QStringList m_shownRecipes;

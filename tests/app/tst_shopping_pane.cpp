@@ -13,6 +13,7 @@
 #include "tree/LeftView.h"
 #include "ModalDriver.h"
 
+#include <QComboBox>
 #include <QDockWidget>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -112,6 +113,7 @@ private slots:
         RcpBookNode* baking = AddBook(cakes, "Выпечка");
         AddRecipe(*baking, "Пирог")->m_strIngredients = "Сахар — 0,2 кг\r\n2 яйца";
         AddRecipe(*baking, "Кекс")->m_strIngredients = "3 яйца\r\nсоль — по вкусу";
+        AddRecipe(*AddBook(cakes, "Блины"), "Блины")->m_strIngredients = "2¼ стакана муки";
         m_strCakes = m_dir.filePath("cakes.tvl");
         WriteCollectionFile(m_strCakes, cakes);
     }
@@ -267,6 +269,31 @@ private slots:
         QVERIFY(m_app->OpenDocumentFile(m_strSoups));
         QTRY_COMPARE(Recipes(pane), QStringList{"Борщ"});
         QCOMPARE(Lines(pane), lines);
+    }
+
+    // The list's amounts are in the units the recipe pane chose, as it shows them.
+    void followsTheUnitsOfThePane()
+    {
+        m_app = std::make_unique<CTarvelApp>();
+        QVERIFY(m_app->InitInstance({m_strCakes}));
+        CMainFrame* main = m_app->GetMainFrame();
+        ShoppingListDock* shopping = main->GetShoppingList();
+        shopping->List().Clear();
+        CChildFrame* frame = m_app->FramesOf(m_app->OpenDocumentFile(m_strCakes)).front();
+        frame->Activate();
+        frame->GetTreePane()->SelectItem(ItemAt(*frame->GetTreePane(), {"Блины", "Блины"}));
+        QVERIFY(main->ExecuteCommand(ID_ADD_TO_SHOPPING_LIST));
+        CShoppingPane& pane = *shopping->Pane();
+        QCOMPARE(Lines(pane), QStringList{"мука: 2¼ стакана"});
+
+        auto* units = frame->GetRecipePane()->GetServingsBar()->findChild<QComboBox*>("units");
+        QVERIFY(units);
+        units->setCurrentIndex(1);
+        QVERIFY(frame->GetRecipePane()->toPlainText().contains("270 г муки"));
+        QCOMPARE(Lines(pane), QStringList{"мука: 270 г"});
+        QVERIFY(pane.ListText().contains("мука: 270 г"));
+        units->setCurrentIndex(0);
+        QCOMPARE(Lines(pane), QStringList{"мука: 2¼ стакана"});
     }
 
 private:
