@@ -5,6 +5,7 @@
 #include "kitchen/RecipeServings.h"
 #include "recipeview/RecipeView.h"
 #include "recipeview/ServingsBar.h"
+#include "settings/AppSettings.h"
 #include "shopping/RecipeLookup.h"
 #include "shopping/RecipeTracker.h"
 #include "shopping/ShoppingListFile.h"
@@ -105,7 +106,11 @@ ShoppingListDock::ShoppingListDock(QMainWindow* window, std::function<std::vecto
     m_pDock->setWidget(m_pPane);
     m_pDock->toggleViewAction()->setVisible(false);
     window->addDockWidget(Qt::RightDockWidgetArea, m_pDock);
-    m_pDock->hide();
+    // As the last run left it. Hidden with the window it stays "shown":
+    // only a hide of the pane itself counts.
+    m_pDock->setVisible(GetAppSettings().m_bShoppingListShown);
+    connect(m_pDock, &QDockWidget::visibilityChanged, this,
+            [this] { GetAppSettings().m_bShoppingListShown = !m_pDock->isHidden(); });
     // The recipes of closed collections are read from their files only when
     // the list is first looked at.
     connect(m_pDock, &QDockWidget::visibilityChanged, this, [this](bool visible) {

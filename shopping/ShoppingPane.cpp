@@ -98,11 +98,13 @@ CShoppingPane::CShoppingPane(ShoppingList& list, QWidget* parent)
         buttons->addWidget(b);
         return b;
     };
-    button(QStringLiteral("&Печать..."), "shoppingPrint", [this] { OnPrint(); });
-    button(QStringLiteral("&Копировать"), "shoppingCopy", [this] { OnCopy(); });
-    button(QStringLiteral("&Текст..."), "shoppingSaveText", [this] { OnSaveAsText(); });
-    button(QStringLiteral("&Markdown..."), "shoppingSaveMarkdown", [this] { OnSaveAsMarkdown(); });
-    button(QStringLiteral("&Очистить"), "shoppingClear", [this] { m_list.Clear(); });
+    m_buttons = {
+        button(QStringLiteral("&Печать..."), "shoppingPrint", [this] { OnPrint(); }),
+        button(QStringLiteral("&Копировать"), "shoppingCopy", [this] { OnCopy(); }),
+        button(QStringLiteral("&Текст..."), "shoppingSaveText", [this] { OnSaveAsText(); }),
+        button(QStringLiteral("&Markdown..."), "shoppingSaveMarkdown", [this] { OnSaveAsMarkdown(); }),
+        button(QStringLiteral("&Очистить"), "shoppingClear", [this] { OnClear(); }),
+    };
     buttons->addStretch(1);
 
     auto* layout = new QVBoxLayout(this);
@@ -192,6 +194,9 @@ void CShoppingPane::RebuildRecipes()
     }
     m_pRecipes->setVisible(!entries.empty());
     m_pEmpty->setVisible(entries.empty());
+    // An empty list has nothing to print, copy, save or clear.
+    for (QPushButton* b : m_buttons)
+        b->setEnabled(!entries.empty());
 }
 
 void CShoppingPane::UpdateRecipes()
@@ -270,6 +275,17 @@ QString CShoppingPane::ListText() const
 QString CShoppingPane::ListMarkdown() const
 {
     return ShoppingLayout::Markdown(Merged(), m_list.Bought());
+}
+
+void CShoppingPane::OnClear()
+{
+    if (m_list.Entries().empty())
+        return;
+    if (AfxMessageBox(QStringLiteral("Убрать из списка покупок все рецепты и отметки о купленном? "
+                                     "Вернуть их можно командой «Отменить» (Ctrl+Z) в списке."),
+                      MB_YESNO | MB_ICONQUESTION, window())
+        == IDYES)
+        m_list.Clear();
 }
 
 void CShoppingPane::OnCopy()

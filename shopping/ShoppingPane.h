@@ -9,6 +9,7 @@
 
 class QLabel;
 class QPrinter;
+class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class ShoppingList;
@@ -18,7 +19,8 @@ class ShoppingList;
 // that takes it off, and below them the merged items by department, each
 // with its total and a check box for what is bought. A merged line's
 // tooltip names the recipes and lines it came from. The list can be
-// printed, copied as text and saved as UTF-8 text or Markdown check boxes;
+// printed, copied as text and saved as UTF-8 text or Markdown check boxes
+// (its buttons wait for a recipe on it), and cleared after a question;
 // Undo and Redo (Ctrl+Z, Ctrl+Y) take back its changes while it has the
 // focus.
 class CShoppingPane : public QWidget, public CommandTarget
@@ -38,6 +40,8 @@ public:
     void OnCopy();
     void OnSaveAsText();
     void OnSaveAsMarkdown();
+    // Empties the list once the user says yes; Undo brings it back.
+    void OnClear();
 
     // Shows the list as it stands now.
     void Refresh();
@@ -57,6 +61,7 @@ private:
     QTreeWidget* m_pRecipes;
     QTreeWidget* m_pItems;
     QLabel* m_pEmpty;
+    std::vector<QPushButton*> m_buttons; // all of them act on the list's contents
     bool m_bFilling = false;
     bool m_bShownMetric = false;
     int m_nShownGlass = 0;

@@ -19,6 +19,7 @@
 #include <QMessageBox>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -294,6 +295,57 @@ private slots:
         QVERIFY(pane.ListText().contains("мука: 270 г"));
         units->setCurrentIndex(0);
         QCOMPARE(Lines(pane), QStringList{"мука: 2¼ стакана"});
+    }
+
+    // The buttons wait for a recipe on the list; "Очистить" asks first and
+    // can be undone; the pane is shown or not after a restart as it was left.
+    void clearsAfterAQuestionAndKeepsItsPlace()
+    {
+        const QStringList names{"shoppingPrint", "shoppingCopy", "shoppingSaveText", "shoppingSaveMarkdown",
+                                "shoppingClear"};
+        const auto enabled = [&names](const CShoppingPane& pane) {
+            QList<bool> states;
+            for (const QString& name : names)
+                states << pane.findChild<QPushButton*>(name)->isEnabled();
+            return states;
+        };
+        m_app = std::make_unique<CTarvelApp>();
+        QVERIFY(m_app->InitInstance({m_strCakes}));
+        CMainFrame* main = m_app->GetMainFrame();
+        ShoppingListDock* shopping = main->GetShoppingList();
+        shopping->List().Clear();
+        CShoppingPane* pane = shopping->Pane();
+        QCOMPARE(enabled(*pane), QList<bool>(names.size(), false));
+        CChildFrame* frame = m_app->FramesOf(m_app->OpenDocumentFile(m_strCakes)).front();
+        frame->Activate();
+        frame->GetTreePane()->SelectItem(ItemAt(*frame->GetTreePane(), {"Выпечка", "Пирог"}));
+        QVERIFY(main->ExecuteCommand(ID_ADD_TO_SHOPPING_LIST));
+        QCOMPARE(enabled(*pane), QList<bool>(names.size(), true));
+
+        QString question;
+        AnswerMessageBox(QMessageBox::No, &question);
+        pane->findChild<QPushButton*>("shoppingClear")->click();
+        QVERIFY2(question.startsWith("Убрать из списка покупок все рецепты"), qPrintable(question));
+        QCOMPARE(Recipes(*pane), QStringList{"Пирог"});
+        AnswerMessageBox(QMessageBox::Yes);
+        pane->findChild<QPushButton*>("shoppingClear")->click();
+        QVERIFY(Recipes(*pane).isEmpty());
+        QCOMPARE(enabled(*pane), QList<bool>(names.size(), false));
+        shopping->List().Undo();
+        QCOMPARE(Recipes(*pane), QStringList{"Пирог"});
+
+        // Shown, and after a restart shown again; hidden, hidden again.
+        for (const bool shown : {true, false}) {
+            QCOMPARE(shopping->IsShown(), shown);
+            m_app->OnAppExit();
+            m_app->ExitInstance(); // the settings written, as at the end of main
+            m_app = std::make_unique<CTarvelApp>();
+            QVERIFY(m_app->InitInstance({}));
+            shopping = m_app->GetMainFrame()->GetShoppingList();
+            QTRY_COMPARE(shopping->IsShown(), shown);
+            if (shown)
+                QVERIFY(m_app->GetMainFrame()->ExecuteCommand(ID_VIEW_SHOPPING_LIST));
+        }
     }
 
 private:
