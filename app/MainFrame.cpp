@@ -8,6 +8,7 @@
 #include "settings/FramePlacement.h"
 #include "app/LockKeyState.h"
 #include "app/ShoppingListDock.h"
+#include "recipeview/ServingsBar.h"
 #include "shopping/ShoppingPane.h"
 #include "settings/AppSettings.h"
 #include "settings/RecentFileList.h"
@@ -421,6 +422,9 @@ CChildFrame* CMainFrame::CreateChildFrame(CTarvelDoc* pDoc)
     connect(frame->GetRecipePane(), &CRecipeView::RecipeLinkActivated, this,
             [this, frame](const QString& target) { FollowRecipeLink(frame, target); });
     m_pShopping->Watch(pDoc);
+    // The list shows its amounts in the units the recipe panes chose last.
+    connect(frame->GetRecipePane()->GetServingsBar(), &ServingsBar::Changed, m_pShopping->Pane(),
+            &CShoppingPane::OnSettingsChanged);
     frame->InitialUpdate();
     RetitleFrames(pDoc);
     frame->ActivateFrame();
@@ -783,4 +787,5 @@ void CMainFrame::OnOptions()
         }
     });
     sheet.DoModal();
+    m_pShopping->Pane()->OnSettingsChanged();
 }

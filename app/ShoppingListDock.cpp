@@ -5,7 +5,9 @@
 #include "kitchen/RecipeServings.h"
 #include "recipeview/RecipeView.h"
 #include "recipeview/ServingsBar.h"
+#include "settings/AppSettings.h"
 #include "shopping/RecipeLookup.h"
+#include "shopping/RecipeTracker.h"
 #include "shopping/ShoppingListFile.h"
 #include "shopping/ShoppingPane.h"
 #include "tree/LeftView.h"
@@ -14,6 +16,7 @@
 #include <QFileInfo>
 #include <QMainWindow>
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -103,7 +106,11 @@ ShoppingListDock::ShoppingListDock(QMainWindow* window, std::function<std::vecto
     m_pDock->setWidget(m_pPane);
     m_pDock->toggleViewAction()->setVisible(false);
     window->addDockWidget(Qt::RightDockWidgetArea, m_pDock);
-    m_pDock->hide();
+    // As the last run left it. Hidden with the window it stays "shown":
+    // only a hide of the pane itself counts.
+    m_pDock->setVisible(GetAppSettings().m_bShoppingListShown);
+    connect(m_pDock, &QDockWidget::visibilityChanged, this,
+            [this] { GetAppSettings().m_bShoppingListShown = !m_pDock->isHidden(); });
     // The recipes of closed collections are read from their files only when
     // the list is first looked at.
     connect(m_pDock, &QDockWidget::visibilityChanged, this, [this](bool visible) {
@@ -119,9 +126,9 @@ ShoppingListDock::~ShoppingListDock()
     if (m_bSavePending)
         ShoppingListFile::Save(m_list);
     disconnect(&m_list, nullptr, this, nullptr);
-    for (const QPointer<CTarvelDoc>& doc : m_watched)
-        if (doc)
-            disconnect(doc, nullptr, this, nullptr);
+    for (const Watched& watched : m_watched)
+        if (watched.doc)
+            disconnect(watched.doc, nullptr, this, nullptr);
 }
 
 bool ShoppingListDock::IsShown() const
@@ -154,22 +161,31 @@ void ShoppingListDock::Resolve(const QString& onlyCollection)
             return;
     if (onlyCollection.isEmpty())
         m_bResolved = true;
+    // Recipes put on the list since the last change are tied to their records.
+    for (Watched& watched : m_watched)
+        if (watched.doc && watched.tracker && (onlyCollection.isEmpty() || watched.tracker->Collection() == onlyCollection))
+            watched.tracker->Follow();
     // Each collection is looked in once for all its recipes on the list.
     std::map<QString, QHash<QString, ShoppingList::RecipeData>> found;
     m_list.Resolve(
-        [&](const QString& collection, const QStringList& path) -> std::optional<ShoppingList::RecipeData> {
+        [&](const ShoppingList::Entry& entry) -> std::optional<ShoppingList::RecipeData> {
+            const QString& collection = entry.collection;
+            CTarvelDoc* doc = DocumentAt(collection);
+            // An open collection's recipes are those its records hold now.
+            if (const Watched* watched = doc ? WatchedOf(doc) : nullptr)
+                if (watched->tracker && watched->tracker->Collection() == collection)
+                    return watched->tracker->Find(entry.id);
             auto it = found.find(collection);
             if (it == found.end()) {
                 QList<QStringList> paths;
                 for (const ShoppingList::Entry& entry : m_list.Entries())
                     if (entry.collection == collection)
                         paths.append(entry.path);
-                const CTarvelDoc* doc = DocumentAt(collection);
                 it = found.emplace(collection, doc ? RecipeLookup::InBooks(doc->m_books, paths)
                                                    : RecipeLookup::InFile(collection, paths))
                          .first;
             }
-            const auto recipe = it->second.constFind(RecipeLookup::Key(path));
+            const auto recipe = it->second.constFind(RecipeLookup::Key(entry.path));
             if (recipe == it->second.constEnd())
                 return std::nullopt;
             return *recipe;
@@ -177,27 +193,85 @@ void ShoppingListDock::Resolve(const QString& onlyCollection)
         onlyCollection);
 }
 
+ShoppingListDock::Watched* ShoppingListDock::WatchedOf(const QObject* doc)
+{
+    for (Watched& watched : m_watched)
+        if (watched.key == doc)
+            return &watched;
+    return nullptr;
+}
+
 void ShoppingListDock::Watch(CTarvelDoc* pDoc)
 {
-    for (const QPointer<CTarvelDoc>& doc : m_watched)
-        if (doc == pDoc)
-            return;
-    m_watched.erase(std::remove_if(m_watched.begin(), m_watched.end(), [](const QPointer<CTarvelDoc>& d) { return !d; }),
-                    m_watched.end());
-    m_watched.emplace_back(pDoc);
-    // After the change is done: many rows may change at once.
-    connect(pDoc, &CTarvelDoc::RecordsChanged, this, [this, doc = QPointer<CTarvelDoc>(pDoc)] {
-        if (!doc || doc->GetPathName().isEmpty())
-            return;
-        const QString collection = CollectionPath(doc->GetPathName());
-        if (m_pendingResolves.contains(collection))
-            return;
-        m_pendingResolves.insert(collection);
-        QMetaObject::invokeMethod(this, [this, collection] {
-            m_pendingResolves.remove(collection);
-            Resolve(collection);
-        }, Qt::QueuedConnection);
-    });
+    if (!pDoc || WatchedOf(pDoc))
+        return;
+    m_watched.push_back({pDoc, pDoc, nullptr, false});
+    connect(pDoc, &CTarvelDoc::RecordsChanged, this, [this, pDoc] { Schedule(pDoc); });
+    connect(pDoc, &CTarvelDoc::ModifiedChanged, this, [this, pDoc] { Schedule(pDoc); });
+    connect(pDoc, &QObject::destroyed, this, [this](QObject* doc) { Forget(doc, false); });
+    Schedule(pDoc);
+}
+
+void ShoppingListDock::Schedule(CTarvelDoc* pDoc)
+{
+    Watched* watched = WatchedOf(pDoc);
+    if (!watched || watched->pending)
+        return;
+    watched->pending = true;
+    QMetaObject::invokeMethod(this, [this, doc = QPointer<CTarvelDoc>(pDoc)] {
+        if (doc)
+            Sync(doc);
+    }, Qt::QueuedConnection);
+}
+
+void ShoppingListDock::Sync(CTarvelDoc* pDoc)
+{
+    Watched* watched = WatchedOf(pDoc);
+    if (!watched)
+        return;
+    watched->pending = false;
+    const QString collection = CollectionPath(pDoc->GetPathName());
+    if (collection.isEmpty())
+        return;
+    // Saved as another file: its recipes are those of that file from now on.
+    if (!watched->tracker || watched->tracker->Collection() != collection)
+        watched->tracker = std::make_unique<RecipeTracker>(m_list, *pDoc->GetModel(), collection);
+    else
+        watched->tracker->Follow();
+    if (!pDoc->IsModified())
+        watched->tracker->MarkSaved();
+    Resolve(collection);
+}
+
+void ShoppingListDock::Closing(CTarvelDoc* pDoc)
+{
+    Watched* watched = WatchedOf(pDoc);
+    if (!watched)
+        return;
+    // What was followed up to the last change, and was saved or not.
+    if (watched->pending && !pDoc->IsModified())
+        Sync(pDoc);
+    disconnect(pDoc, nullptr, this, nullptr);
+    Forget(pDoc, pDoc->IsModified());
+}
+
+void ShoppingListDock::Forget(const QObject* doc, bool discard)
+{
+    const auto it = std::find_if(m_watched.begin(), m_watched.end(),
+                                 [doc](const Watched& watched) { return watched.key == doc; });
+    if (it == m_watched.end())
+        return;
+    // Closed without saving: the file still has the recipes where they were.
+    QString collection;
+    if (it->tracker) {
+        collection = it->tracker->Collection();
+        if (discard)
+            it->tracker->Discard();
+    }
+    m_watched.erase(it);
+    // What they ask for is the file's again.
+    if (!collection.isEmpty())
+        QMetaObject::invokeMethod(this, [this, collection] { Resolve(collection); }, Qt::QueuedConnection);
 }
 
 bool ShoppingListDock::CanAdd(const CChildFrame* frame) const

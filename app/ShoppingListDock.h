@@ -7,6 +7,7 @@
 #include <QSet>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class CChildFrame;
@@ -14,11 +15,14 @@ class CShoppingPane;
 class CTarvelDoc;
 class QDockWidget;
 class QMainWindow;
+class RecipeTracker;
 
 // The one shopping list of the program, docked in the main window: loaded
 // at start, saved after every change, its recipes looked up in the open
 // collections (as they are on screen) or else in their files once the pane
-// is first shown, and again in a collection whenever its records change.
+// is first shown, and again in a collection whenever it is opened, read
+// again or its records change; its recipes in an open collection follow
+// their records when they are renamed or moved.
 // "Добавить в список покупок" puts the selected recipe on it for the servings
 // its recipe pane shows, or every recipe of the selected book or chapter.
 class ShoppingListDock : public QObject
@@ -40,10 +44,25 @@ public:
     void Add(CChildFrame* frame);
     void Toggle();
     bool IsShown() const;
-    // A document's records changed: its recipes are looked up again.
+    // A document opened: its recipes are looked up now and again whenever
+    // its records change.
     void Watch(CTarvelDoc* pDoc);
+    // A document is about to close, its changes saved or not (modified):
+    // the list's recipes take the paths its file has.
+    void Closing(CTarvelDoc* pDoc);
 
 private:
+    struct Watched {
+        const QObject* key; // the document, also while it is destroyed
+        QPointer<CTarvelDoc> doc;
+        std::unique_ptr<RecipeTracker> tracker;
+        bool pending = false;
+    };
+    Watched* WatchedOf(const QObject* doc);
+    // Once the change is done: many rows may change at once.
+    void Schedule(CTarvelDoc* pDoc);
+    void Sync(CTarvelDoc* pDoc);
+    void Forget(const QObject* doc, bool discard);
     void Resolve(const QString& onlyCollection = QString());
     void RequestSave();
     CTarvelDoc* DocumentAt(const QString& collection) const;
@@ -56,6 +75,5 @@ private:
     bool m_bResolved = false;
     bool m_bSavePending = false;
     QString m_strLastProblem;
-    std::vector<QPointer<CTarvelDoc>> m_watched;
-    QSet<QString> m_pendingResolves; // collections to look in once the current change is done
+    std::vector<Watched> m_watched;
 };

@@ -1,5 +1,7 @@
 #include "app/TarvelApp.h"
 
+#include "app/ShoppingListDock.h"
+
 #include "app/AboutDlg.h"
 #include "storage/ui/BackupsDlg.h"
 #include "storage/BackupRotation.h"
@@ -693,6 +695,9 @@ void CTarvelApp::DestroyDocument(CTarvelDoc* pDoc)
                            [pDoc](const std::unique_ptr<CTarvelDoc>& d) { return d.get() == pDoc; });
     if (it == m_documents.end())
         return;
+    // The shopping list lets go of its records, and keeps to its file.
+    if (m_pMainFrame)
+        m_pMainFrame->GetShoppingList()->Closing(pDoc);
     // Frames go first: their panes hold pointers into the records.
     for (CChildFrame* frame : FramesOf(pDoc)) {
         frame->DestroyWithoutAsking();

@@ -349,8 +349,9 @@ int RunCli(const QStringList& args, QIODevice& out, QIODevice& err)
     const QCommandLineOption shoppingOption(
         QStringLiteral("shopping-list"),
         QStringLiteral("Write one shopping list from the recipes of the collection FILE (--recipe PATH for some of "
-                       "them, --servings N to scale each first), the same item added up across them, as UTF-8 "
-                       "text or --json; tarvel --shopping-list --help lists its options."),
+                       "them, --servings N to scale each first, --units metric for grams and millilitres), the same "
+                       "item added up across them, as UTF-8 text or --json; tarvel --shopping-list --help lists its "
+                       "options."),
         QStringLiteral("FILE"));
     const QCommandLineOption encodingOption(QStringLiteral("encoding"),
                                             QStringLiteral("The code page --import reads (default: guessed) or "
@@ -387,8 +388,8 @@ int RunCli(const QStringList& args, QIODevice& out, QIODevice& err)
                                     "       tarvel --export-html FILE -o DIR\n"
                                     "       tarvel --ingredients FILE [--factor F | --servings N] "
                                     "[--units original|metric] [-o OUT]\n"
-                                    "       tarvel --shopping-list FILE [--recipe PATH]... [--servings N] [--json] "
-                                    "[-o OUT]\n"
+                                    "       tarvel --shopping-list FILE [--recipe PATH]... [--servings N] "
+                                    "[--units original|metric] [--json] [-o OUT]\n"
                                     "       tarvel --resave FILE OUT\n"
                                     "       tarvel --export-pdf FILE [--book NAME] -o OUT\n"
                                     "       tarvel --search FILE... [criteria] [-o OUT]\n"

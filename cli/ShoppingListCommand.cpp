@@ -20,6 +20,7 @@ const QString kList = QStringLiteral("shopping-list");
 const QString kRecipe = QStringLiteral("recipe");
 const QString kServings = QStringLiteral("servings");
 const QString kJson = QStringLiteral("json");
+const QString kUnits = QStringLiteral("units");
 
 } // namespace
 
@@ -46,18 +47,23 @@ int ShoppingListCommand::Run(const QStringList& args, QIODevice& out, QIODevice&
         kServings,
         QStringLiteral("Scale each recipe to N servings first; a recipe whose servings are unknown counts as it is."),
         QStringLiteral("N"));
+    const QCommandLineOption unitsOption(
+        kUnits,
+        QStringLiteral("original (the default): the units of the recipes; metric: grams and millilitres, as the "
+                       "recipe pane shows them."),
+        QStringLiteral("original|metric"));
     const QCommandLineOption jsonOption(kJson, QStringLiteral("Write the list as JSON instead of text."));
     const QCommandLineOption outputOption(QStringLiteral("o"),
                                           QStringLiteral("Write the list to OUT instead of standard output."),
                                           QStringLiteral("OUT"));
-    parser.addOptions({helpOption, listOption, recipeOption, servingsOption, jsonOption, outputOption});
+    parser.addOptions({helpOption, listOption, recipeOption, servingsOption, unitsOption, jsonOption, outputOption});
     if (!parser.parse(args))
         return UsageError(err, parser.errorText(), parser);
     if (parser.isSet(helpOption)) {
         QString help = parser.helpText();
         help.replace(0, help.indexOf(QLatin1Char('\n')) + 1,
-                     QStringLiteral("Usage: tarvel --shopping-list FILE [--recipe PATH]... [--servings N] [--json] "
-                                    "[-o OUT]\n"));
+                     QStringLiteral("Usage: tarvel --shopping-list FILE [--recipe PATH]... [--servings N] "
+                                    "[--units original|metric] [--json] [-o OUT]\n"));
         out.write(help.toLocal8Bit());
         return 0;
     }
@@ -70,6 +76,11 @@ int ShoppingListCommand::Run(const QStringList& args, QIODevice& out, QIODevice&
         return UsageError(err, QStringLiteral("--servings given more than once"), parser);
     if (parser.values(outputOption).size() > 1)
         return UsageError(err, QStringLiteral("-o given more than once"), parser);
+    if (parser.values(unitsOption).size() > 1)
+        return UsageError(err, QStringLiteral("--units given more than once"), parser);
+    const QString units = parser.value(unitsOption);
+    if (parser.isSet(unitsOption) && units != QLatin1String("original") && units != QLatin1String("metric"))
+        return UsageError(err, QStringLiteral("--units takes original or metric, not %1").arg(units), parser);
     const QString input = parser.value(listOption);
     const QString output = parser.value(outputOption);
     if (input.isEmpty())
@@ -102,7 +113,7 @@ int ShoppingListCommand::Run(const QStringList& args, QIODevice& out, QIODevice&
     for (const QString& path : wanted)
         ++times[path];
     QHash<QString, bool> found;
-    ShoppingMerge merge(GlassMillilitres());
+    ShoppingMerge merge(GlassMillilitres(), units == QLatin1String("metric"));
     RecipeWalk walk([&](const QStringList& names, const Recipe& recipe) {
         const QString path = RecipeWalk::PathText(names);
         int count = 1;

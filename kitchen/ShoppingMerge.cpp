@@ -2,6 +2,7 @@
 
 #include "kitchen/Density.h"
 #include "kitchen/IngredientReader.h"
+#include "kitchen/RecipeScaler.h"
 #include "kitchen/ScaledRecipe.h"
 
 #include <QCollator>
@@ -49,8 +50,8 @@ const Unit* MetricFor(Unit::Kind kind, double base)
 
 } // namespace
 
-ShoppingMerge::ShoppingMerge(int glassMillilitres)
-    : m_nGlassMillilitres(glassMillilitres > 0 ? glassMillilitres : Unit::kGlassMillilitres)
+ShoppingMerge::ShoppingMerge(int glassMillilitres, bool metric)
+    : m_nGlassMillilitres(glassMillilitres > 0 ? glassMillilitres : Unit::kGlassMillilitres), m_bMetric(metric)
 {
 }
 
@@ -118,6 +119,19 @@ void ShoppingMerge::AddRecipe(const QString& recipe, QStringView ingredients, do
             line.min = std::min(read.amount.min, read.amount.max) * times;
             line.max = std::max(read.amount.min, read.amount.max) * times;
             line.unit = read.unit;
+            if (m_bMetric && line.unit && line.unit->kind != Unit::Count) {
+                // The recipe pane's own conversion, so the list says what it shows.
+                ScaleOptions metric;
+                metric.metric = true;
+                metric.glassMillilitres = m_nGlassMillilitres;
+                Amount amount = read.amount;
+                amount.min = line.min;
+                amount.max = line.max;
+                const RecipeScaler::Quantity q = RecipeScaler(metric).Scale(amount, line.unit, read.item);
+                line.min = q.amount.min;
+                line.max = q.amount.max;
+                line.unit = q.unit;
+            }
         } else if (read.unit) {
             // "щепотка соли", "Сахар — стакан": one of it.
             line.hasAmount = true;

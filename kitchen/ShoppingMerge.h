@@ -51,8 +51,11 @@ public:
         std::vector<Item> items; // by name
     };
 
-    // glassMillilitres: what a "стакан" holds, as the settings say.
-    explicit ShoppingMerge(int glassMillilitres = Unit::kGlassMillilitres);
+    // glassMillilitres: what a "стакан" holds, as the settings say; metric:
+    // every weight and volume in grams and millilitres first, as the recipe
+    // pane shows them in metric units (a spoon or glass of what the density
+    // table knows, not a liquid, as a weight).
+    explicit ShoppingMerge(int glassMillilitres = Unit::kGlassMillilitres, bool metric = false);
 
     // Adds the ingredient lines of a recipe, their amounts times factor
     // (those that scale; "для жарки" counts as written); recipe names it.
@@ -87,6 +90,7 @@ private:
     double ToBase(const Unit* unit) const;
 
     int m_nGlassMillilitres;
+    bool m_bMetric;
     std::vector<Gathered> m_items;
     QHash<QString, size_t> m_byKey;
     QHash<QString, ItemWords::Item> m_words; // each item text folded once

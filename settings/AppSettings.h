@@ -54,6 +54,8 @@ struct AppSettings {
     int m_nGlassMillilitres = 200;
     // Recipe panes opened from now on show amounts in grams and millilitres.
     bool m_bMetricUnits = false;
+    // The shopping list's pane is shown in the main window.
+    bool m_bShoppingListShown = false;
     // A picture added to a recipe or book over 2048 pixels on its longer
     // side is made that small.
     bool m_bShrinkPictures = true;

@@ -142,6 +142,7 @@ void LoadSettings(QSettings& reg, AppSettings& settings, const SettingsEnvironme
     settings.m_bCookbookFollowOn = ReadBool(reg, QStringLiteral("CookbookFollowOn"), false);
     settings.m_bMetricUnits = ReadBool(reg, QStringLiteral("MetricUnits"), false);
     settings.m_bShrinkPictures = ReadBool(reg, QStringLiteral("ShrinkPictures"), true);
+    settings.m_bShoppingListShown = ReadBool(reg, QStringLiteral("ShoppingListShown"), false);
     reg.endGroup();
 
     ReadFont(reg, settings.m_fontName, kNameFont);
@@ -169,6 +170,7 @@ void SaveSettings(QSettings& reg, const AppSettings& settings)
     reg.setValue(QStringLiteral("GlassMillilitres"), settings.m_nGlassMillilitres);
     reg.setValue(QStringLiteral("MetricUnits"), settings.m_bMetricUnits ? 1 : 0);
     reg.setValue(QStringLiteral("ShrinkPictures"), settings.m_bShrinkPictures ? 1 : 0);
+    reg.setValue(QStringLiteral("ShoppingListShown"), settings.m_bShoppingListShown ? 1 : 0);
     reg.endGroup();
 
     WriteFont(reg, settings.m_fontName, kNameFont);

@@ -70,6 +70,7 @@ QStringList ShoppingList::AddAll(const std::vector<Entry>& entries)
         }
         adding.insert(key);
         fresh.push_back(entry);
+        fresh.back().id = ++m_nLastId;
     }
     if (fresh.empty())
         return already;
@@ -126,10 +127,7 @@ void ShoppingList::Resolve(const Resolver& resolver, const QString& onlyCollecti
 {
     // Each recipe is looked up once; the steps to undo take what the list
     // found now for the recipes it still has, and keep the rest as it was.
-    QHash<QString, std::optional<RecipeData>> looked;
-    const auto keyOf = [](const Entry& entry) {
-        return entry.collection + QChar(0) + entry.path.join(QChar(0));
-    };
+    QHash<quint64, std::optional<RecipeData>> looked;
     const auto update = [](Entry& entry, const std::optional<RecipeData>& data) {
         const bool found = data.has_value();
         if (found == entry.found && (!found || (data->ingredients == entry.data.ingredients
@@ -151,16 +149,15 @@ void ShoppingList::Resolve(const Resolver& resolver, const QString& onlyCollecti
         // A collection never saved has nothing to look in: what was added stays.
         if (entry.collection.isEmpty() || (!onlyCollection.isEmpty() && entry.collection != onlyCollection))
             continue;
-        const QString key = keyOf(entry);
-        auto it = looked.find(key);
+        auto it = looked.find(entry.id);
         if (it == looked.end())
-            it = looked.insert(key, resolver(entry.collection, entry.path));
+            it = looked.insert(entry.id, resolver(entry));
         changed = update(entry, *it) || changed;
     }
     for (std::vector<State>* states : {&m_undo, &m_redo}) {
         for (State& state : *states) {
             for (Entry& entry : state.entries) {
-                const auto it = looked.constFind(keyOf(entry));
+                const auto it = looked.constFind(entry.id);
                 if (it != looked.constEnd())
                     update(entry, *it);
             }
@@ -173,15 +170,58 @@ void ShoppingList::Resolve(const Resolver& resolver, const QString& onlyCollecti
 void ShoppingList::Reset(std::vector<Entry> entries, QSet<QString> bought)
 {
     m_state.entries = std::move(entries);
+    for (Entry& entry : m_state.entries)
+        entry.id = ++m_nLastId;
     m_state.bought = std::move(bought);
     m_undo.clear();
     m_redo.clear();
     emit Changed();
 }
 
-std::vector<ShoppingMerge::Group> ShoppingList::Merged(int glassMillilitres) const
+std::vector<std::pair<quint64, QStringList>> ShoppingList::EntriesIn(const QString& collection) const
 {
-    ShoppingMerge merge(glassMillilitres);
+    std::vector<std::pair<quint64, QStringList>> found;
+    QSet<quint64> seen;
+    const auto gather = [&](const State& state) {
+        for (const Entry& entry : state.entries) {
+            if (entry.collection == collection && !seen.contains(entry.id)) {
+                seen.insert(entry.id);
+                found.emplace_back(entry.id, entry.path);
+            }
+        }
+    };
+    gather(m_state);
+    for (const std::vector<State>* states : {&m_undo, &m_redo})
+        for (const State& state : *states)
+            gather(state);
+    return found;
+}
+
+void ShoppingList::Repath(const QHash<quint64, QStringList>& moved)
+{
+    if (moved.isEmpty())
+        return;
+    const auto repath = [&](State& state) {
+        bool changed = false;
+        for (Entry& entry : state.entries) {
+            const auto it = moved.constFind(entry.id);
+            if (it != moved.constEnd() && *it != entry.path) {
+                entry.path = *it;
+                changed = true;
+            }
+        }
+        return changed;
+    };
+    for (std::vector<State>* states : {&m_undo, &m_redo})
+        for (State& state : *states)
+            repath(state);
+    if (repath(m_state))
+        emit Changed();
+}
+
+std::vector<ShoppingMerge::Group> ShoppingList::Merged(int glassMillilitres, bool metric) const
+{
+    ShoppingMerge merge(glassMillilitres, metric);
     for (const Entry& entry : m_state.entries)
         if (entry.found)
             merge.AddRecipe(RecipeWalk::PathText(entry.path), entry.data.ingredients, entry.Factor());

@@ -3,6 +3,8 @@
 #include "kitchen/RecipeServings.h"
 #include "kitchen/ShoppingMerge.h"
 
+#include <QHash>
+#include <QList>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -10,6 +12,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 // The shopping list of the program: the recipes on it, from any collection,
@@ -37,13 +40,17 @@ public:
         double factor = 1;
         bool found = false;
         RecipeData data;
+        // Which entry it is while the program runs, the same in the steps to
+        // undo and redo; given by the list.
+        quint64 id = 0;
 
         // The factor its amounts are taken times.
         double Factor() const;
         QString Name() const { return path.isEmpty() ? QString() : path.last(); }
     };
-    // The recipe at a path of a collection, or none when it is not there.
-    using Resolver = std::function<std::optional<RecipeData>(const QString& collection, const QStringList& path)>;
+    // The recipe an entry names (its path in its collection), or none when
+    // it is not there.
+    using Resolver = std::function<std::optional<RecipeData>(const Entry& entry)>;
 
     explicit ShoppingList(QObject* parent = nullptr);
 
@@ -72,8 +79,16 @@ public:
     // The list as loaded: undo starts afresh.
     void Reset(std::vector<Entry> entries, QSet<QString> bought);
 
-    // The merged list of the found recipes.
-    std::vector<ShoppingMerge::Group> Merged(int glassMillilitres) const;
+    // One collection's recipes on the list now or in the steps Undo and
+    // Redo go to, each entry once: its id and path.
+    std::vector<std::pair<quint64, QStringList>> EntriesIn(const QString& collection) const;
+    // Recipes renamed or moved in their collection: each entry of moved (by
+    // id) takes its new path, now and in the steps to undo and redo;
+    // nothing to undo.
+    void Repath(const QHash<quint64, QStringList>& moved);
+
+    // The merged list of the found recipes, in the recipes' units or metric ones.
+    std::vector<ShoppingMerge::Group> Merged(int glassMillilitres, bool metric = false) const;
 
     bool CanUndo() const { return !m_undo.empty(); }
     bool CanRedo() const { return !m_redo.empty(); }
@@ -94,6 +109,7 @@ private:
     void Remember();
 
     State m_state;
+    quint64 m_nLastId = 0;
     std::vector<State> m_undo;
     std::vector<State> m_redo;
 };

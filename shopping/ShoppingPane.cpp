@@ -98,11 +98,13 @@ CShoppingPane::CShoppingPane(ShoppingList& list, QWidget* parent)
         buttons->addWidget(b);
         return b;
     };
-    button(QStringLiteral("&Печать..."), "shoppingPrint", [this] { OnPrint(); });
-    button(QStringLiteral("&Копировать"), "shoppingCopy", [this] { OnCopy(); });
-    button(QStringLiteral("&Текст..."), "shoppingSaveText", [this] { OnSaveAsText(); });
-    button(QStringLiteral("&Markdown..."), "shoppingSaveMarkdown", [this] { OnSaveAsMarkdown(); });
-    button(QStringLiteral("&Очистить"), "shoppingClear", [this] { m_list.Clear(); });
+    m_buttons = {
+        button(QStringLiteral("&Печать..."), "shoppingPrint", [this] { OnPrint(); }),
+        button(QStringLiteral("&Копировать"), "shoppingCopy", [this] { OnCopy(); }),
+        button(QStringLiteral("&Текст..."), "shoppingSaveText", [this] { OnSaveAsText(); }),
+        button(QStringLiteral("&Markdown..."), "shoppingSaveMarkdown", [this] { OnSaveAsMarkdown(); }),
+        button(QStringLiteral("&Очистить"), "shoppingClear", [this] { OnClear(); }),
+    };
     buttons->addStretch(1);
 
     auto* layout = new QVBoxLayout(this);
@@ -192,6 +194,9 @@ void CShoppingPane::RebuildRecipes()
     }
     m_pRecipes->setVisible(!entries.empty());
     m_pEmpty->setVisible(entries.empty());
+    // An empty list has nothing to print, copy, save or clear.
+    for (QPushButton* b : m_buttons)
+        b->setEnabled(!entries.empty());
 }
 
 void CShoppingPane::UpdateRecipes()
@@ -211,12 +216,27 @@ void CShoppingPane::UpdateRecipes()
     }
 }
 
+std::vector<ShoppingMerge::Group> CShoppingPane::Merged() const
+{
+    const AppSettings& settings = GetAppSettings();
+    return m_list.Merged(settings.m_nGlassMillilitres, settings.m_bMetricUnits);
+}
+
+void CShoppingPane::OnSettingsChanged()
+{
+    const AppSettings& settings = GetAppSettings();
+    if (settings.m_bMetricUnits != m_bShownMetric || settings.m_nGlassMillilitres != m_nShownGlass)
+        RebuildItems();
+}
+
 void CShoppingPane::RebuildItems()
 {
+    m_bShownMetric = GetAppSettings().m_bMetricUnits;
+    m_nShownGlass = GetAppSettings().m_nGlassMillilitres;
     m_bFilling = true;
     const int scrolled = m_pItems->verticalScrollBar()->value();
     m_pItems->clear();
-    for (const ShoppingMerge::Group& group : m_list.Merged(GetAppSettings().m_nGlassMillilitres)) {
+    for (const ShoppingMerge::Group& group : Merged()) {
         auto* heading = new QTreeWidgetItem(m_pItems, {ItemWords::GroupName(group.group)});
         QFont bold = heading->font(0);
         bold.setBold(true);
@@ -249,12 +269,23 @@ void CShoppingPane::RebuildItems()
 
 QString CShoppingPane::ListText() const
 {
-    return ShoppingLayout::Text(m_list.Merged(GetAppSettings().m_nGlassMillilitres));
+    return ShoppingLayout::Text(Merged());
 }
 
 QString CShoppingPane::ListMarkdown() const
 {
-    return ShoppingLayout::Markdown(m_list.Merged(GetAppSettings().m_nGlassMillilitres), m_list.Bought());
+    return ShoppingLayout::Markdown(Merged(), m_list.Bought());
+}
+
+void CShoppingPane::OnClear()
+{
+    if (m_list.Entries().empty())
+        return;
+    if (AfxMessageBox(QStringLiteral("Убрать из списка покупок все рецепты и отметки о купленном? "
+                                     "Вернуть их можно командой «Отменить» (Ctrl+Z) в списке."),
+                      MB_YESNO | MB_ICONQUESTION, window())
+        == IDYES)
+        m_list.Clear();
 }
 
 void CShoppingPane::OnCopy()
@@ -278,7 +309,7 @@ void CShoppingPane::Print(QPrinter& printer) const
         recipes << line;
     }
     html += recipes.join(QStringLiteral("<br>")) + QStringLiteral("</p>");
-    for (const ShoppingMerge::Group& group : m_list.Merged(GetAppSettings().m_nGlassMillilitres)) {
+    for (const ShoppingMerge::Group& group : Merged()) {
         QString name = ItemWords::GroupName(group.group);
         name[0] = name[0].toUpper();
         html += QStringLiteral("<h3>%1</h3><p>").arg(name.toHtmlEscaped());

@@ -11,10 +11,15 @@
 #include "res/CommandIds.h"
 #include "shopping/ShoppingPane.h"
 #include "tree/LeftView.h"
+#include "ModalDriver.h"
 
+#include <QComboBox>
 #include <QDockWidget>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -54,6 +59,24 @@ QStringList Lines(const CShoppingPane& pane)
     return lines;
 }
 
+// Renames an item as F2 in the tree does: the label editor, a new name, Enter.
+bool Rename(CLeftView& tree, const QStringList& item, const QString& name)
+{
+    const QModelIndex index = ItemAt(tree, item);
+    if (!index.isValid())
+        return false;
+    tree.SelectItem(index);
+    tree.EditLabel(index);
+    for (QLineEdit* editor : tree.viewport()->findChildren<QLineEdit*>()) {
+        if (editor->isVisible()) {
+            editor->setText(name);
+            QTest::keyClick(editor, Qt::Key_Return);
+            return true;
+        }
+    }
+    return false;
+}
+
 QStringList Recipes(const CShoppingPane& pane)
 {
     QStringList rows;
@@ -79,6 +102,8 @@ private slots:
         QVERIFY(m_dir.isValid());
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.filePath("config"));
         qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.filePath("data")));
+        // A journal some other run left would be offered at start, modally.
+        qputenv("XDG_STATE_HOME", QFile::encodeName(m_dir.filePath("state")));
         RcpBookList soups;
         RecipeNode* borscht = AddRecipe(*AddBook(AddBook(soups, "Супы")->m_chapters, "Горячие"), "Борщ");
         borscht->m_strIngredients = "Свёкла — 2 шт.\r\n100 г сахара\r\nСоль по вкусу";
@@ -89,6 +114,7 @@ private slots:
         RcpBookNode* baking = AddBook(cakes, "Выпечка");
         AddRecipe(*baking, "Пирог")->m_strIngredients = "Сахар — 0,2 кг\r\n2 яйца";
         AddRecipe(*baking, "Кекс")->m_strIngredients = "3 яйца\r\nсоль — по вкусу";
+        AddRecipe(*AddBook(cakes, "Блины"), "Блины")->m_strIngredients = "2¼ стакана муки";
         m_strCakes = m_dir.filePath("cakes.tvl");
         WriteCollectionFile(m_strCakes, cakes);
     }
@@ -188,6 +214,138 @@ private slots:
         QTRY_COMPARE(Recipes(again), QStringList({"Борщ", "Пирог — нет в коллекции"}));
         QCOMPARE(Lines(again), QStringList({"свёкла: 4 шт.", "☑ сахар: 200 г", "соль: по вкусу"}));
         QVERIFY(QFile::rename(m_strCakes + ".away", m_strCakes));
+    }
+
+    // While its collection is open a recipe on the list follows renames of
+    // itself and of its chapter, and their undo; closed without saving, the
+    // list has the file's names again; a collection opened again is looked in
+    // again.
+    void followsItsRecipes()
+    {
+        m_app = std::make_unique<CTarvelApp>();
+        QVERIFY(m_app->InitInstance({m_strSoups}));
+        CMainFrame* main = m_app->GetMainFrame();
+        ShoppingListDock* shopping = main->GetShoppingList();
+        shopping->List().Clear();
+        CTarvelDoc* doc = m_app->OpenDocumentFile(m_strSoups);
+        CChildFrame* frame = m_app->FramesOf(doc).front();
+        frame->Activate();
+        CLeftView& tree = *frame->GetTreePane();
+        tree.SelectItem(ItemAt(tree, {"Супы", "Горячие", "Борщ"}));
+        QVERIFY(main->ExecuteCommand(ID_ADD_TO_SHOPPING_LIST));
+        CShoppingPane& pane = *shopping->Pane();
+        const QStringList lines = Lines(pane);
+        QCOMPARE(Recipes(pane), QStringList{"Борщ"});
+        const auto path = [shopping] { return shopping->List().Entries().front().path; };
+
+        QVERIFY(Rename(tree, {"Супы", "Горячие", "Борщ"}, "Борщ украинский"));
+        QTRY_COMPARE(path(), QStringList({"Супы", "Горячие", "Борщ украинский"}));
+        QVERIFY(Rename(tree, {"Супы", "Горячие"}, "Первые"));
+        QTRY_COMPARE(path(), QStringList({"Супы", "Первые", "Борщ украинский"}));
+        QCOMPARE(Recipes(pane), QStringList{"Борщ украинский"});
+        QCOMPARE(Lines(pane), lines);
+
+        doc->Undo();
+        doc->Undo();
+        QTRY_COMPARE(path(), QStringList({"Супы", "Горячие", "Борщ"}));
+        QCOMPARE(Recipes(pane), QStringList{"Борщ"});
+        doc->Redo();
+        QTRY_COMPARE(path(), QStringList({"Супы", "Горячие", "Борщ украинский"}));
+
+        // Closed without saving: the file still has borscht by its old name.
+        QString question;
+        AnswerMessageBox(QMessageBox::No, &question);
+        QVERIFY(m_app->CloseDocument(doc));
+        QVERIFY(question.startsWith("Save changes"));
+        QTRY_COMPARE(Recipes(pane), QStringList{"Борщ"});
+        QCOMPARE(Lines(pane), lines);
+
+        // Its file gone once it is closed, and back when it is opened again.
+        doc = m_app->OpenDocumentFile(m_strSoups);
+        QVERIFY(doc);
+        QVERIFY(QFile::rename(m_strSoups, m_strSoups + ".away"));
+        QVERIFY(m_app->CloseDocument(doc));
+        QTRY_COMPARE(Recipes(pane), QStringList{"Борщ — нет в коллекции"});
+        QVERIFY(QFile::rename(m_strSoups + ".away", m_strSoups));
+        QVERIFY(m_app->OpenDocumentFile(m_strSoups));
+        QTRY_COMPARE(Recipes(pane), QStringList{"Борщ"});
+        QCOMPARE(Lines(pane), lines);
+    }
+
+    // The list's amounts are in the units the recipe pane chose, as it shows them.
+    void followsTheUnitsOfThePane()
+    {
+        m_app = std::make_unique<CTarvelApp>();
+        QVERIFY(m_app->InitInstance({m_strCakes}));
+        CMainFrame* main = m_app->GetMainFrame();
+        ShoppingListDock* shopping = main->GetShoppingList();
+        shopping->List().Clear();
+        CChildFrame* frame = m_app->FramesOf(m_app->OpenDocumentFile(m_strCakes)).front();
+        frame->Activate();
+        frame->GetTreePane()->SelectItem(ItemAt(*frame->GetTreePane(), {"Блины", "Блины"}));
+        QVERIFY(main->ExecuteCommand(ID_ADD_TO_SHOPPING_LIST));
+        CShoppingPane& pane = *shopping->Pane();
+        QCOMPARE(Lines(pane), QStringList{"мука: 2¼ стакана"});
+
+        auto* units = frame->GetRecipePane()->GetServingsBar()->findChild<QComboBox*>("units");
+        QVERIFY(units);
+        units->setCurrentIndex(1);
+        QVERIFY(frame->GetRecipePane()->toPlainText().contains("270 г муки"));
+        QCOMPARE(Lines(pane), QStringList{"мука: 270 г"});
+        QVERIFY(pane.ListText().contains("мука: 270 г"));
+        units->setCurrentIndex(0);
+        QCOMPARE(Lines(pane), QStringList{"мука: 2¼ стакана"});
+    }
+
+    // The buttons wait for a recipe on the list; "Очистить" asks first and
+    // can be undone; the pane is shown or not after a restart as it was left.
+    void clearsAfterAQuestionAndKeepsItsPlace()
+    {
+        const QStringList names{"shoppingPrint", "shoppingCopy", "shoppingSaveText", "shoppingSaveMarkdown",
+                                "shoppingClear"};
+        const auto enabled = [&names](const CShoppingPane& pane) {
+            QList<bool> states;
+            for (const QString& name : names)
+                states << pane.findChild<QPushButton*>(name)->isEnabled();
+            return states;
+        };
+        m_app = std::make_unique<CTarvelApp>();
+        QVERIFY(m_app->InitInstance({m_strCakes}));
+        CMainFrame* main = m_app->GetMainFrame();
+        ShoppingListDock* shopping = main->GetShoppingList();
+        shopping->List().Clear();
+        CShoppingPane* pane = shopping->Pane();
+        QCOMPARE(enabled(*pane), QList<bool>(names.size(), false));
+        CChildFrame* frame = m_app->FramesOf(m_app->OpenDocumentFile(m_strCakes)).front();
+        frame->Activate();
+        frame->GetTreePane()->SelectItem(ItemAt(*frame->GetTreePane(), {"Выпечка", "Пирог"}));
+        QVERIFY(main->ExecuteCommand(ID_ADD_TO_SHOPPING_LIST));
+        QCOMPARE(enabled(*pane), QList<bool>(names.size(), true));
+
+        QString question;
+        AnswerMessageBox(QMessageBox::No, &question);
+        pane->findChild<QPushButton*>("shoppingClear")->click();
+        QVERIFY2(question.startsWith("Убрать из списка покупок все рецепты"), qPrintable(question));
+        QCOMPARE(Recipes(*pane), QStringList{"Пирог"});
+        AnswerMessageBox(QMessageBox::Yes);
+        pane->findChild<QPushButton*>("shoppingClear")->click();
+        QVERIFY(Recipes(*pane).isEmpty());
+        QCOMPARE(enabled(*pane), QList<bool>(names.size(), false));
+        shopping->List().Undo();
+        QCOMPARE(Recipes(*pane), QStringList{"Пирог"});
+
+        // Shown, and after a restart shown again; hidden, hidden again.
+        for (const bool shown : {true, false}) {
+            QCOMPARE(shopping->IsShown(), shown);
+            m_app->OnAppExit();
+            m_app->ExitInstance(); // the settings written, as at the end of main
+            m_app = std::make_unique<CTarvelApp>();
+            QVERIFY(m_app->InitInstance({}));
+            shopping = m_app->GetMainFrame()->GetShoppingList();
+            QTRY_COMPARE(shopping->IsShown(), shown);
+            if (shown)
+                QVERIFY(m_app->GetMainFrame()->ExecuteCommand(ID_VIEW_SHOPPING_LIST));
+        }
     }
 
 private:

@@ -69,6 +69,7 @@ AppSettings Sample()
     s.m_nGlassMillilitres = 250;
     s.m_bMetricUnits = true;
     s.m_bShrinkPictures = false;
+    s.m_bShoppingListShown = true;
     return s;
 }
 
@@ -270,6 +271,7 @@ void TestSettings::roundTrip()
     QCOMPARE(loaded.m_nGlassMillilitres, saved.m_nGlassMillilitres);
     QCOMPARE(loaded.m_bMetricUnits, saved.m_bMetricUnits);
     QCOMPARE(loaded.m_bShrinkPictures, saved.m_bShrinkPictures);
+    QCOMPARE(loaded.m_bShoppingListShown, saved.m_bShoppingListShown);
 }
 
 // Other runs and other versions of the program read these names and types.
@@ -286,6 +288,7 @@ void TestSettings::savedLayout()
     QStringList expected = {"Options/Units", "Options/Maximized", "Options/FrameRect", "Options/PageMargin",
                             "Options/AutosaveSeconds", "Options/BackupCount", "Options/CookbookFollowOn",
                             "Options/GlassMillilitres", "Options/MetricUnits", "Options/ShrinkPictures",
+                            "Options/ShoppingListShown",
                             "Settings/Recipe View/Background/Color", "Settings/Recipe View/Background/Default"};
     for (const QString& group : kFontGroups)
         for (const char* value : {"Effects", "Height", "Offset", "Color", "CharSet", "PitchAndFamily", "FaceName",

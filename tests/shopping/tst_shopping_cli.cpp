@@ -211,6 +211,38 @@ private slots:
         QVERIFY2(lines.contains("  " + line), result.out.constData());
     }
 
+    // In metric units every weight and volume is first what the recipe
+    // pane shows in them, then added up.
+    void writesMetricUnits_data()
+    {
+        QTest::addColumn<QStringList>("recipes");
+        QTest::addColumn<QString>("original");
+        QTest::addColumn<QString>("metric");
+        QTest::newRow("glasses of flour weighed") << QStringList{"2¼ стакана муки"} << "мука: 2¼ стакана"
+                                                  << "мука: 270 г";
+        QTest::newRow("spoons of sugar weighed")
+            << QStringList{"1 ст. л. сахара", "Сахар — 2 ч. л."} << "сахар: 5 ч. л." << "сахар: 22 г";
+        QTest::newRow("a liquid stays a volume") << QStringList{"Молоко — 1 стакан", "Молоко — ½ стакана"}
+                                                 << "молоко: 1½ стакана" << "молоко: 300 мл";
+        QTest::newRow("spoons of what has no density")
+            << QStringList{"Кунжут — 2 ст. л."} << "кунжут: 2 ст. л." << "кунжут: 30 мл";
+        QTest::newRow("cups") << QStringList{"2 cups flour"} << "flour: 2 cups" << "flour: 288 g";
+        QTest::newRow("pieces stay pieces") << QStringList{"3 яйца"} << "яйца: 3 шт." << "яйца: 3 шт.";
+    }
+    void writesMetricUnits()
+    {
+        QFETCH(QStringList, recipes);
+        QFETCH(QString, original);
+        QFETCH(QString, metric);
+        const QString collection = Collection(recipes);
+        for (const auto& [units, line] : {std::pair{QString("original"), original}, std::pair{QString("metric"), metric}}) {
+            const CliResult result = Run({"--shopping-list", collection, "--units", units});
+            QCOMPARE(result.err, QByteArray());
+            QCOMPARE(result.code, 0);
+            QVERIFY2(QString::fromUtf8(result.out).split('\n').contains("  " + line), result.out.constData());
+        }
+    }
+
     void refusesWhatItCannotDo_data()
     {
         QTest::addColumn<QStringList>("args");
@@ -224,6 +256,8 @@ private slots:
         QTest::newRow("servings twice") << QStringList{"--servings", "2", "--servings", "3"} << 2
                                         << "--servings given more than once";
         QTest::newRow("empty path") << QStringList{"--recipe", ""} << 2 << "--recipe takes a path";
+        QTest::newRow("units unknown") << QStringList{"--units", "imperial"} << 2
+                                       << "--units takes original or metric, not imperial";
         QTest::newRow("output is the collection") << QStringList{"-o", "SELF"} << 2 << "is the collection file";
     }
     void refusesWhatItCannotDo()
@@ -264,7 +298,7 @@ private slots:
     {
         const CliResult result = Run({"--help"});
         QCOMPARE(result.code, 0);
-        QVERIFY(result.out.contains("tarvel --shopping-list FILE [--recipe PATH]... [--servings N] [--json] [-o OUT]"));
+        QVERIFY(result.out.contains("tarvel --shopping-list FILE [--recipe PATH]... [--servings N] [--units original|metric] [--json] [-o OUT]"));
     }
 };
 

@@ -16,9 +16,9 @@ namespace {
 // Looks every recipe up in its collection file, as the list does after a start.
 ShoppingList::Resolver FromFiles()
 {
-    return [](const QString& collection, const QStringList& path) -> std::optional<ShoppingList::RecipeData> {
-        const auto found = RecipeLookup::InFile(collection, {path});
-        const auto it = found.constFind(RecipeLookup::Key(path));
+    return [](const ShoppingList::Entry& entry) -> std::optional<ShoppingList::RecipeData> {
+        const auto found = RecipeLookup::InFile(entry.collection, {entry.path});
+        const auto it = found.constFind(RecipeLookup::Key(entry.path));
         if (it == found.constEnd())
             return std::nullopt;
         return *it;
@@ -138,8 +138,8 @@ private slots:
         AddRecipe(*AddBook(AddBook(books, "Супы")->m_chapters, "Горячие"), "Борщ зелёный");
         QSignalSpy changed(&list, &ShoppingList::Changed);
         list.Resolve(
-            [&books](const QString&, const QStringList& path) -> std::optional<ShoppingList::RecipeData> {
-                const auto found = RecipeLookup::InBooks(books, {path});
+            [&books](const ShoppingList::Entry& entry) -> std::optional<ShoppingList::RecipeData> {
+                const auto found = RecipeLookup::InBooks(books, {entry.path});
                 if (found.isEmpty())
                     return std::nullopt;
                 return *found.constBegin();
