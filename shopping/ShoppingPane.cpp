@@ -281,8 +281,8 @@ void CShoppingPane::OnClear()
 {
     if (m_list.Entries().empty())
         return;
-    if (AfxMessageBox(QStringLiteral("Убрать из списка покупок все рецепты и отметки о купленном? "
-                                     "Вернуть их можно командой «Отменить» (Ctrl+Z) в списке."),
+    if (AfxMessageBox(QStringLiteral("Remove every recipe and every bought mark from the shopping list? "
+                                     "Undo (Ctrl+Z) in the list brings them back."),
                       MB_YESNO | MB_ICONQUESTION, window())
         == IDYES)
         m_list.Clear();

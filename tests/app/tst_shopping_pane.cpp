@@ -325,7 +325,7 @@ private slots:
         QString question;
         AnswerMessageBox(QMessageBox::No, &question);
         pane->findChild<QPushButton*>("shoppingClear")->click();
-        QVERIFY2(question.startsWith("Убрать из списка покупок все рецепты"), qPrintable(question));
+        QVERIFY2(question.startsWith("Remove every recipe and every bought mark from the shopping list?"), qPrintable(question));
         QCOMPARE(Recipes(*pane), QStringList{"Пирог"});
         AnswerMessageBox(QMessageBox::Yes);
         pane->findChild<QPushButton*>("shoppingClear")->click();
