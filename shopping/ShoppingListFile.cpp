@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 
 #include <cerrno>
 #include <cmath>
@@ -20,6 +21,17 @@
 namespace {
 
 const QByteArray kFileName = "shopping-list.json";
+
+// True the first time an entry's collection and path are met.
+bool Unseen(QSet<QStringList>& seen, const ShoppingList::Entry& entry)
+{
+    QStringList key = entry.path;
+    key.prepend(entry.collection);
+    if (seen.contains(key))
+        return false;
+    seen.insert(key);
+    return true;
+}
 
 QString DataHome(const QString& base)
 {
@@ -67,6 +79,8 @@ ShoppingListFile::Loaded ShoppingListFile::FromJson(const QByteArray& json)
         return loaded;
     }
     const QJsonObject root = doc.object();
+    // The list holds a recipe once; a file edited by hand may not.
+    QSet<QStringList> seen;
     for (const QJsonValue& value : root.value("recipes").toArray()) {
         if (loaded.entries.size() >= size_t(kMaxRecipes))
             break;
@@ -76,7 +90,7 @@ ShoppingListFile::Loaded ShoppingListFile::FromJson(const QByteArray& json)
         for (const QJsonValue& name : recipe.value("path").toArray())
             entry.path.append(name.toString());
         // A path is at least a book and a recipe.
-        if (entry.path.size() < 2)
+        if (entry.path.size() < 2 || !Unseen(seen, entry))
             continue;
         entry.servings = Positive(recipe.value("servings"));
         entry.factor = Positive(recipe.value("factor"));

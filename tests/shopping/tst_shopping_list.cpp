@@ -215,6 +215,10 @@ private slots:
                                                    R"({"path":["Книга","Борщ"],"servings":-3,"factor":"много"}],"bought":[1,{}]})")
                                      << 2 << false;
         QTest::newRow("a path of one name") << QByteArray(R"({"recipes":[{"path":["Борщ"]}]})") << 0 << false;
+        QTest::newRow("a recipe twice")
+            << QByteArray(R"({"recipes":[{"collection":"/a.tvl","path":["Книга","Борщ"]},)"
+                          R"({"collection":"/b.tvl","path":["Книга","Борщ"]},{"collection":"/a.tvl","path":["Книга","Борщ"]}]})")
+            << 2 << false;
         QTest::newRow("too large") << QByteArray(ShoppingListFile::kMaxBytes + 1, ' ') << 0 << true;
     }
     void loadsDamagedFiles()
