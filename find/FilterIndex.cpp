@@ -138,6 +138,16 @@ bool FilterIndex::FolderId(const CollectionFolder& folder, std::uint32_t& id) co
     return folder.IsRoot() || id != kNone;
 }
 
+bool FilterIndex::RecipeRowsAt(const CollectionFolder& parent, int first, int last, std::uint32_t& folder,
+                               std::uint32_t& position) const
+{
+    if (!FolderId(parent, folder) || folder == kNone || !parent.IsRecipeRow(first) || !parent.IsRecipeRow(last)
+        || last < first)
+        return false;
+    position = m_folders[folder].firstEntry + std::uint32_t(first - parent.ChapterCount());
+    return true;
+}
+
 void FilterIndex::AddRuns(std::uint32_t first, std::vector<Entry> entries)
 {
     auto run = std::make_shared<FilterSegment::Entries>();
@@ -215,10 +225,9 @@ std::shared_ptr<FilterIndex> FilterIndex::RecipesRemoved(std::shared_ptr<const F
                                                          const CollectionFolder& parent, int first, int last)
 {
     std::uint32_t folder;
-    if (!previous || !previous->FolderId(parent, folder) || folder == kNone || !parent.IsRecipeRow(first)
-        || !parent.IsRecipeRow(last) || last < first)
+    std::uint32_t position;
+    if (!previous || !previous->RecipeRowsAt(parent, first, last, folder, position))
         return nullptr;
-    const std::uint32_t position = previous->m_folders[folder].firstEntry + std::uint32_t(first - parent.ChapterCount());
     const std::uint32_t count = std::uint32_t(last - first + 1);
     if (position + count > previous->m_nEntries || previous->EntryAt(position).record != parent.RecipeAt(first)
         || previous->EntryAt(position + count - 1).record != parent.RecipeAt(last))
@@ -230,12 +239,11 @@ std::shared_ptr<FilterIndex> FilterIndex::RecipesInserted(std::shared_ptr<const 
                                                           const CollectionFolder& parent, int first, int last)
 {
     std::uint32_t folder;
-    if (!previous || !previous->FolderId(parent, folder) || folder == kNone || !parent.IsRecipeRow(first)
-        || !parent.IsRecipeRow(last) || last < first)
+    std::uint32_t position;
+    if (!previous || !previous->RecipeRowsAt(parent, first, last, folder, position))
         return nullptr;
     // The picture still holds the recipes that were there: the one before
     // the new rows, if any, must sit just before them.
-    const std::uint32_t position = previous->m_folders[folder].firstEntry + std::uint32_t(first - parent.ChapterCount());
     if (position > previous->m_nEntries)
         return nullptr;
     if (first > parent.ChapterCount()

@@ -105,6 +105,11 @@ private:
     // The folder's number in the picture, kNone for the root, or false
     // when the picture does not know it.
     bool FolderId(const CollectionFolder& folder, std::uint32_t& id) const;
+    // For recipe rows first..last of parent: the folder's number and where
+    // the first of them is (or would be) in the picture; false when the
+    // picture does not know the folder or they are not recipe rows.
+    bool RecipeRowsAt(const CollectionFolder& parent, int first, int last, std::uint32_t& folder,
+                      std::uint32_t& position) const;
     // Appends entries as runs, ending where Take would.
     void AddRuns(std::uint32_t first, std::vector<Entry> entries);
 

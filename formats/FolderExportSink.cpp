@@ -207,3 +207,23 @@ void FolderExportSink::EndBook()
     if (m_pass == Pass::Write)
         m_folder.Leave();
 }
+
+QString FolderExportSink::WithLinks(const QString& text, const PageFinder& pages,
+                                    const std::function<QString(const QString& piece, bool atStart)>& plain,
+                                    const std::function<QString(const QString& target, const QString& page)>& link)
+{
+    if (!pages || !text.contains(QLatin1String("[[")))
+        return plain(text, true);
+    QString out;
+    qsizetype done = 0;
+    for (const RecipeLinks::Link& found : RecipeLinks::Find(text)) {
+        const QString page = pages(found.target);
+        if (page.isEmpty())
+            continue;
+        out += plain(text.mid(done, found.start - done), done == 0);
+        out += link(found.target, page);
+        done = found.start + found.length;
+    }
+    out += plain(text.mid(done), done == 0);
+    return out;
+}

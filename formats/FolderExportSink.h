@@ -41,6 +41,11 @@ public:
     // Where the page of the recipe a link target finds lies, from the
     // current folder ("Борщ.md", "../Супы/Борщ.md"); empty for none.
     using PageFinder = std::function<QString(const QString& target)>;
+    // text with each link [[...]] that finds a page written by link, and the
+    // text around them by plain (told whether the piece starts the text).
+    static QString WithLinks(const QString& text, const PageFinder& pages,
+                             const std::function<QString(const QString& piece, bool atStart)>& plain,
+                             const std::function<QString(const QString& target, const QString& page)>& link);
 
     void BeginBook(const RcpBook& book, int depth) final;
     void AddRecipe(const Recipe& recipe) final;

@@ -94,22 +94,10 @@ QString MarkdownExportSink::Escaped(const QString& text)
 
 QString MarkdownExportSink::Linked(const QString& text, const PageFinder& pages)
 {
-    if (!pages || !text.contains(QLatin1String("[[")))
-        return Escaped(text);
-    QString out;
-    qsizetype done = 0;
-    for (const RecipeLinks::Link& link : RecipeLinks::Find(text)) {
-        const QString page = pages(link.target);
-        if (page.isEmpty())
-            continue;
-        const QString before = text.mid(done, link.start - done);
-        // Only what starts the line may read as a heading or a list there.
-        out += done == 0 ? Escaped(before) : EscapedInline(before);
-        out += Link(link.target, page);
-        done = link.start + link.length;
-    }
-    out += done == 0 ? Escaped(text) : EscapedInline(QStringView(text).mid(done));
-    return out;
+    // Only what starts the line may read as a heading or a list there.
+    return WithLinks(
+        text, pages, [](const QString& piece, bool atStart) { return atStart ? Escaped(piece) : EscapedInline(piece); },
+        [](const QString& target, const QString& page) { return Link(target, page); });
 }
 
 QString MarkdownExportSink::YamlString(const QString& text)

@@ -76,21 +76,12 @@ QString WebBookExportSink::PageSuffix() const
 
 QString WebBookExportSink::Linked(const QString& text, const PageFinder& pages)
 {
-    if (!pages || !text.contains(QLatin1String("[[")))
-        return Html(text);
-    QString out;
-    qsizetype done = 0;
-    for (const RecipeLinks::Link& link : RecipeLinks::Find(text)) {
-        const QString page = pages(link.target);
-        if (page.isEmpty())
-            continue;
-        out += Html(text.mid(done, link.start - done));
-        out += QStringLiteral("<a class=\"recipe-link\" href=\"") + Html(page) + QStringLiteral("\">")
-            + Html(link.target) + QStringLiteral("</a>");
-        done = link.start + link.length;
-    }
-    out += Html(text.mid(done));
-    return out;
+    return WithLinks(
+        text, pages, [](const QString& piece, bool) { return Html(piece); },
+        [](const QString& target, const QString& page) {
+            return QStringLiteral("<a class=\"recipe-link\" href=\"") + Html(page) + QStringLiteral("\">") + Html(target)
+                + QStringLiteral("</a>");
+        });
 }
 
 QByteArray WebBookExportSink::RecipePage(const ExportedRecipe& recipe, const QString& title, const QString& up,
