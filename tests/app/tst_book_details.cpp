@@ -8,6 +8,7 @@
 #include "res/CommandIds.h"
 #include "storage/CollectionFile.h"
 #include "support/ModalDriver.h"
+#include "support/PrivateFolders.h"
 #include "support/PictureFixtures.h"
 #include "tree/LeftView.h"
 #include "../edit/Typing.h"
@@ -106,9 +107,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.filePath("config"));
-        qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.filePath("data")));
-        qputenv("XDG_STATE_HOME", QFile::encodeName(m_dir.filePath("state")));
+        UsePrivateFolders(m_dir.path());
         m_strPath = m_dir.filePath("soups.tvl");
         m_red = PictureFixtures::Solid(30, 20, Qt::red);
         m_blue = PictureFixtures::Solid(20, 30, Qt::blue);

@@ -12,6 +12,7 @@
 #include "shopping/ShoppingPane.h"
 #include "tree/LeftView.h"
 #include "ModalDriver.h"
+#include "PrivateFolders.h"
 
 #include <QComboBox>
 #include <QDockWidget>
@@ -100,10 +101,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.filePath("config"));
-        qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.filePath("data")));
-        // A journal some other run left would be offered at start, modally.
-        qputenv("XDG_STATE_HOME", QFile::encodeName(m_dir.filePath("state")));
+        UsePrivateFolders(m_dir.path());
         RcpBookList soups;
         RecipeNode* borscht = AddRecipe(*AddBook(AddBook(soups, "Супы")->m_chapters, "Горячие"), "Борщ");
         borscht->m_strIngredients = "Свёкла — 2 шт.\r\n100 г сахара\r\nСоль по вкусу";
