@@ -137,7 +137,9 @@ void TestDuplicatesWindow::groupsNameTheirCollectionsAndRecords()
     duplicates.AddCollection(m_first->GetModel()->Edit().Root());
     duplicates.AddCollection(m_second->GetModel()->Edit().Root());
     QCOMPARE(duplicates.Count(), 4);
-    const std::vector<CollectionDuplicates::Group> groups = duplicates.Groups();
+    const std::optional<std::vector<CollectionDuplicates::Group>> found = duplicates.Groups();
+    QVERIFY(found);
+    const std::vector<CollectionDuplicates::Group>& groups = *found;
     QCOMPARE(groups.size(), size_t(1));
     QCOMPARE(Names(groups[0]),
              QStringLiteral("0:Супы/Горячие:Борщ, 0:Супы/Горячие:Борщ украинский, 1:Разное:Борщ"));
