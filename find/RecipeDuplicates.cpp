@@ -30,8 +30,11 @@ constexpr double kLeastEstimate = 0.3;
 constexpr int kMaxNameWords = 32;
 constexpr int kMaxItemWords = 160;
 // Stems from this length on may be a letter off (the find's words of five
-// letters or more).
+// letters or more), up to the longest: a longer run of letters (pasted
+// without spaces, or a damaged text) is matched only whole, so that such
+// words cost no more than their size to compare.
 constexpr qsizetype kTypoStem = 4;
+constexpr qsizetype kLongestTypo = 64;
 constexpr double kItemsWeight = 0.75;
 // How often the long passes look for a cancel: every so many recipes, lines
 // or pairs, each a fraction of a microsecond to a few microseconds of work.
@@ -290,10 +293,15 @@ bool SameStem(const WordRef& a, const char16_t* ca, const WordRef& b, const char
     return a.stem == b.stem && SameChars(ca + a.at, cb + b.at, a.stem);
 }
 
+bool TypoSize(qsizetype size)
+{
+    return size >= kTypoStem && size <= kLongestTypo;
+}
+
 // Whether a word may be a letter off another at all.
 bool MayBeTypo(const WordRef& a)
 {
-    return a.stem >= kTypoStem || a.size >= kTypoStem;
+    return TypoSize(a.stem) || TypoSize(a.size);
 }
 
 // RecipeFinder::AtMostOneEdit over the characters themselves: the pairs
@@ -322,14 +330,12 @@ bool AtMostOneEdit(const char16_t* a, qsizetype la, const char16_t* b, qsizetype
 }
 
 // Whether two words that are not the same are one letter apart: their
-// stems, or the words themselves, from kTypoStem letters on.
+// stems, or the words themselves, of a size a typo is looked for in.
 bool OneTypoApart(const WordRef& a, const char16_t* ca, const WordRef& b, const char16_t* cb)
 {
-    if (a.stem >= kTypoStem && b.stem >= kTypoStem
-        && AtMostOneEdit(ca + a.at, a.stem, cb + b.at, b.stem))
+    if (TypoSize(a.stem) && TypoSize(b.stem) && AtMostOneEdit(ca + a.at, a.stem, cb + b.at, b.stem))
         return true;
-    return a.size >= kTypoStem && b.size >= kTypoStem
-        && AtMostOneEdit(ca + a.at + a.stem, a.size, cb + b.at + b.stem, b.size);
+    return TypoSize(a.size) && TypoSize(b.size) && AtMostOneEdit(ca + a.at + a.stem, a.size, cb + b.at + b.stem, b.size);
 }
 
 // The Jaccard index of two word sets, a word matching its equal or, when

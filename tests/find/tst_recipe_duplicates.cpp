@@ -17,6 +17,8 @@ private slots:
     void initTestCase();
     void cancelStopsTheWorkWhereItIs_data();
     void cancelStopsTheWorkWhereItIs();
+    void typoForgivenByTheWordsSize_data();
+    void typoForgivenByTheWordsSize();
 
 private:
     // Names and ingredients of many recipes alike enough to share bands,
@@ -111,6 +113,38 @@ void TestRecipeDuplicates::cancelStopsTheWorkWhereItIs()
     QCOMPARE(reportsAfter, 0);
     QVERIFY(duplicates.IsCancelled());
     QVERIFY(!duplicates.Groups());
+}
+
+void TestRecipeDuplicates::typoForgivenByTheWordsSize_data()
+{
+    QTest::addColumn<int>("letters");
+    QTest::addColumn<bool>("forgiven");
+    QTest::newRow("3") << 3 << false;
+    QTest::newRow("4") << 4 << true;
+    QTest::newRow("64") << 64 << true;
+    // A run of letters this long is matched whole or not at all, so that
+    // two damaged texts take no longer to compare than to read.
+    QTest::newRow("65") << 65 << false;
+    QTest::newRow("30000") << 30000 << false;
+}
+
+void TestRecipeDuplicates::typoForgivenByTheWordsSize()
+{
+    QFETCH(int, letters);
+    QFETCH(bool, forgiven);
+    // Letters without a vowel, which the stemmer leaves whole, one of them
+    // struck in the copy.
+    QString word(letters, u'ж');
+    QString typo = word;
+    typo[letters / 2] = u'ш';
+    Recipe a;
+    a.m_strName = QStringLiteral("Пирог");
+    a.m_strIngredients = QStringLiteral("мука\r\nсахар\r\n") + word;
+    Recipe b;
+    b.m_strName = a.m_strName;
+    b.m_strIngredients = QStringLiteral("мука\r\nсахар\r\n") + typo;
+    const double similarity = RecipeDuplicates::Similarity(a, b);
+    QCOMPARE(similarity, forgiven ? 1.0 : 0.75 * 2 / 4 + 0.25);
 }
 
 QTEST_GUILESS_MAIN(TestRecipeDuplicates)
