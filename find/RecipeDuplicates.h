@@ -61,8 +61,8 @@ public:
     qsizetype Count() const { return m_nAdded; }
 
     // Stops the work as soon as it can; safe from any thread. Add takes no
-    // more recipes, the texts and words held are let go and Groups finds
-    // nothing.
+    // more recipes, the workers drop what they read, and Groups lets go of
+    // the rest and finds nothing.
     void Cancel();
     bool IsCancelled() const { return m_bCancel.load(std::memory_order_relaxed); }
     // Hears, on the thread that adds and asks for the groups, of the work
