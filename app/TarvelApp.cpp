@@ -432,17 +432,17 @@ QWidget* CTarvelApp::OnFindDuplicates()
         roots.push_back(&doc->GetModel()->Edit().Root());
         holds.push_back(std::make_unique<CTarvelDoc::RecordsHold>(*doc));
     }
-    std::vector<CollectionDuplicates::Group> groups;
-    bool stopped = false;
+    std::optional<std::vector<CollectionDuplicates::Group>> groups;
     BackgroundWork work;
     try {
+        // A cancel stops the comparing itself, which then lets go of the
+        // records at once.
         FileWorkHost::Run(QStringLiteral("Поиск похожих рецептов"), work, [&] {
             CollectionDuplicates duplicates;
+            duplicates.SetProgress(work.Hook());
             for (const CollectionFolder* root : roots)
                 duplicates.AddCollection(*root);
-            const ProgressHook hook = work.Hook();
-            groups = duplicates.Groups(hook);
-            stopped = work.IsCancelRequested();
+            groups = duplicates.Groups();
         }, true);
     } catch (const std::exception&) {
         holds.clear();
@@ -450,13 +450,16 @@ QWidget* CTarvelApp::OnFindDuplicates()
         return nullptr;
     }
     holds.clear();
-    if (stopped)
+    if (!groups) {
+        if (m_pMainFrame)
+            m_pMainFrame->statusBar()->showMessage(QStringLiteral("The search for similar recipes was cancelled."));
         return nullptr;
-    if (groups.empty()) {
+    }
+    if (groups->empty()) {
         AfxMessageBox(QStringLiteral("No recipes that are nearly the same were found."), MB_OK | MB_ICONEXCLAMATION);
         return nullptr;
     }
-    auto* window = new CDuplicatesWindow(docs, std::move(groups), m_pMainFrame);
+    auto* window = new CDuplicatesWindow(docs, std::move(*groups), m_pMainFrame);
     connect(window, &CDuplicatesWindow::RecipeOpened, this, [this](CTarvelDoc* doc, RecipeNode* recipe) {
         if (HasDocument(doc) && m_pMainFrame)
             m_pMainFrame->ShowRecipe(doc, recipe);

@@ -1,16 +1,21 @@
 // tarvel --duplicates on a collection of 1,000,000 recipes (or the number
 // given) of many different dishes, with a near copy planted for one in a
-// hundred: the wall time, the CPU time and the peak memory of the command,
-// run as a process of its own so that generating the collection counts in
-// neither. The collection is written once to
-// $TMPDIR/tarvel-duplicates-N.tvl and kept for the next run.
+// hundred, or on the collection FILE given: the wall time, the CPU time and
+// the peak memory of the program itself (the tarvel built beside this, as
+// users run it, heap settings and all), so that generating the collection
+// counts in none of them. The collection is written once to
+// $TMPDIR/tarvel-duplicates-N.tvl and kept for the next run; the groups go
+// to the collection's name with .json added.
+//   duplicates_bench [N | FILE]
+// bench/duplicates.sh times the program beside another command on a
+// collection of bench/collection_gen.
 
-#include "cli/CliCommands.h"
 #include "storage/CollectionFile.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QDir>
 #include <QStringList>
 
@@ -92,17 +97,12 @@ void Generate(const QString& path, int recipes)
 int main(int argc, char** argv)
 {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    if (argc > 1 && QByteArray(argv[1]) == "--run") {
-        // The command alone, in this process.
-        QCoreApplication app(argc, argv);
-        QStringList args{QStringLiteral("tarvel"), QStringLiteral("--duplicates"), QString::fromLocal8Bit(argv[2]),
-                         QStringLiteral("-o"), QString::fromLocal8Bit(argv[2]) + QStringLiteral(".json")};
-        return RunCli(args);
-    }
     QCoreApplication app(argc, argv);
-    const int recipes = argc > 1 ? QByteArray(argv[1]).toInt() : 1000000;
-    const QString path = QDir::temp().filePath(QStringLiteral("tarvel-duplicates-%1.tvl").arg(recipes));
-    if (!QFile::exists(path)) {
+    bool number = argc <= 1;
+    const int recipes = argc > 1 ? QByteArray(argv[1]).toInt(&number) : 1000000;
+    const QString path = number ? QDir::temp().filePath(QStringLiteral("tarvel-duplicates-%1.tvl").arg(recipes))
+                                : QString::fromLocal8Bit(argv[1]);
+    if (number && !QFile::exists(path)) {
         QElapsedTimer timer;
         timer.start();
         Generate(path, recipes);
@@ -112,9 +112,12 @@ int main(int argc, char** argv)
     QElapsedTimer timer;
     timer.start();
     const QByteArray file = path.toLocal8Bit();
-    char* child[] = {argv[0], const_cast<char*>("--run"), const_cast<char*>(file.constData()), nullptr};
+    const QByteArray out = file + ".json";
+    char* child[] = {const_cast<char*>(TARVEL_EXE), const_cast<char*>("--duplicates"),
+                     const_cast<char*>(file.constData()), const_cast<char*>("-o"), const_cast<char*>(out.constData()),
+                     nullptr};
     pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, child, environ) != 0)
+    if (posix_spawn(&pid, TARVEL_EXE, nullptr, nullptr, child, environ) != 0)
         return 1;
     int status = 0;
     rusage usage{};
@@ -122,7 +125,7 @@ int main(int argc, char** argv)
     const double wall = double(timer.elapsed()) / 1000;
     const double cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
         + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    std::printf("--duplicates on %d recipes: %.2f s, %.2f s of CPU, peak memory %.0f MB (exit %d)\n", recipes, wall,
-                cpu, double(usage.ru_maxrss) / 1024, WEXITSTATUS(status));
+    std::printf("tarvel --duplicates on %s: %.2f s, %.2f s of CPU, peak memory %.0f MB (exit %d)\n",
+                qPrintable(QFileInfo(path).fileName()), wall, cpu, double(usage.ru_maxrss) / 1024, WEXITSTATUS(status));
     return 0;
 }

@@ -10,9 +10,26 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
+
+constexpr qsizetype kWriteEvery = 1 << 20;
+
+QByteArray Json(const QString& text)
+{
+    // Most names need no escape: their UTF-8 between quotes is what the
+    // JSON writer makes of them, and far quicker to have.
+    const bool plain = std::none_of(text.begin(), text.end(), [](QChar ch) {
+        return ch.unicode() < 0x20 || ch == u'"' || ch == u'\\' || ch.isSurrogate();
+    });
+    if (plain)
+        return '"' + text.toUtf8() + '"';
+    // A lone string is no JSON document; an array of one is.
+    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    return array.mid(1, array.size() - 2);
+}
 
 // Feeds the recipes read to the finder and keeps where each stands: its
 // file, its book and chapters (as an index into the folders met) and its
@@ -39,17 +56,37 @@ public:
     }
 
     int FileOf(qsizetype recipe) const { return m_places[size_t(recipe)].file; }
-    QString NameOf(qsizetype recipe) const
+    // The name as a JSON string: most are their UTF-8 between quotes.
+    QByteArray NameJsonOf(qsizetype recipe) const
     {
         const Place& place = m_places[size_t(recipe)];
-        return QString::fromUtf8(m_names.constData() + place.name, qsizetype(m_nameEnds[size_t(recipe)] - place.name));
+        const QByteArrayView name(m_names.constData() + place.name, qsizetype(m_nameEnds[size_t(recipe)] - place.name));
+        const bool plain = std::none_of(name.begin(), name.end(), [](char byte) {
+            return uchar(byte) < 0x20 || byte == '"' || byte == '\\';
+        });
+        if (plain && name.isValidUtf8())
+            return '"' + name.toByteArray() + '"';
+        return Json(QString::fromUtf8(name));
     }
-    QStringList BookOf(qsizetype recipe) const
+    // The recipe's book and chapters as the items of a JSON array, made
+    // once per folder: a group may hold most of a million recipes.
+    const QByteArray& BookJsonOf(qsizetype recipe)
     {
-        QStringList path;
-        for (qint32 f = m_places[size_t(recipe)].folder; f >= 0; f = m_folders[size_t(f)].parent)
-            path.prepend(m_folders[size_t(f)].name);
-        return path;
+        static const QByteArray kNone;
+        const qint32 folder = m_places[size_t(recipe)].folder;
+        if (folder < 0)
+            return kNone;
+        if (m_bookJson.size() != m_folders.size())
+            m_bookJson.assign(m_folders.size(), {});
+        QByteArray& json = m_bookJson[size_t(folder)];
+        if (json.isEmpty()) {
+            QStringList path;
+            for (qint32 f = folder; f >= 0; f = m_folders[size_t(f)].parent)
+                path.prepend(m_folders[size_t(f)].name);
+            for (const QString& part : path)
+                json += (json.isEmpty() ? "" : ", ") + Json(part);
+        }
+        return json;
     }
 
 private:
@@ -69,14 +106,8 @@ private:
     std::vector<Place> m_places;
     std::vector<quint32> m_nameEnds;
     QByteArray m_names;
+    std::vector<QByteArray> m_bookJson;
 };
-
-QByteArray Json(const QString& text)
-{
-    // A lone string is no JSON document; an array of one is.
-    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
-    return array.mid(1, array.size() - 2);
-}
 
 } // namespace
 
@@ -146,7 +177,8 @@ int DuplicatesCommand::Run(const QStringList& args, QIODevice& out, QIODevice& e
         Say(err, failure);
         return 1;
     }
-    const std::vector<RecipeDuplicates::Group> groups = duplicates.Groups();
+    // Nothing cancels the search of the command line.
+    const std::vector<RecipeDuplicates::Group> groups = duplicates.Groups().value();
     Say(err, groups.size() == 1 ? QStringLiteral("1 group of near-duplicates found.")
                                 : QStringLiteral("%1 groups of near-duplicates found.").arg(groups.size()));
 
@@ -154,21 +186,31 @@ int DuplicatesCommand::Run(const QStringList& args, QIODevice& out, QIODevice& e
     for (const QString& file : files)
         fileNames.push_back(Json(file));
     return WriteOutputOrSay(out, output, err, [&](QIODevice& device, const QString&) {
-        device.write("{\"groups\": [");
+        // Made in one buffer, written a megabyte or so at a time: the groups
+        // may hold a million recipes.
+        QByteArray text = "{\"groups\": [";
         for (size_t g = 0; g < groups.size(); ++g) {
-            QByteArray text = g ? ",\n  " : "\n  ";
-            text += "{\"similarity\": " + QByteArray::number(groups[g].similarity, 'f', 2) + ", \"recipes\": [";
+            text += g ? ",\n  " : "\n  ";
+            text += "{\"similarity\": ";
+            text += QByteArray::number(groups[g].similarity, 'f', 2);
+            text += ", \"recipes\": [";
             for (size_t r = 0; r < groups[g].recipes.size(); ++r) {
                 const qsizetype recipe = groups[g].recipes[r];
-                QByteArray book;
-                for (const QString& part : sink.BookOf(recipe))
-                    book += (book.isEmpty() ? "" : ", ") + Json(part);
-                text += (r ? ", " : "") + QByteArray("{\"file\": ") + fileNames[size_t(sink.FileOf(recipe))]
-                    + ", \"book\": [" + book + "], \"name\": " + Json(sink.NameOf(recipe)) + "}";
+                text += r ? ", {\"file\": " : "{\"file\": ";
+                text += fileNames[size_t(sink.FileOf(recipe))];
+                text += ", \"book\": [";
+                text += sink.BookJsonOf(recipe);
+                text += "], \"name\": ";
+                text += sink.NameJsonOf(recipe);
+                text += '}';
+                if (text.size() >= kWriteEvery) {
+                    device.write(text);
+                    text.resize(0);
+                }
             }
             text += "]}";
-            device.write(text);
         }
-        device.write(groups.empty() ? "]}\n" : "\n]}\n");
+        text += groups.empty() ? "]}\n" : "\n]}\n";
+        device.write(text);
     });
 }

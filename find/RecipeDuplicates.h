@@ -1,12 +1,16 @@
 #pragma once
 
 #include "model/Recipe.h"
+#include "storage/Archive.h"
 
 #include <QString>
 #include <QtGlobal>
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QSemaphore;
@@ -35,8 +39,12 @@ class QThreadPool;
 // only with its nearest neighbours by the next band, so the work stays in
 // proportion to the number of recipes. Groups are what the pairs found join.
 //
-// Add is called from one thread; the recipes' words are read on worker
-// threads meanwhile, a batch at a time.
+// Add and Groups are called from one thread; the recipes' words are read on
+// worker threads meanwhile, a batch at a time, and the candidates of each
+// band are compared on them too (the pairs found are joined afterwards in
+// the order of the band, so the groups are the same however the work was
+// shared). Every long pass looks for a cancel often enough to stop within a
+// few milliseconds, even at a million recipes.
 class RecipeDuplicates
 {
 public:
@@ -52,14 +60,26 @@ public:
     void Add(const Recipe& recipe);
     qsizetype Count() const { return m_nAdded; }
 
+    // Stops the work as soon as it can; safe from any thread. Add takes no
+    // more recipes, the workers drop what they read, and Groups lets go of
+    // the rest and finds nothing.
+    void Cancel();
+    bool IsCancelled() const { return m_bCancel.load(std::memory_order_relaxed); }
+    // Hears, on the thread that adds and asks for the groups, of the work
+    // done: recipes read while adding (total -1), then steps out of a known
+    // total. Answering false cancels. Never called once the work is
+    // cancelled.
+    void SetProgress(ProgressHook progress) { m_progress = std::move(progress); }
+
     struct Group {
         // The lowest similarity of the pairs that joined the group.
         double similarity = 0;
         std::vector<qsizetype> recipes; // in the order added
     };
-    // The groups of two or more, ordered by their first recipe. Ends the
-    // adding.
-    std::vector<Group> Groups();
+    // The groups of two or more, ordered by their first recipe; none at all
+    // (not an empty list) when the work was cancelled before it ended. Ends
+    // the adding.
+    std::optional<std::vector<Group>> Groups();
 
     // The similarity of two recipes as above (0 when either has no item).
     static double Similarity(const Recipe& a, const Recipe& b);
@@ -67,8 +87,18 @@ public:
 private:
     struct Batch;
     struct Words;
+    struct Pair;
     void Submit();
-    static double Similarity(const Words& a, const Words& b);
+    // Whether to go on: false once cancelled, or when the progress hook says
+    // to stop (which cancels).
+    bool GoOn(qint64 done, qint64 total);
+    // Waits for the workers' tasks, telling of the progress meanwhile; false
+    // when cancelled.
+    bool WaitForWorkers(const std::function<qint64()>& done, qint64 total);
+    std::optional<std::vector<Group>> Stopped();
+    // The similarity of two recipes as above; when it is surely below least,
+    // some value below least, found without looking for typos.
+    static double Similarity(const Words& a, const Words& b, double least);
     const Batch& BatchOf(qsizetype recipe) const;
 
     double m_threshold;
@@ -77,4 +107,8 @@ private:
     std::unique_ptr<QThreadPool> m_pPool;
     std::unique_ptr<QSemaphore> m_pInFlight;
     bool m_bFinished = false;
+    std::atomic<bool> m_bCancel{false};
+    // Recipes whose words were read, counted by the workers.
+    std::atomic<qint64> m_nRead{0};
+    ProgressHook m_progress;
 };

@@ -6,6 +6,9 @@
 
 namespace {
 
+// How many recipes are placed between two looks for a cancel.
+constexpr qsizetype kCheckEvery = 4096;
+
 template <class Visit>
 void ForEachRecipe(const CollectionFolder& folder, const Visit& visit)
 {
@@ -27,28 +30,47 @@ QStringList BookPath(const CollectionFolder* folder)
 
 CollectionDuplicates::CollectionDuplicates(double threshold) : m_duplicates(threshold) {}
 
+void CollectionDuplicates::SetProgress(const ProgressHook& progress)
+{
+    m_progress = progress;
+    m_duplicates.SetProgress(progress);
+}
+
 void CollectionDuplicates::AddCollection(const CollectionFolder& root)
 {
     const int collection = m_nCollections++;
     ForEachRecipe(root, [&](const CollectionFolder& folder, RecipeNode* recipe) {
+        if (m_duplicates.IsCancelled())
+            return;
         m_places.push_back({collection, &folder, recipe});
         m_duplicates.Add(*recipe);
     });
 }
 
-std::vector<CollectionDuplicates::Group> CollectionDuplicates::Groups(const ProgressHook& progress)
+std::optional<std::vector<CollectionDuplicates::Group>> CollectionDuplicates::Groups()
 {
-    if (progress && !progress(0, Count()))
-        return {};
-    std::vector<RecipeDuplicates::Group> found = m_duplicates.Groups();
-    if (progress && !progress(Count(), Count()))
-        return {};
+    std::optional<std::vector<RecipeDuplicates::Group>> groupsFound = m_duplicates.Groups();
+    if (!groupsFound) {
+        m_places = {};
+        return std::nullopt;
+    }
+    std::vector<RecipeDuplicates::Group>& found = *groupsFound;
     std::stable_sort(found.begin(), found.end(), [](const RecipeDuplicates::Group& a, const RecipeDuplicates::Group& b) {
         return a.similarity > b.similarity;
     });
     std::vector<Group> groups;
     groups.reserve(found.size());
+    qsizetype placed = 0;
     for (const RecipeDuplicates::Group& g : found) {
+        // The books above a million recipes take a moment too.
+        placed += qsizetype(g.recipes.size());
+        if (placed >= kCheckEvery) {
+            placed = 0;
+            if (m_duplicates.IsCancelled() || (m_progress && !m_progress(Count(), Count()))) {
+                m_places = {};
+                return std::nullopt;
+            }
+        }
         Group group;
         group.similarity = g.similarity;
         for (qsizetype index : g.recipes) {

@@ -5,6 +5,7 @@
 
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 struct CollectionFolder;
@@ -28,13 +29,18 @@ public:
         std::vector<Place> recipes;
     };
 
+    // Hears of the work done while the collections are added and compared,
+    // and stops it by answering false (RecipeDuplicates::SetProgress).
+    void SetProgress(const ProgressHook& progress);
+    // Stops the work as soon as it can; safe from any thread.
+    void Cancel() { m_duplicates.Cancel(); }
+
     // The collection's recipes, numbered after those added before.
     void AddCollection(const CollectionFolder& root);
     qsizetype Count() const { return qsizetype(m_places.size()); }
-    // The groups, most alike first (then in the order added). progress,
-    // when given, hears of the recipes read and may stop the work: the
-    // groups are then empty. Ends the adding.
-    std::vector<Group> Groups(const ProgressHook& progress = {});
+    // The groups, most alike first (then in the order added); none at all
+    // when the work was cancelled. Ends the adding.
+    std::optional<std::vector<Group>> Groups();
 
     // True when the record is still one of the recipes below root. Looks
     // only at the pointers, so a record since deleted is safe to ask about.
@@ -47,6 +53,7 @@ private:
         RecipeNode* recipe;
     };
     RecipeDuplicates m_duplicates;
+    ProgressHook m_progress;
     std::vector<Source> m_places;
     int m_nCollections = 0;
 };

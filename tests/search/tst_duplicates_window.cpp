@@ -1,3 +1,4 @@
+#include "app/FileProgressBar.h"
 #include "app/MainFrame.h"
 #include "app/TarvelApp.h"
 #include "document/CollectionModel.h"
@@ -13,8 +14,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -66,6 +69,7 @@ private slots:
     void deleteIsAStepOfTheRecipesOwnCollection();
     void aRecipeDeletedMeanwhileIsDroppedNotTouched();
     void noGroupsSaysSo();
+    void cancelShowsNothingAndSaysSo();
 
 private:
     CTarvelDoc* Open(const QString& name, const std::function<void(RcpBookList&)>& fill);
@@ -137,7 +141,9 @@ void TestDuplicatesWindow::groupsNameTheirCollectionsAndRecords()
     duplicates.AddCollection(m_first->GetModel()->Edit().Root());
     duplicates.AddCollection(m_second->GetModel()->Edit().Root());
     QCOMPARE(duplicates.Count(), 4);
-    const std::vector<CollectionDuplicates::Group> groups = duplicates.Groups();
+    const std::optional<std::vector<CollectionDuplicates::Group>> found = duplicates.Groups();
+    QVERIFY(found);
+    const std::vector<CollectionDuplicates::Group>& groups = *found;
     QCOMPARE(groups.size(), size_t(1));
     QCOMPARE(Names(groups[0]),
              QStringLiteral("0:Супы/Горячие:Борщ, 0:Супы/Горячие:Борщ украинский, 1:Разное:Борщ"));
@@ -240,6 +246,57 @@ void TestDuplicatesWindow::noGroupsSaysSo()
     });
     QVERIFY(!m_app->OnFindDuplicates());
     QCOMPARE(text, QStringLiteral("No recipes that are nearly the same were found."));
+}
+
+void TestDuplicatesWindow::cancelShowsNothingAndSaysSo()
+{
+    // Two copies of the borscht among recipes whose ingredients are long
+    // lists of headings, which take the finder a while to read.
+    CTarvelDoc* doc = Open(QStringLiteral("long.tvl"), [](RcpBookList& books) {
+        RcpBookNode* book = AddBook(books, QStringLiteral("Разное"));
+        AddRecipe(*book, QStringLiteral("Борщ"), kBorscht);
+        AddRecipe(*book, QStringLiteral("Борщ украинский"), kBorschtAgain);
+        QString headings;
+        for (int i = 0; i < 100000; ++i)
+            headings += QStringLiteral("Для соуса %1:\r\n").arg(i);
+        for (int i = 0; i < 8; ++i)
+            AddRecipe(*book, QStringLiteral("Соусы %1").arg(i), headings + kPancakes);
+    });
+    QVERIFY(doc);
+    FileProgressBar* progress = m_app->GetMainFrame()->GetFileProgress();
+    QTimer poll;
+    poll.setInterval(5);
+    bool offered = false;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        if (!progress->isVisible())
+            return;
+        poll.stop();
+        offered = progress->CancelButton()->isVisible() && progress->CancelButton()->isEnabled();
+        QTest::mouseClick(progress->CancelButton(), Qt::LeftButton);
+    });
+    poll.start();
+    QString message;
+    WhenMessageBox([&](QMessageBox* box) {
+        message = box->text();
+        box->accept();
+    });
+
+    QVERIFY(!m_app->OnFindDuplicates());
+    QVERIFY(offered);
+    // Nothing found is shown as found: no window, no "none found".
+    QVERIFY(message.isEmpty());
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        QVERIFY(!qobject_cast<CDuplicatesWindow*>(widget));
+    QCOMPARE(m_app->GetMainFrame()->statusBar()->currentMessage(),
+             QStringLiteral("The search for similar recipes was cancelled."));
+    QVERIFY(!doc->IsHeld());
+    QVERIFY(!progress->isVisible());
+
+    // Not cancelled, the same collection shows its groups: the borscht and
+    // the sauces.
+    CDuplicatesWindow* window = Find();
+    QVERIFY(window);
+    QCOMPARE(window->GroupCount(), 2);
 }
 
 QTEST_MAIN(TestDuplicatesWindow)
