@@ -29,7 +29,7 @@ public:
                 word.append(QChar(folded));
             } else if (!word.isEmpty()) {
                 add(word);
-                word.clear();
+                word.resize(0); // keeps the buffer for the next word
             }
         }
         if (!word.isEmpty())
