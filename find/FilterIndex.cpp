@@ -270,8 +270,11 @@ std::shared_ptr<const FilterIndex> FilterIndex::SharingSource(std::shared_ptr<co
 {
     if (!previous)
         return nullptr;
-    const std::lock_guard<std::mutex> lock(previous->m_buildLock);
-    return previous->IsBuilt() ? previous : previous->m_pPrevious;
+    // Never waits: a picture being built now is shared with once built.
+    std::unique_lock<std::mutex> lock(previous->m_buildLock, std::try_to_lock);
+    if (!lock.owns_lock() || previous->IsBuilt())
+        return previous;
+    return previous->m_pPrevious;
 }
 
 void FilterIndex::ShareWithPrevious()
@@ -279,7 +282,9 @@ void FilterIndex::ShareWithPrevious()
     if (!m_pPrevious)
         return;
     const FilterIndex& previous = *m_pPrevious;
-    // Only what the previous picture had finished building is taken.
+    // Only what the previous picture had finished building is taken; one
+    // being built is waited for, as its runs are written meanwhile.
+    const std::lock_guard<std::mutex> previousLock(previous.m_buildLock);
     if (previous.IsBuilt() || previous.AreTextsBuilt()) {
         std::unordered_map<const RecipeNode*, size_t> byFirst;
         for (size_t s = 0; s < previous.m_segments.size(); ++s)
