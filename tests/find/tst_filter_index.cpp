@@ -178,11 +178,14 @@ void TestFilterIndex::postingsAnswerAsReading()
 void TestFilterIndex::changeRebuildsOnlyItsRun()
 {
     RcpBookList books;
-    FillRandom(books, int(FilterIndex::kMaxSegment) + 5000, 11);
+    // The changes are made in the last book, after the first run ends
+    // (runs are at most kMaxSegment long), so at least that run is left as
+    // it was wherever the others end.
+    FillRandom(books, int(FilterIndex::kMaxSegment) + 15000, 11);
     CollectionEdit edit(books);
     std::shared_ptr<FilterIndex> index = FilterIndex::Take(edit.Root());
     index->Build(true);
-    CollectionFolder& book = *edit.Root().m_chapters[3];
+    CollectionFolder& book = *edit.Root().m_chapters.back();
     CollectionFolder& chapter = *book.m_chapters[0];
     Recipe changed;
     changed.m_strName = QStringLiteral("Жаркое");
@@ -192,7 +195,7 @@ void TestFilterIndex::changeRebuildsOnlyItsRun()
         [&] { QVERIFY(edit.ChangeRecipe(chapter, 11, changed)); },
         [&] { QVERIFY(edit.Delete(book, book.ChapterCount() + 2)); },
         [&] { QVERIFY(edit.AddRecipe(chapter, changed)); },
-        [&] { QVERIFY(edit.MoveRow(chapter, 5, *edit.Root().m_chapters[8]->m_chapters[0], 0)); },
+        [&] { QVERIFY(edit.MoveRow(chapter, 5, book, book.RowCount())); },
         [&] { QVERIFY(edit.Rename(edit.Root(), 2, QStringLiteral("Другая книга"))); },
     };
     const auto check = [&](FilterIndex& next) {
