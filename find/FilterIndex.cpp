@@ -305,6 +305,10 @@ void FilterIndex::ShareWithPrevious()
 
 void FilterIndex::Build(bool texts)
 {
+    // What is built already is used at once, never waiting for the other
+    // texts' postings a build behind it may be making.
+    if (IsBuilt() && (!texts || AreTextsBuilt()))
+        return;
     const std::lock_guard<std::mutex> lock(m_buildLock);
     if (IsBuilt() && (!texts || AreTextsBuilt()))
         return;

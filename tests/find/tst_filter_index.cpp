@@ -7,7 +7,10 @@
 #include "model/RcpExtras.h"
 
 #include <QRandomGenerator>
+#include <QThread>
 #include <QtTest>
+
+#include <thread>
 
 namespace {
 
@@ -86,6 +89,7 @@ private slots:
     void changeRebuildsOnlyItsRun();
     void rowChangedInPlaceReadsOneRun();
     void recipesRemovedAndInsertedKeepThePicture();
+    void namesAnswerWhileTheTextsAreBuilt();
 };
 
 void TestFilterIndex::scanOverThreadsKeepsTheTreeOrder_data()
@@ -329,6 +333,24 @@ void TestFilterIndex::recipesRemovedAndInsertedKeepThePicture()
         for (const char* typed : {"жаркое", "есть: луковица, сметана", "борщ"})
             CompareWithScan(edit.Root(), *index, QString::fromUtf8(typed), RecipeFinder::Scope::AllTexts);
     }
+}
+
+void TestFilterIndex::namesAnswerWhileTheTextsAreBuilt()
+{
+    RcpBookList books;
+    FillRandom(books, int(FilterIndex::kMaxSegment) + 5000, 19);
+    CollectionEdit edit(books);
+    const std::shared_ptr<FilterIndex> index = FilterIndex::Take(edit.Root());
+    index->Build(false);
+    std::thread texts([&] { index->Build(true); });
+    // The other texts take far longer than this to index: the build has
+    // begun, and holds the picture's build until it ends.
+    QThread::msleep(5);
+    index->Build(false);
+    const bool builtMeanwhile = index->AreTextsBuilt();
+    texts.join();
+    QVERIFY(!builtMeanwhile);
+    QVERIFY(index->AreTextsBuilt());
 }
 
 QTEST_APPLESS_MAIN(TestFilterIndex)
