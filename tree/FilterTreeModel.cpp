@@ -131,3 +131,30 @@ QModelIndex FilterTreeModel::SourceIndex(const QModelIndex& index) const
     return node->recipe ? m_pCollection->IndexOfRecipe(static_cast<RecipeNode*>(node->record))
                         : m_pCollection->IndexOfBook(static_cast<RcpBookNode*>(node->record));
 }
+
+int FilterTreeModel::RecipeOrdinal(const QModelIndex& index) const
+{
+    const Node* node = NodeOf(index);
+    if (!node || !node->recipe)
+        return -1;
+    // The nodes were made in the tree's order, each folder before its own.
+    int ordinal = 0;
+    for (const Node* n = m_pRows->nodes.data(); n != node; ++n)
+        ordinal += n->recipe ? 1 : 0;
+    return ordinal;
+}
+
+QModelIndex FilterTreeModel::RecipeNear(int ordinal) const
+{
+    if (!m_pRows)
+        return {};
+    int last = -1;
+    for (size_t i = 0; i < m_pRows->nodes.size(); ++i) {
+        if (!m_pRows->nodes[i].recipe)
+            continue;
+        last = int(i);
+        if (ordinal-- == 0)
+            break;
+    }
+    return last < 0 ? QModelIndex() : createIndex(m_pRows->nodes[size_t(last)].row, 0, quintptr(last));
+}

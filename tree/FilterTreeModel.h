@@ -39,6 +39,10 @@ public:
     void Show(std::unique_ptr<Rows> rows);
     void Clear() { Show(nullptr); }
     qsizetype RecipeCount() const { return m_pRows ? m_pRows->recipes : 0; }
+    // How many recipes come before the recipe row index here; -1 for a book
+    // or chapter. The recipe row with that many before it, else the last.
+    int RecipeOrdinal(const QModelIndex& index) const;
+    QModelIndex RecipeNear(int ordinal) const;
     // The collection's row for a row here; no index when gone.
     QModelIndex SourceIndex(const QModelIndex& index) const;
 

@@ -233,6 +233,12 @@ void CTreeFilter::Show(Job& job)
     if (job.typos)
         count += QStringLiteral(" ~");
     SetCount(count);
+    if (m_nChooseAfterRun >= 0) {
+        const QModelIndex next = m_pModel->RecipeNear(m_nChooseAfterRun);
+        m_nChooseAfterRun = -1;
+        if (next.isValid())
+            m_pResults->setCurrentIndex(next);
+    }
     if (!m_pResults->isVisible()) {
         const bool treeHadFocus = m_pTree->hasFocus();
         m_pTree->hide();
@@ -359,6 +365,7 @@ void CTreeFilter::GoToResult()
 
 void CTreeFilter::EndFilter()
 {
+    m_nChooseAfterRun = -1;
     CancelJob();
     m_pRerun->stop();
     const bool wasFiltering = m_bFiltering;
@@ -401,8 +408,18 @@ bool CTreeFilter::eventFilter(QObject* watched, QEvent* event)
         // selected already; the filter then runs again without it.
         if (watched == m_pResults && key->key() == Qt::Key_Delete
             && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-            if (m_pModel->SourceIndex(m_pResults->currentIndex()).isValid())
+            const QModelIndex current = m_pResults->currentIndex();
+            if (m_pModel->SourceIndex(current).isValid()) {
+                const int ordinal = m_pModel->RecipeOrdinal(current);
                 m_pTree->OnDeleteItem();
+                // Deleted (the rows shown are gone till the filter runs
+                // again): the recipe found next is chosen then, so that the
+                // tree's selection is never one the filter hides.
+                if (m_pModel->rowCount() == 0 && m_bFiltering) {
+                    m_nChooseAfterRun = std::max(ordinal, 0);
+                    m_pTree->selectionModel()->clear();
+                }
+            }
             return true;
         }
         if (watched == m_pField && key->key() == Qt::Key_Down && m_pResults->isVisible()) {

@@ -89,6 +89,7 @@ private:
     // Rows changed in place since the filter last ran.
     int m_nChangedRows = 0;
     bool m_bMoveTaken = false; // the rows being moved are out of the picture
+    int m_nChooseAfterRun = -1; // the recipe found to choose when the filter has run again
     static constexpr int kMaxChangedRows = 16;
     // The pane's selection when the filter began.
     QPersistentModelIndex m_hBefore;

@@ -250,6 +250,13 @@ void TestTreeFilter::deleteOnAResultDeletesIt()
     QVERIFY(!asked.isEmpty());
     QVERIFY(!Item(QStringLiteral("Пирог с капустой")).isValid());
     QTRY_COMPARE(ResultLines(), (QStringList{"Книга", "  Щи из капусты"}));
+    // The recipe found next is chosen, never one the filter hides; after
+    // the last, none.
+    QTRY_COMPARE(m_pTree->GetSelectedItem(), Item(QStringLiteral("Щи из капусты")));
+    AnswerMessageBox(QMessageBox::Ok);
+    QTest::keyClick(m_pFilter->Results(), Qt::Key_Delete);
+    QTRY_COMPARE(m_pFilter->CountText(), QStringLiteral("0"));
+    QVERIFY(!m_pTree->GetSelectedItem().isValid());
 }
 
 QTEST_MAIN(TestTreeFilter)
