@@ -54,7 +54,7 @@ CTreeFilter::CTreeFilter(CLeftView* tree, QWidget* parent)
     m_pAllTexts->setText(QStringLiteral("Все тексты"));
     m_pAllTexts->setToolTip(QStringLiteral("Искать также в ингредиентах, способе приготовления, заметках и метках"));
     m_pAllTexts->setCheckable(true);
-    m_pAllTexts->setAutoRaise(true);
+    m_pAllTexts->setAutoRaise(false); // its frame shows plainly whether it is on
     m_pResults->setHeaderHidden(true);
     m_pResults->setUniformRowHeights(true);
     m_pResults->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -80,7 +80,11 @@ CTreeFilter::CTreeFilter(CLeftView* tree, QWidget* parent)
     connect(m_pRerun, &QTimer::timeout, this, &CTreeFilter::Start);
     connect(m_pField, &QLineEdit::textChanged, this, &CTreeFilter::TextChanged);
     connect(m_pField, &QLineEdit::returnPressed, this, &CTreeFilter::GoToResult);
-    connect(m_pAllTexts, &QToolButton::toggled, this, [this] {
+    connect(m_pAllTexts, &QToolButton::toggled, this, [this](bool on) {
+        // Its pressed look alone is faint in some styles.
+        QFont font = m_pAllTexts->font();
+        font.setBold(on);
+        m_pAllTexts->setFont(font);
         if (IsFiltering())
             Start();
     });
