@@ -6,29 +6,12 @@
 #include "formats/SchemaRecipeReader.h"
 #include "model/Recipe.h"
 
-namespace {
-
-// The lines of a text that hold more than blanks, trimmed.
-QStringList LinesOf(const RcpText& text)
-{
-    QStringList lines;
-    const QString all = text.UpToZero().ToString();
-    for (const QStringView line : QStringView(all).split(u'\n')) {
-        const QStringView tidy = line.trimmed();
-        if (!tidy.isEmpty())
-            lines.append(tidy.toString());
-    }
-    return lines;
-}
-
-} // namespace
-
 ExportedRecipe ExportedRecipe::From(const Recipe& recipe)
 {
     ExportedRecipe out;
     out.name = NameOf(recipe);
-    out.ingredients = LinesOf(recipe.m_strIngredients);
-    out.method = LinesOf(recipe.m_strMethod);
+    out.ingredients = LinesOf(recipe.m_strIngredients.UpToZero().ToString());
+    out.method = LinesOf(recipe.m_strMethod.UpToZero().ToString());
     out.rating = recipe.m_nRating;
     const RcpRecipeExtras none;
     const RcpRecipeExtras& extras = recipe.GetExtras() ? *recipe.GetExtras() : none;
@@ -59,13 +42,28 @@ ExportedRecipe ExportedRecipe::From(const Recipe& recipe)
         *times[i] = minutes[i] ? ExtrasText::Minutes(minutes[i]) : lines.Value(timeFields[i]).toString();
     for (const QStringView line : lines.Others())
         out.notes.append(line.toString());
-    for (const RcpPicture& picture : extras.m_pictures) {
-        QByteArray bytes = picture.Bytes();
-        if (bytes.size() != picture.Size())
-            bytes.clear();
-        out.pictures.push_back({std::move(bytes), PictureBytes::Suffix(picture.m_strType), picture.m_strCaption});
-    }
+    for (const RcpPicture& picture : extras.m_pictures)
+        out.pictures.push_back(PictureOf(picture));
     return out;
+}
+
+QStringList ExportedRecipe::LinesOf(const QString& text)
+{
+    QStringList lines;
+    for (const QStringView line : QStringView(text).split(u'\n')) {
+        const QStringView tidy = line.trimmed();
+        if (!tidy.isEmpty())
+            lines.append(tidy.toString());
+    }
+    return lines;
+}
+
+ExportedRecipe::Picture ExportedRecipe::PictureOf(const RcpPicture& picture)
+{
+    QByteArray bytes = picture.Bytes();
+    if (bytes.size() != picture.Size())
+        bytes.clear();
+    return {std::move(bytes), PictureBytes::Suffix(picture.m_strType), picture.m_strCaption};
 }
 
 QString ExportedRecipe::NameOf(const Recipe& recipe)

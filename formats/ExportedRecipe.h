@@ -6,6 +6,7 @@
 
 #include <vector>
 
+class RcpPicture;
 class Recipe;
 
 // A recipe as the exports that give it a document of its own (Markdown, a
@@ -43,4 +44,9 @@ struct ExportedRecipe {
     // "PT1H30M" for "1 ч 30 мин", the words themselves when they are no
     // such time.
     static QString IsoTime(const QString& words);
+    // The lines of a text that hold more than blanks, trimmed.
+    static QStringList LinesOf(const QString& text);
+    // A record's picture as the exports write it: its bytes read, or none
+    // when they can no longer be.
+    static Picture PictureOf(const RcpPicture& picture);
 };

@@ -1,11 +1,32 @@
 #include "formats/FolderExportSink.h"
 
+#include "formats/ExportedBook.h"
 #include "formats/ExportedRecipe.h"
 #include "formats/PictureBytes.h"
 #include "model/CollectionEdit.h"
 #include "model/RecipeLinks.h"
 #include "storage/ArchiveException.h"
 #include "storage/ExportFolder.h"
+
+namespace {
+
+// Keeps the pictures whose bytes could be read, and returns their names
+// (names holds one for each picture).
+QStringList KeepReadable(std::vector<ExportedRecipe::Picture>& pictures, const QStringList& names)
+{
+    QStringList written;
+    std::vector<ExportedRecipe::Picture> readable;
+    for (size_t i = 0; i < pictures.size() && qsizetype(i) < names.size(); ++i) {
+        if (pictures[i].bytes.isEmpty())
+            continue;
+        written << names.at(qsizetype(i));
+        readable.push_back(std::move(pictures[i]));
+    }
+    pictures = std::move(readable);
+    return written;
+}
+
+} // namespace
 
 FolderExportSink::FolderExportSink(ExportFolder& folder) : m_folder(folder)
 {
@@ -140,7 +161,7 @@ void FolderExportSink::BeginBook(const RcpBook& book, int)
 {
     if (m_pass == Pass::Targets)
         return;
-    const QString name = book.m_strName.UpToZero().ToString().simplified();
+    const QString name = ExportedBook::NameOf(book);
     const QString folder = Names().Take(name, QString());
     if (m_pass == Pass::Write) {
         StartFolder(name, folder);
@@ -154,9 +175,25 @@ void FolderExportSink::BeginBook(const RcpBook& book, int)
     m_levels.back().link = LinkPart(folder);
     for (const QString& own : OwnNames())
         Names().Reserve(own);
+    // The book's pictures lie in its own folder, named before its chapters
+    // and recipes are.
+    const RcpBookExtras* extras = book.GetExtras();
+    const QStringList pictures = TakePictureNames(name, extras ? &extras->m_pictures : nullptr);
     m_bookNames.append(name);
-    if (m_pass == Pass::Write)
-        EnterFolder(name);
+    if (m_pass == Pass::Write) {
+        ExportedBook exported = ExportedBook::From(book);
+        const QStringList written = KeepReadable(exported.pictures, pictures);
+        EnterFolder(exported, written);
+    }
+}
+
+QStringList FolderExportSink::TakePictureNames(const QString& name, const std::vector<RcpPicture>* pictures)
+{
+    QStringList names;
+    if (pictures)
+        for (const RcpPicture& picture : *pictures)
+            names << Names().Take(name, PictureBytes::Suffix(picture.m_strType));
+    return names;
 }
 
 void FolderExportSink::AddRecipe(const Recipe& recipe)
@@ -165,29 +202,16 @@ void FolderExportSink::AddRecipe(const Recipe& recipe)
         NoteTargets(recipe);
         return;
     }
-    // Every picture of the record takes its name, whether its bytes can be
-    // read or not, so that the names come out the same on every pass
-    // without reading any picture.
     const QString name = ExportedRecipe::NameOf(recipe);
-    QStringList pictures;
-    if (const RcpRecipeExtras* extras = recipe.GetExtras())
-        for (const RcpPicture& picture : extras->m_pictures)
-            pictures << Names().Take(name, PictureBytes::Suffix(picture.m_strType));
+    const RcpRecipeExtras* extras = recipe.GetExtras();
+    const QStringList pictures = TakePictureNames(name, extras ? &extras->m_pictures : nullptr);
     const QString page = Names().Take(name, PageSuffix());
     if (m_pass == Pass::Places) {
         NotePlace(recipe, page);
         return;
     }
     ExportedRecipe exported = ExportedRecipe::From(recipe);
-    QStringList written;
-    std::vector<ExportedRecipe::Picture> readable;
-    for (size_t i = 0; i < exported.pictures.size() && qsizetype(i) < pictures.size(); ++i) {
-        if (exported.pictures[i].bytes.isEmpty())
-            continue;
-        written << pictures.at(qsizetype(i));
-        readable.push_back(std::move(exported.pictures[i]));
-    }
-    exported.pictures = std::move(readable);
+    const QStringList written = KeepReadable(exported.pictures, pictures);
     WriteRecipe(exported, recipe, written, page);
     ++m_nDone;
     if (m_progress && m_nDone % 64 == 0 && !m_progress(m_nDone, m_nTotal))

@@ -14,6 +14,7 @@
 #include <vector>
 
 class ExportFolder;
+struct ExportedBook;
 struct ExportedRecipe;
 
 // What the exports into a folder share: a subfolder for each book and
@@ -74,8 +75,11 @@ protected:
     // A book or chapter begins: name is its name, folder the subfolder's,
     // still in the folder holding it.
     virtual void StartFolder(const QString& name, const QString& folder) = 0;
-    // Called in the new subfolder, and just before it is left.
-    virtual void EnterFolder(const QString& name) = 0;
+    // Called in the new subfolder, and just before it is left. pictures
+    // are the names the book's pictures go under in it, of those whose
+    // bytes could be read, in the order of book.pictures, which holds only
+    // those.
+    virtual void EnterFolder(const ExportedBook& book, const QStringList& pictures) = 0;
     virtual void LeaveFolder() = 0;
     // The names a format writes itself in each folder.
     virtual QStringList OwnNames() const = 0;
@@ -102,6 +106,10 @@ private:
     // Writing, or one of the two looks LinkRecipes takes first.
     enum class Pass { Write, Targets, Places };
 
+    // The names of a record's pictures in the current folder, taken
+    // whether their bytes can be read or not, so that the names come out
+    // the same on every pass without reading any picture.
+    QStringList TakePictureNames(const QString& name, const std::vector<RcpPicture>* pictures);
     void NoteTargets(const Recipe& recipe);
     void NotePlace(const Recipe& recipe, const QString& page);
     QString PageFrom(const QString& place) const;

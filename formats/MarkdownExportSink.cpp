@@ -1,5 +1,6 @@
 #include "formats/MarkdownExportSink.h"
 
+#include "formats/ExportedBook.h"
 #include "formats/ExportedRecipe.h"
 #include "model/RecipeLinks.h"
 #include "storage/ExportFolder.h"
@@ -48,6 +49,18 @@ QString EscapedInline(QStringView text)
 QString Link(const QString& text, const QString& target)
 {
     return u'[' + MarkdownExportSink::Escaped(text) + QStringLiteral("](") + target + u')';
+}
+
+// The pictures of a record named name, each shown with its caption.
+QString Pictures(const std::vector<ExportedRecipe::Picture>& pictures, const QStringList& names, const QString& name)
+{
+    QString text;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QString caption = size_t(i) < pictures.size() ? pictures[size_t(i)].caption : QString();
+        text += QStringLiteral("![") + MarkdownExportSink::Escaped(caption.isEmpty() ? name : caption)
+            + QStringLiteral("](") + FolderExportSink::LinkPart(names[i]) + QStringLiteral(")\n\n");
+    }
+    return text;
 }
 
 } // namespace
@@ -150,11 +163,7 @@ QByteArray MarkdownExportSink::RecipeFile(const ExportedRecipe& recipe, const QS
         field("  total", ExportedRecipe::IsoTime(recipe.totalTime));
     }
     text += QStringLiteral("rating: %1\n---\n\n# ").arg(recipe.rating) + Escaped(recipe.name) + QStringLiteral("\n\n");
-    for (qsizetype i = 0; i < pictures.size(); ++i) {
-        const QString caption = size_t(i) < recipe.pictures.size() ? recipe.pictures[size_t(i)].caption : QString();
-        text += QStringLiteral("![") + Escaped(caption.isEmpty() ? recipe.name : caption) + QStringLiteral("](")
-            + FolderExportSink::LinkPart(pictures[i]) + QStringLiteral(")\n\n");
-    }
+    text += Pictures(recipe.pictures, pictures, recipe.name);
     if (!recipe.ingredients.isEmpty()) {
         text += QStringLiteral("## Ингредиенты\n\n");
         for (const QString& line : recipe.ingredients)
@@ -193,11 +202,18 @@ void MarkdownExportSink::StartFolder(const QString& name, const QString& folder)
     Flush(index);
 }
 
-void MarkdownExportSink::EnterFolder(const QString& name)
+void MarkdownExportSink::EnterFolder(const ExportedBook& book, const QStringList& pictures)
 {
+    for (size_t i = 0; i < book.pictures.size(); ++i)
+        Folder().WriteFile(pictures.at(qsizetype(i)), book.pictures[i].bytes);
     m_indexes.emplace_back();
-    m_indexes.back().pending =
-        ("# " + Escaped(name) + "\n\n" + Link(QStringLiteral("Наверх"), QStringLiteral("../index.md")) + "\n\n").toUtf8();
+    // The heading, the way up, then what the book shows of itself, as a
+    // recipe's file shows its pictures and paragraphs.
+    QString head = "# " + Escaped(book.name) + "\n\n" + Link(QStringLiteral("Наверх"), QStringLiteral("../index.md"))
+        + "\n\n" + Pictures(book.pictures, pictures, book.name);
+    for (const QString& line : book.description)
+        head += Escaped(line) + QStringLiteral("\n\n");
+    m_indexes.back().pending = head.toUtf8();
 }
 
 void MarkdownExportSink::LeaveFolder()

@@ -12,8 +12,9 @@
 // paragraphs and the notes, and its pictures written beside it and shown;
 // a link [[...]] in its texts that finds a recipe written too links to its
 // file.
-// Each folder has an index.md linking its chapters' indexes and its
-// recipes, and back to the folder above. Text is escaped wherever Markdown
+// Each folder has an index.md showing its book's or chapter's pictures
+// (written beside it) and description, linking its chapters' indexes and
+// its recipes, and back to the folder above. Text is escaped wherever Markdown
 // would read it as markup. Files are UTF-8 with LF line ends.
 class MarkdownExportSink : public FolderExportSink
 {
@@ -37,7 +38,7 @@ public:
 
 private:
     void StartFolder(const QString& name, const QString& folder) override;
-    void EnterFolder(const QString& name) override;
+    void EnterFolder(const ExportedBook& book, const QStringList& pictures) override;
     void LeaveFolder() override;
     void WriteRecipe(const ExportedRecipe& recipe, const Recipe& record, const QStringList& pictures,
                      const QString& page) override;

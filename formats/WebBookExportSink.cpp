@@ -1,6 +1,7 @@
 #include "formats/WebBookExportSink.h"
 
 #include "formats/ExportBuffer.h"
+#include "formats/ExportedBook.h"
 #include "formats/ExportedRecipe.h"
 #include "formats/JsonLdExport.h"
 #include "model/Recipe.h"
@@ -27,7 +28,9 @@ const char kBaseCss[] =
     "ul.tree, ul.tree ul { list-style: none; padding-left: 1.2em; }\n"
     "ul.tree { padding-left: 0; }\n"
     "ul.tree summary { cursor: pointer; font-weight: bold; }\n"
-    "ul.tree li { margin: 0.15em 0; }\n";
+    "ul.tree li { margin: 0.15em 0; }\n"
+    "ul.tree img.picture { max-width: min(100%, 24em); margin: 0.5em 0; }\n"
+    "ul.tree div.description p { margin: 0.3em 0; }\n";
 
 QString Html(const QString& text)
 {
@@ -40,6 +43,19 @@ QString Head(const QString& title, const QString& up)
                           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>")
         + Html(title) + QStringLiteral("</title>\n<link rel=\"stylesheet\" href=\"") + up + kStyle
         + QStringLiteral("\">\n");
+}
+
+// The pictures of a record named name, each given by link + its name.
+QString Pictures(const std::vector<ExportedRecipe::Picture>& pictures, const QStringList& names, const QString& name,
+                 const QString& link)
+{
+    QString html;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QString caption = size_t(i) < pictures.size() ? pictures[size_t(i)].caption : QString();
+        html += QStringLiteral("<img class=\"picture\" src=\"") + link + FolderExportSink::LinkPart(names[i])
+            + QStringLiteral("\" alt=\"") + Html(caption.isEmpty() ? name : caption) + QStringLiteral("\">\n");
+    }
+    return html;
 }
 
 QString Fact(const QString& term, const QString& value)
@@ -98,11 +114,7 @@ QByteArray WebBookExportSink::RecipePage(const ExportedRecipe& recipe, const QSt
         page += QStringLiteral(" › ") + Html(book);
     page += QStringLiteral("</nav>\n<article class=\"recipe\">\n<h1 class=\"name\">") + Html(recipe.name)
         + QStringLiteral("</h1>\n");
-    for (qsizetype i = 0; i < pictures.size(); ++i) {
-        const QString caption = size_t(i) < recipe.pictures.size() ? recipe.pictures[size_t(i)].caption : QString();
-        page += QStringLiteral("<img class=\"picture\" src=\"") + LinkPart(pictures[i]) + QStringLiteral("\" alt=\"")
-            + Html(caption.isEmpty() ? recipe.name : caption) + QStringLiteral("\">\n");
-    }
+    page += Pictures(recipe.pictures, pictures, recipe.name, QString());
     QString facts = Fact(QStringLiteral("Выход"), recipe.servings)
         + Fact(QStringLiteral("Время подготовки"), recipe.prepTime)
         + Fact(QStringLiteral("Время приготовления"), recipe.cookTime)
@@ -148,12 +160,25 @@ void WebBookExportSink::FlushIndex(bool always)
 void WebBookExportSink::StartFolder(const QString& name, const QString&)
 {
     m_index += (QStringLiteral("<li class=\"book\"><details open><summary>") + Html(name)
-                + QStringLiteral("</summary>\n<ul>\n"))
+                + QStringLiteral("</summary>\n"))
                    .toUtf8();
 }
 
-void WebBookExportSink::EnterFolder(const QString&)
+void WebBookExportSink::EnterFolder(const ExportedBook& book, const QStringList& pictures)
 {
+    // Under the book's name in the tree, what it shows of itself: its
+    // pictures from its folder, and its description in the notes' font,
+    // as the recipe pane shows it.
+    for (size_t i = 0; i < book.pictures.size(); ++i)
+        Folder().WriteFile(pictures.at(qsizetype(i)), book.pictures[i].bytes);
+    QString html = Pictures(book.pictures, pictures, book.name, LinkToCurrent());
+    if (!book.description.isEmpty()) {
+        html += QStringLiteral("<div class=\"description notes\">\n");
+        for (const QString& line : book.description)
+            html += QStringLiteral("<p>") + Html(line) + QStringLiteral("</p>\n");
+        html += QStringLiteral("</div>\n");
+    }
+    m_index += (html + QStringLiteral("<ul>\n")).toUtf8();
 }
 
 void WebBookExportSink::LeaveFolder()

@@ -6,8 +6,9 @@
 
 // A collection as a static web book that any browser opens from its folder,
 // with no script: index.html holds the whole tree (books and chapters as
-// open <details>, recipes as links), each recipe a page of its own in a
-// folder per book and chapter, with its pictures beside it, and style.css
+// open <details> showing their pictures and description, recipes as
+// links), each recipe a page of its own in a folder per book and chapter,
+// with its pictures beside it (a book's in its own folder), and style.css
 // the look; a link [[...]] in a recipe's texts that finds a recipe written
 // too links to its page. Each page embeds the recipe's schema.org JSON-LD (as the
 // schema.org export writes it, the chapter holding it its category), so
@@ -36,7 +37,7 @@ public:
 
 private:
     void StartFolder(const QString& name, const QString& folder) override;
-    void EnterFolder(const QString& name) override;
+    void EnterFolder(const ExportedBook& book, const QStringList& pictures) override;
     void LeaveFolder() override;
     void WriteRecipe(const ExportedRecipe& recipe, const Recipe& record, const QStringList& pictures,
                      const QString& page) override;

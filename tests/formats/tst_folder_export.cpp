@@ -134,6 +134,28 @@ void FillLinked(RcpBookList& books)
     AddRecipe(*sauces, "Соус (острый) & <перец>");
 }
 
+// Books and chapters with a description that needs escaping and pictures
+// (one captioned, one in a chapter, one whose name a recipe of the book
+// shares), and a book with neither.
+void FillDescribed(RcpBookList& books)
+{
+    RcpBookNode* soups = AddBook(books, "Супы");
+    RcpBookExtras extras;
+    extras.m_strDescription = "Горячие *и* <холодные> & [[Борщ]], AT&T &amp;\r\n\r\n  # не заголовок\r\n1. не список";
+    extras.m_pictures = {RcpPicture::FromBytes("image/jpeg", "\xFF\xD8\xFF soups", "Котёл [медный]")};
+    soups->SetExtras(&extras);
+    RcpBookNode* cold = AddBook(soups->m_chapters, "Холодные");
+    RcpBookExtras coldExtras;
+    coldExtras.m_pictures = {RcpPicture::FromBytes("image/png", "\x89PNG\r\n\x1A\n cold")};
+    cold->SetExtras(&coldExtras);
+    AddRecipe(*cold, "Окрошка");
+    RecipeNode* same = AddRecipe(*soups, "Супы");
+    RcpRecipeExtras recipeExtras;
+    recipeExtras.m_pictures = {RcpPicture::FromBytes("image/jpeg", "\xFF\xD8\xFF recipe")};
+    same->SetExtras(&recipeExtras);
+    AddRecipe(*AddBook(books, "Простая"), "Каша");
+}
+
 void WriteMarkdown(const RcpBookList& books, const QString& path, const QString& title)
 {
     ExportFolder folder(path);
@@ -210,6 +232,8 @@ private slots:
     void recipeLinksLeadToPages_data();
     void recipeLinksLeadToPages();
     void recordsOwnFields();
+    void booksShowDescriptionAndPictures_data();
+    void booksShowDescriptionAndPictures();
     void webBookImportsBack();
     void sectionFontsAsCss();
     void commandLine_data();
@@ -573,6 +597,68 @@ void TestFolderExport::recordsOwnFields()
     // A source that is no address is no link.
     QVERIFY(page.contains("<dt>Источник</dt><dd>«Книга о вкусной и здоровой пище», с. 12</dd>"));
     QVERIFY(page.contains("<dt>Категории</dt><dd>постное, зимнее</dd>"));
+}
+
+// A book's or chapter's index shows its pictures, written beside it in its
+// folder, and its description's paragraphs, escaped as a recipe's are; from
+// the window's export and from the command line's, which reads the file as
+// a stream, alike.
+void TestFolderExport::booksShowDescriptionAndPictures_data()
+{
+    QTest::addColumn<bool>("web");
+    QTest::addColumn<QString>("index");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("markdown: a book")
+        << false << "Супы/index.md"
+        << "# Супы\n\n[Наверх](../index.md)\n\n![Котёл \\[медный\\]](Супы.jpg)\n\n"
+           "Горячие \\*и\\* \\<холодные\\> & \\[\\[Борщ\\]\\], AT&T \\&amp;\n\n\\# не заголовок\n\n"
+           "1\\. не список\n\n- [Холодные](Холодные/index.md)\n- [Супы](Супы.md)\n";
+    QTest::newRow("markdown: a chapter's picture without a caption")
+        << false << "Супы/Холодные/index.md"
+        << "# Холодные\n\n[Наверх](../index.md)\n\n![Холодные](Холодные.png)\n\n- [Окрошка](Окрошка.md)\n";
+    QTest::newRow("markdown: a book with neither")
+        << false << "Простая/index.md" << "# Простая\n\n[Наверх](../index.md)\n\n- [Каша](Каша.md)\n";
+    QTest::newRow("web book: a book")
+        << true << "index.html"
+        << "<summary>Супы</summary>\n<img class=\"picture\" src=\"Супы/Супы.jpg\" alt=\"Котёл [медный]\">\n"
+           "<div class=\"description notes\">\n<p>Горячие *и* &lt;холодные&gt; &amp; [[Борщ]], AT&amp;T &amp;amp;</p>\n"
+           "<p># не заголовок</p>\n<p>1. не список</p>\n</div>\n<ul>\n<li class=\"book\">";
+    QTest::newRow("web book: a chapter's picture without a caption")
+        << true << "index.html"
+        << "<summary>Холодные</summary>\n<img class=\"picture\" src=\"Супы/Холодные/Холодные.png\" "
+           "alt=\"Холодные\">\n<ul>\n<li class=\"recipe\">";
+    QTest::newRow("web book: a book with neither")
+        << true << "index.html" << "<summary>Простая</summary>\n<ul>\n<li class=\"recipe\">";
+}
+
+void TestFolderExport::booksShowDescriptionAndPictures()
+{
+    QFETCH(bool, web);
+    QFETCH(QString, index);
+    QFETCH(QString, shown);
+    RcpBookList books;
+    FillDescribed(books);
+    QTemporaryDir dir;
+    const QString collection = dir.filePath("described.tvl");
+    WriteCollectionFile(collection, books);
+    const QString window = dir.filePath("window");
+    if (web)
+        WriteWebBook(books, window, "Сборник", QString());
+    else
+        WriteMarkdown(books, window, "Сборник");
+    const QString cli = dir.filePath("cli");
+    QCOMPARE(Run({web ? "--export-html" : "--export-markdown", collection, "-o", cli}).code, 0);
+
+    for (const QString& top : {window, cli}) {
+        const QString text = QString::fromUtf8(ReadAll(top + '/' + index));
+        QVERIFY2(text.contains(shown), qPrintable(text));
+        QCOMPARE(ReadAll(top + "/Супы/Супы.jpg"), QByteArray("\xFF\xD8\xFF soups"));
+        QCOMPARE(ReadAll(top + "/Супы/Холодные/Холодные.png"), QByteArray("\x89PNG\r\n\x1A\n cold"));
+        // A recipe named as its book takes another name for its picture.
+        QCOMPARE(ReadAll(top + "/Супы/Супы (2).jpg"), QByteArray("\xFF\xD8\xFF recipe"));
+        for (const Link& link : LinksOf(top, web ? R"re((?:href|src)="([^"]+)")re" : R"(\]\(([^)]+)\))"))
+            QVERIFY2(QFileInfo::exists(QDir(top).filePath(link.target)), qPrintable(link.file + " -> " + link.target));
+    }
 }
 
 void TestFolderExport::webBookImportsBack()
