@@ -190,6 +190,10 @@ QSet<QString> RecipeTracker::Follow()
             continue;
         ties.insert(id, recipe);
         taken.insert(recipe);
+        // Back where it was (the cut undone): nowhere to go back to.
+        if (const auto claim = m_claims.constFind(id);
+            claim != m_claims.constEnd() && claim->before == ShoppingList::Place{m_strCollection, now})
+            m_claims.erase(claim);
         if (arriving.contains(id)) {
             moved.insert(id, {m_strCollection, now});
             if (!m_filePaths.contains(id))

@@ -290,6 +290,14 @@ private slots:
             row.recipe->CopyFrom(*f.borscht);
             f.Do(std::make_unique<InsertStep>(*f.edit, InsertStep::addRecipe, f.cold, -1, std::move(row)));
         }) << QStringList{kCut, kCut};
+        QTest::newRow("the cut undone, then moved and deleted: missing where it was") << Script([](Fixture& f) {
+            f.Cut(f.borscht);
+            f.Undo();
+            f.Do(std::make_unique<MoveStep>(*f.edit, Fixture::Of(nullptr, f.borscht), f.cold, 1,
+                                            Fixture::Of(nullptr, f.borscht)));
+            f.clipboard.Clear();
+            f.Do(std::make_unique<DeleteStep>(*f.edit, Fixture::Of(nullptr, f.borscht), false));
+        }) << QStringList{kCut, kBefore, kInCold, "Супы/Холодные/Борщ | Выпечка/Пирог+ | Супы/Горячие/Уха"};
         QTest::newRow("its links written in full for the copy") << Script([](Fixture& f) {
             f.borscht->m_strNotes = "Подавать, как [[щи]], со сметаной";
             f.Cut(f.borscht);
