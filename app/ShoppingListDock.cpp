@@ -162,9 +162,10 @@ void ShoppingListDock::Resolve(const QString& onlyCollection)
     if (onlyCollection.isEmpty())
         m_bResolved = true;
     // Recipes put on the list since the last change are tied to their records.
+    QSet<QString> others;
     for (Watched& watched : m_watched)
         if (watched.doc && watched.tracker && (onlyCollection.isEmpty() || watched.tracker->Collection() == onlyCollection))
-            watched.tracker->Follow();
+            others.unite(watched.tracker->Follow());
     // Each collection is looked in once for all its recipes on the list.
     std::map<QString, QHash<QString, ShoppingList::RecipeData>> found;
     m_list.Resolve(
@@ -191,6 +192,11 @@ void ShoppingListDock::Resolve(const QString& onlyCollection)
             return *recipe;
         },
         onlyCollection);
+    // Entries sent back to another collection are looked up there.
+    if (!onlyCollection.isEmpty())
+        for (const QString& other : std::as_const(others))
+            if (other != onlyCollection)
+                Resolve(other);
 }
 
 ShoppingListDock::Watched* ShoppingListDock::WatchedOf(const QObject* doc)
@@ -234,13 +240,18 @@ void ShoppingListDock::Sync(CTarvelDoc* pDoc)
     if (collection.isEmpty())
         return;
     // Saved as another file: its recipes are those of that file from now on.
+    QSet<QString> others;
     if (!watched->tracker || watched->tracker->Collection() != collection)
-        watched->tracker = std::make_unique<RecipeTracker>(m_list, *pDoc->GetModel(), collection);
+        watched->tracker = std::make_unique<RecipeTracker>(m_list, *pDoc->GetModel(), collection, m_cuts);
     else
-        watched->tracker->Follow();
+        others = watched->tracker->Follow();
     if (!pDoc->IsModified())
         watched->tracker->MarkSaved();
     Resolve(collection);
+    // A recipe pasted here from another collection, the paste undone: its
+    // entry is that collection's again.
+    for (const QString& other : std::as_const(others))
+        Resolve(other);
 }
 
 void ShoppingListDock::Closing(CTarvelDoc* pDoc)
@@ -261,16 +272,17 @@ void ShoppingListDock::Forget(const QObject* doc, bool discard)
                                  [doc](const Watched& watched) { return watched.key == doc; });
     if (it == m_watched.end())
         return;
-    // Closed without saving: the file still has the recipes where they were.
-    QString collection;
+    // Closed without saving: the files still have the recipes where they
+    // were (a recipe pasted here, in the collection it was cut from).
+    QSet<QString> collections;
     if (it->tracker) {
-        collection = it->tracker->Collection();
+        collections.insert(it->tracker->Collection());
         if (discard)
-            it->tracker->Discard();
+            collections.unite(it->tracker->Discard());
     }
     m_watched.erase(it);
-    // What they ask for is the file's again.
-    if (!collection.isEmpty())
+    // What they ask for is the files' again.
+    for (const QString& collection : std::as_const(collections))
         QMetaObject::invokeMethod(this, [this, collection] { Resolve(collection); }, Qt::QueuedConnection);
 }
 

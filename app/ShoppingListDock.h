@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shopping/CutRecipes.h"
 #include "shopping/ShoppingList.h"
 
 #include <QObject>
@@ -22,7 +23,8 @@ class RecipeTracker;
 // collections (as they are on screen) or else in their files once the pane
 // is first shown, and again in a collection whenever it is opened, read
 // again or its records change; its recipes in an open collection follow
-// their records when they are renamed or moved.
+// their records when they are renamed or moved, and when they are cut and
+// pasted, into the same or another open collection.
 // "Добавить в список покупок" puts the selected recipe on it for the servings
 // its recipe pane shows, or every recipe of the selected book or chapter.
 class ShoppingListDock : public QObject
@@ -75,5 +77,7 @@ private:
     bool m_bResolved = false;
     bool m_bSavePending = false;
     QString m_strLastProblem;
+    // Before the trackers, which use it until they go.
+    CutRecipes m_cuts;
     std::vector<Watched> m_watched;
 };

@@ -197,16 +197,34 @@ std::vector<std::pair<quint64, QStringList>> ShoppingList::EntriesIn(const QStri
     return found;
 }
 
-void ShoppingList::Repath(const QHash<quint64, QStringList>& moved)
+std::optional<ShoppingList::Place> ShoppingList::PlaceOf(quint64 id) const
+{
+    const auto in = [id](const State& state) -> std::optional<Place> {
+        for (const Entry& entry : state.entries)
+            if (entry.id == id)
+                return Place{entry.collection, entry.path};
+        return std::nullopt;
+    };
+    if (auto place = in(m_state))
+        return place;
+    for (const std::vector<State>* states : {&m_undo, &m_redo})
+        for (const State& state : *states)
+            if (auto place = in(state))
+                return place;
+    return std::nullopt;
+}
+
+void ShoppingList::Relocate(const QHash<quint64, Place>& moved)
 {
     if (moved.isEmpty())
         return;
-    const auto repath = [&](State& state) {
+    const auto relocate = [&](State& state) {
         bool changed = false;
         for (Entry& entry : state.entries) {
             const auto it = moved.constFind(entry.id);
-            if (it != moved.constEnd() && *it != entry.path) {
-                entry.path = *it;
+            if (it != moved.constEnd() && (it->collection != entry.collection || it->path != entry.path)) {
+                entry.collection = it->collection;
+                entry.path = it->path;
                 changed = true;
             }
         }
@@ -214,8 +232,8 @@ void ShoppingList::Repath(const QHash<quint64, QStringList>& moved)
     };
     for (std::vector<State>* states : {&m_undo, &m_redo})
         for (State& state : *states)
-            repath(state);
-    if (repath(m_state))
+            relocate(state);
+    if (relocate(m_state))
         emit Changed();
 }
 

@@ -31,6 +31,13 @@ public:
         QString ingredients;
         RecipeServings servings;
     };
+    // Where the list finds a recipe.
+    struct Place {
+        QString collection;
+        QStringList path;
+        bool operator==(const Place& other) const { return collection == other.collection && path == other.path; }
+        bool operator!=(const Place& other) const { return !(*this == other); }
+    };
     struct Entry {
         QString collection; // the file; empty for a collection never saved
         QStringList path;   // its books and chapters, then the recipe's name
@@ -82,10 +89,13 @@ public:
     // One collection's recipes on the list now or in the steps Undo and
     // Redo go to, each entry once: its id and path.
     std::vector<std::pair<quint64, QStringList>> EntriesIn(const QString& collection) const;
-    // Recipes renamed or moved in their collection: each entry of moved (by
-    // id) takes its new path, now and in the steps to undo and redo;
-    // nothing to undo.
-    void Repath(const QHash<quint64, QStringList>& moved);
+    // Where an entry is now, else in the steps Undo and Redo go to; none
+    // when the list no longer has it anywhere.
+    std::optional<Place> PlaceOf(quint64 id) const;
+    // Recipes renamed or moved, in their collection or into another one:
+    // each entry of moved (by id) takes its new place, now and in the steps
+    // to undo and redo; nothing to undo.
+    void Relocate(const QHash<quint64, Place>& moved);
 
     // The merged list of the found recipes, in the recipes' units or metric ones.
     std::vector<ShoppingMerge::Group> Merged(int glassMillilitres, bool metric = false) const;

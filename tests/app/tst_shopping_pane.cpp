@@ -270,6 +270,70 @@ private slots:
         QCOMPARE(Lines(pane), lines);
     }
 
+    // A recipe cut in one window and pasted in another collection's stays
+    // on the list there, and its undo takes it back; each window's own undo
+    // at a time. The soups saved without it and the cakes closed unsaved,
+    // it is nowhere.
+    void followsACutIntoAnotherCollection()
+    {
+        const QString soupsFile = m_dir.filePath("soups-cut.tvl");
+        QFile::remove(soupsFile);
+        QVERIFY(QFile::copy(m_strSoups, soupsFile));
+        m_app = std::make_unique<CTarvelApp>();
+        QVERIFY(m_app->InitInstance({soupsFile, m_strCakes}));
+        CMainFrame* main = m_app->GetMainFrame();
+        ShoppingListDock* shopping = main->GetShoppingList();
+        shopping->List().Clear();
+        CTarvelDoc* soupsDoc = m_app->OpenDocumentFile(soupsFile);
+        CTarvelDoc* cakesDoc = m_app->OpenDocumentFile(m_strCakes);
+        CChildFrame* soups = m_app->FramesOf(soupsDoc).front();
+        CChildFrame* cakes = m_app->FramesOf(cakesDoc).front();
+        soups->Activate();
+        soups->GetTreePane()->SelectItem(ItemAt(*soups->GetTreePane(), {"Супы", "Горячие", "Борщ"}));
+        QVERIFY(main->ExecuteCommand(ID_ADD_TO_SHOPPING_LIST));
+        CShoppingPane& pane = *shopping->Pane();
+        const QStringList lines = Lines(pane);
+        const auto place = [shopping] {
+            const ShoppingList::Entry& entry = shopping->List().Entries().front();
+            return QFileInfo(entry.collection).fileName() + ":" + entry.path.join('/');
+        };
+
+        QVERIFY(main->ExecuteCommand(ID_CUT_ITEM));
+        QTRY_COMPARE(Recipes(pane), QStringList{"Борщ — нет в коллекции"});
+        cakes->Activate();
+        cakes->GetTreePane()->SelectItem(ItemAt(*cakes->GetTreePane(), {"Блины"}));
+        QVERIFY(main->ExecuteCommand(ID_PASTE_ITEM));
+        QTRY_COMPARE(place(), QString("cakes.tvl:Блины/Борщ"));
+        QTRY_COMPARE(Recipes(pane), QStringList{"Борщ"});
+        QCOMPARE(Lines(pane), lines);
+
+        cakesDoc->Undo();
+        QTRY_COMPARE(place(), QString("soups-cut.tvl:Супы/Горячие/Борщ"));
+        QTRY_COMPARE(Recipes(pane), QStringList{"Борщ — нет в коллекции"});
+        soupsDoc->Undo();
+        QTRY_COMPARE(Recipes(pane), QStringList{"Борщ"});
+        QCOMPARE(place(), QString("soups-cut.tvl:Супы/Горячие/Борщ"));
+        QCOMPARE(Lines(pane), lines);
+
+        // Cut again and pasted elsewhere; the soups saved and closed: the
+        // list stays with the copy that is open.
+        soupsDoc->Redo();
+        QTRY_COMPARE(Recipes(pane), QStringList{"Борщ — нет в коллекции"});
+        cakes->Activate();
+        cakes->GetTreePane()->SelectItem(ItemAt(*cakes->GetTreePane(), {"Выпечка"}));
+        QVERIFY(main->ExecuteCommand(ID_PASTE_ITEM));
+        QTRY_COMPARE(place(), QString("cakes.tvl:Выпечка/Борщ"));
+        QVERIFY(m_app->DoFileSave(soupsDoc));
+        QVERIFY(m_app->CloseDocument(soupsDoc));
+        QCoreApplication::processEvents();
+        QCOMPARE(place(), QString("cakes.tvl:Выпечка/Борщ"));
+        QTRY_COMPARE(Recipes(pane), QStringList{"Борщ"});
+        AnswerMessageBox(QMessageBox::No);
+        QVERIFY(m_app->CloseDocument(cakesDoc));
+        QTRY_COMPARE(place(), QString("soups-cut.tvl:Супы/Горячие/Борщ"));
+        QTRY_COMPARE(Recipes(pane), QStringList{"Борщ — нет в коллекции"});
+    }
+
     // The list's amounts are in the units the recipe pane chose, as it shows them.
     void followsTheUnitsOfThePane()
     {

@@ -2,9 +2,11 @@
 
 #include "document/CollectionModel.h"
 #include "history/DeleteStep.h"
+#include "history/InsertStep.h"
 #include "history/MoveStep.h"
 #include "history/RenameStep.h"
 #include "model/CollectionEdit.h"
+#include "model/RecipeLinks.h"
 #include "shopping/RecipeTracker.h"
 #include "shopping/RecipeWalk.h"
 
@@ -16,6 +18,25 @@
 namespace {
 
 const QString kSoups = QStringLiteral("/home/cook/soups.tvl");
+const QString kCakes = QStringLiteral("/home/cook/cakes.tvl");
+
+// Another open collection: one book of desserts, no recipe on the list.
+struct Cakes {
+    RcpBookList books;
+    RcpBookNode* desserts;
+    std::unique_ptr<CollectionEdit> edit;
+    std::unique_ptr<CollectionModel> model;
+    std::unique_ptr<RecipeTracker> tracker;
+
+    Cakes(ShoppingList& list, CutRecipes& cuts)
+    {
+        desserts = AddBook(books, "Десерты");
+        AddRecipe(*desserts, "Торт");
+        edit = std::make_unique<CollectionEdit>(books);
+        model = std::make_unique<CollectionModel>(*edit);
+        tracker = std::make_unique<RecipeTracker>(list, *model, kCakes, cuts);
+    }
+};
 
 // Soups and baking; borscht and the pie on the list, and a recipe that is
 // not in the collection.
@@ -30,7 +51,16 @@ struct Fixture {
     std::unique_ptr<CollectionEdit> edit;
     std::unique_ptr<CollectionModel> model;
     ShoppingList list;
+    RcpClipboard clipboard;
+    CutRecipes cuts{clipboard};
     std::unique_ptr<RecipeTracker> tracker;
+    Cakes cakes{list, cuts};
+    // The steps of both collections in the order they were made; the first
+    // done of them are done.
+    std::vector<std::unique_ptr<HistoryStep>> steps;
+    size_t done = 0;
+    // Paths() after each action.
+    QStringList log;
 
     Fixture()
     {
@@ -49,7 +79,7 @@ struct Fixture {
         for (const QStringList& path : {QStringList{"Супы", "Горячие", "Борщ"}, QStringList{"Выпечка", "Пирог"},
                                         QStringList{"Супы", "Горячие", "Уха"}})
             list.Add(kSoups, path, {}, 0);
-        tracker = std::make_unique<RecipeTracker>(list, *model, kSoups);
+        tracker = std::make_unique<RecipeTracker>(list, *model, kSoups, cuts);
     }
 
     static HistoryStep::Item Of(RcpBookNode* book, RecipeNode* recipe = nullptr)
@@ -60,17 +90,89 @@ struct Fixture {
         return item;
     }
 
-    // Each entry's path, "+" after it when its recipe is found.
+    // Each entry's path, after "cakes:" for one of the other collection,
+    // "+" after it when its recipe is found.
     QString Paths() const
     {
         QStringList paths;
-        for (const ShoppingList::Entry& entry : list.Entries())
-            paths << RecipeWalk::PathText(entry.path) + (tracker->Find(entry.id) ? "+" : "");
+        for (const ShoppingList::Entry& entry : list.Entries()) {
+            const bool cake = entry.collection == kCakes;
+            const RecipeTracker* by = cake ? cakes.tracker.get() : tracker.get();
+            paths << (cake ? "cakes:" : "") + RecipeWalk::PathText(entry.path) + (by && by->Find(entry.id) ? "+" : "");
+        }
         return paths.join(" | ");
+    }
+
+    // What the windows do once a change is over.
+    void Note()
+    {
+        if (tracker)
+            tracker->Follow();
+        if (cakes.tracker)
+            cakes.tracker->Follow();
+        log << Paths();
+    }
+    void Do(std::unique_ptr<HistoryStep> step)
+    {
+        QVERIFY(step->Do());
+        step->redo();
+        steps.resize(done);
+        steps.push_back(std::move(step));
+        done = steps.size();
+        Note();
+    }
+    void Undo()
+    {
+        steps[--done]->undo();
+        Note();
+    }
+    void Redo()
+    {
+        steps[done++]->redo();
+        Note();
+    }
+    // As the tree pane cuts: the copy first, its links to the rest of the
+    // collection written with their recipes' full places.
+    void Cut(RecipeNode* recipe)
+    {
+        Recipe copy;
+        copy.CopyFrom(*recipe);
+        RecipeLinks::WriteOutwardInFull({&copy}, edit->Root(), [recipe](const RecipeNode* target) { return target == recipe; });
+        clipboard.SetRecipe(copy);
+        Do(std::make_unique<DeleteStep>(*edit, Of(nullptr, recipe), true));
+    }
+    void Cut(RcpBookNode* chapter)
+    {
+        clipboard.SetBook(*chapter, RcpClipboard::kindChapter);
+        Do(std::make_unique<DeleteStep>(*edit, Of(chapter), true));
+    }
+    void Paste(CollectionEdit& into, RcpBookNode* folder)
+    {
+        TakenRow row;
+        if (clipboard.GetKind() == RcpClipboard::kindRecipe) {
+            row.recipe = std::make_unique<RecipeNode>();
+            clipboard.PasteRecipeInto(*row.recipe);
+        } else {
+            row.branch = std::make_unique<RcpBookNode>();
+            clipboard.PasteBookInto(*row.branch);
+        }
+        Do(std::make_unique<InsertStep>(into, InsertStep::paste, folder, -1, std::move(row)));
+    }
+    // The recipe the last paste put in.
+    RecipeNode* Pasted() const { return static_cast<const InsertStep&>(*steps[done - 1]).Inserted().recipe; }
+    // A collection closed without its changes saved; the others are not
+    // followed again for it.
+    void Close(std::unique_ptr<RecipeTracker>& closed)
+    {
+        closed->Discard();
+        closed.reset();
+        log << Paths();
     }
 };
 
 const QString kBefore = "Супы/Горячие/Борщ+ | Выпечка/Пирог+ | Супы/Горячие/Уха";
+const QString kCut = "Супы/Горячие/Борщ | Выпечка/Пирог+ | Супы/Горячие/Уха";
+const QString kInCold = "Супы/Холодные/Борщ+ | Выпечка/Пирог+ | Супы/Горячие/Уха";
 
 } // namespace
 
@@ -130,6 +232,93 @@ private slots:
         step->redo();
         f.tracker->Follow();
         QCOMPARE(f.Paths(), after);
+    }
+
+    // A recipe cut and pasted, into this or another open collection, is
+    // followed as a move is; only the same recipe is, and only once.
+    void followsACutRecipe_data()
+    {
+        using Script = std::function<void(Fixture&)>;
+        QTest::addColumn<Script>("script");
+        QTest::addColumn<QStringList>("log");
+        const QString inCakes = "cakes:Десерты/Борщ+ | Выпечка/Пирог+ | Супы/Горячие/Уха";
+        QTest::newRow("into another chapter, undone and redone") << Script([](Fixture& f) {
+            f.Cut(f.borscht);
+            f.Paste(*f.edit, f.cold);
+            f.Undo();
+            f.Undo();
+            f.Redo();
+            f.Redo();
+        }) << QStringList{kCut, kInCold, kCut, kBefore, kCut, kInCold};
+        QTest::newRow("into another collection, closed unsaved") << Script([](Fixture& f) {
+            f.Cut(f.borscht);
+            f.Paste(*f.cakes.edit, f.cakes.desserts);
+            f.Undo();
+            f.Redo();
+            f.Close(f.cakes.tracker);
+        }) << QStringList{kCut, inCakes, kCut, inCakes, kCut};
+        QTest::newRow("moved on to another collection, both closed unsaved") << Script([](Fixture& f) {
+            f.Cut(f.borscht);
+            f.Paste(*f.edit, f.cold);
+            f.Cut(f.Pasted());
+            f.Paste(*f.cakes.edit, f.cakes.desserts);
+            f.Close(f.tracker);
+            f.Close(f.cakes.tracker);
+        }) << QStringList{kCut, kInCold, kCut, inCakes, "cakes:Десерты/Борщ+ | Выпечка/Пирог | Супы/Горячие/Уха",
+                          "Супы/Горячие/Борщ | Выпечка/Пирог | Супы/Горячие/Уха"};
+        QTest::newRow("pasted twice: the first copy takes it") << Script([](Fixture& f) {
+            f.Cut(f.borscht);
+            f.Paste(*f.edit, f.cold);
+            f.Paste(*f.edit, f.baking);
+            f.Undo();
+            f.Undo();
+        }) << QStringList{kCut, kInCold, kInCold, kInCold, kCut};
+        QTest::newRow("same name, other texts, pasted where it was") << Script([](Fixture& f) {
+            f.Cut(f.borscht);
+            Recipe other;
+            other.m_strName = "Борщ";
+            other.m_strIngredients = "Капуста — 300 г";
+            f.clipboard.SetRecipe(other);
+            f.Paste(*f.edit, f.hot);
+            f.Undo();
+            f.Undo();
+        }) << QStringList{kCut, kCut, kCut, kBefore};
+        QTest::newRow("deleted, not cut: an equal recipe added is not it") << Script([](Fixture& f) {
+            f.Do(std::make_unique<DeleteStep>(*f.edit, Fixture::Of(nullptr, f.borscht), false));
+            TakenRow row;
+            row.recipe = std::make_unique<RecipeNode>();
+            row.recipe->CopyFrom(*f.borscht);
+            f.Do(std::make_unique<InsertStep>(*f.edit, InsertStep::addRecipe, f.cold, -1, std::move(row)));
+        }) << QStringList{kCut, kCut};
+        QTest::newRow("the cut undone, then moved and deleted: missing where it was") << Script([](Fixture& f) {
+            f.Cut(f.borscht);
+            f.Undo();
+            f.Do(std::make_unique<MoveStep>(*f.edit, Fixture::Of(nullptr, f.borscht), f.cold, 1,
+                                            Fixture::Of(nullptr, f.borscht)));
+            f.clipboard.Clear();
+            f.Do(std::make_unique<DeleteStep>(*f.edit, Fixture::Of(nullptr, f.borscht), false));
+        }) << QStringList{kCut, kBefore, kInCold, "Супы/Холодные/Борщ | Выпечка/Пирог+ | Супы/Горячие/Уха"};
+        QTest::newRow("its links written in full for the copy") << Script([](Fixture& f) {
+            f.borscht->m_strNotes = "Подавать, как [[щи]], со сметаной";
+            f.Cut(f.borscht);
+            QCOMPARE(f.clipboard.GetRecipe().m_strNotes.ToString(), "Подавать, как [[Супы/Горячие/Щи]], со сметаной");
+            f.Paste(*f.edit, f.cold);
+        }) << QStringList{kCut, kInCold};
+        QTest::newRow("its chapter cut and pasted into another book") << Script([](Fixture& f) {
+            f.Cut(f.hot);
+            f.Paste(*f.edit, f.baking);
+            f.Undo();
+            f.Undo();
+        }) << QStringList{kCut, "Выпечка/Горячие/Борщ+ | Выпечка/Пирог+ | Супы/Горячие/Уха", kCut, kBefore};
+    }
+    void followsACutRecipe()
+    {
+        using Script = std::function<void(Fixture&)>;
+        QFETCH(Script, script);
+        QFETCH(QStringList, log);
+        Fixture f;
+        script(f);
+        QCOMPARE(f.log, log);
     }
 
     // The collection closed without saving: the list takes back the paths
