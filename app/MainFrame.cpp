@@ -416,9 +416,11 @@ CChildFrame* CMainFrame::CreateChildFrame(CTarvelDoc* pDoc)
             tags << count.tag;
         return tags;
     });
-    // A link may name a recipe of any open collection.
+    // A link may name a recipe of any open collection; the pane looks in its
+    // own first.
     frame->GetRecipePane()->SetLinkFinder(
-        [this, pDoc](const QString& target) { return FindLinkedRecipe(pDoc, target).second != nullptr; });
+        [this, pDoc](const QString& target) { return FindLinkedRecipe(pDoc, target, true).second != nullptr; });
+    WatchLinkedCollections(frame);
     connect(frame->GetRecipePane(), &CRecipeView::RecipeLinkActivated, this,
             [this, frame](const QString& target) { FollowRecipeLink(frame, target); });
     m_pShopping->Watch(pDoc);
@@ -432,7 +434,8 @@ CChildFrame* CMainFrame::CreateChildFrame(CTarvelDoc* pDoc)
     return frame;
 }
 
-std::pair<CTarvelDoc*, RecipeNode*> CMainFrame::FindLinkedRecipe(CTarvelDoc* pDoc, const QString& target) const
+std::pair<CTarvelDoc*, RecipeNode*> CMainFrame::FindLinkedRecipe(CTarvelDoc* pDoc, const QString& target,
+                                                              bool othersOnly) const
 {
     std::vector<CTarvelDoc*> docs{pDoc};
     for (CChildFrame* frame : ChildFrames()) {
@@ -440,12 +443,33 @@ std::pair<CTarvelDoc*, RecipeNode*> CMainFrame::FindLinkedRecipe(CTarvelDoc* pDo
             docs.push_back(frame->GetDocument());
     }
     for (CTarvelDoc* doc : docs) {
-        if (!doc)
+        if (!doc || (othersOnly && doc == pDoc))
             continue;
         if (RecipeNode* recipe = RecipeLinks::Resolve(doc->GetModel()->Edit().Root(), target))
             return {doc, recipe};
     }
     return {nullptr, nullptr};
+}
+
+void CMainFrame::WatchLinkedCollections(CChildFrame* pFrame)
+{
+    CRecipeView* pane = pFrame->GetRecipePane();
+    CTarvelDoc* doc = pFrame->GetDocument();
+    for (CChildFrame* other : ChildFrames()) {
+        CTarvelDoc* otherDoc = other->GetDocument();
+        if (other == pFrame || !doc || !otherDoc || otherDoc == doc)
+            continue;
+        CRecipeView* otherPane = other->GetRecipePane();
+        connect(otherDoc, &CTarvelDoc::RecordsChanged, pane, &CRecipeView::OnOtherCollectionChanged,
+                Qt::UniqueConnection);
+        connect(doc, &CTarvelDoc::RecordsChanged, otherPane, &CRecipeView::OnOtherCollectionChanged,
+                Qt::UniqueConnection);
+        connect(other, &QObject::destroyed, pane, &CRecipeView::OnOtherCollectionChanged, Qt::UniqueConnection);
+        connect(pFrame, &QObject::destroyed, otherPane, &CRecipeView::OnOtherCollectionChanged,
+                Qt::UniqueConnection);
+        // The collection just opened may hold what the other's links name.
+        otherPane->OnOtherCollectionChanged();
+    }
 }
 
 void CMainFrame::FollowRecipeLink(CChildFrame* pFrame, const QString& target)

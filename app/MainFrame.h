@@ -116,9 +116,13 @@ private:
     void FillWindowList(QMenu* menu);
     void OnSubWindowActivated();
     void OnChildCloseRequested(CChildFrame* pFrame);
-    // The recipe a link of pDoc's recipes names: in pDoc itself, else in
-    // another open collection; null when none.
-    std::pair<CTarvelDoc*, RecipeNode*> FindLinkedRecipe(CTarvelDoc* pDoc, const QString& target) const;
+    // The recipe a link of pDoc's recipes names: in pDoc itself (unless
+    // othersOnly), else in another open collection; null when none.
+    std::pair<CTarvelDoc*, RecipeNode*> FindLinkedRecipe(CTarvelDoc* pDoc, const QString& target,
+                                                         bool othersOnly = false) const;
+    // The recipe panes of pFrame and of the frames of other collections hear
+    // when one of those collections changes, comes or goes.
+    void WatchLinkedCollections(CChildFrame* pFrame);
     // Selects the recipe a link of pFrame's recipe pane names in its tree,
     // in the window of its own collection.
     void FollowRecipeLink(CChildFrame* pFrame, const QString& target);

@@ -41,6 +41,33 @@ void MarkRecipeLinks(QTextDocument& doc, const std::function<bool(const QString&
     }
 }
 
+QStringList RecipeLinkTargets(const QTextDocument& doc)
+{
+    QStringList targets;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        const QString text = block.text();
+        if (!text.contains(QLatin1String("[[")))
+            continue;
+        for (const RecipeLinks::Link& link : RecipeLinks::Find(text))
+            targets << link.target;
+    }
+    targets.removeDuplicates();
+    return targets;
+}
+
+QString RecipeLinkAt(const QTextDocument& doc, int position)
+{
+    const QTextBlock block = doc.findBlock(position);
+    if (!block.isValid())
+        return QString();
+    const qsizetype at = position - block.position();
+    for (const RecipeLinks::Link& link : RecipeLinks::Find(block.text())) {
+        if (at >= link.start && at < link.start + link.length)
+            return link.target;
+    }
+    return QString();
+}
+
 QString RecipeLinkTarget(const QString& anchor)
 {
     if (!anchor.startsWith(kScheme))

@@ -22,6 +22,7 @@
 #include "ui/MessageBox.h"
 #include "ui/PictureMime.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -34,6 +35,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStatusTipEvent>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -74,6 +76,11 @@ CRecipeView::CRecipeView(QWidget* parent)
     m_pSelectionBar->installEventFilter(this);
     m_pServingsBar->hide();
     connect(m_pServingsBar, &ServingsBar::Changed, this, [this] { OnUpdate(nullptr); });
+    // A burst of changes (a paste, an import, an undo of many rows) shows the
+    // text once, after the last of them.
+    m_linkCheck.setSingleShot(true);
+    m_linkCheck.setInterval(0);
+    connect(&m_linkCheck, &QTimer::timeout, this, &CRecipeView::ShowLinksAgain);
     PlaceBars();
     BindCommands();
 }
@@ -131,9 +138,32 @@ void CRecipeView::PlaceBars()
 
 void CRecipeView::OnUpdate(CView* /*pSender*/)
 {
-    ApplyBackground();
+    Render();
+    setTextCursor(QTextCursor(document()));
+    m_barAnchor = {0, 0};
+    horizontalScrollBar()->setValue(0);
+    verticalScrollBar()->setValue(0);
+}
 
-    const CTarvelDoc* doc = GetDocument();
+void CRecipeView::Render()
+{
+    ApplyBackground();
+    // What is rendered now takes in every change made so far.
+    m_linkCheck.stop();
+    m_bShowsLinks = false;
+    m_bLinksBeyond = false;
+
+    CTarvelDoc* doc = GetDocument();
+    if (doc != m_pWatchedDoc) {
+        disconnect(m_docChanges);
+        m_pWatchedDoc = doc;
+        // Every row inserted, removed, moved or renamed, and every sorting.
+        if (doc)
+            m_docChanges = connect(doc, &CTarvelDoc::RecordsChanged, this, [this] {
+                if (m_bShowsLinks)
+                    ScheduleLinkCheck();
+            });
+    }
     const Recipe* recipe = doc ? doc->m_pCurRecipe : nullptr;
     // A book shows only when it has something of its own to show.
     const RcpBook* book = !recipe && doc && doc->m_pCurBook && doc->m_pCurBook->GetExtras() ? doc->m_pCurBook : nullptr;
@@ -177,18 +207,65 @@ void CRecipeView::OnUpdate(CView* /*pSender*/)
     viewport()->setToolTip(rendering.m_unsure.isEmpty()
                                ? QString()
                                : QStringLiteral("? Не разобраны строки:\n") + rendering.m_unsure.join(u'\n'));
-    if (recipe) {
-        CTarvelDoc* own = GetDocument();
-        const LinkFinder ownCollection = [own](const QString& target) {
-            return RecipeLinks::Resolve(own->GetModel()->Edit().Root(), target) != nullptr;
-        };
-        MarkRecipeLinks(*document(), m_linkFinder ? m_linkFinder : ownCollection);
+    const QStringList targets = recipe ? RecipeLinkTargets(*document()) : QStringList();
+    if (!targets.isEmpty()) {
+        m_bShowsLinks = true;
+        // One walk over the own collection for all of them; the others are
+        // asked only for what it does not find.
+        const std::vector<RecipeNode*> own = RecipeLinks::Resolve(doc->GetModel()->Edit().Root(), targets);
+        QHash<QString, bool> finds;
+        for (int i = 0; i < targets.size(); ++i) {
+            bool found = own[size_t(i)] != nullptr;
+            if (!found) {
+                m_bLinksBeyond = true;
+                found = m_linkFinder && m_linkFinder(targets[i]);
+            }
+            finds.insert(targets[i], found);
+        }
+        MarkRecipeLinks(*document(), [&finds](const QString& target) { return finds.value(target); });
     }
+}
 
-    setTextCursor(QTextCursor(document()));
-    m_barAnchor = {0, 0};
-    horizontalScrollBar()->setValue(0);
-    verticalScrollBar()->setValue(0);
+void CRecipeView::ScheduleLinkCheck()
+{
+    if (!m_linkCheck.isActive())
+        m_linkCheck.start();
+}
+
+void CRecipeView::OnOtherCollectionChanged()
+{
+    if (m_bLinksBeyond)
+        ScheduleLinkCheck();
+}
+
+void CRecipeView::ShowLinksAgain()
+{
+    if (!GetDocument())
+        return;
+    const QTextCursor shown = textCursor();
+    const int anchor = shown.anchor();
+    const int position = shown.position();
+    const int across = horizontalScrollBar()->value();
+    const int down = verticalScrollBar()->value();
+    Render();
+    QTextDocument& text = *document();
+    const int last = text.characterCount() - 1;
+    QTextCursor cursor(&text);
+    cursor.setPosition(qBound(0, anchor, last));
+    cursor.setPosition(qBound(0, position, last), QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+    horizontalScrollBar()->setValue(across);
+    verticalScrollBar()->setValue(down);
+}
+
+bool CRecipeView::FindsRecipe(const QString& target)
+{
+    CTarvelDoc* doc = GetDocument();
+    if (!doc)
+        return false;
+    if (RecipeLinks::Resolve(doc->GetModel()->Edit().Root(), target))
+        return true;
+    return m_linkFinder && m_linkFinder(target);
 }
 
 qreal CRecipeView::TextRoom() const
@@ -298,7 +375,7 @@ bool CRecipeView::FollowAnchor(const QString& anchor)
 {
     const QString target = RecipeLinkTarget(anchor);
     if (!target.isEmpty()) {
-        emit RecipeLinkActivated(target);
+        FollowLink(target);
         return true;
     }
     // A source's address opens in the browser; no other kind of address
@@ -310,6 +387,28 @@ bool CRecipeView::FollowAnchor(const QString& anchor)
         return true;
     }
     return false;
+}
+
+void CRecipeView::FollowLink(const QString& target)
+{
+    // Looked up again: the collections may have changed since it was shown.
+    if (FindsRecipe(target)) {
+        emit RecipeLinkActivated(target);
+        return;
+    }
+    // Shown in the status bar of the window the pane is in.
+    QStatusTipEvent tip(QStringLiteral("The link %1 finds no recipe.").arg(RecipeLinks::LinkText(target)));
+    QCoreApplication::sendEvent(this, &tip);
+}
+
+bool CRecipeView::FollowLinkAt(int position)
+{
+    // A link that finds nothing is no anchor; it is found in the text.
+    const QString target = position >= 0 ? RecipeLinkAt(*document(), position) : QString();
+    if (target.isEmpty())
+        return false;
+    FollowLink(target);
+    return true;
 }
 
 bool CRecipeView::viewportEvent(QEvent* event)
@@ -496,8 +595,13 @@ void CRecipeView::mouseReleaseEvent(QMouseEvent* event)
 {
     QTextEdit::mouseReleaseEvent(event);
     // A click, not the end of a selection made by dragging.
-    if (event->button() == Qt::LeftButton && !textCursor().hasSelection())
-        FollowAnchor(anchorAt(event->position().toPoint()));
+    if (event->button() != Qt::LeftButton || textCursor().hasSelection())
+        return;
+    const QPoint at = event->position().toPoint();
+    if (!FollowAnchor(anchorAt(at))) {
+        const QPoint inText(at.x() + horizontalScrollBar()->value(), at.y() + verticalScrollBar()->value());
+        FollowLinkAt(document()->documentLayout()->hitTest(inText, Qt::ExactHit));
+    }
 }
 
 void CRecipeView::keyPressEvent(QKeyEvent* event)
@@ -513,6 +617,10 @@ void CRecipeView::keyPressEvent(QKeyEvent* event)
         if (!followed && !cursor.atEnd()) {
             cursor.movePosition(QTextCursor::NextCharacter);
             followed = FollowAnchor(cursor.charFormat().anchorHref());
+        }
+        if (!followed) {
+            const int at = textCursor().position();
+            followed = FollowLinkAt(at) || (at > 0 && FollowLinkAt(at - 1));
         }
         if (followed) {
             event->accept();

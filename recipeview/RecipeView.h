@@ -6,7 +6,9 @@
 #include "commands/CommandTarget.h"
 #include "ui/View.h"
 
+#include <QPointer>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <functional>
 
@@ -24,6 +26,10 @@
 // recipe but a book or chapter selected, the pane shows the book's name,
 // description and picture. Image files dropped on the pane, or an image
 // pasted into it, are added to the recipe shown as a step of the history.
+// The links [[...]] in the text show as found or not as the collections are
+// now: after a change that may find another recipe for one of them, the
+// text is shown again, scrolled and selected as it was.
+class CTarvelDoc;
 class Recipe;
 class ServingsBar;
 
@@ -65,10 +71,14 @@ public:
     const RECT& GetPageMargins() const { return m_pageSetup.GetMargins(); }
     void SetPageMargins(const RECT& margins) { m_pageSetup.SetMargins(margins); }
 
-    // Whether a link's target finds a recipe, for the links [[...]] the pane
-    // shows: by default in the pane's own collection only.
+    // Whether a link's target that the pane's own collection does not find
+    // finds a recipe elsewhere (in another open collection); without one, a
+    // link finds only the recipes of its own collection.
     using LinkFinder = std::function<bool(const QString& target)>;
     void SetLinkFinder(LinkFinder finder) { m_linkFinder = std::move(finder); }
+    // Another collection the finder looks in changed, came or went: the links
+    // shown that their own collection does not find are looked up again.
+    void OnOtherCollectionChanged();
 
 signals:
     // A link that finds its recipe was clicked, or Enter pressed on it.
@@ -101,8 +111,19 @@ private:
     // first character up to the next line's first.
     std::pair<int, int> LineAt(int y) const;
     void SelectFromBar(QEvent* event);
+    // The document's current recipe, book or nothing, as it is now.
+    void Render();
+    // A change that may find other recipes for the links shown: they are
+    // shown again once the changes of this turn of the event loop are made.
+    void ScheduleLinkCheck();
+    void ShowLinksAgain();
+    bool FindsRecipe(const QString& target);
     // A link clicked or entered: a recipe's, or a web address of the source.
     bool FollowAnchor(const QString& anchor);
+    // A recipe's link is followed, or the status bar says it finds nothing.
+    void FollowLink(const QString& target);
+    // The link at a position of the text, followed; false when none is there.
+    bool FollowLinkAt(int position);
     // The width the text has in the pane, for the pictures.
     qreal TextRoom() const;
     // byFormatsOnly: a quick look, as the command states take at the clipboard.
@@ -126,4 +147,12 @@ private:
     // another recipe starts from its own servings again.
     const Recipe* m_pScaledRecipe = nullptr;
     std::pair<int, int> m_barAnchor{0, 0}; // the line a drag in the strip started on
+
+    // What the links shown depend on: any change of their collection when
+    // there are some, and of the others when one is not found in its own.
+    bool m_bShowsLinks = false;
+    bool m_bLinksBeyond = false;
+    QTimer m_linkCheck;
+    QPointer<CTarvelDoc> m_pWatchedDoc;
+    QMetaObject::Connection m_docChanges;
 };

@@ -1,11 +1,13 @@
 #include "settings/AppSettings.h"
 #include "app/ChildFrame.h"
 #include "commands/CommandRouter.h"
+#include "document/CollectionModel.h"
 #include "document/DocumentFiles.h"
 #include "app/FileProgressBar.h"
 #include "app/MainFrame.h"
 #include "app/TarvelApp.h"
 #include "document/TarvelDoc.h"
+#include "model/CollectionEdit.h"
 #include "recipeview/RecipeView.h"
 #include "res/CommandIds.h"
 #include "tree/LeftView.h"
@@ -21,6 +23,8 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSplitter>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtEndian>
@@ -47,6 +51,7 @@ private slots:
     void closeAnswers_data();
     void closeAnswers();
     void newWindowSharesTheDocument();
+    void linksFollowTheOtherCollections();
     void rearrangingKeepsActivePaneAndTitle();
     void closingTheMainWindowIsExit();
     void placementIsKeptFromTheStart();
@@ -333,6 +338,45 @@ void TestShell::newWindowSharesTheDocument()
     QTRY_COMPARE(m_app->FramesOf(doc).size(), size_t(1));
     QCOMPARE(m_app->GetDocuments().size(), size_t(1));
     QCOMPARE(doc->GetViews().size(), size_t(2));
+}
+
+// A link its own collection does not find shows as found while another
+// open collection holds its recipe: after that one changes or opens, until
+// it closes.
+void TestShell::linksFollowTheOtherCollections()
+{
+    CMainFrame* main = m_app->GetMainFrame();
+    CTarvelDoc* soups = m_app->OnFileNew();
+    CollectionEdit& edit = soups->GetModel()->Edit();
+    Recipe shchi;
+    shchi.m_strName = QStringLiteral("Щи");
+    shchi.m_strMethod = QStringLiteral("Варить как [[Борщ красный]].");
+    RecipeNode* recipe = edit.AddRecipe(*edit.FolderOf(edit.AddBook(QStringLiteral("Супы"))), shchi);
+    QVERIFY(recipe);
+    soups->SetCurRecipe(recipe, nullptr);
+    CRecipeView* pane = main->ActiveChildFrame()->GetRecipePane();
+    const auto shownFound = [pane] {
+        QTextCursor inside = pane->document()->find(QStringLiteral("[[Борщ красный]]"));
+        inside.setPosition(inside.selectionStart() + 4);
+        return inside.charFormat().isAnchor();
+    };
+    QVERIFY(!shownFound());
+
+    CTarvelDoc* other = m_app->OnFileNew();
+    CollectionEdit& otherEdit = other->GetModel()->Edit();
+    Recipe red;
+    red.m_strName = QStringLiteral("Борщ красный");
+    QVERIFY(otherEdit.AddRecipe(*otherEdit.FolderOf(otherEdit.AddBook(QStringLiteral("Борщи"))), red));
+    QTRY_VERIFY(shownFound());
+
+    const QString path = m_dir.filePath(QStringLiteral("borscht.tvl"));
+    ChooseFile(path);
+    QVERIFY(m_app->DoSaveAs(other));
+    QCOMPARE(main->ActiveChildFrame()->GetDocument(), other);
+    QVERIFY(main->ExecuteCommand(ID_FILE_CLOSE));
+    QTRY_VERIFY(!shownFound());
+    QVERIFY(m_app->OpenDocumentFile(path));
+    QTRY_VERIFY(shownFound());
 }
 
 void TestShell::rearrangingKeepsActivePaneAndTitle()
