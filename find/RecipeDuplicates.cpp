@@ -1,5 +1,6 @@
 #include "find/RecipeDuplicates.h"
 
+#include "find/RecipeFinder.h"
 #include "find/TextFolding.h"
 #include "find/WordStemmer.h"
 #include "kitchen/IngredientReader.h"
@@ -304,38 +305,14 @@ bool MayBeTypo(const WordRef& a)
     return TypoSize(a.stem) || TypoSize(a.size);
 }
 
-// RecipeFinder::AtMostOneEdit over the characters themselves: the pairs
-// of words tried for a typo are many, most of them told apart by their
-// sizes or first letters.
-bool AtMostOneEdit(const char16_t* a, qsizetype la, const char16_t* b, qsizetype lb)
-{
-    if (la < lb) {
-        std::swap(a, b);
-        std::swap(la, lb);
-    }
-    if (la - lb > 1)
-        return false;
-    qsizetype i = 0;
-    while (i < lb && a[i] == b[i])
-        ++i;
-    if (i == lb)
-        return true; // equal, or a has one letter more at the end
-    if (la == lb) {
-        // One letter changed, or two neighbours swapped.
-        if (SameChars(a + i + 1, b + i + 1, la - i - 1))
-            return true;
-        return i + 1 < la && a[i] == b[i + 1] && a[i + 1] == b[i] && SameChars(a + i + 2, b + i + 2, la - i - 2);
-    }
-    return SameChars(a + i + 1, b + i, la - i - 1); // a has one letter more at i
-}
 
 // Whether two words that are not the same are one letter apart: their
 // stems, or the words themselves, of a size a typo is looked for in.
 bool OneTypoApart(const WordRef& a, const char16_t* ca, const WordRef& b, const char16_t* cb)
 {
-    if (TypoSize(a.stem) && TypoSize(b.stem) && AtMostOneEdit(ca + a.at, a.stem, cb + b.at, b.stem))
+    if (TypoSize(a.stem) && TypoSize(b.stem) && RecipeFinder::AtMostOneEdit(ca + a.at, a.stem, cb + b.at, b.stem))
         return true;
-    return TypoSize(a.size) && TypoSize(b.size) && AtMostOneEdit(ca + a.at + a.stem, a.size, cb + b.at + b.stem, b.size);
+    return TypoSize(a.size) && TypoSize(b.size) && RecipeFinder::AtMostOneEdit(ca + a.at + a.stem, a.size, cb + b.at + b.stem, b.size);
 }
 
 // The Jaccard index of two word sets, a word matching its equal or, when

@@ -126,10 +126,22 @@ bool RecipeFinder::ItemInLines(const FindQuery::Item& item, const std::vector<QS
 
 bool RecipeFinder::AtMostOneEdit(QStringView a, QStringView b)
 {
-    if (a.size() < b.size())
+    return AtMostOneEdit(reinterpret_cast<const char16_t*>(a.data()), a.size(),
+                         reinterpret_cast<const char16_t*>(b.data()), b.size());
+}
+
+bool RecipeFinder::AtMostOneEdit(const char16_t* a, qsizetype la, const char16_t* b, qsizetype lb)
+{
+    const auto same = [](const char16_t* x, const char16_t* y, qsizetype size) {
+        for (qsizetype i = 0; i < size; ++i)
+            if (x[i] != y[i])
+                return false;
+        return true;
+    };
+    if (la < lb) {
         std::swap(a, b);
-    const qsizetype la = a.size();
-    const qsizetype lb = b.size();
+        std::swap(la, lb);
+    }
     if (la - lb > 1)
         return false;
     qsizetype i = 0;
@@ -139,9 +151,9 @@ bool RecipeFinder::AtMostOneEdit(QStringView a, QStringView b)
         return true; // equal, or a has one letter more at the end
     if (la == lb) {
         // One letter changed, or two neighbours swapped.
-        if (a.mid(i + 1) == b.mid(i + 1))
+        if (same(a + i + 1, b + i + 1, la - i - 1))
             return true;
-        return i + 1 < la && a[i] == b[i + 1] && a[i + 1] == b[i] && a.mid(i + 2) == b.mid(i + 2);
+        return i + 1 < la && a[i] == b[i + 1] && a[i + 1] == b[i] && same(a + i + 2, b + i + 2, la - i - 2);
     }
-    return a.mid(i + 1) == b.mid(i); // a has one letter more at i
+    return same(a + i + 1, b + i, la - i - 1); // a has one letter more at i
 }

@@ -33,6 +33,9 @@ public:
 
     // True when a and b are at most one letter apart as above.
     static bool AtMostOneEdit(QStringView a, QStringView b);
+    // The same over the characters themselves, for the many pairs the
+    // near-duplicates try.
+    static bool AtMostOneEdit(const char16_t* a, qsizetype la, const char16_t* b, qsizetype lb);
 
 private:
     bool TermMatches(const FindQuery::Term& term, const QString& word, bool typos);
