@@ -15,36 +15,10 @@
 #   BEFORE=/path/to/old/tarvel RUNS=1 JOBS=6 bash bench/duplicates.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${BUILD:-build-bench}
-data=${DATA:-$build/compare-data}
-n=${SIZE:-1000000}
+script=duplicates.sh
 runs=${RUNS:-3}
+source bench/timing_setup.sh
 
-command -v /usr/bin/time >/dev/null || { echo "duplicates.sh needs /usr/bin/time (Debian: time)" >&2; exit 1; }
-mkdir -p "$data"
-data=$(cd "$data" && pwd)
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTARVEL_TESTS=OFF -DTARVEL_BENCH=ON -DTARVEL_SANITIZE=OFF \
-    -DTARVEL_FUZZ=OFF >/dev/null
-nice cmake --build "$build" -j"${JOBS:-$(nproc)}" --target tarvel collection_gen >/dev/null
-file=$data/c$n.tvl
-if [[ ! -s $file ]]; then
-    echo "generating $n recipes..." >&2
-    "$build/bench/collection_gen" "$n" "$data/c$n"
-    rm -f "$data/c$n.txt" "$data/c$n.csv"
-fi
-results=$(mktemp -d -p "$data")
-trap 'rm -rf "$results"' EXIT
-# Settings of the program's own, so that nothing of the user's is read.
-export XDG_CONFIG_HOME=$results/config
-
-exes=("after=$(realpath "$build/tarvel")")
-[[ -n ${BEFORE:-} ]] && exes=("before=$(realpath "$BEFORE")" "${exes[@]}")
-# measure LABEL COMMAND...: appends "LABEL seconds kilobytes cpu-seconds" to the log.
-measure() {
-    local label=$1
-    shift
-    /usr/bin/time -f "$label %e %M %U %S" -a -o "$results/log" "$@" >/dev/null 2>&1
-}
 for ((run = 0; run < runs; ++run)); do
     measure cat cat "$file"
     for exe in "${exes[@]}"; do
