@@ -11,6 +11,8 @@
 #include "ModalDriver.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QWindow>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
@@ -20,6 +22,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
+#include <QtTest/qtestspontaneevent.h>
 
 #include <functional>
 
@@ -70,12 +73,16 @@ private slots:
     void aRecipeDeletedMeanwhileIsDroppedNotTouched();
     void noGroupsSaysSo();
     void cancelShowsNothingAndSaysSo();
+    void closingTheMainWindowStopsTheSearchAndAsksAsEver();
 
 private:
     CTarvelDoc* Open(const QString& name, const std::function<void(RcpBookList&)>& fill);
     // Soups with two copies of the borscht in a chapter, and one more in a
     // second collection beside a recipe like none of them.
     void OpenTwo();
+    // Two copies of the borscht among recipes whose ingredients are long
+    // lists of headings, which take the finder a while to read.
+    CTarvelDoc* OpenLong();
     CDuplicatesWindow* Find();
 
     QTemporaryDir m_dir;
@@ -248,11 +255,9 @@ void TestDuplicatesWindow::noGroupsSaysSo()
     QCOMPARE(text, QStringLiteral("No recipes that are nearly the same were found."));
 }
 
-void TestDuplicatesWindow::cancelShowsNothingAndSaysSo()
+CTarvelDoc* TestDuplicatesWindow::OpenLong()
 {
-    // Two copies of the borscht among recipes whose ingredients are long
-    // lists of headings, which take the finder a while to read.
-    CTarvelDoc* doc = Open(QStringLiteral("long.tvl"), [](RcpBookList& books) {
+    return Open(QStringLiteral("long.tvl"), [](RcpBookList& books) {
         RcpBookNode* book = AddBook(books, QStringLiteral("Разное"));
         AddRecipe(*book, QStringLiteral("Борщ"), kBorscht);
         AddRecipe(*book, QStringLiteral("Борщ украинский"), kBorschtAgain);
@@ -262,16 +267,23 @@ void TestDuplicatesWindow::cancelShowsNothingAndSaysSo()
         for (int i = 0; i < 8; ++i)
             AddRecipe(*book, QStringLiteral("Соусы %1").arg(i), headings + kPancakes);
     });
+}
+
+void TestDuplicatesWindow::cancelShowsNothingAndSaysSo()
+{
+    CTarvelDoc* doc = OpenLong();
     QVERIFY(doc);
     FileProgressBar* progress = m_app->GetMainFrame()->GetFileProgress();
     QTimer poll;
     poll.setInterval(5);
     bool offered = false;
+    QString statusWhileRunning;
     connect(&poll, &QTimer::timeout, this, [&] {
         if (!progress->isVisible())
             return;
         poll.stop();
         offered = progress->CancelButton()->isVisible() && progress->CancelButton()->isEnabled();
+        statusWhileRunning = m_app->GetMainFrame()->statusBar()->currentMessage();
         QTest::mouseClick(progress->CancelButton(), Qt::LeftButton);
     });
     poll.start();
@@ -283,6 +295,7 @@ void TestDuplicatesWindow::cancelShowsNothingAndSaysSo()
 
     QVERIFY(!m_app->OnFindDuplicates());
     QVERIFY(offered);
+    QCOMPARE(statusWhileRunning, QStringLiteral("Поиск похожих рецептов"));
     // Nothing found is shown as found: no window, no "none found".
     QVERIFY(message.isEmpty());
     for (QWidget* widget : QApplication::topLevelWidgets())
@@ -297,6 +310,55 @@ void TestDuplicatesWindow::cancelShowsNothingAndSaysSo()
     CDuplicatesWindow* window = Find();
     QVERIFY(window);
     QCOMPARE(window->GroupCount(), 2);
+}
+
+void TestDuplicatesWindow::closingTheMainWindowStopsTheSearchAndAsksAsEver()
+{
+    CTarvelDoc* doc = OpenLong();
+    QVERIFY(doc);
+    doc->SetModifiedFlag();
+    CMainFrame* main = m_app->GetMainFrame();
+    FileProgressBar* progress = main->GetFileProgress();
+    QTimer poll;
+    poll.setInterval(5);
+    bool closeSent = false;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        if (!progress->isVisible())
+            return;
+        poll.stop();
+        // As the window system delivers a click on its close button (sendEvent
+        // would make it the program's own).
+        QCloseEvent close;
+        QSpontaneKeyEvent::setSpontaneous(&close);
+        qApp->notify(main->windowHandle(), &close);
+        closeSent = true;
+    });
+    poll.start();
+    QString question;
+    WhenMessageBox([&](QMessageBox* box) {
+        question = box->text();
+        QVERIFY(box->button(QMessageBox::Cancel));
+        box->button(QMessageBox::Cancel)->click();
+    });
+    // Run from the event loop, as a menu runs it.
+    bool ended = false;
+    QWidget* shown = nullptr;
+    QTimer::singleShot(0, this, [&] {
+        shown = m_app->OnFindDuplicates();
+        ended = true;
+    });
+    QTRY_VERIFY(ended);
+    QVERIFY(closeSent);
+    // Stopped: nothing shown as found.
+    QVERIFY(!shown);
+    QCOMPARE(main->statusBar()->currentMessage(), QStringLiteral("The search for similar recipes was cancelled."));
+    QVERIFY(!doc->IsHeld());
+    // Then the closing goes on as ever, and Cancel keeps the program.
+    QTRY_VERIFY(!question.isEmpty());
+    QVERIFY2(question.startsWith(QStringLiteral("Save changes to ")) && question.contains(QStringLiteral("long.tvl")),
+             qPrintable(question));
+    QVERIFY(main->isVisible());
+    QCOMPARE(m_app->GetDocuments().size(), size_t(1));
 }
 
 QTEST_MAIN(TestDuplicatesWindow)
