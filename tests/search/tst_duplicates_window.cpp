@@ -15,6 +15,7 @@
 #include <QWindow>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -74,6 +75,9 @@ private slots:
     void noGroupsSaysSo();
     void cancelShowsNothingAndSaysSo();
     void closingTheMainWindowStopsTheSearchAndAsksAsEver();
+    void placementKeepsToTheScreen_data();
+    void placementKeepsToTheScreen();
+    void windowOpensOnTheScreenOverTheMainWindow();
 
 private:
     CTarvelDoc* Open(const QString& name, const std::function<void(RcpBookList&)>& fill);
@@ -359,6 +363,50 @@ void TestDuplicatesWindow::closingTheMainWindowStopsTheSearchAndAsksAsEver()
              qPrintable(question));
     QVERIFY(main->isVisible());
     QCOMPARE(m_app->GetDocuments().size(), size_t(1));
+}
+
+void TestDuplicatesWindow::placementKeepsToTheScreen_data()
+{
+    QTest::addColumn<QSize>("wanted");
+    QTest::addColumn<QRect>("owner");
+    QTest::addColumn<QRect>("placed");
+    // A screen of 1280 x 1000 free below a panel of 24; frames of 4 with a
+    // title bar of 20.
+    QTest::newRow("fits: centred on its owner") << QSize(600, 400) << QRect(100, 100, 800, 600)
+                                                << QRect(200, 208, 600, 400);
+    QTest::newRow("owner low: pushed up off the bottom") << QSize(900, 650) << QRect(160, 330, 960, 768)
+                                                         << QRect(190, 370, 900, 650);
+    QTest::newRow("owner at the left: pushed right") << QSize(600, 400) << QRect(-300, 200, 400, 300)
+                                                     << QRect(4, 158, 600, 400);
+    QTest::newRow("too big: as big as the screen allows") << QSize(2000, 1500) << QRect(0, 24, 1280, 1000)
+                                                          << QRect(4, 44, 1272, 976);
+}
+
+void TestDuplicatesWindow::placementKeepsToTheScreen()
+{
+    QFETCH(QSize, wanted);
+    QFETCH(QRect, owner);
+    QFETCH(QRect, placed);
+    QCOMPARE(CDuplicatesWindow::Placement(wanted, QRect(0, 24, 1280, 1000), owner, QMargins(4, 20, 4, 4)), placed);
+}
+
+void TestDuplicatesWindow::windowOpensOnTheScreenOverTheMainWindow()
+{
+    OpenTwo();
+    CMainFrame* main = m_app->GetMainFrame();
+    const QRect available = main->screen()->availableGeometry();
+    CDuplicatesWindow* window = Find();
+    QVERIFY(window);
+    QVERIFY2(available.contains(window->frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+        .arg(window->frameGeometry().x()).arg(window->frameGeometry().y())
+        .arg(window->frameGeometry().width()).arg(window->frameGeometry().height())));
+    // Centred on the main window where the screen leaves room.
+    const QPoint offset = window->frameGeometry().center() - main->frameGeometry().center();
+    const QSize room = available.size() - window->frameGeometry().size();
+    QVERIFY(qAbs(offset.x()) <= 1 || room.width() <= 1 || window->frameGeometry().left() == available.left()
+            || window->frameGeometry().right() == available.right());
+    QVERIFY(qAbs(offset.y()) <= 1 || room.height() <= 1 || window->frameGeometry().top() == available.top()
+            || window->frameGeometry().bottom() == available.bottom());
 }
 
 QTEST_MAIN(TestDuplicatesWindow)
