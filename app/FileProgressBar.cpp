@@ -1,7 +1,6 @@
 #include "app/FileProgressBar.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -12,13 +11,11 @@ static constexpr int kSteps = 1000;
 
 FileProgressBar::FileProgressBar(QWidget* parent)
     : QWidget(parent)
-    , m_pCaption(new QLabel(this))
     , m_pBar(new QProgressBar(this))
     , m_pCancel(new QPushButton(QStringLiteral("Отмена"), this))
 {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_pCaption);
     layout->addWidget(m_pBar);
     layout->addWidget(m_pCancel);
     m_pBar->setRange(0, kSteps);
@@ -33,9 +30,8 @@ FileProgressBar::FileProgressBar(QWidget* parent)
     hide();
 }
 
-void FileProgressBar::Begin(const QString& caption, bool cancellable)
+void FileProgressBar::Begin(bool cancellable)
 {
-    m_pCaption->setText(caption);
     m_pBar->setRange(0, kSteps);
     m_pBar->setValue(0);
     m_pCancel->setEnabled(true);

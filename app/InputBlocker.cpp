@@ -97,10 +97,11 @@ bool InputBlocker::eventFilter(QObject* watched, QEvent* event)
     case QEvent::TabletRelease:
         return true;
     case QEvent::Close:
-        // A window the user closes waits for the work to end; it is short or
-        // can be cancelled. The program's own closing goes on.
+        // Whoever runs the work decides what a close the user asks for
+        // means; the program's own closing goes on.
         if (auto* widget = qobject_cast<QWidget*>(watched); widget && widget->isWindow() && event->spontaneous()) {
             event->ignore();
+            emit CloseRequested(widget);
             return true;
         }
         return false;

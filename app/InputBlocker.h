@@ -12,7 +12,7 @@ class QWidget;
 // widget takes clicks, and keys once Tab has put the focus on it; the focus
 // goes back where it was when the blocker ends. The windows keep being
 // painted. Over the usable widget the cursor is the arrow, the wait cursor
-// everywhere else.
+// everywhere else. A window the user closes stays open, and is reported.
 class InputBlocker : public QObject
 {
     Q_OBJECT
@@ -25,6 +25,9 @@ public:
 signals:
     // Esc was pressed.
     void EscapePressed();
+    // The user closed the window (its close button, the window menu, a key
+    // of the desktop); it is still open.
+    void CloseRequested(QWidget* window);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

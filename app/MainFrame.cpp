@@ -300,10 +300,11 @@ void CMainFrame::CreateToolBar()
 void CMainFrame::CreateStatusBar()
 {
     QStatusBar* bar = statusBar();
-    const QString ready = LoadString(IDS_IDLE_MESSAGE);
-    connect(bar, &QStatusBar::messageChanged, this, [bar, ready](const QString& message) {
+    m_strStatusIdle = LoadString(IDS_IDLE_MESSAGE);
+    // A menu's or a button's prompt gives way to what the window is doing.
+    connect(bar, &QStatusBar::messageChanged, this, [this, bar](const QString& message) {
         if (message.isEmpty())
-            bar->showMessage(ready);
+            bar->showMessage(m_strStatusIdle);
     });
     m_pFileProgress = new FileProgressBar(bar);
     bar->addPermanentWidget(m_pFileProgress);
@@ -317,7 +318,7 @@ void CMainFrame::CreateStatusBar()
         bar->addPermanentWidget(label);
         m_lockLabels.push_back(label);
     }
-    bar->showMessage(ready);
+    bar->showMessage(m_strStatusIdle);
 }
 
 void CMainFrame::UpdateLockIndicators()
@@ -344,8 +345,22 @@ void CMainFrame::ShowMenuFor(bool documentOpen)
 void CMainFrame::RunFileWork(const QString& caption, BackgroundWork& work, const std::function<void()>& job,
                              bool cancellable)
 {
-    m_pFileProgress->Begin(caption, cancellable);
-    const auto hideProgress = qScopeGuard([this] { m_pFileProgress->End(); });
+    // The status line says what runs for as long as it runs.
+    const QString idle = std::exchange(m_strStatusIdle, caption);
+    statusBar()->showMessage(caption);
+    m_pFileProgress->Begin(cancellable);
+    m_bWorking = true;
+    // Windows the user closed meanwhile close once the work and the command
+    // that ran it are over.
+    std::vector<QPointer<QWidget>> closed;
+    const auto end = qScopeGuard([&] {
+        m_bWorking = false;
+        m_pFileProgress->End();
+        m_strStatusIdle = idle;
+        statusBar()->showMessage(idle);
+        if (!closed.empty())
+            QTimer::singleShot(0, this, [this, closed] { CloseWhenIdle(closed); });
+    });
     InputBlocker blocker(cancellable ? m_pFileProgress->CancelButton() : nullptr);
     // The connections end with this call, however it ends.
     QObject scope;
@@ -359,7 +374,35 @@ void CMainFrame::RunFileWork(const QString& caption, BackgroundWork& work, const
         connect(m_pFileProgress, &FileProgressBar::CancelRequested, &scope, cancel);
         connect(&blocker, &InputBlocker::EscapePressed, &scope, cancel);
     }
+    // Closing the main window stops the work where it can be stopped, and
+    // then asks about the unsaved changes as ever.
+    connect(&blocker, &InputBlocker::CloseRequested, &scope, [&, this](QWidget* window) {
+        if (std::find(closed.begin(), closed.end(), window) == closed.end())
+            closed.emplace_back(window);
+        if (window != this)
+            return;
+        if (cancellable)
+            cancel();
+        else
+            statusBar()->showMessage(QStringLiteral("Tarvel closes as soon as this is done."));
+    });
     work.Run(job);
+}
+
+void CMainFrame::CloseWhenIdle(const std::vector<QPointer<QWidget>>& windows)
+{
+    // Not within a message or dialog that follows the work, nor while more
+    // work runs: the closing may end the documents they hold.
+    if (m_bWorking || QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
+        QTimer::singleShot(kCloseRetryMs, this, [this, windows] { CloseWhenIdle(windows); });
+        return;
+    }
+    // The main window last: its closing may end the program.
+    for (const QPointer<QWidget>& window : windows)
+        if (window && window != this)
+            window->close();
+    if (std::find(windows.begin(), windows.end(), this) != windows.end())
+        close();
 }
 
 void CMainFrame::ShowAtStartup(bool maximized)

@@ -7,6 +7,7 @@
 #include "model/Recipe.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QSize>
 #include <functional>
 #include <map>
@@ -79,8 +80,10 @@ public:
     // Runs job through work on a worker thread. Meanwhile this window stays
     // painted and shows the wait cursor, and the status bar shows the
     // caption, the progress and, for work that can be stopped, a Cancel
-    // button (Esc does the same); no other input is taken. Returns once the
-    // job has ended, throwing what it threw.
+    // button (Esc does the same); no other input is taken. A window the user
+    // closes meanwhile closes once the work is over; closing this one
+    // cancels the work first where it can be cancelled. Returns once the job
+    // has ended, throwing what it threw.
     void RunFileWork(const QString& caption, BackgroundWork& work, const std::function<void()>& job,
                      bool cancellable) override;
     FileProgressBar* GetFileProgress() const { return m_pFileProgress; }
@@ -109,6 +112,9 @@ private:
     void CreateToolBar();
     void CreateStatusBar();
     void UpdateLockIndicators();
+    // Closes the windows once no work, modal dialog or menu runs.
+    void CloseWhenIdle(const std::vector<QPointer<QWidget>>& windows);
+    static constexpr int kCloseRetryMs = 50;
     // titles: the letters of the menu bar the popup goes into.
     QMenu* BuildMenu(const MenuItem& popup, MnemonicPicker& titles);
     void ShowMenuFor(bool documentOpen);
@@ -147,9 +153,13 @@ private:
     std::vector<QAction*> m_windowListActions;
     std::vector<QLabel*> m_lockLabels;
     FileProgressBar* m_pFileProgress = nullptr;
+    // What the status line shows when nothing else: "Ready", or the work
+    // that runs.
+    QString m_strStatusIdle;
     ShoppingListDock* m_pShopping = nullptr;
     QSize m_sizeOuterWanted;  // stored outer size still waiting for the frame's size
     int m_nShownMenu = 0;
     bool m_bCommandUIPending = false;
     bool m_bClosingForGood = false;
+    bool m_bWorking = false;
 };

@@ -34,6 +34,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QStatusTipEvent>
 #include <QTextBlock>
@@ -130,9 +131,11 @@ void CRecipeView::ApplyBackground()
 
 void CRecipeView::PlaceBars()
 {
-    const int top = m_pServingsBar->isHidden() ? 0 : m_pServingsBar->sizeHint().height();
-    setViewportMargins(kSelectionBarWidth, top, 0, 0);
+    // The strip takes as many lines as the pane's width leaves it.
     const QRect frame = contentsRect();
+    const int top = m_pServingsBar->isHidden() ? 0 : m_pServingsBar->heightForWidth(frame.width());
+    if (viewportMargins().top() != top || viewportMargins().left() != kSelectionBarWidth)
+        setViewportMargins(kSelectionBarWidth, top, 0, 0);
     m_pServingsBar->setGeometry(frame.left(), frame.top(), frame.width(), top);
 }
 
@@ -170,8 +173,10 @@ void CRecipeView::Render()
     if (recipe != m_pScaledRecipe) {
         m_pScaledRecipe = recipe;
         m_pServingsBar->Reset(recipe ? RecipeServings::Of(*recipe) : RecipeServings());
-    }
-    if (m_pServingsBar->isHidden() == (recipe != nullptr)) {
+        // Servings or an amount: the strip's first group changes its width.
+        m_pServingsBar->setVisible(recipe != nullptr);
+        PlaceBars();
+    } else if (m_pServingsBar->isHidden() == (recipe != nullptr)) {
         m_pServingsBar->setVisible(recipe != nullptr);
         PlaceBars();
     }
@@ -276,6 +281,8 @@ qreal CRecipeView::TextRoom() const
 void CRecipeView::resizeEvent(QResizeEvent* event)
 {
     QTextEdit::resizeEvent(event);
+    if (event->oldSize().width() != event->size().width())
+        PlaceBars();
     // The pictures keep to their share of the pane's width.
     if (RecipePictures::HasPictures(*document()))
         RecipePictures::Fit(*document(), TextRoom(), true, devicePixelRatioF());

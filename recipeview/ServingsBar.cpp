@@ -1,5 +1,6 @@
 #include "recipeview/ServingsBar.h"
 
+#include "ui/WrappingLayout.h"
 #include "settings/AppSettings.h"
 
 #include <QCheckBox>
@@ -48,18 +49,22 @@ ServingsBar::ServingsBar(QWidget* parent)
     auto* unitsLabel = new QLabel(QStringLiteral("Единицы:"), this);
     unitsLabel->setBuddy(m_pUnits);
 
-    auto* layout = new QHBoxLayout(this);
+    // Each label stays with its box; in a narrow pane the groups go onto
+    // more lines rather than being cut off.
+    auto* layout = new WrappingLayout(this, 12, 2);
     layout->setContentsMargins(4, 2, 4, 2);
-    layout->addWidget(m_pServingsLabel);
-    layout->addWidget(m_pServings);
-    layout->addWidget(m_pFactor);
-    layout->addSpacing(12);
-    layout->addWidget(unitsLabel);
-    layout->addWidget(m_pUnits);
-    layout->addSpacing(12);
+    const auto group = [this, layout](std::initializer_list<QWidget*> widgets) {
+        auto* box = new QWidget(this);
+        auto* row = new QHBoxLayout(box);
+        row->setContentsMargins(0, 0, 0, 0);
+        for (QWidget* widget : widgets)
+            row->addWidget(widget);
+        layout->addWidget(box);
+    };
+    group({m_pServingsLabel, m_pServings, m_pFactor});
+    group({unitsLabel, m_pUnits});
     m_pExpandLinks->setObjectName(QStringLiteral("expandLinks"));
-    layout->addWidget(m_pExpandLinks);
-    layout->addStretch(1);
+    group({m_pExpandLinks});
     // On the pane's own background, like the strip beside the text.
     setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);

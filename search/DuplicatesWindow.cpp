@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
 #include <QTextBrowser>
 #include <QTreeWidget>
@@ -91,8 +92,43 @@ CDuplicatesWindow::CDuplicatesWindow(const std::vector<CTarvelDoc*>& docs,
             emit RecipeOpened(doc, recipe);
     });
     resize(900, 650);
+    if (parent)
+        PlaceOver(parent->window());
     if (m_pTree->topLevelItemCount() > 0)
         m_pTree->setCurrentItem(m_pTree->topLevelItem(0));
+}
+
+QRect CDuplicatesWindow::Placement(const QSize& wanted, const QRect& available, const QRect& owner,
+                                   const QMargins& frame)
+{
+    const QSize inner = wanted.boundedTo(available.size().shrunkBy(frame)).expandedTo(QSize(1, 1));
+    QRect outer(QPoint(), inner.grownBy(frame));
+    outer.moveCenter(owner.center());
+    // Pushed back in from the far edges first, so that a window as big as
+    // the area keeps its top left corner (and title bar) on the screen.
+    if (outer.right() > available.right())
+        outer.moveRight(available.right());
+    if (outer.bottom() > available.bottom())
+        outer.moveBottom(available.bottom());
+    if (outer.left() < available.left())
+        outer.moveLeft(available.left());
+    if (outer.top() < available.top())
+        outer.moveTop(available.top());
+    return outer.marginsRemoved(frame);
+}
+
+void CDuplicatesWindow::PlaceOver(const QWidget* owner)
+{
+    const QScreen* screen = owner->screen();
+    if (!screen)
+        return;
+    // This window's frame is not known before it is shown; its owner's,
+    // drawn by the same window manager, is the same.
+    const QRect outer = owner->frameGeometry();
+    const QRect inner = owner->geometry();
+    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                         outer.bottom() - inner.bottom());
+    setGeometry(Placement(size(), screen->availableGeometry(), outer, frame));
 }
 
 void CDuplicatesWindow::Fill(const std::vector<CollectionDuplicates::Group>& groups)

@@ -42,6 +42,12 @@ public:
     // history; false when there is none or the collection refused.
     bool DeleteShown(int side);
 
+    // Where a window of the wanted inner size goes: within the screen's free
+    // area (available) with its frame, shrunk to fit, and centred on its
+    // owner's outer rectangle as far as the area allows. Returns the inner
+    // rectangle.
+    static QRect Placement(const QSize& wanted, const QRect& available, const QRect& owner, const QMargins& frame);
+
 signals:
     // A recipe row was opened (double-click or Enter): show it in its tree.
     void RecipeOpened(CTarvelDoc* doc, RecipeNode* recipe);
@@ -61,6 +67,8 @@ private:
     // Takes a recipe row out; a group left with one recipe goes too.
     void DropRow(QTreeWidgetItem* row);
     void Retitle();
+    // Sized and placed over the window it belongs to, on that one's screen.
+    void PlaceOver(const QWidget* owner);
 
     std::vector<QPointer<CTarvelDoc>> m_docs;
     QTreeWidget* m_pTree;

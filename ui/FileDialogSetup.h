@@ -3,7 +3,8 @@
 class QFileDialog;
 
 // What every file dialog of the program shares: the toolkit's own dialog,
-// whose list learns nothing of a file but its name and kind.
+// whose list learns nothing of a file but its name and kind, and shows its
+// types, sizes and times in Russian, in columns wide enough for them.
 class FileDialogSetup
 {
 public:

@@ -1,6 +1,7 @@
 #include "ui/FileKindIconProvider.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QStyle>
 
@@ -31,12 +32,15 @@ QIcon FileKindIconProvider::icon(const QFileInfo& info) const
 
 QString FileKindIconProvider::type(const QFileInfo& info) const
 {
+    // In the file dialog's words, which the toolkit's translations give in
+    // the interface's language.
+    const auto text = [](const char* english) { return QCoreApplication::translate("QFileDialog", english); };
     if (info.isRoot())
-        return QStringLiteral("Drive");
+        return text("Drive");
     if (info.isDir())
-        return QStringLiteral("Folder");
+        return text("Folder");
     if (info.isSymLink())
-        return QStringLiteral("Shortcut");
+        return text("Shortcut");
     const QString suffix = info.suffix();
-    return suffix.isEmpty() ? QStringLiteral("File") : suffix + QStringLiteral(" File");
+    return suffix.isEmpty() ? text("File") : text("%1 File").arg(suffix);
 }

@@ -14,6 +14,7 @@
 #include "tree/LeftView.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCursor>
 #include <QDir>
 #include <QFile>
@@ -26,10 +27,13 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
+#include <QtTest/qtestspontaneevent.h>
 
 #include <atomic>
 #include <csignal>
@@ -61,6 +65,8 @@ private slots:
     void saveWritesTheRecordsOfItsStart_data();
     void saveWritesTheRecordsOfItsStart();
     void savedPicturesReadFromTheFileWritten();
+    void closingTheWindowMeanwhile_data();
+    void closingTheWindowMeanwhile();
 
 private:
     // A started application with one saved collection open (the book
@@ -283,7 +289,7 @@ void TestFileWork::openShowsProgressTakesNoInputAndCancels()
     int documentsWhileBusy = -1;
     bool modalSeen = false;
     PollUntil([&] { return progress->isVisible(); }, [&] {
-        caption = progress->Caption()->text();
+        caption = main->statusBar()->currentMessage();
         waitCursor = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
         // New from its key and from the toolbar, and closing the window: all held off.
         QTest::keyClick(main, Qt::Key_N, Qt::ControlModifier);
@@ -353,7 +359,7 @@ void TestFileWork::textExportWritesOffTheWindowThread()
     bool cancelOffered = false;
     // The bar counts in thousandths: half of the work is 500.
     PollUntil([&] { return progress->isVisible() && progress->Bar()->value() == 500; }, [&] {
-        caption = progress->Caption()->text();
+        caption = m_app->GetMainFrame()->statusBar()->currentMessage();
         cancelOffered = progress->CancelButton()->isVisible();
         shown = true;
     });
@@ -668,6 +674,78 @@ void TestFileWork::savedPicturesReadFromTheFileWritten()
     QVERIFY(::stat(QFile::encodeName(path).constData(), &onDisk) == 0);
     QCOMPARE(held.st_ino, onDisk.st_ino);
     QCOMPARE(picture.Bytes(), QByteArray(3000, 'p'));
+}
+
+void TestFileWork::closingTheWindowMeanwhile_data()
+{
+    // A save stops at once; an export that cannot be stopped says the window
+    // closes once it is done, and writes its file.
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QString>("statusAfterClose");
+    QTest::newRow("save") << int(ID_FILE_SAVE) << QString();
+    QTest::newRow("Meal-Master export") << int(ID_EXPORT_MMF)
+                                        << QStringLiteral("Tarvel closes as soon as this is done.");
+}
+
+void TestFileWork::closingTheWindowMeanwhile()
+{
+    QFETCH(int, command);
+    QFETCH(QString, statusAfterClose);
+    CTarvelDoc* doc = OpenSavedCollection(QStringLiteral("closing.tvl"));
+    QVERIFY(doc);
+    CMainFrame* main = m_app->GetMainFrame();
+    QFile file(doc->GetPathName());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    doc->m_books.m_pHead->m_strName = QStringLiteral("Щи");
+    doc->SetModifiedFlag();
+    const QString exported = m_dir.filePath(QStringLiteral("closing.mmf"));
+    if (command == ID_EXPORT_MMF) {
+        WhenModal([exported](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            QVERIFY(dialog);
+            dialog->selectFile(exported);
+            static_cast<QDialog*>(dialog)->accept();
+        });
+    }
+
+    HeldFileSystem files;
+    files.Hold();
+    QString status;
+    WhenHeld(files, [&] {
+        // As the window system delivers a click on the close button
+        // (sendEvent would make it the program's own).
+        QCloseEvent close;
+        QSpontaneKeyEvent::setSpontaneous(&close);
+        qApp->notify(main->windowHandle(), &close);
+        status = main->statusBar()->currentMessage();
+        files.Release();
+    });
+    QString question;
+    WhenMessageBox([&](QMessageBox* box) {
+        question = box->text();
+        QVERIFY(box->button(QMessageBox::Cancel));
+        box->button(QMessageBox::Cancel)->click();
+    });
+    // Run from the event loop, as a menu runs it.
+    bool ended = false;
+    QTimer::singleShot(0, this, [&] {
+        main->ExecuteCommand(command);
+        ended = true;
+    });
+    QTRY_VERIFY(ended);
+    if (!statusAfterClose.isEmpty())
+        QCOMPARE(status, statusAfterClose);
+    QTRY_VERIFY(!question.isEmpty());
+    QVERIFY2(question.startsWith(QStringLiteral("Save changes to ")), qPrintable(question));
+    // Cancel keeps the program and the changes.
+    QVERIFY(main->isVisible());
+    QVERIFY(doc->IsModified());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+    file.close();
+    QCOMPARE(QFileInfo::exists(exported), command == ID_EXPORT_MMF);
 }
 
 QTEST_MAIN(TestFileWork)

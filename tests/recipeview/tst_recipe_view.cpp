@@ -25,6 +25,8 @@
 #include <QDropEvent>
 #include <QTemporaryDir>
 #include <QUndoStack>
+#include <QLabel>
+#include <QAbstractButton>
 #include <QtTest>
 
 #include <memory>
@@ -90,6 +92,8 @@ private slots:
     void contextMenu_data();
     void contextMenu();
     void showsTheRecipeScaled();
+    void servingsStripStaysWholeInANarrowPane_data();
+    void servingsStripStaysWholeInANarrowPane();
     void showsPicturesBesideTheNameAndBelowTheNotes();
     void decodesOnlyThePicturesShown();
     void showsTheSelectedBook();
@@ -614,6 +618,51 @@ void TestRecipeView::showsTheRecipeScaled()
     m_doc->m_pCurRecipe = nullptr;
     m_doc->UpdateAllViews(&m_tree);
     QVERIFY(!m_pane->GetServingsBar()->isVisible());
+}
+
+void TestRecipeView::servingsStripStaysWholeInANarrowPane_data()
+{
+    // The pane's width, and whether the strip's controls fit on one line.
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("oneLine");
+    QTest::newRow("wide") << 900 << true;
+    QTest::newRow("beside the shopping list") << 330 << false;
+    QTest::newRow("narrower still") << 240 << false;
+}
+
+void TestRecipeView::servingsStripStaysWholeInANarrowPane()
+{
+    QFETCH(int, width);
+    QFETCH(bool, oneLine);
+    m_window->resize(width, 400);
+    // Servings unknown: the longer "Количество:" with its factor box.
+    Show("квас", "2 стакана молока", "", "");
+    QTRY_COMPARE(m_pane->width(), width - 2 * m_window->layout()->contentsMargins().left());
+    QCoreApplication::processEvents();
+    ServingsBar* bar = m_pane->GetServingsBar();
+    QVERIFY(bar->isVisible());
+    std::vector<QRect> controls;
+    for (QWidget* control : bar->findChildren<QWidget*>()) {
+        if (!control->isVisible() || (!qobject_cast<QLabel*>(control) && !qobject_cast<QAbstractButton*>(control)
+                                      && !qobject_cast<QComboBox*>(control) && !qobject_cast<QSpinBox*>(control)))
+            continue;
+        // Whole: not squeezed below what its text needs, nor out of the strip.
+        const QString what = control->objectName() + QLatin1Char(' ') + control->metaObject()->className();
+        QVERIFY2(control->width() >= control->minimumSizeHint().width(), qPrintable(what));
+        const QRect at(control->mapTo(bar, QPoint(0, 0)), control->size());
+        QVERIFY2(bar->rect().contains(at), qPrintable(what));
+        controls.push_back(at);
+    }
+    QCOMPARE(controls.size(), size_t(5));
+    for (size_t i = 0; i < controls.size(); ++i)
+        for (size_t j = i + 1; j < controls.size(); ++j)
+            QVERIFY(!controls[i].intersects(controls[j]));
+    const bool sameLine = std::all_of(controls.begin(), controls.end(), [&](const QRect& r) {
+        return r.top() < controls[0].bottom() && r.bottom() > controls[0].top();
+    });
+    QCOMPARE(sameLine, oneLine);
+    // The text starts below the strip, however many lines it takes.
+    QVERIFY(m_pane->viewport()->geometry().top() >= bar->geometry().bottom());
 }
 
 namespace {

@@ -11,8 +11,11 @@
 #include "ModalDriver.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QWindow>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -20,6 +23,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
+#include <QtTest/qtestspontaneevent.h>
 
 #include <functional>
 
@@ -70,12 +74,19 @@ private slots:
     void aRecipeDeletedMeanwhileIsDroppedNotTouched();
     void noGroupsSaysSo();
     void cancelShowsNothingAndSaysSo();
+    void closingTheMainWindowStopsTheSearchAndAsksAsEver();
+    void placementKeepsToTheScreen_data();
+    void placementKeepsToTheScreen();
+    void windowOpensOnTheScreenOverTheMainWindow();
 
 private:
     CTarvelDoc* Open(const QString& name, const std::function<void(RcpBookList&)>& fill);
     // Soups with two copies of the borscht in a chapter, and one more in a
     // second collection beside a recipe like none of them.
     void OpenTwo();
+    // Two copies of the borscht among recipes whose ingredients are long
+    // lists of headings, which take the finder a while to read.
+    CTarvelDoc* OpenLong();
     CDuplicatesWindow* Find();
 
     QTemporaryDir m_dir;
@@ -248,11 +259,9 @@ void TestDuplicatesWindow::noGroupsSaysSo()
     QCOMPARE(text, QStringLiteral("No recipes that are nearly the same were found."));
 }
 
-void TestDuplicatesWindow::cancelShowsNothingAndSaysSo()
+CTarvelDoc* TestDuplicatesWindow::OpenLong()
 {
-    // Two copies of the borscht among recipes whose ingredients are long
-    // lists of headings, which take the finder a while to read.
-    CTarvelDoc* doc = Open(QStringLiteral("long.tvl"), [](RcpBookList& books) {
+    return Open(QStringLiteral("long.tvl"), [](RcpBookList& books) {
         RcpBookNode* book = AddBook(books, QStringLiteral("Разное"));
         AddRecipe(*book, QStringLiteral("Борщ"), kBorscht);
         AddRecipe(*book, QStringLiteral("Борщ украинский"), kBorschtAgain);
@@ -262,16 +271,23 @@ void TestDuplicatesWindow::cancelShowsNothingAndSaysSo()
         for (int i = 0; i < 8; ++i)
             AddRecipe(*book, QStringLiteral("Соусы %1").arg(i), headings + kPancakes);
     });
+}
+
+void TestDuplicatesWindow::cancelShowsNothingAndSaysSo()
+{
+    CTarvelDoc* doc = OpenLong();
     QVERIFY(doc);
     FileProgressBar* progress = m_app->GetMainFrame()->GetFileProgress();
     QTimer poll;
     poll.setInterval(5);
     bool offered = false;
+    QString statusWhileRunning;
     connect(&poll, &QTimer::timeout, this, [&] {
         if (!progress->isVisible())
             return;
         poll.stop();
         offered = progress->CancelButton()->isVisible() && progress->CancelButton()->isEnabled();
+        statusWhileRunning = m_app->GetMainFrame()->statusBar()->currentMessage();
         QTest::mouseClick(progress->CancelButton(), Qt::LeftButton);
     });
     poll.start();
@@ -283,6 +299,7 @@ void TestDuplicatesWindow::cancelShowsNothingAndSaysSo()
 
     QVERIFY(!m_app->OnFindDuplicates());
     QVERIFY(offered);
+    QCOMPARE(statusWhileRunning, QStringLiteral("Поиск похожих рецептов"));
     // Nothing found is shown as found: no window, no "none found".
     QVERIFY(message.isEmpty());
     for (QWidget* widget : QApplication::topLevelWidgets())
@@ -297,6 +314,99 @@ void TestDuplicatesWindow::cancelShowsNothingAndSaysSo()
     CDuplicatesWindow* window = Find();
     QVERIFY(window);
     QCOMPARE(window->GroupCount(), 2);
+}
+
+void TestDuplicatesWindow::closingTheMainWindowStopsTheSearchAndAsksAsEver()
+{
+    CTarvelDoc* doc = OpenLong();
+    QVERIFY(doc);
+    doc->SetModifiedFlag();
+    CMainFrame* main = m_app->GetMainFrame();
+    FileProgressBar* progress = main->GetFileProgress();
+    QTimer poll;
+    poll.setInterval(5);
+    bool closeSent = false;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        if (!progress->isVisible())
+            return;
+        poll.stop();
+        // As the window system delivers a click on its close button (sendEvent
+        // would make it the program's own).
+        QCloseEvent close;
+        QSpontaneKeyEvent::setSpontaneous(&close);
+        qApp->notify(main->windowHandle(), &close);
+        closeSent = true;
+    });
+    poll.start();
+    QString question;
+    WhenMessageBox([&](QMessageBox* box) {
+        question = box->text();
+        QVERIFY(box->button(QMessageBox::Cancel));
+        box->button(QMessageBox::Cancel)->click();
+    });
+    // Run from the event loop, as a menu runs it.
+    bool ended = false;
+    QWidget* shown = nullptr;
+    QTimer::singleShot(0, this, [&] {
+        shown = m_app->OnFindDuplicates();
+        ended = true;
+    });
+    QTRY_VERIFY(ended);
+    QVERIFY(closeSent);
+    // Stopped: nothing shown as found.
+    QVERIFY(!shown);
+    QCOMPARE(main->statusBar()->currentMessage(), QStringLiteral("The search for similar recipes was cancelled."));
+    QVERIFY(!doc->IsHeld());
+    // Then the closing goes on as ever, and Cancel keeps the program.
+    QTRY_VERIFY(!question.isEmpty());
+    QVERIFY2(question.startsWith(QStringLiteral("Save changes to ")) && question.contains(QStringLiteral("long.tvl")),
+             qPrintable(question));
+    QVERIFY(main->isVisible());
+    QCOMPARE(m_app->GetDocuments().size(), size_t(1));
+}
+
+void TestDuplicatesWindow::placementKeepsToTheScreen_data()
+{
+    QTest::addColumn<QSize>("wanted");
+    QTest::addColumn<QRect>("owner");
+    QTest::addColumn<QRect>("placed");
+    // A screen of 1280 x 1000 free below a panel of 24; frames of 4 with a
+    // title bar of 20.
+    QTest::newRow("fits: centred on its owner") << QSize(600, 400) << QRect(100, 100, 800, 600)
+                                                << QRect(200, 208, 600, 400);
+    QTest::newRow("owner low: pushed up off the bottom") << QSize(900, 650) << QRect(160, 330, 960, 768)
+                                                         << QRect(190, 370, 900, 650);
+    QTest::newRow("owner at the left: pushed right") << QSize(600, 400) << QRect(-300, 200, 400, 300)
+                                                     << QRect(4, 158, 600, 400);
+    QTest::newRow("too big: as big as the screen allows") << QSize(2000, 1500) << QRect(0, 24, 1280, 1000)
+                                                          << QRect(4, 44, 1272, 976);
+}
+
+void TestDuplicatesWindow::placementKeepsToTheScreen()
+{
+    QFETCH(QSize, wanted);
+    QFETCH(QRect, owner);
+    QFETCH(QRect, placed);
+    QCOMPARE(CDuplicatesWindow::Placement(wanted, QRect(0, 24, 1280, 1000), owner, QMargins(4, 20, 4, 4)), placed);
+}
+
+void TestDuplicatesWindow::windowOpensOnTheScreenOverTheMainWindow()
+{
+    OpenTwo();
+    CMainFrame* main = m_app->GetMainFrame();
+    const QRect available = main->screen()->availableGeometry();
+    CDuplicatesWindow* window = Find();
+    QVERIFY(window);
+    QVERIFY2(available.contains(window->frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+        .arg(window->frameGeometry().x()).arg(window->frameGeometry().y())
+        .arg(window->frameGeometry().width()).arg(window->frameGeometry().height())));
+    // Centred on the main window where the screen leaves room.
+    const QPoint offset = window->frameGeometry().center() - main->frameGeometry().center();
+    const QSize room = available.size() - window->frameGeometry().size();
+    QVERIFY(qAbs(offset.x()) <= 1 || room.width() <= 1 || window->frameGeometry().left() == available.left()
+            || window->frameGeometry().right() == available.right());
+    QVERIFY(qAbs(offset.y()) <= 1 || room.height() <= 1 || window->frameGeometry().top() == available.top()
+            || window->frameGeometry().bottom() == available.bottom());
 }
 
 QTEST_MAIN(TestDuplicatesWindow)
