@@ -120,7 +120,11 @@ CShoppingPane::CShoppingPane(ShoppingList& list, QWidget* parent)
     OnUpdateCommand(ID_EDIT_REDO, [this](CCmdUI& ui) { ui.Enable(m_list.CanRedo()); });
 
     connect(&m_list, &ShoppingList::Changed, this, [this] { Refresh(); });
-    Refresh();
+    // Built once whatever the list holds, an empty one included.
+    for (const ShoppingList::Entry& entry : m_list.Entries())
+        m_shownRecipes << Identity(entry);
+    RebuildRecipes();
+    RebuildItems();
 }
 
 void CShoppingPane::Refresh()

@@ -9,6 +9,7 @@
 #include "recipeview/RecipeView.h"
 #include "recipeview/ServingsBar.h"
 #include "res/CommandIds.h"
+#include "shopping/ShoppingList.h"
 #include "shopping/ShoppingPane.h"
 #include "tree/LeftView.h"
 #include "ModalDriver.h"
@@ -371,6 +372,18 @@ private slots:
                 states << pane.findChild<QPushButton*>(name)->isEnabled();
             return states;
         };
+        {
+            // A pane made on an empty list starts with them off too.
+            ShoppingList empty;
+            const CShoppingPane fresh(empty);
+            QCOMPARE(enabled(fresh), QList<bool>(names.size(), false));
+        }
+        {
+            // A pane made on an empty list starts with them off too.
+            ShoppingList empty;
+            const CShoppingPane fresh(empty);
+            QCOMPARE(enabled(fresh), QList<bool>(names.size(), false));
+        }
         m_app = std::make_unique<CTarvelApp>();
         QVERIFY(m_app->InitInstance({m_strCakes}));
         CMainFrame* main = m_app->GetMainFrame();

@@ -140,10 +140,14 @@ private slots:
             device.open(QIODevice::WriteOnly);
             {
                 ExportBuffer out(device);
-                IngredientsJsonSink sink(out, ScaleOptions(), 0, 4);
-                sink.Start();
-                StopAfter stop(sink, recipes);
-                QVERIFY_THROWS_EXCEPTION(std::runtime_error, SendCollection(m_books, stop));
+                {
+                    // The buffer is the sink's writer's until the sink is
+                    // gone, and only then flushed, as the command does.
+                    IngredientsJsonSink sink(out, ScaleOptions(), 0, 4);
+                    sink.Start();
+                    StopAfter stop(sink, recipes);
+                    QVERIFY_THROWS_EXCEPTION(std::runtime_error, SendCollection(m_books, stop));
+                }
                 out.Flush();
             }
             QVERIFY(whole.startsWith(device.data()));
