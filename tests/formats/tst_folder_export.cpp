@@ -210,6 +210,35 @@ CliResult Run(const QStringList& args)
     return {code, err.data()};
 }
 
+// The link patterns of the Markdown files and of the web pages.
+const char* const kMarkdownLinks = "\\]\\(([^)]+)\\)";
+const char* const kWebLinks = "(?:href|src)=\"([^\"]+)\"";
+
+// Each link finds its file.
+void VerifyLinksFindFiles(const QString& top, const QList<Link>& links)
+{
+    for (const Link& link : links)
+        QVERIFY2(QFileInfo::exists(QDir(top).filePath(link.target)), qPrintable(link.file + " -> " + link.target));
+}
+
+// books written as a collection in dir and exported from it twice, as the
+// window does and through the command line: the two top folders, none when
+// the command failed.
+QStringList ExportedBothWays(const RcpBookList& books, bool web, const QTemporaryDir& dir)
+{
+    const QString collection = dir.filePath("collection.tvl");
+    WriteCollectionFile(collection, books);
+    const QString window = dir.filePath("window");
+    if (web)
+        WriteWebBook(books, window, "Сборник", QString());
+    else
+        WriteMarkdown(books, window, "Сборник");
+    const QString cli = dir.filePath("cli");
+    if (Run({web ? "--export-html" : "--export-markdown", collection, "-o", cli}).code != 0)
+        return {};
+    return {window, cli};
+}
+
 } // namespace
 
 class TestFolderExport : public QObject
@@ -431,10 +460,9 @@ void TestFolderExport::markdownLayout()
              QString("# Супы\n\n[Наверх](../index.md)\n\n"
                      "- [Холодные: летние](Холодные_%20летние/index.md)\n"
                      "- [Борщ](Борщ.md)\n- [борщ](борщ%20%282%29.md)\n- [index](index%20%282%29.md)\n"));
-    const QList<Link> links = LinksOf(top, R"(\]\(([^)]+)\))");
+    const QList<Link> links = LinksOf(top, kMarkdownLinks);
     QVERIFY(links.size() >= 14);
-    for (const Link& link : links)
-        QVERIFY2(QFileInfo::exists(QDir(top).filePath(link.target)), qPrintable(link.file + " -> " + link.target));
+    VerifyLinksFindFiles(top, links);
 
     const QJsonObject front = FrontMatters(top);
     QCOMPARE(front.size(), 6);
@@ -535,22 +563,14 @@ void TestFolderExport::recipeLinksLeadToPages()
     RcpBookList books;
     FillLinked(books);
     QTemporaryDir dir;
-    const QString collection = dir.filePath("linked.tvl");
-    WriteCollectionFile(collection, books);
-    const QString window = dir.filePath("window");
-    if (web)
-        WriteWebBook(books, window, "Сборник", QString());
-    else
-        WriteMarkdown(books, window, "Сборник");
-    const QString cli = dir.filePath("cli");
-    QCOMPARE(Run({web ? "--export-html" : "--export-markdown", collection, "-o", cli}).code, 0);
+    const QStringList tops = ExportedBothWays(books, web, dir);
+    QCOMPARE(tops.size(), 2);
 
-    for (const QString& top : {window, cli}) {
+    for (const QString& top : tops) {
         const QString text = QString::fromUtf8(ReadAll(top + '/' + page));
         QVERIFY2(text.contains(line), qPrintable(text));
     }
-    for (const Link& link : LinksOf(window, web ? R"re((?:href|src)="([^"]+)")re" : R"(\]\(([^)]+)\))"))
-        QVERIFY2(QFileInfo::exists(QDir(window).filePath(link.target)), qPrintable(link.file + " -> " + link.target));
+    VerifyLinksFindFiles(tops.front(), LinksOf(tops.front(), web ? kWebLinks : kMarkdownLinks));
 }
 
 // The record's own tags, servings, times, source and pictures come before
@@ -639,25 +659,17 @@ void TestFolderExport::booksShowDescriptionAndPictures()
     RcpBookList books;
     FillDescribed(books);
     QTemporaryDir dir;
-    const QString collection = dir.filePath("described.tvl");
-    WriteCollectionFile(collection, books);
-    const QString window = dir.filePath("window");
-    if (web)
-        WriteWebBook(books, window, "Сборник", QString());
-    else
-        WriteMarkdown(books, window, "Сборник");
-    const QString cli = dir.filePath("cli");
-    QCOMPARE(Run({web ? "--export-html" : "--export-markdown", collection, "-o", cli}).code, 0);
+    const QStringList tops = ExportedBothWays(books, web, dir);
+    QCOMPARE(tops.size(), 2);
 
-    for (const QString& top : {window, cli}) {
+    for (const QString& top : tops) {
         const QString text = QString::fromUtf8(ReadAll(top + '/' + index));
         QVERIFY2(text.contains(shown), qPrintable(text));
         QCOMPARE(ReadAll(top + "/Супы/Супы.jpg"), QByteArray("\xFF\xD8\xFF soups"));
         QCOMPARE(ReadAll(top + "/Супы/Холодные/Холодные.png"), QByteArray("\x89PNG\r\n\x1A\n cold"));
         // A recipe named as its book takes another name for its picture.
         QCOMPARE(ReadAll(top + "/Супы/Супы (2).jpg"), QByteArray("\xFF\xD8\xFF recipe"));
-        for (const Link& link : LinksOf(top, web ? R"re((?:href|src)="([^"]+)")re" : R"(\]\(([^)]+)\))"))
-            QVERIFY2(QFileInfo::exists(QDir(top).filePath(link.target)), qPrintable(link.file + " -> " + link.target));
+        VerifyLinksFindFiles(top, LinksOf(top, web ? kWebLinks : kMarkdownLinks));
     }
 }
 
@@ -675,10 +687,9 @@ void TestFolderExport::webBookImportsBack()
     QVERIFY(index.contains("<summary>На квасе</summary>\n<ul>\n<li class=\"recipe\"><a href=\"Супы/Холодные_%20летние/"
                            "На%20квасе/Окрошка.html\">Окрошка</a></li>\n</ul>\n</details></li>"));
     QVERIFY(index.endsWith("</ul>\n</body>\n</html>\n"));
-    const QList<Link> links = LinksOf(top, R"re((?:href|src)="([^"]+)")re");
+    const QList<Link> links = LinksOf(top, kWebLinks);
     QCOMPARE(links.size(), 19);
-    for (const Link& link : links)
-        QVERIFY2(QFileInfo::exists(QDir(top).filePath(link.target)), qPrintable(link.file + " -> " + link.target));
+    VerifyLinksFindFiles(top, links);
     QVERIFY(ReadAll(top + "/style.css").endsWith(".name { font-size: 20pt; }\n"));
 
     // Each page, read as a recipe page, gives back its recipe: the name,
