@@ -89,6 +89,16 @@ QXmlStreamReader::TokenType MasterCookXmlReader::Next()
 
 QString MasterCookXmlReader::Text()
 {
+    return ReadElement(true);
+}
+
+void MasterCookXmlReader::Skip()
+{
+    ReadElement(false);
+}
+
+QString MasterCookXmlReader::ReadElement(bool keepText)
+{
     QString text;
     int depth = 1;
     while (depth > 0) {
@@ -100,7 +110,7 @@ QString MasterCookXmlReader::Text()
             --depth;
             break;
         case QXmlStreamReader::Characters:
-            if (text.size() < kMaxText)
+            if (keepText && text.size() < kMaxText)
                 text += m_xml.text().left(kMaxText - text.size());
             break;
         case QXmlStreamReader::Invalid:
@@ -111,26 +121,6 @@ QString MasterCookXmlReader::Text()
         }
     }
     return text;
-}
-
-void MasterCookXmlReader::Skip()
-{
-    int depth = 1;
-    while (depth > 0) {
-        switch (Next()) {
-        case QXmlStreamReader::StartElement:
-            ++depth;
-            break;
-        case QXmlStreamReader::EndElement:
-            --depth;
-            break;
-        case QXmlStreamReader::Invalid:
-        case QXmlStreamReader::EndDocument:
-            return;
-        default:
-            break;
-        }
-    }
 }
 
 void MasterCookXmlReader::ReadRecipe()

@@ -44,7 +44,9 @@ private:
     // The text inside the element just started, its own elements' too; ends
     // at its end element.
     QString Text();
+    // The same, its text dropped.
     void Skip();
+    QString ReadElement(bool keepText);
     void ReadRecipe();
 
     RecipeHook m_recipeHook;
