@@ -2,6 +2,7 @@
 // whole or not at all, Markdown whose front matter is YAML and whose links
 // lead somewhere, and a web book whose pages import back.
 #include "model/ModelFixtures.h"
+#include "support/StopAfterSink.h"
 
 #include "cli/CliCommands.h"
 #include "formats/ExportedRecipe.h"
@@ -175,25 +176,6 @@ void WriteWebBook(const RcpBookList& books, const QString& path, const QString& 
     sink.Finish();
     folder.Commit();
 }
-
-// Stops an export after a number of recipes, as a failing read would.
-class StopAfter : public CollectionSink
-{
-public:
-    StopAfter(CollectionSink& sink, int recipes) : m_sink(sink), m_nLeft(recipes) {}
-    void BeginBook(const RcpBook& book, int depth) override { m_sink.BeginBook(book, depth); }
-    void AddRecipe(const Recipe& recipe) override
-    {
-        if (m_nLeft-- == 0)
-            throw std::runtime_error("read failed");
-        m_sink.AddRecipe(recipe);
-    }
-    void EndBook() override { m_sink.EndBook(); }
-
-private:
-    CollectionSink& m_sink;
-    int m_nLeft;
-};
 
 struct CliResult {
     int code;
@@ -398,7 +380,7 @@ void TestFolderExport::failureLeavesNothing()
     {
         ExportFolder folder(target);
         MarkdownExportSink sink(folder, "Сборник");
-        StopAfter stop(sink, 3);
+        StopAfterSink stop(sink, 3);
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, SendCollection(books, stop));
     }
     QCOMPARE(Tree(dir.path()), before);
@@ -429,7 +411,7 @@ void TestFolderExport::deepChaptersKeepFewFilesOpen()
     {
         ExportFolder folder(failed);
         MarkdownExportSink sink(folder, "x");
-        StopAfter stop(sink, 300);
+        StopAfterSink stop(sink, 300);
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, SendCollection(books, stop));
     }
     const QStringList left = Tree(dir.path());

@@ -1,4 +1,5 @@
 #include "model/ModelFixtures.h"
+#include "support/StopAfterSink.h"
 
 #include "formats/ExportBuffer.h"
 #include "kitchen/IngredientsJsonSink.h"
@@ -66,25 +67,6 @@ QByteArray Json(const RcpBookList& books, const ScaleOptions& options, double se
     return device.data();
 }
 
-// Passes on so many recipes of a collection, then fails as a damaged read does.
-class StopAfter : public CollectionSink
-{
-public:
-    StopAfter(CollectionSink& sink, int recipes) : m_sink(sink), m_nLeft(recipes) {}
-    void BeginBook(const RcpBook& book, int depth) override { m_sink.BeginBook(book, depth); }
-    void AddRecipe(const Recipe& recipe) override
-    {
-        if (m_nLeft-- == 0)
-            throw std::runtime_error("damaged");
-        m_sink.AddRecipe(recipe);
-    }
-    void EndBook() override { m_sink.EndBook(); }
-
-private:
-    CollectionSink& m_sink;
-    int m_nLeft;
-};
-
 } // namespace
 
 class TestIngredientsJson : public QObject
@@ -145,7 +127,7 @@ private slots:
                     // gone, and only then flushed, as the command does.
                     IngredientsJsonSink sink(out, ScaleOptions(), 0, 4);
                     sink.Start();
-                    StopAfter stop(sink, recipes);
+                    StopAfterSink stop(sink, recipes);
                     QVERIFY_THROWS_EXCEPTION(std::runtime_error, SendCollection(m_books, stop));
                 }
                 out.Flush();
