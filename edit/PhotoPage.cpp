@@ -258,12 +258,6 @@ void CPhotoPage::dropEvent(QDropEvent* event)
     if (!event->mimeData())
         return;
     event->acceptProposedAction();
-    // Asked after the drop is done: a message box inside it would hold the
-    // program the drag came from.
-    auto data = std::make_shared<QMimeData>();
-    for (const QString& format : event->mimeData()->formats())
-        data->setData(format, event->mimeData()->data(format));
-    if (event->mimeData()->hasImage())
-        data->setImageData(event->mimeData()->imageData());
+    const std::shared_ptr<QMimeData> data = PictureMime::CopyOfDrop(*event->mimeData());
     QMetaObject::invokeMethod(this, [this, data] { AddFrom(*data); }, Qt::QueuedConnection);
 }

@@ -368,13 +368,7 @@ void CRecipeView::dropEvent(QDropEvent* event)
         return;
     }
     event->acceptProposedAction();
-    // Taken once the drop is over: a message inside it would hold the
-    // program the drag came from.
-    auto data = std::make_shared<QMimeData>();
-    for (const QString& format : event->mimeData()->formats())
-        data->setData(format, event->mimeData()->data(format));
-    if (event->mimeData()->hasImage())
-        data->setImageData(event->mimeData()->imageData());
+    const std::shared_ptr<QMimeData> data = PictureMime::CopyOfDrop(*event->mimeData());
     QMetaObject::invokeMethod(this, [this, data] { AddPictures(*data); }, Qt::QueuedConnection);
 }
 

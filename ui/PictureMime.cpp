@@ -71,4 +71,14 @@ std::vector<RcpPicture> Read(const QMimeData& data, bool shrink, QStringList* er
     return pictures;
 }
 
+std::shared_ptr<QMimeData> CopyOfDrop(const QMimeData& data)
+{
+    auto copy = std::make_shared<QMimeData>();
+    for (const QString& format : data.formats())
+        copy->setData(format, data.data(format));
+    if (data.hasImage())
+        copy->setImageData(data.imageData());
+    return copy;
+}
+
 } // namespace PictureMime

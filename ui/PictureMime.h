@@ -4,6 +4,7 @@
 
 #include <QStringList>
 
+#include <memory>
 #include <vector>
 
 class QMimeData;
@@ -20,5 +21,9 @@ bool MayHold(const QMimeData& data, bool byFormatsOnly = false);
 
 // The pictures; what could not be taken is told in errors, one line each.
 std::vector<RcpPicture> Read(const QMimeData& data, bool shrink, QStringList* errors = nullptr);
+
+// A copy of what a drop brings, to be read once the drop is over: a message
+// shown inside it would hold the program the drag came from.
+std::shared_ptr<QMimeData> CopyOfDrop(const QMimeData& data);
 
 } // namespace PictureMime
