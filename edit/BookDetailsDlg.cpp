@@ -11,7 +11,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMimeData>
@@ -137,16 +136,11 @@ bool CBookDetailsDlg::SetPictureFrom(const QMimeData& data)
 
 void CBookDetailsDlg::OnChoose()
 {
-    QFileDialog dialog(this, m_extras.m_pictures.empty() ? QStringLiteral("Добавить картинку")
-                                                         : QStringLiteral("Заменить картинку"));
-    FileDialogSetup::Apply(dialog);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters({QStringLiteral("Картинки (*.jpg *.jpeg *.png *.webp *.JPG *.JPEG *.PNG *.WEBP)"),
-                           QStringLiteral("Все файлы (*)")});
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    SetPictureFromFile(dialog.selectedFiles().first());
+    const QStringList files = FileDialogSetup::ChoosePictures(
+        this, m_extras.m_pictures.empty() ? QStringLiteral("Добавить картинку") : QStringLiteral("Заменить картинку"),
+        QStringLiteral("Картинки"), false);
+    if (!files.isEmpty())
+        SetPictureFromFile(files.first());
 }
 
 void CBookDetailsDlg::OnPaste()

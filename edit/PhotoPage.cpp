@@ -13,7 +13,6 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -204,15 +203,10 @@ bool CPhotoPage::AddFrom(const QMimeData& data)
 
 void CPhotoPage::OnAdd()
 {
-    QFileDialog dialog(window(), QStringLiteral("Добавить фото"));
-    FileDialogSetup::Apply(dialog);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFiles);
-    dialog.setNameFilters({QStringLiteral("Фото (*.jpg *.jpeg *.png *.webp *.JPG *.JPEG *.PNG *.WEBP)"),
-                           QStringLiteral("Все файлы (*)")});
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    AddFiles(dialog.selectedFiles());
+    const QStringList files =
+        FileDialogSetup::ChoosePictures(window(), QStringLiteral("Добавить фото"), QStringLiteral("Фото"), true);
+    if (!files.isEmpty())
+        AddFiles(files);
 }
 
 void CPhotoPage::OnPaste()

@@ -30,7 +30,6 @@
 #include <QDesktopServices>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileDialog>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -322,16 +321,12 @@ void CRecipeView::OnAddPicture()
     const CTarvelDoc* doc = GetDocument();
     if (!doc || !doc->m_pCurRecipe)
         return;
-    QFileDialog dialog(window(), QStringLiteral("Добавить фото"));
-    FileDialogSetup::Apply(dialog);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFiles);
-    dialog.setNameFilters({QStringLiteral("Фото (*.jpg *.jpeg *.png *.webp *.JPG *.JPEG *.PNG *.WEBP)"),
-                           QStringLiteral("Все файлы (*)")});
-    if (dialog.exec() != QDialog::Accepted)
+    const QStringList chosen =
+        FileDialogSetup::ChoosePictures(window(), QStringLiteral("Добавить фото"), QStringLiteral("Фото"), true);
+    if (chosen.isEmpty())
         return;
     QList<QUrl> urls;
-    for (const QString& path : dialog.selectedFiles())
+    for (const QString& path : chosen)
         urls << QUrl::fromLocalFile(path);
     QMimeData files;
     files.setUrls(urls);

@@ -92,3 +92,16 @@ void FileDialogSetup::Apply(QFileDialog& dialog)
     widen(FileListProxy::kModified, FileListProxy::WidestTime(metrics));
     new FitColumnsOnShow(dialog, *details);
 }
+
+QStringList FileDialogSetup::ChoosePictures(QWidget* parent, const QString& title, const QString& kind, bool several)
+{
+    QFileDialog dialog(parent, title);
+    Apply(dialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(several ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    dialog.setNameFilters({kind + QStringLiteral(" (*.jpg *.jpeg *.png *.webp *.JPG *.JPEG *.PNG *.WEBP)"),
+                           QStringLiteral("Все файлы (*)")});
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles();
+}
