@@ -1,6 +1,6 @@
 #include "edit/NamePage.h"
 
-#include "kitchen/RecipeFacts.h"
+#include "formats/ExtrasText.h"
 #include "model/RcpExtrasCodec.h"
 
 #include <QDoubleSpinBox>
@@ -53,7 +53,7 @@ CNamePage::CNamePage(QWidget* parent)
         QLabel* shown = m_pMinutesText[i];
         // An hour or more is also shown in hours, as the recipe pane shows it.
         connect(m_pMinutes[i], &QSpinBox::valueChanged, shown, [shown](int minutes) {
-            shown->setText(minutes >= 60 ? RecipeFacts::MinutesText(minutes) : QString());
+            shown->setText(minutes >= 60 ? ExtrasText::Minutes(minutes) : QString());
         });
         auto* row = new QHBoxLayout;
         row->addWidget(m_pMinutes[i]);

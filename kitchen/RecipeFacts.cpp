@@ -1,23 +1,11 @@
 #include "kitchen/RecipeFacts.h"
 
+#include "formats/ExtrasText.h"
 #include "model/RcpExtras.h"
 
 #include <cmath>
 
 namespace RecipeFacts {
-
-QString MinutesText(qint32 minutes)
-{
-    if (minutes <= 0)
-        return QString();
-    const qint32 hours = minutes / 60;
-    const qint32 rest = minutes % 60;
-    if (hours == 0)
-        return QStringLiteral("%1 мин").arg(rest);
-    if (rest == 0)
-        return QStringLiteral("%1 ч").arg(hours);
-    return QStringLiteral("%1 ч %2 мин").arg(hours).arg(rest);
-}
 
 QString AmountText(double amount)
 {
@@ -54,7 +42,7 @@ QStringList Pieces(const RcpRecipeExtras& extras)
     };
     for (const auto& [label, minutes] : times) {
         if (minutes > 0)
-            pieces << QString::fromUtf16(label) + u' ' + MinutesText(minutes);
+            pieces << QString::fromUtf16(label) + u' ' + ExtrasText::Minutes(minutes);
     }
     return pieces;
 }

@@ -9,8 +9,6 @@ class RcpRecipeExtras;
 // recipe pane, its printed pages and the recipe sheet.
 namespace RecipeFacts {
 
-// "45 мин", "2 ч", "1 ч 30 мин"; empty for no time (0 or less).
-QString MinutesText(qint32 minutes);
 // An amount as a recipe writes one: "4", "1,5", "0,25".
 QString AmountText(double amount);
 // "4 порции", "2 л", "порции" (a word without an amount); empty when the
