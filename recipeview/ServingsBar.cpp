@@ -1,7 +1,8 @@
 #include "recipeview/ServingsBar.h"
 
-#include "ui/WrappingLayout.h"
+#include "kitchen/ScaleOptions.h"
 #include "settings/AppSettings.h"
+#include "ui/WrappingLayout.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,21 +11,6 @@
 #include <QSpinBox>
 
 #include <cmath>
-
-namespace {
-
-struct Factor {
-    const char16_t* text;
-    double value;
-};
-
-const Factor kFactors[] = {
-    {u"×¼", 0.25}, {u"×⅓", 1.0 / 3}, {u"×½", 0.5}, {u"×1", 1}, {u"×1½", 1.5},
-    {u"×2", 2},    {u"×3", 3},       {u"×4", 4},
-};
-constexpr int kFactorOne = 3;
-
-} // namespace
 
 ServingsBar::ServingsBar(QWidget* parent)
     : QWidget(parent),
@@ -39,9 +25,9 @@ ServingsBar::ServingsBar(QWidget* parent)
     m_pServings->setRange(1, 999);
     m_pServingsLabel->setBuddy(m_pServings);
     m_pFactor->setObjectName(QStringLiteral("factor"));
-    for (const Factor& factor : kFactors)
+    for (const ScaleFactor& factor : kScaleFactors)
         m_pFactor->addItem(QString::fromUtf16(factor.text), factor.value);
-    m_pFactor->setCurrentIndex(kFactorOne);
+    m_pFactor->setCurrentIndex(kScaleFactorOne);
     m_pUnits->setObjectName(QStringLiteral("units"));
     m_pUnits->addItem(QStringLiteral("как в рецепте"));
     m_pUnits->addItem(QStringLiteral("метрические"));
@@ -96,7 +82,7 @@ void ServingsBar::Reset(const RecipeServings& servings)
         m_pServings->setValue(int(std::lround(std::min(999.0, std::max(1.0, servings.amount)))));
         m_pServings->setToolTip(servings.text);
     }
-    m_pFactor->setCurrentIndex(kFactorOne);
+    m_pFactor->setCurrentIndex(kScaleFactorOne);
     m_bResetting = false;
 }
 

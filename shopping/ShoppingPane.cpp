@@ -1,6 +1,7 @@
 #include "shopping/ShoppingPane.h"
 
 #include "kitchen/ItemWords.h"
+#include "kitchen/ScaleOptions.h"
 #include "kitchen/ShoppingLayout.h"
 #include "res/CommandIds.h"
 #include "settings/AppSettings.h"
@@ -34,17 +35,6 @@
 namespace {
 
 constexpr int kKeyRole = Qt::UserRole;
-
-struct Factor {
-    const char16_t* text;
-    double value;
-};
-
-// As the recipe pane offers them for a recipe without servings.
-const Factor kFactors[] = {
-    {u"×¼", 0.25}, {u"×⅓", 1.0 / 3}, {u"×½", 0.5}, {u"×1", 1}, {u"×1½", 1.5},
-    {u"×2", 2},    {u"×3", 3},       {u"×4", 4},
-};
 
 QString Identity(const ShoppingList::Entry& entry)
 {
@@ -172,7 +162,7 @@ void CShoppingPane::RebuildRecipes()
             // The factors the recipe pane offers, and the one chosen there.
             auto* factor = new QComboBox(m_pRecipes);
             factor->setObjectName(QStringLiteral("factor"));
-            for (const Factor& f : kFactors)
+            for (const ScaleFactor& f : kScaleFactors)
                 factor->addItem(QString::fromUtf16(f.text), f.value);
             int current = factor->findData(entry.factor);
             if (current < 0) {
