@@ -134,14 +134,6 @@ Mark ReadMark(QStringView text, qsizetype& at)
     return mark;
 }
 
-QString Words(std::initializer_list<QString> parts)
-{
-    QStringList words;
-    for (const QString& part : parts)
-        if (!part.isEmpty())
-            words.append(part);
-    return words.join(u' ');
-}
 
 // Comments out, block ones across lines too.
 QString WithoutComments(QStringView text)
@@ -266,7 +258,7 @@ bool CooklangReader::Read(QStringView source, const QString& name, ImportedRecip
                 const Mark mark = ReadMark(line, i);
                 if (c == u'@') {
                     out += mark.name;
-                    QString entry = Words({mark.quantity, mark.unit, mark.name});
+                    QString entry = ImportedRecipe::Words({mark.quantity, mark.unit, mark.name});
                     if (!mark.note.isEmpty())
                         entry += QLatin1String(" (") + mark.note + u')';
                     if (!entry.isEmpty() && !seenIngredients.contains(entry)) {
@@ -280,7 +272,7 @@ bool CooklangReader::Read(QStringView source, const QString& name, ImportedRecip
                         cookware.append(mark.name);
                     }
                 } else {
-                    const QString time = Words({mark.quantity, mark.unit});
+                    const QString time = ImportedRecipe::Words({mark.quantity, mark.unit});
                     out += time.isEmpty() ? mark.name : time;
                 }
                 continue;

@@ -64,3 +64,23 @@ void ImportedRecipe::MakeRecipe(Recipe& recipe) const
     }
     recipe.SetExtras(std::move(extras));
 }
+
+QStringList ImportedRecipe::Lines(const QString& text)
+{
+    QStringList lines;
+    for (const QStringView line : QStringView(text).split(u'\n')) {
+        const QString tidy = line.toString().simplified();
+        if (!tidy.isEmpty())
+            lines.append(tidy);
+    }
+    return lines;
+}
+
+QString ImportedRecipe::Words(std::initializer_list<QString> parts)
+{
+    QStringList words;
+    for (const QString& part : parts)
+        if (!part.isEmpty())
+            words.append(part);
+    return words.join(u' ');
+}

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
 #include <vector>
 
 class Recipe;
@@ -48,4 +49,10 @@ struct ImportedRecipe {
     // name of the source beside its address, then the recipe's own notes;
     // the rating as it is.
     void MakeRecipe(Recipe& recipe) const;
+
+    // What the readers fill it with. A text as lines: a line each, blank
+    // ones left out, spacing made single.
+    static QStringList Lines(const QString& text);
+    // The parts that are given, a space between each: "2 ст. л. сахара".
+    static QString Words(std::initializer_list<QString> parts);
 };

@@ -17,25 +17,7 @@ QString Attribute(const QXmlStreamReader& xml, const char* name)
     return xml.attributes().value(QLatin1String(name)).toString().simplified();
 }
 
-QStringList Lines(const QString& text)
-{
-    QStringList lines;
-    for (const QStringView line : QStringView(text).split(u'\n')) {
-        const QString tidy = line.toString().simplified();
-        if (!tidy.isEmpty())
-            lines.append(tidy);
-    }
-    return lines;
-}
 
-QString Words(std::initializer_list<QString> parts)
-{
-    QStringList words;
-    for (const QString& part : parts)
-        if (!part.isEmpty())
-            words.append(part);
-    return words.join(u' ');
-}
 
 } // namespace
 
@@ -176,7 +158,7 @@ void MasterCookXmlReader::ReadRecipe()
                     const QString name = Text().simplified();
                     addLine(recipe.tags, name);
                 } else {
-                    for (const QString& line : Lines(Text()))
+                    for (const QString& line : ImportedRecipe::Lines(Text()))
                         addLine(recipe.method, line);
                 }
             }
@@ -185,7 +167,7 @@ void MasterCookXmlReader::ReadRecipe()
             const QString name = Attribute(m_xml, "name");
             QString line = code == QLatin1String("S") || code == QLatin1String("T")
                 ? name
-                : Words({Attribute(m_xml, "qty"), Attribute(m_xml, "unit"), name});
+                : ImportedRecipe::Words({Attribute(m_xml, "qty"), Attribute(m_xml, "unit"), name});
             QString preparation;
             for (;;) {
                 const QXmlStreamReader::TokenType inner = Next();
@@ -210,18 +192,18 @@ void MasterCookXmlReader::ReadRecipe()
                 recipe.source = source;
             Skip();
         } else if (tag == u"Yield") {
-            const QString yield = Words({Attribute(m_xml, "qty"), Attribute(m_xml, "unit")});
+            const QString yield = ImportedRecipe::Words({Attribute(m_xml, "qty"), Attribute(m_xml, "unit")});
             if (!yield.isEmpty())
                 yields.append(yield);
             Skip();
         } else if (tag == u"Desc") {
-            recipe.description = Lines(Text()).join(u'\n');
+            recipe.description = ImportedRecipe::Lines(Text()).join(u'\n');
         } else if (tag == u"Srce") {
             recipe.source = Text().simplified();
         } else if (tag == u"Nutr") {
             recipe.nutrition = Text().simplified();
         } else if (tag == u"Note") {
-            for (const QString& line : Lines(Text()))
+            for (const QString& line : ImportedRecipe::Lines(Text()))
                 addLine(recipe.notes, line);
         } else if (tag == u"CpyR" || tag == u"Natn" || tag == u"Wine") {
             const QString label = tag == u"CpyR" ? QStringLiteral("Copyright") : tag == u"Natn" ? QStringLiteral("Cuisine")

@@ -22,18 +22,6 @@ QString Text(const QJsonObject& object, const char* key)
     return value.toString().trimmed();
 }
 
-// A text of lines, as Paprika keeps the ingredients and the directions: a
-// line each, blank ones left out, spacing made single.
-QStringList Lines(const QString& text)
-{
-    QStringList lines;
-    for (const QStringView line : QStringView(text).split(u'\n')) {
-        const QString tidy = line.toString().simplified();
-        if (!tidy.isEmpty())
-            lines.append(tidy);
-    }
-    return lines;
-}
 
 } // namespace
 
@@ -71,9 +59,9 @@ bool PaprikaReader::FromJson(const QByteArray& json, ImportedRecipe* recipe, QSt
         *why = QStringLiteral("not a recipe: no name");
         return false;
     }
-    recipe->ingredients = Lines(Text(object, "ingredients"));
-    recipe->method = Lines(Text(object, "directions"));
-    recipe->notes = Lines(Text(object, "notes"));
+    recipe->ingredients = ImportedRecipe::Lines(Text(object, "ingredients"));
+    recipe->method = ImportedRecipe::Lines(Text(object, "directions"));
+    recipe->notes = ImportedRecipe::Lines(Text(object, "notes"));
     recipe->description = Text(object, "description");
     recipe->nutrition = Text(object, "nutritional_info");
     for (const QJsonValue& category : object.value(QLatin1String("categories")).toArray()) {
